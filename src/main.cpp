@@ -1,0 +1,11 @@
+#include "platform/terminal_console.h"
+#include "screen/program.h"
+#include "shell/shell.h"
+
+int main() {
+    TerminalConsole console;
+    Program program(console);
+    const int status = run_program(program);
+    console.restore();
+    return status;
+}

@@ -1,0 +1,147 @@
+#include "masterdata/master_data_file.h"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+#include "platform/atomic_file.h"
+#include "screen/errors.h"
+#include "screen/format.h"
+#include "screen/program.h"
+
+namespace {
+
+constexpr std::size_t kMaxText = 255;
+constexpr std::size_t kMaxFileBytes = 1 << 20;  // far more than any real settings file
+
+class Reader {
+public:
+    explicit Reader(std::string_view s) : s_(s) {}
+
+    // One text value; false when the file is damaged.
+    bool text(std::string& out) {
+        skip_blanks_and_line_ends();
+        out.clear();
+        if (peek() == '"') {
+            ++i_;
+            std::size_t end = s_.find('"', i_);
+            if (end == std::string_view::npos) return false;
+            if (end - i_ > kMaxText) return false;
+            out.assign(s_.substr(i_, end - i_));
+            i_ = end + 1;
+            return separator();
+        }
+        std::size_t start = i_;
+        while (i_ < s_.size() && s_[i_] != ',' && s_[i_] != '\r' && s_[i_] != '\n') ++i_;
+        if (i_ - start > kMaxText) return false;
+        out.assign(s_.substr(start, i_ - start));
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+        return separator();
+    }
+
+    // One number; false when the file is damaged.
+    bool number(double& out) {
+        skip_blanks_and_line_ends();
+        std::size_t start = i_;
+        while (i_ < s_.size() && s_[i_] != ',' && s_[i_] != ' ' && s_[i_] != '\r' && s_[i_] != '\n')
+            ++i_;
+        if (!parse_number(s_.substr(start, i_ - start), out)) return false;
+        return separator();
+    }
+
+private:
+    int peek() const { return i_ < s_.size() ? static_cast<unsigned char>(s_[i_]) : -1; }
+
+    void skip_blanks_and_line_ends() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
+            ++i_;
+    }
+
+    // After a value: blanks, then a comma, a line end or the end of the file.
+    bool separator() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
+        if (i_ >= s_.size()) return true;
+        if (s_[i_] == ',') { ++i_; return true; }
+        return s_[i_] == '\r' || s_[i_] == '\n';
+    }
+
+    static bool parse_number(std::string_view t, double& out) {
+        std::size_t k = 0;
+        if (k < t.size() && (t[k] == '-' || t[k] == '+')) ++k;
+        std::size_t digits = 0;
+        std::string plain(t.substr(0, k));
+        for (; k < t.size() && t[k] >= '0' && t[k] <= '9'; ++k, ++digits) plain += t[k];
+        if (k < t.size() && t[k] == '.') {
+            plain += t[k++];
+            for (; k < t.size() && t[k] >= '0' && t[k] <= '9'; ++k, ++digits) plain += t[k];
+        }
+        if (digits == 0) return false;
+        if (k < t.size() && (t[k] == 'E' || t[k] == 'e' || t[k] == 'D' || t[k] == 'd')) {
+            plain += 'e';
+            ++k;
+            if (k < t.size() && (t[k] == '-' || t[k] == '+')) plain += t[k++];
+            std::size_t exp_digits = 0;
+            for (; k < t.size() && t[k] >= '0' && t[k] <= '9'; ++k, ++exp_digits) plain += t[k];
+            if (exp_digits == 0) return false;
+        }
+        if (k != t.size()) return false;
+        errno = 0;
+        char* end = nullptr;
+        out = std::strtod(plain.c_str(), &end);
+        return errno != ERANGE;
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+};
+
+}  // namespace
+
+std::string format_master_data(const MasterData& m) {
+    std::string out;
+    for (int f = 0; f < 5; ++f) {
+        out += "\"" + m.fund_name[f] + "\",";
+        out += fmt::plain_number(m.fund_rate[f]) + ",";
+    }
+    out += fmt::plain_number(m.care_rate) + "\r\n";
+    const double line2[] = {m.church_tax_rate, m.flat_church_tax_rate, m.chamber_rate,
+                            m.chamber_threshold, m.chamber_max, m.printer_type, m.monitor_type};
+    for (std::size_t k = 0; k < std::size(line2); ++k)
+        out += fmt::plain_number(line2[k]) + (k + 1 < std::size(line2) ? "," : "\r\n");
+    return out;
+}
+
+std::optional<MasterData> parse_master_data(std::string_view bytes) {
+    Reader r(bytes);
+    MasterData m;
+    for (int f = 0; f < 5; ++f)
+        if (!r.text(m.fund_name[f]) || !r.number(m.fund_rate[f])) return std::nullopt;
+    double* numbers[] = {&m.care_rate, &m.church_tax_rate, &m.flat_church_tax_rate,
+                         &m.chamber_rate, &m.chamber_threshold, &m.chamber_max,
+                         &m.printer_type, &m.monitor_type};
+    for (double* v : numbers)
+        if (!r.number(*v)) return std::nullopt;
+    return m;
+}
+
+std::filesystem::path master_data_path(const Program& p) { return p.folder / "Stamm.dat"; }
+
+void load_master_data(Program& p) {
+    const auto path = master_data_path(p);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) raise_error(err::FileNotFound, 1);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) raise_error(err::InputPastEnd, 1);
+    std::string bytes;
+    bytes.resize(kMaxFileBytes);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    auto m = parse_master_data(bytes);
+    if (!m) raise_error(err::InputPastEnd, 1);
+    p.master = *m;
+}
+
+void save_master_data(Program& p) {
+    int code = atomic_file::replace(master_data_path(p), format_master_data(p.master));
+    if (code != 0) raise_error(code, 2);
+}

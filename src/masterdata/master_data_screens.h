@@ -1,0 +1,7 @@
+#pragma once
+#include "screen/flow.h"
+
+struct Program;
+
+// "Stammdatenerfassung": the three settings pages and the save question.
+Entry run_master_data_screens(Program& p);

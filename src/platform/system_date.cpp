@@ -1,0 +1,10 @@
+#include <ctime>
+
+#include "platform/console.h"
+
+Date system_date() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Date{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The two field editors through which every typed value goes. They work on the screen
+// cells: the caller writes the current value, the editor edits the cells and reads the
+// field back. Esc leaves the running feature for the main menu entry (throws ResumeAt).
+#include <string>
+#include <string_view>
+
+struct Program;
+
+struct FieldRequest {
+    int row = 1;
+    int column = 1;
+    int length = 1;
+    std::string blank_template;  // CP437; written at the first cell when typing begins there
+    int integer_places = 0;      // EditNumberField: most digits and minus signs before the point
+};
+
+enum class Outcome {
+    Changed,        // ""  value taken, go on
+    UpUnchanged,    // "1"
+    NextUnchanged,  // "2"
+    UpChanged,      // "3" value taken, go back
+};
+
+struct FieldResult {
+    Outcome outcome = Outcome::Changed;
+    std::string text;             // CP437, blanks (code 32) removed
+    double number = 0;            // EditNumberField
+    bool untouched_enter = false; // the "AN" marker: left with Enter without being touched
+};
+
+FieldResult EditTextField(Program& p, const FieldRequest& request);
+FieldResult EditNumberField(Program& p, const FieldRequest& request);
+// Beep; outside the net pay form also the message on the hint line and a key.
+void ShowInputError(Program& p, std::string_view utf8_message);

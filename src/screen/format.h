@@ -1,0 +1,23 @@
+#pragma once
+// Number formats shared by screen, printer and files.
+#include <string>
+
+namespace fmt {
+
+// Decimal form as the settings file writes numbers: rounded to 16 significant digits,
+// trailing zeros and a bare point dropped, no zero before the point of a value below 1
+// (.5, -1.5, 13.4), no blanks.
+std::string plain_number(double v);
+
+// The general numeric form of a number written without a mask: a blank (or the minus
+// sign) before the digits and a blank after them (" .5 ", "-1.5 ").
+std::string general_number(double v);
+
+// PRINT USING masks of "#" with optional ".##": int_chars positions before the point
+// (including a minus sign), `decimals` after it. Right-aligned, rounded; a value too wide
+// for the mask is written in full with a leading "%".
+// "#######.##" is amount_mask(v, 7, 2).
+std::string mask(double v, int int_chars, int decimals);
+inline std::string amount(double v) { return mask(v, 7, 2); }
+
+}  // namespace fmt

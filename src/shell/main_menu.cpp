@@ -1,0 +1,130 @@
+#include <cstdio>
+#include <string>
+
+#include "platform/keys.h"
+#include "printer/printer_codes.h"
+#include "screen/program.h"
+#include "screen/toolkit.h"
+#include "shell/shell.h"
+
+namespace {
+
+struct MenuItem {
+    int row;
+    const char* text;
+};
+
+constexpr MenuItem kItems[7] = {
+    {6, "Nettolohnberechnung"}, {8, "Stammdatenerfassung"}, {10, "Einkommensteuer"},
+    {12, "Tabellen drucken"},   {14, "Netto ──> Brutto"},   {16, "Bedienungshinweise"},
+    {18, "Ende"},
+};
+
+std::string repeat(const char* utf8, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += utf8;
+    return out;
+}
+
+// The 22 rows of the menu frame, screen rows 1-22.
+std::string frame_row(int row) {
+    const std::string inner_gap = std::string(26, ' ');
+    const std::string outer_gap = std::string(27, ' ');
+    switch (row) {
+        case 1: return "╔" + repeat("═", 78) + "╗";
+        case 4:
+        case 20: return "╠" + repeat("═", 78) + "╣";
+        case 22: return "╚" + repeat("═", 78) + "╝";
+        case 2:
+        case 3:
+        case 21: return "║" + std::string(78, ' ') + "║";
+        case 5: return "║" + inner_gap + "┌" + repeat("─", 23) + "┐" + outer_gap + "║";
+        case 19: return "║" + inner_gap + "└" + repeat("─", 23) + "┘" + outer_gap + "║";
+        default: break;
+    }
+    if (row % 2 == 0) {
+        std::string text = kItems[(row - 6) / 2].text;
+        // Pad by characters, not bytes: "──" is three bytes each in UTF-8.
+        int shown = 0;
+        for (unsigned char c : text) shown += (c & 0xC0) != 0x80;
+        return "║" + inner_gap + "│  " + text + std::string(21 - shown, ' ') + "│" + outer_gap + "║";
+    }
+    return "║" + inner_gap + "│" + repeat("─", 23) + "│" + outer_gap + "║";
+}
+
+void write_item(Program& p, int item, ColourPair c) {
+    p.at(kItems[item - 1].row, 30, c, std::string(" ") + kItems[item - 1].text + " ");
+}
+
+const Colours kMono = {{7, 0}, {0, 7}, {7, 0}, {7, 0}, {7, 0}, {7, 0}, {7, 0}};
+const Colours kColour = {{15, 1}, {15, 4}, {14, 1}, {4, 1}, {14, 1}, {11, 1}, {10, 1}};
+
+}  // namespace
+
+void choose_colours(Program& p) {
+    const double monitor = p.master.monitor_type;
+    if (monitor == 0 || (p.colour_scheme == 0 && !(monitor == 1 || monitor == 2))) {
+        int mode = GetVideoMode(p.console);
+        p.colour_scheme = (mode == 1 || mode == 3) ? 2 : 1;
+    } else if (monitor == 1) {
+        p.colour_scheme = 1;
+    } else if (monitor == 2) {
+        p.colour_scheme = 2;
+    }
+    p.colours = p.colour_scheme == 2 ? kColour : kMono;
+}
+
+void draw_main_menu(Program& p) {
+    choose_colours(p);
+    const Date d = p.console.today();
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d.%02d.%04d", d.day % 100, d.month % 100, d.year % 10000);
+    SetPrinterCodes(p.printer_codes, p.master.printer_type);
+    TextScreen& s = p.screen;
+    ResetScreen(s);
+    s.show_cursor(false);
+    for (int row = 1; row <= 22; ++row) p.at(row, 1, p.colours.TextColour, frame_row(row));
+    p.at(2, 69, p.colours.TextColour, date);
+    p.at(2, 26, p.colours.TitleColour, "BRIXO 95 / V. 3.6");
+    p.at(3, 31, p.colours.TitleColour, "gültig ab 01.01.95");
+    p.at(21, 3, p.colours.HintColour, "Bitte wählen Sie  ");
+    s.print_cp437("\x18\x19");
+    s.colour(p.colours.TextColour);
+    p.menu_selection = 1;
+    write_item(p, 1, p.colours.BarColour);
+    s.colour(p.colours.TextColour);
+}
+
+Entry main_menu_keys(Program& p) {
+    for (;;) {
+        const int k = p.read_key();
+        if (k == key::Enter) {
+            p.screen.colour(p.colours.TextColour);
+            static constexpr Entry kDispatch[7] = {
+                Entry::NetPayForm,    Entry::MasterDataScreens, Entry::IncomeTaxScreen,
+                Entry::TablePrinting, Entry::NetPayForm,        Entry::Instructions,
+                Entry::End};
+            const int item = p.menu_selection;
+            p.form_context = "0";
+            p.screen.locate(1, 1, false);
+            if (item == 1) p.pcase.direction = "0";
+            if (item == 5) p.pcase.direction = "1";
+            return kDispatch[item - 1];
+        }
+        if (k != key::Down && k != key::Up) {
+            p.beep();
+            continue;
+        }
+        int& sel = p.menu_selection;
+        sel += k == key::Down ? 1 : -1;
+        if (sel == 0) sel = 7;
+        if (sel == 8) {
+            write_item(p, 7, p.colours.TextColour);
+            sel = 1;
+        }
+        write_item(p, sel == 1 ? 7 : sel - 1, p.colours.TextColour);
+        write_item(p, sel == 7 ? 1 : sel + 1, p.colours.TextColour);
+        write_item(p, sel, p.colours.BarColour);
+        p.screen.colour(p.colours.TextColour);
+    }
+}

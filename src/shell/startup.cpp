@@ -1,0 +1,97 @@
+#include <string>
+
+#include "masterdata/master_data_file.h"
+#include "masterdata/master_data_screens.h"
+#include "netpay/net_pay.h"
+#include "platform/instructions_viewer.h"
+#include "screen/errors.h"
+#include "screen/program.h"
+#include "screen/toolkit.h"
+#include "shell/shell.h"
+#include "tables/income_tax_screen.h"
+#include "tables/table_printing.h"
+
+void start_up(Program& p) {
+    DetectVideoSegment(p.console);
+    // The error handler is the guard around every risky step; nothing to install.
+    // There is no function-key label line on this screen.
+    p.esc_hint = " ESC  ==>  Hauptmenü" + std::string(57, ' ');
+    p.wk_hint = std::string(17, ' ') + "<w> = weiter       oder      <k> = Korrektur" + std::string(16, ' ');
+    p.blank_hint = std::string(76, ' ');
+    guarded(p, Activity::Other, [&] { load_master_data(p); });
+    PayrollCase& c = p.pcase;
+    c.pay_period_table = c.table_kind = c.fund_choice = 1;
+    c.pension_insured = c.unemployment_insured = c.care_insured = c.church_taxable = 1;
+}
+
+namespace {
+
+Entry show_instructions(Program& p) {
+    ResetScreen(p.screen);
+    guarded(p, Activity::Instructions, [&] {
+        if (!view_text_file(p.console, p.screen.video(), p.folder / "BEDIENUNG.DOC"))
+            raise_error(err::FileNotFound, 3);
+    });
+    return Entry::MainMenuTop;
+}
+
+}  // namespace
+
+Entry run_entry(Program& p, Entry entry) {
+    switch (entry) {
+        case Entry::MainMenuEntry:
+            p.pcase.wage_tax_only = false;
+            [[fallthrough]];
+        case Entry::MainMenuTop:
+            draw_main_menu(p);
+            return main_menu_keys(p);
+        case Entry::NetPayForm:
+        case Entry::NetPayRedraw:
+        case Entry::NetPayNextCase:
+        case Entry::ResultKeyPrompt:
+        case Entry::PensionComparison: return run_net_pay(p, entry);
+        case Entry::MasterDataScreens: return run_master_data_screens(p);
+        case Entry::IncomeTaxScreen: return run_income_tax_screen(p);
+        case Entry::TablePrinting:
+        case Entry::TablePrintEnd:
+        case Entry::TablePrintAfterEject: return run_table_printing(p, entry);
+        case Entry::Instructions: return show_instructions(p);
+        case Entry::End: break;
+    }
+    return Entry::End;
+}
+
+int run_program(Program& p) {
+    try {
+        start_up(p);
+    } catch (const EndProgram& e) {
+        return e.status;
+    }
+    Entry entry = Entry::MainMenuEntry;
+    for (;;) {
+        try {
+            if (entry == Entry::End) {
+                p.screen.colour(7, 0);
+                p.screen.clear();
+                p.show();
+                return 0;
+            }
+            entry = run_entry(p, entry);
+        } catch (const ResumeAt& r) {
+            entry = r.entry;
+        } catch (const EndProgram& e) {
+            return e.status;
+        } catch (const RuntimeError& e) {
+            // A risky step outside any guard: the handler still decides, and whatever it
+            // lets continue continues at the main menu.
+            try {
+                handle_error(p, e, Activity::Other);
+                entry = Entry::MainMenuEntry;
+            } catch (const ResumeAt& r) {
+                entry = r.entry;
+            } catch (const EndProgram& x) {
+                return x.status;
+            }
+        }
+    }
+}

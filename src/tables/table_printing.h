@@ -1,0 +1,8 @@
+#pragma once
+#include "screen/flow.h"
+
+struct Program;
+
+// "Tabellen drucken", from one of its entry points (TablePrinting, TablePrintEnd,
+// TablePrintAfterEject).
+Entry run_table_printing(Program& p, Entry entry);
