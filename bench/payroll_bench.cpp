@@ -1,0 +1,101 @@
+// Speed of the payroll calculation: one wage tax, one full pass, one printed table row
+// (28 passes) and a whole monthly general wage tax table from 0 to 20000 DM.
+#include <cmath>
+
+#include <benchmark/benchmark.h>
+
+#include "payroll/payroll.h"
+
+namespace {
+
+MasterData bench_master_data() {
+    MasterData m;
+    m.fund_rate = {13.4, 0, 0, 0, 0};
+    m.care_rate = 1.0;
+    m.church_tax_rate = 9;
+    m.chamber_rate = 0.15;
+    m.chamber_threshold = 1000;
+    m.chamber_max = 20;
+    return m;
+}
+
+PayrollCase bench_case(double wage) {
+    PayrollCase c;
+    c.tax_class = 1;
+    c.gross_wage = wage;
+    c.taxable_wage = wage;
+    c.insurable_wage = wage;
+    return c;
+}
+
+// The 28 passes of one printed wage tax row: classes I, III, V, VI without children,
+// then classes I to IV with 0.5 to 3 child allowances.
+double table_row(PayrollCase& c, const MasterData& m) {
+    double sum = 0;
+    c.child_allowances = 0;
+    for (double tax_class : {1.0, 3.0, 5.0, 6.0}) {
+        c.tax_class = tax_class;
+        payroll::calculate_case(c, m);
+        sum += c.wage_tax;
+    }
+    for (double tax_class : {1.0, 2.0, 3.0, 4.0}) {
+        c.tax_class = tax_class;
+        for (double children = 0.5; children <= 3; children += 0.5) {
+            c.child_allowances = children;
+            payroll::calculate_case(c, m);
+            sum += c.wage_tax;
+        }
+    }
+    return sum;
+}
+
+void BM_PeriodWageTax(benchmark::State& state) {
+    double wage = 4000;
+    benchmark::DoNotOptimize(wage);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(payroll::period_wage_tax(wage, 1, 1, 1, 1, 0, 0, 0, 0));
+    }
+}
+BENCHMARK(BM_PeriodWageTax);
+
+void BM_CalculateCase(benchmark::State& state) {
+    const MasterData m = bench_master_data();
+    PayrollCase c = bench_case(4000);
+    for (auto _ : state) {
+        payroll::calculate_case(c, m);
+        benchmark::DoNotOptimize(c.net_wage);
+    }
+}
+BENCHMARK(BM_CalculateCase);
+
+void BM_WageTaxTableRow(benchmark::State& state) {
+    const MasterData m = bench_master_data();
+    PayrollCase c = bench_case(4000.65);
+    c.wage_tax_only = true;
+    for (auto _ : state) benchmark::DoNotOptimize(table_row(c, m));
+}
+BENCHMARK(BM_WageTaxTableRow);
+
+void BM_MonthlyGeneralTable(benchmark::State& state) {
+    const MasterData m = bench_master_data();
+    constexpr double offset = 4.65, step = 4.5, from = 0, to = 20000;
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        PayrollCase c = bench_case(0);
+        c.wage_tax_only = true;
+        // First bracket bound at or above the from amount, as the printing finds it.
+        double k = (from - offset) / step;
+        k = std::floor(100000 * k) / 100000;
+        c.taxable_wage = k == std::floor(k) ? offset + step * k : offset + step * (std::floor(k) + 1);
+        for (;;) {
+            benchmark::DoNotOptimize(table_row(c, m));
+            ++rows;
+            if (to <= c.taxable_wage) break;
+            c.taxable_wage = c.taxable_wage + step;
+        }
+    }
+    state.counters["rows"] = benchmark::Counter(static_cast<double>(rows) / state.iterations());
+}
+BENCHMARK(BM_MonthlyGeneralTable)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Nettolohnberechnung: one pass over the case, and the net-to-gross search.
+#include "payroll/payroll.h"
+#include "payroll/rounding.h"
+
+namespace payroll {
+
+using namespace detail;
+
+PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
+    c.wage_tax = period_wage_tax(c.taxable_wage, c.tax_class, c.table_kind, c.pay_period_table,
+                                 c.period_count, c.child_allowances, c.tax_free_allowance,
+                                 c.age_relief, c.pension_payments);
+    if (c.wage_tax_only) return PassEnd::after_wage_tax;
+
+    c.solidarity_surcharge =
+        solidarity_surcharge_of(c.wage_tax, c.tax_class, c.pay_period_table, c.period_count);
+    church_tax_step(c, m);
+    social_insurance_step(c, m);
+    chamber_step(c, m);
+    if (c.silent_run) {
+        c.silent_run = false;
+        return PassEnd::after_contributions;
+    }
+
+    c.net_wage = c.gross_wage - c.wage_tax - c.solidarity_surcharge - c.church_tax -
+                 c.health_contribution - c.pension_contribution - c.unemployment_contribution -
+                 c.care_contribution - c.chamber_contribution;
+    c.payout = c.deduction_or_addition + c.net_wage;
+    return PassEnd::complete;
+}
+
+namespace {
+
+// Net wages are compared cut down to tenths of a pfennig.
+double tenths_of_pfennig(double x) { return INT(1000 * x) / 1000; }
+
+// The search has ended: the form shows the entered net again, the result sheet the gross.
+void finish_search(PayrollCase& c) {
+    c.found_gross = c.gross_wage;
+    c.gross_wage = c.wanted_net;
+}
+
+}  // namespace
+
+CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
+                                    const TrialObserver& on_trial) {
+    const bool net_to_gross = c.direction != "0";
+    if (net_to_gross) {
+        // First trial at 1.5 times the wanted net (6 times in classes V and VI), first step
+        // half of that.
+        c.wanted_net = c.gross_wage;
+        c.taxable_wage = c.gross_wage;
+        c.insurable_wage = c.gross_wage;
+        for (double* w : {&c.gross_wage, &c.taxable_wage, &c.insurable_wage}) {
+            *w = *w * 3;
+            if (is_class_v_or_vi(c.tax_class)) *w = *w * 4;
+            *w = *w / 2;
+        }
+        c.gross_step = c.gross_wage / 2;
+        c.taxable_step = c.taxable_wage / 2;
+        c.insurable_step = c.insurable_wage / 2;
+    }
+
+    for (int trials = 1;; ++trials) {
+        if (calculate_case(c, m) != PassEnd::complete) return {CalculationEnd::early_end, trials};
+        if (on_trial) on_trial(c);
+        if (!net_to_gross) return {CalculationEnd::full_pass, trials};
+
+        if (tenths_of_pfennig(c.net_wage) == tenths_of_pfennig(c.wanted_net)) {
+            finish_search(c);
+            return {CalculationEnd::matched, trials};
+        }
+        if (trials >= max_search_trials) {
+            finish_search(c);
+            return {CalculationEnd::no_match, trials};
+        }
+
+        const double gross = c.gross_wage, taxable = c.taxable_wage, insurable = c.insurable_wage;
+        if (c.wanted_net < c.net_wage) {  // trial gross too high
+            c.gross_wage = c.gross_wage - c.gross_step;
+            c.taxable_wage = c.taxable_wage - c.taxable_step;
+            c.insurable_wage = c.insurable_wage - c.insurable_step;
+        } else if (c.wanted_net > c.net_wage) {
+            c.gross_wage = c.gross_wage + c.gross_step;
+            c.taxable_wage = c.taxable_wage + c.taxable_step;
+            c.insurable_wage = c.insurable_wage + c.insurable_step;
+        }
+        c.gross_step = c.gross_step / 2;
+        c.taxable_step = c.taxable_step / 2;
+        c.insurable_step = c.insurable_step / 2;
+
+        // Steps too small to move any wage: the next trial would only repeat this one.
+        if (c.gross_wage == gross && c.taxable_wage == taxable && c.insurable_wage == insurable) {
+            finish_search(c);
+            return {CalculationEnd::no_match, trials};
+        }
+    }
+}
+
+}  // namespace payroll
