@@ -5,28 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "payroll/payroll.h"
+#include "../tests/unit/payroll_test_master_data.h"
 
 namespace {
-
-MasterData bench_master_data() {
-    MasterData m;
-    m.fund_rate = {13.4, 0, 0, 0, 0};
-    m.care_rate = 1.0;
-    m.church_tax_rate = 9;
-    m.chamber_rate = 0.15;
-    m.chamber_threshold = 1000;
-    m.chamber_max = 20;
-    return m;
-}
-
-PayrollCase bench_case(double wage) {
-    PayrollCase c;
-    c.tax_class = 1;
-    c.gross_wage = wage;
-    c.taxable_wage = wage;
-    c.insurable_wage = wage;
-    return c;
-}
 
 // The 28 passes of one printed wage tax row: classes I, III, V, VI without children,
 // then classes I to IV with 0.5 to 3 child allowances.
@@ -59,8 +40,8 @@ void BM_PeriodWageTax(benchmark::State& state) {
 BENCHMARK(BM_PeriodWageTax);
 
 void BM_CalculateCase(benchmark::State& state) {
-    const MasterData m = bench_master_data();
-    PayrollCase c = bench_case(4000);
+    const MasterData m = payroll_test_master_data();
+    PayrollCase c = monthly_class_i_case(4000);
     for (auto _ : state) {
         payroll::calculate_case(c, m);
         benchmark::DoNotOptimize(c.net_wage);
@@ -69,19 +50,19 @@ void BM_CalculateCase(benchmark::State& state) {
 BENCHMARK(BM_CalculateCase);
 
 void BM_WageTaxTableRow(benchmark::State& state) {
-    const MasterData m = bench_master_data();
-    PayrollCase c = bench_case(4000.65);
+    const MasterData m = payroll_test_master_data();
+    PayrollCase c = monthly_class_i_case(4000.65);
     c.wage_tax_only = true;
     for (auto _ : state) benchmark::DoNotOptimize(table_row(c, m));
 }
 BENCHMARK(BM_WageTaxTableRow);
 
 void BM_MonthlyGeneralTable(benchmark::State& state) {
-    const MasterData m = bench_master_data();
+    const MasterData m = payroll_test_master_data();
     constexpr double offset = 4.65, step = 4.5, from = 0, to = 20000;
     std::int64_t rows = 0;
     for (auto _ : state) {
-        PayrollCase c = bench_case(0);
+        PayrollCase c = monthly_class_i_case(0);
         c.wage_tax_only = true;
         // First bracket bound at or above the from amount, as the printing finds it.
         double k = (from - offset) / step;
