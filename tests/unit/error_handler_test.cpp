@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "platform/keys.h"
+#include "screen/errors.h"
+#include "screen/flow.h"
+#include "test_support.h"
+
+namespace {
+
+using A = Activity;
+
+const std::string kPaper = " Kein Papier im Drucker !  " + std::string(50, ' ');
+const std::string kDevice = " Bitte Gerät/Drucker überprüfen    " + std::string(42, ' ');
+const std::string kTimeout = " Überprüfen Sie bitte die Peripherie " + std::string(39, ' ');
+const std::string kDrive = " Laufwerk nicht bereit !  " + std::string(49, ' ');
+const std::string kDisk = " Diskettenfehler !        " + std::string(49, ' ');
+const std::string kProtect = " Diskette ist schreibgeschützt" + std::string(46, ' ');
+const std::string kFull = " Diskette bzw. Festplatte voll" + std::string(46, ' ');
+const std::string kDamaged = "Die Dateien sind nicht in Ordnung" + std::string(45, ' ');
+
+struct Row {
+    int code;
+    Activity activity;
+    std::string message;
+    Then then;
+    bool last_resort = false;
+};
+
+// The handler's whole summary table, row by row.
+TEST(ErrorDecision, EveryRowOfTheTable) {
+    const Row rows[] = {
+        {53, A::Instructions, "", Then::MainMenuEntry},
+        {57, A::Instructions, "", Then::MainMenuEntry},
+        {5, A::Other, "", Then::ContinueAfter},
+        {11, A::TablePrinting, "", Then::ContinueAfter},
+        {11, A::FinalPageEject, "", Then::ContinueAfter},
+        {53, A::Other, "", Then::End},
+        {53, A::FinalPageEject, "", Then::End},
+        {27, A::NetPayPrintout, kPaper, Then::ResultKeyPrompt},
+        {57, A::NetPayPrintout, kDevice, Then::ResultKeyPrompt},
+        {27, A::TablePrinting, kPaper, Then::AbortOrRetry},
+        {57, A::TablePrinting, kDevice, Then::AbortOrRetry},
+        {71, A::Other, kDrive, Then::Retry},
+        {72, A::NetPayPrintout, kDisk, Then::Retry},
+        {70, A::Other, kProtect, Then::Retry},
+        {61, A::FinalPageEject, kFull, Then::Retry},
+        {62, A::Other, kDamaged, Then::End},
+        {62, A::FinalPageEject, kDamaged, Then::End},
+        {24, A::TablePrinting, kTimeout, Then::TablePrintEnd},
+        {24, A::NetPayPrintout, kTimeout, Then::MainMenuEntry},
+        {27, A::FinalPageEject, kPaper, Then::AfterPageEject},
+        {57, A::FinalPageEject, kDevice, Then::AfterPageEject},
+        {24, A::FinalPageEject, kTimeout, Then::AfterPageEject},
+        {99, A::FinalPageEject, "", Then::AfterPageEject},
+        {99, A::Other, "", Then::End, true},
+        {27, A::Other, kPaper, Then::End, true},
+        {24, A::Other, kTimeout, Then::End, true},
+    };
+    for (const Row& r : rows) {
+        const ErrorDecision d = decide_error(r.code, r.activity);
+        SCOPED_TRACE("code " + std::to_string(r.code) + " activity " +
+                     std::to_string(static_cast<int>(r.activity)));
+        EXPECT_EQ(d.message, r.message);
+        EXPECT_EQ(d.then, r.then);
+        EXPECT_EQ(d.last_resort, r.last_resort);
+        EXPECT_EQ(d.wait_key, !r.message.empty());
+        EXPECT_EQ(d.missing_files, r.code == 53 && r.activity != A::Instructions);
+        const bool silent = r.activity == A::Instructions || r.code == 5 || r.code == 11;
+        EXPECT_EQ(d.beep, !silent);
+    }
+}
+
+struct ErrorHandlerScreen : HeadlessFixture {
+    ErrorHandlerScreen() {
+        p.colours.HintColour = {10, 1};
+        p.colours.TextColour = {15, 1};
+    }
+};
+
+TEST_F(ErrorHandlerScreen, DiskErrorShowsItsMessageAndRetriesTheStepOnAKey) {
+    int attempts = 0;
+    con.push({'x', 'y'});
+    guarded(p, Activity::Other, [&] {
+        if (++attempts < 3) raise_error(err::WriteProtected);
+    });
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(con.beeps(), 2);
+    EXPECT_EQ(p.screen.row_text(21, 3, 76), kProtect);
+    EXPECT_EQ(p.screen.colour_at(21, 3), (ColourPair{10, 1}));
+    EXPECT_EQ(p.screen.colour(), (ColourPair{15, 1}));
+}
+
+TEST_F(ErrorHandlerScreen, EscIsTheWayOutOfAPersistentDiskFault) {
+    con.push(key::Esc);
+    try {
+        guarded(p, Activity::Other, [&] { raise_error(err::DiskFull); });
+        FAIL();
+    } catch (const ResumeAt& r) {
+        EXPECT_EQ(r.entry, Entry::MainMenuEntry);
+    }
+}
+
+TEST_F(ErrorHandlerScreen, DivisionByZeroContinuesAfterTheStep) {
+    bool after = false;
+    guarded(p, Activity::Other, [&] { raise_error(err::DivisionByZero); });
+    after = true;
+    EXPECT_TRUE(after);
+    EXPECT_EQ(con.beeps(), 0);
+}
+
+TEST_F(ErrorHandlerScreen, MissingFilesClearTheScreenAndEnd) {
+    try {
+        guarded(p, Activity::Other, [&] { raise_error(err::FileNotFound); });
+        FAIL();
+    } catch (const EndProgram& e) {
+        EXPECT_NE(e.status, 0);
+    }
+    EXPECT_EQ(p.screen.row_text(10, 10, 19), "Es fehlen Dateien !");
+    EXPECT_EQ(p.screen.attr_at(10, 10), 0x07);
+    EXPECT_EQ(con.beeps(), 1);
+}
+
+TEST_F(ErrorHandlerScreen, TablePrintingChoiceRetriesOnWAndAbortsOnA) {
+    const std::string choice =
+        "             <A> ==>  Abbruch             <W> ==>  Weiter                   ";
+    const std::string stop =
+        "                            F3 ==> S T O P                                  ";
+    int attempts = 0;
+    con.push({' ', 'q', 'w'});  // key after the message, an ignored key, then W
+    guarded(p, Activity::TablePrinting, [&] {
+        if (++attempts == 1) raise_error(err::OutOfPaper);
+    });
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(p.screen.row_text(21, 3, 76), stop);
+
+    con.push({' ', 'A'});
+    try {
+        guarded(p, Activity::TablePrinting, [&] { raise_error(err::DeviceFault); });
+        FAIL();
+    } catch (const ResumeAt& r) {
+        EXPECT_EQ(r.entry, Entry::TablePrintEnd);
+    }
+    EXPECT_EQ(p.screen.row_text(21, 3, 76), choice);
+    EXPECT_EQ(p.screen.cursor_col(), 78);
+}
+
+TEST_F(ErrorHandlerScreen, UnknownErrorsEndWithTheLastResortMessage) {
+    try {
+        guarded(p, Activity::Other, [&] { raise_error(42, 7); });
+        FAIL();
+    } catch (const EndProgram&) {
+    }
+    EXPECT_EQ(p.screen.row_text(21, 3, 18), "FEHLER NR 42 in 7 ");
+}
+
+TEST_F(ErrorHandlerScreen, MessagesBeforeTheFirstMenuAreVisible) {
+    p.colours = Colours{};  // all 0 on 0, as before the first menu
+    con.push(' ');
+    try {
+        guarded(p, Activity::Other, [&] { raise_error(err::InputPastEnd); });
+        FAIL();
+    } catch (const EndProgram&) {
+    }
+    EXPECT_EQ(p.screen.row_text(21, 3, 33), "Die Dateien sind nicht in Ordnung");
+    const ColourPair c = p.screen.colour_at(21, 3);
+    EXPECT_NE(c.fg, c.bg);
+}
+
+}  // namespace

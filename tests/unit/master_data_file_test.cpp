@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "masterdata/master_data_file.h"
+#include "platform/atomic_file.h"
+#include "screen/errors.h"
+#include "screen/format.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(NumberFormat, PlainAndGeneralForms) {
+    struct Case { double v; const char* plain; const char* general; };
+    const Case cases[] = {
+        {0.5, ".5", " .5 "},       {13, "13", " 13 "},        {-1.5, "-1.5", "-1.5 "},
+        {13.40, "13.4", " 13.4 "}, {0, "0", " 0 "},           {0.15, ".15", " .15 "},
+        {1000, "1000", " 1000 "},  {-0.25, "-.25", "-.25 "},  {0.1 + 0.2, ".3", " .3 "},
+        {3236.2, "3236.2", " 3236.2 "}, {123456.789, "123456.789", " 123456.789 "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fmt::plain_number(c.v), c.plain) << c.v;
+        EXPECT_EQ(fmt::general_number(c.v), c.general) << c.v;
+    }
+}
+
+TEST(NumberFormat, Masks) {
+    EXPECT_EQ(fmt::amount(2364.63), "   2364.63");
+    EXPECT_EQ(fmt::amount(-200), "   -200.00");
+    EXPECT_EQ(fmt::amount(0), "      0.00");
+    EXPECT_EQ(fmt::amount(6.000000001), "      6.00");
+    EXPECT_EQ(fmt::amount(12345678.9), "%12345678.90");
+    EXPECT_EQ(fmt::mask(13.4, 2, 1), "13.4");
+    EXPECT_EQ(fmt::mask(4104, 12, 0), "        4104");
+}
+
+MasterData sample() {
+    MasterData m;
+    m.fund_name = {"AOK", "BKK", "IKK", "DAK", "BEK"};
+    m.fund_rate = {13.4, 12.8, 13.2, 13.6, 13.5};
+    m.care_rate = 1;
+    m.church_tax_rate = 9;
+    m.flat_church_tax_rate = 7;
+    m.chamber_rate = 0.15;
+    m.chamber_threshold = 1000;
+    m.chamber_max = 20;
+    m.printer_type = 1;
+    m.monitor_type = 0;
+    return m;
+}
+
+TEST(MasterDataFile, WritesTheShippedFormatByteForByte) {
+    EXPECT_EQ(format_master_data(sample()), kShippedStamm);
+    MasterData m = sample();
+    m.fund_name[1] = "";
+    m.fund_name[2] = "Neue\xffKasse";
+    m.fund_rate[0] = 0.5;
+    m.fund_rate[3] = 13;
+    m.chamber_max = -1.5;
+    const std::string bytes = format_master_data(m);
+    EXPECT_EQ(bytes,
+              "\"AOK\",.5,\"\",12.8,\"Neue\xffKasse\",13.2,\"DAK\",13,\"BEK\",13.5,1\r\n"
+              "9,7,.15,1000,-1.5,1,0\r\n");
+    auto back = parse_master_data(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->fund_name, m.fund_name);
+    EXPECT_EQ(back->fund_rate, m.fund_rate);
+    EXPECT_EQ(back->chamber_max, -1.5);
+    EXPECT_EQ(format_master_data(*back), bytes);  // saving again gives the same bytes
+}
+
+TEST(MasterDataFile, ReadsWhateverTheLineBreaks) {
+    const char* variants[] = {
+        "\"AOK\",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1,9,7,.15,1000,20,1,0",
+        "\"AOK\",13.4\r\n\"BKK\",12.8\r\n\"IKK\",13.2\r\n\"DAK\",13.6\r\n\"BEK\",13.5\r\n1\r\n9\r\n7\r\n.15\r\n1000\r\n20\r\n1\r\n0\r\n",
+        "  \"AOK\" ,13.4, \"BKK\"\t,12.8,IKK,13.2,\"DAK\",13.6,\"BEK\",13.5,1\n9,7,0.15,1000,20,1,0\n",
+    };
+    for (const char* v : variants) {
+        auto m = parse_master_data(v);
+        ASSERT_TRUE(m) << v;
+        EXPECT_EQ(format_master_data(*m), kShippedStamm) << v;
+    }
+}
+
+TEST(MasterDataFile, DamagedFilesAreRefused) {
+    const std::string short_by_one =
+        "\"AOK\",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1\r\n";
+    const std::string not_a_number =
+        "\"AOK\",13.4,\"BKK\",1x.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0\r\n";
+    const std::string unterminated =
+        "\"AOK,13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0";
+    const std::string long_name = "\"" + std::string(300, 'A') +
+        "\",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0\r\n";
+    const std::string empty_number =
+        "\"AOK\",,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0\r\n";
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
+    for (const std::string& bad : {std::string(), short_by_one, not_a_number, unterminated,
+                                   long_name, empty_number, garbage})
+        EXPECT_FALSE(parse_master_data(bad)) << bad.substr(0, 40);
+}
+
+struct MasterDataFileOnDisk : HeadlessFixture {};
+
+TEST_F(MasterDataFileOnDisk, LoadRaisesTheClassicCodes) {
+    load_master_data(p);
+    EXPECT_EQ(p.master.fund_name[4], "BEK");
+    EXPECT_EQ(p.master.chamber_rate, 0.15);
+
+    write_file(dir / "Stamm.dat", "\"AOK\",13.4\r\n");
+    try {
+        load_master_data(p);
+        FAIL() << "damaged file accepted";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.code, err::InputPastEnd);
+    }
+    std::filesystem::remove(dir / "Stamm.dat");
+    try {
+        load_master_data(p);
+        FAIL() << "missing file accepted";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.code, err::FileNotFound);
+    }
+}
+
+TEST_F(MasterDataFileOnDisk, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+    load_master_data(p);
+    p.master.fund_rate[0] = 14.1;
+    for (int code : {err::WriteProtected, err::DiskFull}) {
+        atomic_file::inject_fault(code);
+        try {
+            save_master_data(p);
+            FAIL() << "failure reported as success";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.code, code);
+        }
+        EXPECT_EQ(read_file(dir / "Stamm.dat"), kShippedStamm);
+        EXPECT_FALSE(std::filesystem::exists(dir / "Stamm.dat.tmp"));
+    }
+    save_master_data(p);
+    EXPECT_EQ(read_file(dir / "Stamm.dat"),
+              "\"AOK\",14.1,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0\r\n");
+}
+
+TEST_F(MasterDataFileOnDisk, SavingIntoAMissingFolderIsADriveError) {
+    Program q(con, dir / "gone");
+    q.master = p.master;
+    try {
+        save_master_data(q);
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.code, err::DriveNotReady);
+    }
+}
+
+}  // namespace
