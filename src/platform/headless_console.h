@@ -26,6 +26,9 @@ public:
     // Answers for poll_key, one entry per poll (nullopt: no key waiting at that poll).
     // When this script is empty a poll finds no key.
     void push_poll(std::optional<int> k) { polls_.push_back(k); }
+    // For fuzzing: polls take their keys from the read_key script, and a poll on an empty
+    // script ends the run like a read does.
+    void set_polls_take_keys(bool on) { polls_take_keys_ = on; }
 
     int read_key(const VideoMemory& video) override;
     std::optional<int> poll_key(const VideoMemory& video) override;
@@ -41,6 +44,8 @@ public:
     std::size_t keys_left() const { return keys_.size(); }
 
 private:
+    int next_key();
+
     std::deque<int> keys_;
     std::deque<std::optional<int>> polls_;
     int mode_ = kColourTextMode;
@@ -48,4 +53,5 @@ private:
     int beeps_ = 0;
     int shows_ = 0;
     int polls_made_ = 0;
+    bool polls_take_keys_ = false;
 };

@@ -1,0 +1,62 @@
+// The whole program on the headless console, fed an arbitrary key stream: it must consume
+// its keys and end only through "Ende" or the error handler, never crash, never let an
+// exception out of the dispatcher. Files and the printer go to a scratch folder.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/headless_console.h"
+#include "platform/keys.h"
+#include "screen/program.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr std::size_t kMaxKeys = 4000;
+
+const int kExtendedKeys[] = {key::Up,   key::Down, key::Left, key::Right, key::Ins, key::Del,
+                             key::F3,   key::Home, key::End,  key::PgUp,  key::PgDn};
+
+std::filesystem::path scratch() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() /
+                 ("brixo_fuzz_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+void reset_folder(const std::filesystem::path& dir) {
+    for (const char* f : {"Direkt.dat", "LPT1.PRN", "Stamm.dat.tmp", "Direkt.dat.tmp"})
+        std::filesystem::remove(dir / f);
+    std::ofstream(dir / "Stamm.dat", std::ios::binary)
+        << "\"AOK\",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n"
+           "9,7,.15,1000,20,1,0\r\n";
+    std::ofstream(dir / "BEDIENUNG.DOC", std::ios::binary) << "Bedienung\r\nZeile 2\r\n";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto dir = scratch();
+    reset_folder(dir);
+    HeadlessConsole con;
+    con.set_polls_take_keys(true);
+    // Bytes 0xF0 and up pick an extended key; a 0 byte is "no key" at a poll.
+    for (std::size_t i = 0; i < size && i < kMaxKeys; ++i) {
+        const std::uint8_t b = data[i];
+        if (b >= 0xF0) con.push(kExtendedKeys[(b - 0xF0) % std::size(kExtendedKeys)]);
+        else con.push(b);
+    }
+    Program p(con, dir);
+    try {
+        run_program(p);
+    } catch (const KeyScriptEnded&) {
+        // the stream ran out: the normal end of a run
+    }
+    return 0;
+}
