@@ -1,0 +1,227 @@
+#include "screen/field_editor.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/keys.h"
+#include "screen/flow.h"
+#include "screen/program.h"
+
+namespace {
+
+constexpr unsigned char kBlank = ' ';
+constexpr unsigned char kHardBlank = 255;  // shows as a blank but survives the read-back
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// The value of an entry: optional minus, digits, optional point and decimals; anything
+// else ends it. The accepted prefix goes through strtod so the double is the exact
+// decimal conversion of what was typed.
+double number_of(const std::string& text) {
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') ++i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && is_digit(text[i])) ++i;
+    }
+    const std::string prefix = text.substr(0, i);
+    const double v = std::strtod(prefix.c_str(), nullptr);
+    return v == 0 ? 0.0 : v;  // "-0" is no negative number
+}
+
+struct Checked {
+    std::string text;
+    const char* error = nullptr;  // UTF-8 message, or none
+};
+
+// Reads the field from its last cell to its first, as the checks need it.
+Checked read_number_field(const TextScreen& s, const FieldRequest& r) {
+    Checked out;
+    int points = 0, minus = 0, before_point = 0;
+    for (int c = r.column + r.length - 1; c >= r.column; --c) {
+        const unsigned char ch = s.char_at(r.row, c);
+        if (ch == kBlank) continue;
+        if (ch == '.' && ++points > 1) {
+            out.error = "Nur 1 Komma kann eingegeben werden";
+            return out;
+        }
+        if (ch == '-' && ++minus > 1) {
+            out.error = "Es ist nur 1 Minuszeichen am Anfang zulässig";
+            return out;
+        }
+        if ((is_digit(ch) || ch == '-') && points > 0) ++before_point;
+        out.text.insert(out.text.begin(), static_cast<char>(ch));
+    }
+    if (minus == 1 && out.text.front() != '-') {
+        out.error = "Es ist nur 1 Minuszeichen am Anfang zulässig";
+        return out;
+    }
+    int places = before_point;
+    if (places == 0)  // no point, or nothing before it: the whole entry counts
+        for (unsigned char ch : out.text)
+            if (is_digit(ch) || ch == '.' || ch == '-') ++places;
+    if (places > r.integer_places) out.error = "zu viele Vorkommastellen oder falsche Eingabe";
+    return out;
+}
+
+class Editor {
+public:
+    Editor(Program& p, const FieldRequest& r, bool numeric)
+        : p_(p), s_(p.screen), r_(r), numeric_(numeric), cursor_(r.column) {}
+
+    FieldResult run() {
+        for (;;) {
+            s_.locate(r_.row, cursor_, true);
+            int k = p_.read_key();
+            if (!numeric_ && k == ' ') k = kHardBlank;
+
+            if (k == key::Enter || k == key::Up || k == key::Down) {
+                if (k != key::Enter && cursor_ != r_.column) {
+                    p_.beep();
+                    continue;
+                }
+                if (auto done = finish(k)) return *done;
+                continue;
+            }
+            if (key::is_extended(k)) {
+                edit(k);
+                continue;
+            }
+            if (r_.refused.find(static_cast<char>(k)) != std::string::npos) {
+                p_.beep();
+                continue;
+            }
+            last_edit_ = false;
+            if (k == key::Esc) leave_to_main_menu();
+            if (numeric_ && !passes_filter(k)) {
+                ShowInputError(p_, "Es sind nur numerische Zeichen zulässig");
+                continue;
+            }
+            const int typed = (numeric_ && k == ',') ? '.' : k;
+            if (cursor_ == r_.column && clears_field(k)) {
+                s_.locate(r_.row, r_.column);
+                s_.print_cp437(r_.blank_template);
+            }
+            if (k == key::Backspace || k == key::CtrlG)
+                edit(k);
+            else if (k >= 16)
+                type(static_cast<unsigned char>(typed));
+        }
+    }
+
+private:
+    int last_col() const { return r_.column + r_.length - 1; }
+
+    static bool passes_filter(int k) {
+        return is_digit(k) || k == '.' || k == ',' || k == '-' || k == key::Backspace ||
+               k == key::CtrlG || k == 127;
+    }
+
+    bool clears_field(int k) const {
+        if (numeric_) return is_digit(k) || k == '.' || k == '-';
+        return k != key::Backspace && k != key::CtrlG;
+    }
+
+    void put(int col, unsigned char ch) {
+        s_.locate(r_.row, col);
+        s_.put_byte(ch);
+    }
+
+    void type(unsigned char ch) {
+        if (pos_ > r_.length) return;
+        if (insert_)
+            for (int c = last_col() - 1; c >= cursor_; --c) put(c + 1, s_.char_at(r_.row, c));
+        put(cursor_, ch);
+        ++cursor_;
+        ++pos_;
+    }
+
+    void delete_at_cursor() {
+        if (pos_ > r_.length) return;
+        for (int c = cursor_; c < last_col(); ++c) put(c, s_.char_at(r_.row, c + 1));
+        put(last_col(), kBlank);
+    }
+
+    void edit(int k) {
+        if (k == key::Del || k == key::CtrlG) {
+            delete_at_cursor();
+        } else if (k == key::Backspace) {
+            if (cursor_ != r_.column) {
+                --cursor_;
+                --pos_;
+                s_.show_cursor(false);
+                delete_at_cursor();
+            }
+        } else if (k == key::Left) {
+            if (pos_ > 1) --cursor_, --pos_;
+        } else if (k == key::Right) {
+            if (pos_ < r_.length) ++cursor_, ++pos_;
+        } else if (k == key::Ins) {
+            insert_ = !insert_;
+        }
+        last_edit_ = true;
+    }
+
+    // Enter, or Up/Down on the first column. Nothing when a check sends the user back.
+    std::optional<FieldResult> finish(int k) {
+        FieldResult res;
+        if (k == key::Up) {
+            if (!last_edit_) return FieldResult{Outcome::UpUnchanged, "", 0, false};
+            res.outcome = Outcome::UpChanged;
+        } else if (!last_edit_ && (k == key::Down || cursor_ == r_.column)) {
+            res.outcome = Outcome::NextUnchanged;
+            res.untouched_enter = numeric_ && k == key::Enter;
+            return res;
+        }
+        if (!numeric_) {
+            for (int c = r_.column; c <= last_col(); ++c)
+                if (s_.char_at(r_.row, c) != kBlank) res.text += static_cast<char>(s_.char_at(r_.row, c));
+            return res;
+        }
+        Checked checked = read_number_field(s_, r_);
+        if (checked.error) {
+            ShowInputError(p_, checked.error);
+            return std::nullopt;
+        }
+        res.text = std::move(checked.text);
+        res.number = number_of(res.text);
+        return res;
+    }
+
+    Program& p_;
+    TextScreen& s_;
+    const FieldRequest& r_;
+    const bool numeric_;
+    int cursor_;
+    int pos_ = 1;
+    bool insert_ = false;
+    bool last_edit_ = false;  // the last key was an editing key
+};
+
+}  // namespace
+
+FieldResult EditTextField(Program& p, const FieldRequest& request) {
+    return Editor(p, request, false).run();
+}
+
+FieldResult EditNumberField(Program& p, const FieldRequest& request) {
+    return Editor(p, request, true).run();
+}
+
+void ShowInputError(Program& p, std::string_view utf8_message) {
+    p.beep();
+    if (p.form_context == "1") return;
+    TextScreen& s = p.screen;
+    const Colours& c = p.colours;
+    s.colour(c.TextColour);
+    s.locate(21, 3, true);
+    s.print(p.blank_hint);
+    p.at(21, 3, c.HintColour, utf8_message);
+    p.at(21, 53, c.HintColour, "                      <─┘");
+    s.colour(c.TextColour);
+    s.locate(21, 78);
+    p.read_key();
+    p.at(21, 3, c.HintColour, p.esc_hint);
+    s.colour(c.TextColour);
+}
