@@ -53,6 +53,8 @@ struct Program {
     double print_table = 0;             // table printing: table number 1-10
     double print_from = 0;              //   from amount
     double print_to = 0;                //   to amount
+    PayrollCase table_saved_case;       //   the case inputs it changes, put back at the end
+    bool table_inputs_saved = false;
 
     // Keyboard and speaker, with the screen shown first.
     int read_key() { return console.read_key(screen.video()); }
