@@ -4,38 +4,13 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/keys.h"
 #include "screen/field_editor.h"
 #include "screen/flow.h"
 #include "shell/shell.h"
+#include "key_script.h"
 #include "test_support.h"
 
 namespace {
-
-// Key scripts as text: plain characters are typed, {Name} is a special key.
-std::vector<int> keys(const std::string& script) {
-    static const std::pair<const char*, int> kNamed[] = {
-        {"Enter", key::Enter}, {"Up", key::Up},   {"Down", key::Down},   {"Left", key::Left},
-        {"Right", key::Right}, {"Ins", key::Ins}, {"Del", key::Del},     {"BS", key::Backspace},
-        {"CtrlG", key::CtrlG}, {"Esc", key::Esc}, {"127", 127},         {"F3", key::F3},
-    };
-    std::vector<int> out;
-    const std::string bytes = cp437::from_utf8(script);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '{') {
-            const std::size_t end = bytes.find('}', i);
-            const std::string name = bytes.substr(i + 1, end - i - 1);
-            bool found = false;
-            for (auto [n, k] : kNamed)
-                if (name == n) out.push_back(k), found = true;
-            if (!found) ADD_FAILURE() << "unknown key " << name;
-            i = end;
-        } else {
-            out.push_back(static_cast<unsigned char>(bytes[i]));
-        }
-    }
-    return out;
-}
 
 constexpr int kRow = 10, kCol = 20;
 
