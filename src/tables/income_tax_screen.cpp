@@ -1,3 +1,124 @@
 #include "tables/income_tax_screen.h"
 
-Entry run_income_tax_screen(Program&) { return Entry::MainMenuTop; }
+#include <string>
+
+#include "payroll/payroll.h"
+#include "screen/field_editor.h"
+#include "screen/format.h"
+#include "screen/program.h"
+#include "screen/toolkit.h"
+
+namespace {
+
+constexpr int kFirstResultRow = 8;
+constexpr int kRowAfterLast = 18;  // ten result lines, rows 8 to 17
+
+constexpr const char* kHeadings[3] = {
+    "          zu versteuerndes                        Solidar-    in % incl.   ",
+    " Tabelle     Einkommen        Einkommensteuer     zuschlag  Solidarzuschlag",
+    " --------------------------------------------------------------------------",
+};
+
+const FieldRequest kTableField{19, 21, 2, "  ", 1, ""};
+const FieldRequest kIncomeField{19, 60, 13, std::string(13, ' '), 9, ""};
+
+class IncomeTaxScreen {
+public:
+    explicit IncomeTaxScreen(Program& p) : p_(p), c_(p.colours) {}
+
+    [[noreturn]] void run() {
+        for (;;) {
+            build();
+            do {
+                edit_table();
+            } while (!income_lines());
+        }
+    }
+
+private:
+    void build() {
+        income_ = 0;
+        row_ = kFirstResultRow;
+        p_.screen.colour(c_.TextColour);
+        ClearFrameInterior(p_.screen);
+        p_.at(2, 19, c_.TitleColour, "   E I N K O M M E N S T E U E R    '95       ");
+        p_.screen.colour(c_.TextColour);
+        p_.at(19, 7, c_.TextColour, "Tabelle    : <  >");
+        show_table();
+        p_.at(19, 31, c_.TextColour, "zu versteuerndes Einkommen: <             >");
+        show_income();
+        for (int i = 0; i < 3; ++i) p_.at(5 + i, 3, c_.TextColour, kHeadings[i]);
+    }
+
+    void show_table() { p_.at(19, 22, c_.TextColour, fmt::mask(p_.income_tax_table, 1, 0)); }
+    void show_income() { p_.at(19, 61, c_.TextColour, fmt::mask(income_, 9, 2)); }
+    void blank(const FieldRequest& f) { p_.at(f.row, f.column, c_.TextColour, f.blank_template); }
+
+    void hint(const std::string& utf8) {
+        p_.at(21, 3, c_.HintColour, utf8);
+        p_.screen.colour(c_.TextColour);
+    }
+
+    // Until a valid table number stands in the field.
+    void edit_table() {
+        for (;;) {
+            hint(" 1 = Grundtabelle                                     2 = Splittingtabelle  ");
+            FieldResult r;
+            for (;;) {
+                r = EditNumberField(p_, kTableField);
+                if (r.outcome == Outcome::UpUnchanged) break;
+                if (r.outcome != Outcome::NextUnchanged) p_.income_tax_table = r.number;
+                if (p_.income_tax_table == 1 || p_.income_tax_table == 2) break;
+                p_.beep();
+                blank(kTableField);
+            }
+            if (r.outcome == Outcome::UpUnchanged) continue;
+            blank(kTableField);
+            show_table();
+            if (r.outcome != Outcome::UpChanged) return;
+        }
+    }
+
+    // Result lines for the incomes entered; false when the user goes back to the table
+    // field, true when the screen is full and must be built anew.
+    bool income_lines() {
+        for (;;) {
+            hint(p_.esc_hint);
+            const FieldResult r = EditNumberField(p_, kIncomeField);
+            if (r.outcome == Outcome::UpUnchanged) return false;
+            if (r.outcome != Outcome::NextUnchanged) {
+                income_ = r.number;
+                blank(kIncomeField);
+                show_income();
+                if (r.outcome == Outcome::UpChanged) return false;
+            }
+            result_line();
+            if (++row_ == kRowAfterLast) return true;
+        }
+    }
+
+    void result_line() {
+        const double tariff_class = p_.income_tax_table == 1 ? 1 : 3;
+        const double tax = payroll::tariff_tax(income_, tariff_class).tax;
+        const double surcharge = payroll::solidarity_surcharge_of(tax, tariff_class, 4, 0);
+        // + 0.0 so a negative income shows 0.00, not -0.00.
+        const double rate = income_ == 0 ? 0 : 100 * (tax + surcharge) / income_ + 0.0;
+        const ColourPair title = c_.TitleColour;
+        p_.at(row_, 7, title, fmt::general_number(p_.income_tax_table));
+        p_.at(row_, 13, title, fmt::mask(income_, 10, 2));
+        p_.at(row_, 32, title, fmt::mask(tax, 10, 2));
+        p_.at(row_, 47, title, fmt::mask(surcharge, 10, 2));
+        p_.at(row_, 68, title, fmt::mask(rate, 3, 2));
+        p_.screen.colour(c_.TextColour);
+    }
+
+    Program& p_;
+    const Colours& c_;
+    double income_ = 0;
+    int row_ = kFirstResultRow;
+};
+
+}  // namespace
+
+// Leaves only through Esc in one of its fields (the editor resumes at the main menu).
+Entry run_income_tax_screen(Program& p) { IncomeTaxScreen(p).run(); }
