@@ -13,7 +13,7 @@ struct FieldRequest {
     int length = 1;
     std::string blank_template;  // CP437; written at the first cell when typing begins there
     int integer_places = 0;      // EditNumberField: most digits and minus signs before the point
-    std::string refused;         // CP437 characters the field does not take (beep, ignored)
+    std::string refused{};       // CP437 characters the field does not take (beep, ignored)
 };
 
 enum class Outcome {

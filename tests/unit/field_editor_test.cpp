@@ -23,7 +23,7 @@ struct FieldEditor : HeadlessFixture {
 
     FieldRequest field(int length, int places, const std::string& shown) {
         p.at(kRow, kCol, p.colours.TextColour, shown + std::string(length - shown.size(), ' '));
-        return FieldRequest{kRow, kCol, length, std::string(length, ' '), places, ""};
+        return FieldRequest{kRow, kCol, length, std::string(length, ' '), places};
     }
 };
 
