@@ -1,0 +1,303 @@
+// The terminal backend on a pseudo terminal: what the keyboard sends becomes DOS keys,
+// the screen goes out in the PC colours, and the terminal is given back on every way out.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "platform/terminal_console.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A pseudo terminal; the test plays the terminal on the master side.
+struct Pty {
+    int master = -1;
+    int slave = -1;
+
+    explicit Pty(int rows = 25, int cols = 80) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::abort();
+        slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+        if (slave < 0) std::abort();
+        resize(rows, cols);
+    }
+    ~Pty() {
+        ::close(slave);
+        ::close(master);
+    }
+    void resize(int rows, int cols) const {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ::ioctl(master, TIOCSWINSZ, &ws);
+    }
+    void type(const std::string& bytes) const {
+        if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    }
+    // Bytes typed but not yet read by the program.
+    int unread_input() const {
+        int n = 0;
+        ::ioctl(slave, FIONREAD, &n);
+        return n;
+    }
+    termios modes() const {
+        termios t{};
+        ::tcgetattr(slave, &t);
+        return t;
+    }
+};
+
+// Collects everything the program sends to the terminal.
+class OutputReader {
+public:
+    explicit OutputReader(int fd) : fd_(fd), thread_([this] { run(); }) {}
+    ~OutputReader() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool wait_for(const std::string& text, std::chrono::milliseconds limit = 5s) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] { return seen_.find(text, from_) != std::string::npos; });
+    }
+    // Later waits only look at output from here on.
+    void mark() {
+        std::lock_guard lock(mutex_);
+        from_ = seen_.size();
+    }
+    std::string since_mark() {
+        std::lock_guard lock(mutex_);
+        return seen_.substr(from_);
+    }
+
+private:
+    void run() {
+        char buf[4096];
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN)) continue;
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) continue;
+            std::lock_guard lock(mutex_);
+            seen_.append(buf, static_cast<std::size_t>(n));
+            changed_.notify_all();
+        }
+    }
+
+    int fd_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string seen_;
+    std::size_t from_ = 0;
+    std::thread thread_;
+};
+
+// A console on its own pseudo terminal.
+struct OnPty {
+    Pty pty;
+    std::FILE* in;
+    std::FILE* out;
+
+    explicit OnPty(int rows = 25, int cols = 80)
+        : pty(rows, cols), in(fdopen(dup(pty.slave), "r")), out(fdopen(dup(pty.slave), "w")) {}
+    ~OnPty() {
+        std::fclose(in);
+        std::fclose(out);
+    }
+};
+
+VideoMemory screen_with(const std::string& utf8_row1, unsigned char attr = 0x07) {
+    VideoMemory v;
+    const std::string bytes = cp437::from_utf8(utf8_row1);
+    for (std::size_t i = 0; i < bytes.size() && i < kCols; ++i)
+        v.at(1, static_cast<int>(i) + 1) = Cell{static_cast<unsigned char>(bytes[i]), attr};
+    return v;
+}
+
+TEST(TerminalConsole, KeysArriveAsDosKeys) {
+    OnPty t;
+    OutputReader screen(t.pty.master);
+    TerminalConsole console(t.in, t.out, "xterm-256color");
+    const VideoMemory video;
+    struct Case {
+        const char* sent;
+        int key;
+    };
+    const Case cases[] = {
+        {"\r", key::Enter},     {"\n", key::Enter},      {"\x1b", key::Esc},        {"\x7f", key::Backspace},
+        {"\x08", key::Backspace}, {"\x07", key::CtrlG},  {"a", 'a'},                {"7", '7'},
+        {",", ','},             {"\xc3\xa4", 0x84},      {"\xc3\x96", 0x99},        {"\xc3\x9f", 0xE1},
+        {"\x1bOA", key::Up},    {"\x1bOB", key::Down},   {"\x1bOD", key::Left},     {"\x1bOC", key::Right},
+        {"\x1b[2~", key::Ins},  {"\x1b[3~", key::Del},   {"\x1bOR", key::F3},       {"\x1bOH", key::Home},
+        {"\x1bOF", key::End},   {"\x1b[5~", key::PgUp},  {"\x1b[6~", key::PgDn},    {"\x1bOP", key::extended(59)},
+    };
+    for (const Case& c : cases) {
+        t.pty.type(c.sent);
+        EXPECT_EQ(console.read_key(video), c.key) << "sent " << testing::PrintToString(std::string(c.sent));
+    }
+    // A character outside code page 437 is no DOS key: it is dropped.
+    t.pty.type("\xe2\x82\xac" "b");
+    EXPECT_EQ(console.read_key(video), 'b');
+}
+
+TEST(TerminalConsole, PollDoesNotWait) {
+    OnPty t;
+    OutputReader screen(t.pty.master);
+    TerminalConsole console(t.in, t.out, "xterm-256color");
+    const VideoMemory video;
+    EXPECT_EQ(console.poll_key(video), std::nullopt);
+    t.pty.type("\x1bOR");
+    std::optional<int> k;
+    for (int i = 0; i < 200 && !k; ++i) {
+        k = console.poll_key(video);
+        if (!k) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(k, key::F3);
+}
+
+TEST(TerminalConsole, VideoModeFollowsTheColoursOfTheTerminal) {
+    for (auto [term, mode] : {std::pair{"xterm-256color", kColourTextMode}, std::pair{"vt100", kMonoTextMode}}) {
+        OnPty t;
+        OutputReader screen(t.pty.master);
+        TerminalConsole console(t.in, t.out, term);
+        EXPECT_EQ(console.video_mode(), mode) << term;
+    }
+}
+
+TEST(TerminalConsole, CellsGoOutAsUnicodeInThePcColours) {
+    OnPty t;
+    OutputReader screen(t.pty.master);
+    TerminalConsole console(t.in, t.out, "xterm-256color");
+    VideoMemory video = screen_with("╔═╗", 0x4F);  // bright white on red
+    video.at(2, 1) = Cell{0x84, 0x1E};            // "ä", yellow on blue
+    video.at(3, 1) = Cell{255, 0x07};             // shows as a blank
+    console.show(video);
+    ASSERT_TRUE(screen.wait_for("\xc3\xa4")) << screen.since_mark();
+    const std::string out = screen.since_mark();
+    EXPECT_NE(out.find("╔═╗"), std::string::npos) << "box drawing characters";
+    EXPECT_NE(out.find("\x1b[97m"), std::string::npos) << "bright white foreground";
+    EXPECT_NE(out.find("\x1b[41m"), std::string::npos) << "PC red is curses red";
+    EXPECT_NE(out.find("\x1b[93m"), std::string::npos) << "PC yellow (14) is bright yellow";
+    EXPECT_NE(out.find("\x1b[44m"), std::string::npos) << "PC blue is curses blue";
+    EXPECT_EQ(out.find("\xc3\xbf"), std::string::npos) << "255 is not shown as ÿ";
+
+    // Only what changed goes out again.
+    screen.mark();
+    video.at(1, 2) = Cell{'X', 0x4F};
+    console.show(video);
+    ASSERT_TRUE(screen.wait_for("X"));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(screen.since_mark().find("╔"), std::string::npos) << screen.since_mark();
+}
+
+TEST(TerminalConsole, ATooSmallWindowShowsAMessageAndSwallowsKeys) {
+    OnPty t(20, 60);
+    OutputReader screen(t.pty.master);
+    TerminalConsole console(t.in, t.out, "xterm-256color");
+    int got = 0;
+    std::thread program([&] { got = console.read_key(screen_with("Hauptmenü")); });
+
+    ASSERT_TRUE(screen.wait_for("zu klein")) << screen.since_mark();
+    ASSERT_TRUE(screen.wait_for("60 x 20"));
+    t.pty.type("x");
+    for (int i = 0; i < 500 && t.pty.unread_input() > 0; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(t.pty.unread_input(), 0);
+
+    screen.mark();
+    t.pty.resize(25, 80);
+    ::kill(::getpid(), SIGWINCH);
+    ASSERT_TRUE(screen.wait_for("Hauptmen\xc3\xbc")) << "the screen is drawn again after the resize";
+    t.pty.type("y");
+    program.join();
+    EXPECT_EQ(got, 'y');
+}
+
+TEST(TerminalConsole, RestoreGivesTheTerminalBack) {
+    OnPty t;
+    OutputReader screen(t.pty.master);
+    const termios before = t.pty.modes();
+    {
+        TerminalConsole console(t.in, t.out, "xterm-256color");
+        console.show(VideoMemory{});
+        EXPECT_EQ(t.pty.modes().c_lflag & ICANON, 0u);
+        console.restore();
+        EXPECT_EQ(t.pty.modes().c_lflag, before.c_lflag);
+        console.restore();  // twice is harmless; so is the destructor after it
+    }
+    EXPECT_EQ(t.pty.modes().c_lflag, before.c_lflag);
+}
+
+TEST(TerminalConsole, RefusesStreamsThatAreNoTerminal) {
+    std::FILE* file = std::tmpfile();
+    EXPECT_THROW(TerminalConsole(file, file, "xterm-256color"), std::runtime_error);
+    std::fclose(file);
+}
+
+// A signal ends the program with 128 + signal and the terminal's modes back, both while it
+// waits for a key and while it is busy elsewhere.
+TEST(TerminalConsole, SignalsEndTheProgramAndGiveTheTerminalBack) {
+    for (const bool busy : {false, true}) {
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+            Pty pty;
+            const termios before = pty.modes();
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                std::FILE* in = fdopen(dup(pty.slave), "r");
+                std::FILE* out = fdopen(dup(pty.slave), "w");
+                TerminalConsole console(in, out, "xterm-256color");
+                console.show(screen_with("bereit"));
+                if (busy) {
+                    for (;;) ::pause();
+                }
+                console.read_key(VideoMemory{});
+                ::_exit(0);
+            }
+            // Drain the output until the screen is up, then send the signal.
+            std::string seen;
+            char buf[4096];
+            for (int i = 0; i < 500 && seen.find("bereit") == std::string::npos; ++i) {
+                pollfd p{pty.master, POLLIN, 0};
+                if (::poll(&p, 1, 10) > 0) {
+                    const ssize_t n = ::read(pty.master, buf, sizeof buf);
+                    if (n > 0) seen.append(buf, static_cast<std::size_t>(n));
+                }
+            }
+            ASSERT_NE(seen.find("bereit"), std::string::npos);
+            ::kill(child, sig);
+            int status = 0;
+            for (int i = 0; i < 500 && ::waitpid(child, &status, WNOHANG) == 0; ++i) {
+                pollfd p{pty.master, POLLIN, 0};
+                if (::poll(&p, 1, 10) > 0 && ::read(pty.master, buf, sizeof buf) < 0) break;
+            }
+            if (::waitpid(child, nullptr, WNOHANG) == 0) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+                FAIL() << "signal " << sig << (busy ? " while busy" : "") << " did not end the program";
+            }
+            ASSERT_TRUE(WIFEXITED(status)) << "signal " << sig << (busy ? " while busy" : "");
+            EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+            EXPECT_EQ(pty.modes().c_lflag, before.c_lflag) << "signal " << sig;
+        }
+    }
+}
+
+}  // namespace
