@@ -1,3 +1,375 @@
 #include "tables/table_printing.h"
 
-Entry run_table_printing(Program&, Entry) { return Entry::MainMenuTop; }
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "payroll/payroll.h"
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "screen/errors.h"
+#include "screen/field_editor.h"
+#include "screen/format.h"
+#include "screen/program.h"
+#include "screen/toolkit.h"
+#include "tables/table_rows.h"
+
+namespace {
+
+struct Table {
+    int menu_row;
+    const char* menu_text;
+    bool income_tax;
+    double table_kind;   // wage tax tables: 1 allgemeine, 2 besondere
+    double pay_period;   // wage tax tables: 1 Monat, 2 Tag, 3 Woche, 4 Jahr
+    double tax_class;    // income tax tables: 1 Grundtabelle, 3 Splittingtabelle
+    const char* period_word;
+    double offset;
+    double step;
+};
+
+constexpr Table kTables[10] = {
+    {5, "<1>............ allgemeine Monatslohnsteuertabelle", false, 1, 1, 0, "  Monat  ", 4.65, 4.5},
+    {6, "<2>............ allgemeine Tageslohnsteuertabelle", false, 1, 2, 0, "   Tag   ", 0.14, 0.15},
+    {7, "<3>............ allgemeine Wochenlohnsteuertabelle", false, 1, 3, 0, "  Woche  ", 1.07, 1.05},
+    {8, "<4>............ allgemeine Jahreslohnsteuertabelle", false, 1, 4, 0, "  Jahr   ", 55.99, 54},
+    {10, "<5>............ besondere  Monatslohnsteuertabelle", false, 2, 1, 0, "  Monat  ", 4.65, 4.5},
+    {11, "<6>............ besondere  Tageslohnsteuertabelle", false, 2, 2, 0, "   Tag   ", 0.14, 0.15},
+    {12, "<7>............ besondere  Wochenlohnsteuertabelle", false, 2, 3, 0, "  Woche  ", 1.07, 1.05},
+    {13, "<8>............ besondere  Jahreslohnsteuertabelle", false, 2, 4, 0, "  Jahr   ", 55.99, 54},
+    {15, "<9>............ Einkommensteuer Grundtabelle", true, 0, 0, 1, "Grundtabelle    ", 0, 54},
+    {16, "<10>........... Einkommensteuer Splittingtabelle", true, 0, 0, 3, "Splittingtabelle", 0, 108},
+};
+
+constexpr double kMaxAmount = 9000000;
+constexpr double kLastBound = 9900000;  // no table runs past this
+
+const std::string kKeyHint = "ESC ==> Hauptmenü               <D> Drucken             <K> ==> Korrektur   ";
+const std::string kStopHint = "                            F3 ==> S T O P                                  ";
+const std::string kChoiceLine = "             <A> ==>  Abbruch             <W> ==>  Weiter                   ";
+
+struct Field {
+    FieldRequest request;
+    int show_column;
+    int show_places;   // mask: places before the point
+    int show_decimals;
+    double Program::*value;
+};
+
+const std::array<Field, 3> kFields = {{
+    {{19, 13, 2, "  ", 2, ""}, 13, 2, 0, &Program::print_table},
+    {{19, 39, 11, std::string(11, ' '), 7, ""}, 40, 7, 2, &Program::print_from},
+    {{19, 65, 11, std::string(11, ' '), 7, ""}, 66, 7, 2, &Program::print_to},
+}};
+
+bool acceptable(int field, double v) {
+    if (field == 0) return std::floor(v) >= 1 && std::floor(v) <= 10;
+    return v <= kMaxAmount;
+}
+
+void hint(Program& p, const std::string& utf8, bool cursor_visible) {
+    p.at(21, 3, p.colours.HintColour, utf8);
+    p.screen.show_cursor(cursor_visible);
+    p.screen.colour(p.colours.TextColour);
+}
+
+// ---- Saved case inputs ------------------------------------------------------------
+
+void save_inputs(Program& p) {
+    p.table_saved_case = p.pcase;
+    p.table_inputs_saved = true;
+}
+
+void restore_inputs(Program& p) {
+    if (!p.table_inputs_saved) return;
+    const PayrollCase& s = p.table_saved_case;
+    PayrollCase& c = p.pcase;
+    c.pay_period_table = s.pay_period_table;
+    c.period_count = s.period_count;
+    c.table_kind = s.table_kind;
+    c.child_allowances = s.child_allowances;
+    c.tax_class = s.tax_class;
+    c.tax_free_allowance = s.tax_free_allowance;
+    c.taxable_wage = s.taxable_wage;
+    c.age_relief = s.age_relief;
+    c.pension_payments = s.pension_payments;
+    p.table_inputs_saved = false;
+}
+
+// ---- The printout -----------------------------------------------------------------
+
+// 28 runs per wage tax row: classes I, III, V, VI without children, then classes I to IV
+// with 0.5 to 3 child allowances.
+constexpr std::array<double, 4> kChildlessClasses = {1, 3, 5, 6};
+constexpr std::array<double, 6> kChildAllowances = {0.5, 1, 1.5, 2, 2.5, 3};
+
+// Line labels of a wage tax row: the class without children, the class of the six
+// children's amounts.
+constexpr const char* kRowLabels[4][2] = {
+    {" I,IV ", "    I "}, {"III ", "   II "}, {"  V ", "  III "}, {" VI ", "   IV "}};
+
+class Printout {
+public:
+    explicit Printout(Program& p) : p_(p), c_(p.pcase), t_(kTables[static_cast<int>(p.print_table) - 1]) {
+        line_.reserve(160);
+    }
+
+    // The whole printout up to End of printing (finished or stopped with "A").
+    void run() {
+        send(p_.printer_codes.PrinterReset);
+        p_.printer.set_width(140);
+        send(p_.printer_codes.PrinterCondensed);
+        send(p_.printer_codes.PrinterPitch);
+        c_.taxable_wage = p_.print_from;
+        c_.table_kind = 1;
+        c_.child_allowances = 0;
+        c_.tax_free_allowance = 0;
+        // A published table knows no pension payments and no age relief of the last case.
+        c_.age_relief = 0;
+        c_.pension_payments = 0;
+        if (t_.income_tax) {
+            c_.tax_class = t_.tax_class;
+            income_tax_table();
+        } else {
+            c_.table_kind = t_.table_kind;
+            c_.pay_period_table = t_.pay_period;
+            if (t_.pay_period == 2 || t_.pay_period == 3) c_.period_count = 1;
+            wage_tax_table();
+        }
+    }
+
+private:
+    void send(std::string_view cp437) {
+        guarded(p_, Activity::TablePrinting, [&] { p_.printer.print_line(cp437); });
+    }
+    void send_utf8(std::string_view utf8) { send(cp437::from_utf8(utf8)); }
+    void empty_lines(int n) {
+        for (int i = 0; i < n; ++i) send("");
+    }
+
+    // F3, polled once between two rows: true when the user stops the printout.
+    bool stopped() {
+        const std::optional<int> k = p_.poll_key();
+        if (!k || *k != key::F3) return false;
+        hint(p_, kChoiceLine, true);
+        for (;;) {
+            p_.screen.locate(21, 78, true);
+            const int answer = p_.read_key();
+            if (answer == 'A' || answer == 'a') return true;
+            if (answer == 'W' || answer == 'w') {
+                hint(p_, kStopHint, false);
+                return false;
+            }
+        }
+    }
+
+    // ---- Wage tax tables ----
+
+    void wage_heading() {
+        if (wage_heading_.empty()) {
+            const std::string word = t_.period_word;
+            const std::string title = c_.table_kind == 2 ? "besondere Tabelle " : "allgemeine Tabelle ";
+            for (const std::string& l : {
+                     std::string("┌─────────┬────┬──────────╥────┬─────────────────────────────────────────────────────────────────┐"),
+                     std::string("│ bis DM  │ St.│  Lohn-   ║ St.│                   Zahl  der  Kinderfreibeträge                  │"),
+                     "│" + word + "│ Kl.│  Steuer  ║ Kl.│   0,5    │    1     │   1,5    │     2    │   2,5    │    3     │   " +
+                         title + word + " '95",
+                     std::string("└─────────┴────┴──────────╨────┴──────────┴──────────┴──────────┴──────────┴──────────┴──────────┘"),
+                 })
+                wage_heading_.push_back(cp437::from_utf8(l));
+        }
+        for (const std::string& l : wage_heading_) send(l);
+    }
+
+    void compute_row() {
+        int run = 0;
+        for (double tax_class : kChildlessClasses) {
+            c_.tax_class = tax_class;
+            payroll::calculate_case(c_, p_.master);
+            taxes_[run++] = c_.wage_tax;
+        }
+        for (double tax_class = 1; tax_class <= 4; ++tax_class) {
+            c_.tax_class = tax_class;
+            for (double children : kChildAllowances) {
+                c_.child_allowances = children;
+                payroll::calculate_case(c_, p_.master);
+                taxes_[run++] = c_.wage_tax;
+            }
+        }
+    }
+
+    void print_row() {
+        for (int l = 0; l < 4; ++l) {
+            line_.clear();
+            if (l == 0) tables::append_mask(line_, c_.taxable_wage, 7, 2);
+            else line_.append(12, ' ');
+            line_ += kRowLabels[l][0];
+            tables::append_mask(line_, taxes_[l], 7, 2);
+            line_ += kRowLabels[l][1];
+            for (int i = 0; i < 6; ++i) {
+                if (i > 0) line_ += ' ';
+                tables::append_mask(line_, taxes_[4 + 6 * l + i], 7, 2);
+            }
+            send(line_);
+        }
+        send("");
+    }
+
+    void wage_tax_table() {
+        c_.taxable_wage = tables::first_bracket(p_.print_from, t_.offset, t_.step);
+        wage_heading();
+        const bool laser_4l = p_.master.printer_type == 4;
+        int row = 1;
+        for (;;) {
+            if (stopped()) return;
+            compute_row();
+            print_row();
+            if (p_.print_to <= c_.taxable_wage || c_.taxable_wage > kLastBound) return;
+            c_.taxable_wage = c_.taxable_wage + t_.step;
+            c_.child_allowances = 0;
+            ++row;
+            if (laser_4l && row == 12) {
+                send(p_.printer_codes.PrinterPageEject);
+                wage_heading();
+                row = 1;
+            } else if (!laser_4l && row == 13) {
+                empty_lines(8);
+                wage_heading();
+                row = 1;
+            }
+        }
+    }
+
+    // ---- Income tax tables ----
+
+    void income_heading() {
+        send_utf8("┌────────────────────────────────┬───────────────────┐");
+        send_utf8("│   zu versteuerndes Einkommen   │ Einkommensteuer 95│");
+        send_utf8(std::string("│      von               bis     │ ") + t_.period_word + "  │");
+        send_utf8("└────────────────────────────────┴───────────────────┘");
+    }
+
+    void income_tax_table() {
+        double income = p_.print_from;
+        if (income == 0) income = c_.tax_class == 3 ? 11232 : 5616;
+        send(p_.printer_codes.PrinterReset);
+        send(p_.printer_codes.PrinterPitch);
+        income_heading();
+        int row = 1;
+        for (;;) {
+            if (stopped()) return;
+            const payroll::TariffResult r = payroll::tariff_tax(income, c_.tax_class);
+            const double lower = c_.tax_class == 3 ? 2 * r.stepped_income : r.stepped_income;
+            line_.clear();
+            tables::append_mask(line_, lower, 13, 0);
+            line_.append(7, ' ');
+            tables::append_mask(line_, lower + t_.step - 1, 13, 0);
+            line_.append(5, ' ');
+            tables::append_mask(line_, r.tax, 12, 0);
+            send(line_);
+            if (p_.print_to <= income || income > kLastBound) return;
+            income = lower + t_.step;
+            if (++row == 60) {
+                empty_lines(10);
+                income_heading();
+                row = 1;
+            }
+        }
+    }
+
+    Program& p_;
+    PayrollCase& c_;
+    const Table& t_;
+    std::string line_;
+    std::array<double, 28> taxes_{};
+    std::vector<std::string> wage_heading_;
+};
+
+// ---- End of printing --------------------------------------------------------------
+
+Entry after_page_eject(Program& p) {
+    p.printer.close();
+    p.printer.set_width(80);
+    restore_inputs(p);
+    return Entry::MainMenuEntry;
+}
+
+Entry end_of_printing(Program& p) {
+    guarded(p, Activity::FinalPageEject, [&] { p.printer.print_line(p.printer_codes.PrinterPageEject); });
+    return after_page_eject(p);
+}
+
+Entry start_printing(Program& p) {
+    hint(p, kStopHint, false);
+    save_inputs(p);
+    p.pcase.wage_tax_only = true;
+    Printout(p).run();
+    return end_of_printing(p);
+}
+
+// ---- The dialogue -----------------------------------------------------------------
+
+void draw_screen(Program& p) {
+    const Colours& c = p.colours;
+    p.screen.colour(c.TextColour);
+    ClearFrameInterior(p.screen);
+    p.at(2, 19, c.TitleColour, "T A B E L L E N  '95       D R U C K E N   ");
+    for (const Table& t : kTables) p.at(t.menu_row, 13, c.TextColour, t.menu_text);
+    p.at(19, 4, c.TextColour, "Tabelle <  >              von DM  <           >     bis DM  <           >");
+}
+
+// Edits field `i`; returns the field to go to next (3: the key dialogue).
+int edit_field(Program& p, int i) {
+    const Field& f = kFields[static_cast<std::size_t>(i)];
+    hint(p, p.esc_hint, true);
+    for (;;) {
+        const FieldResult r = EditNumberField(p, f.request);
+        if (r.outcome == Outcome::UpUnchanged) return i == 0 ? 0 : i - 1;
+        double v = r.outcome == Outcome::NextUnchanged ? p.*f.value : r.number;
+        if (!acceptable(i, v)) {
+            p.beep();
+            p.at(f.request.row, f.request.column, p.colours.TextColour, f.request.blank_template);
+            continue;
+        }
+        // The table number is used as the whole number the check looked at.
+        if (i == 0) v = std::floor(v);
+        p.*f.value = v;
+        p.at(f.request.row, f.request.column, p.colours.TextColour, f.request.blank_template);
+        p.at(f.request.row, f.show_column, p.colours.TextColour, fmt::mask(v, f.show_places, f.show_decimals));
+        if (r.outcome == Outcome::UpChanged) return i == 0 ? 0 : i - 1;
+        return i + 1;
+    }
+}
+
+Entry dialogue(Program& p) {
+    draw_screen(p);
+    int field = 0;
+    for (;;) {
+        if (field < 3) {
+            field = edit_field(p, field);
+            continue;
+        }
+        hint(p, kKeyHint, true);
+        for (;;) {
+            p.screen.locate(21, 78, true);
+            const int k = p.read_key();
+            if (k == key::Enter || k == 'K' || k == 'k') break;
+            if (k == key::Esc) return Entry::MainMenuEntry;
+            if (k == 'D' || k == 'd') return start_printing(p);
+        }
+        field = 2;
+    }
+}
+
+}  // namespace
+
+Entry run_table_printing(Program& p, Entry entry) {
+    switch (entry) {
+        case Entry::TablePrintEnd: return end_of_printing(p);
+        case Entry::TablePrintAfterEject: return after_page_eject(p);
+        default: return dialogue(p);
+    }
+}
