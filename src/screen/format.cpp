@@ -40,10 +40,48 @@ std::string general_number(double v) {
     return (s[0] == '-' ? s : " " + s) + " ";
 }
 
+namespace {
+
+// |v| rounded half up to `decimals` places, from its 16 significant digits as BASIC's
+// PRINT USING does: 1.725 (a trifle below in binary) shows as 1.73, not 1.72.
+std::string fixed_half_up(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15e", std::fabs(v));
+    const std::string s(buf);
+    const std::string digits = s.substr(0, 1) + s.substr(2, 15);
+    const int int_digits = std::stoi(s.substr(s.find('e') + 1)) + 1;
+    const int keep = int_digits + decimals;  // significant digits that stay
+    std::string kept;
+    if (keep >= 16) {
+        kept = digits + std::string(static_cast<std::size_t>(keep - 16), '0');
+    } else if (keep >= 0) {
+        kept = digits.substr(0, static_cast<std::size_t>(keep));
+        if (digits[static_cast<std::size_t>(keep)] >= '5') {
+            int i = keep - 1;
+            while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
+            if (i >= 0) ++kept[static_cast<std::size_t>(i)];
+            else kept.insert(0, "1");
+        }
+    }
+    // kept now holds the value in units of the last decimal place.
+    const std::size_t places = static_cast<std::size_t>(decimals);
+    if (kept.size() < places + 1) kept.insert(0, places + 1 - kept.size(), '0');
+    std::string out = kept.substr(0, kept.size() - places);
+    if (decimals > 0) out += "." + kept.substr(kept.size() - places);
+    return out;
+}
+
+}  // namespace
+
 std::string mask(double v, int int_chars, int decimals) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s(buf);
+    std::string s;
+    if (v == 0 || !std::isfinite(v)) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+        s = buf;
+    } else {
+        s = (v < 0 ? "-" : "") + fixed_half_up(v, decimals);
+    }
     int width = int_chars + (decimals > 0 ? decimals + 1 : 0);
     if (static_cast<int>(s.size()) > width) return "%" + s;
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;

@@ -1,0 +1,99 @@
+#pragma once
+// The net pay screens on a headless console with the shipped settings.
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "netpay/net_pay.h"
+#include "platform/keys.h"
+#include "shell/shell.h"
+#include "test_support.h"
+
+// Records what the screen showed: at each display without a key the gross wage of the
+// result column and the hint line (the trials of a search), at each key the whole screen.
+struct RecordingConsole : HeadlessConsole {
+    struct Shown {
+        std::string gross, hint;
+    };
+    std::vector<Shown> shown;
+    std::vector<VideoMemory> at_keys;  // the screen whenever a key was asked for
+    int read_key(const VideoMemory& v) override {
+        at_keys.push_back(v);
+        return HeadlessConsole::read_key(v);
+    }
+    void show(const VideoMemory& v) override {
+        HeadlessConsole::show(v);
+        auto text = [&](int row, int col, int count) {
+            std::string out;
+            for (int c = col; c < col + count; ++c) out += static_cast<char>(v.at(row, c).ch);
+            return out;
+        };
+        shown.push_back({text(4, 69, 10), text(21, 3, 76)});
+    }
+};
+
+struct NetPayScreen : ::testing::Test {
+    std::filesystem::path dir = make_scratch_folder();
+    RecordingConsole con;
+    Program p{con, dir};
+
+    NetPayScreen() {
+        write_file(dir / "Stamm.dat", kShippedStamm);
+        start_up(p);
+        draw_main_menu(p);  // colours and printer codes as at every menu display
+    }
+    ~NetPayScreen() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // How a run of the dialogue ended.
+    struct Run {
+        bool waiting = false;  // still waiting for a key when the script ran out
+        bool resumed = false;  // left by ResumeAt (Esc in a field, the error handler)
+        Entry entry = Entry::End;
+    };
+
+    Run run(Entry e) {
+        Run r;
+        try {
+            r.entry = run_net_pay(p, e);
+        } catch (const KeyScriptEnded&) {
+            r.waiting = true;
+        } catch (const ResumeAt& at) {
+            r.resumed = true;
+            r.entry = at.entry;
+        }
+        return r;
+    }
+
+    Run open(const char* direction) {
+        p.pcase.direction = direction;
+        p.form_context = "0";
+        return run(Entry::NetPayForm);
+    }
+
+    void keys(std::initializer_list<int> ks) {
+        for (int k : ks) con.push(k);
+    }
+    void enter(int times = 1) {
+        for (int i = 0; i < times; ++i) con.push(key::Enter);
+    }
+    // Typed text and Enter.
+    void entry(const std::string& text) {
+        con.type(text);
+        con.push(key::Enter);
+    }
+
+    // The monthly class I case of 4000 DM with all defaults, typed from the first field.
+    void case_4000() {
+        enter(8);       // table, kind, fund, four liabilities, Altersentlastung
+        entry("1");     // Steuerklasse
+        enter(3);       // Kinderfreibeträge, Freibetrag, Versorgungsbezüge
+        entry("4000");  // BRUTTOLOHN
+        enter(3);       // both wages taken over, no deduction
+    }
+
+    std::string row(int r, int col, int count) const { return p.screen.row_text(r, col, count); }
+    std::string hint() const { return row(21, 3, 76); }
+};
