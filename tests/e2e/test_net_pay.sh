@@ -1,0 +1,80 @@
+# Net pay end to end: the monthly class I case of 4000 DM, its result in the right half,
+# the result sheet appended to LPT1.PRN, the next case at the wage field, Esc to the menu.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+e2e_start
+e2e_wait_for "Nettolohnberechnung"
+e2e_keys Enter
+e2e_wait_for "N E T T O L O H N B E R E C H N U N G   '95"
+
+for _ in $(seq 8); do e2e_keys Enter; done  # table, kind, fund, liabilities, Altersentl.
+e2e_type "1"; e2e_keys Enter                 # Steuerklasse I
+for _ in $(seq 3); do e2e_keys Enter; done
+e2e_type "4000"; e2e_keys Enter              # BRUTTOLOHN
+for _ in $(seq 3); do e2e_keys Enter; done  # both wages taken over, no deduction
+
+expected_rows=(
+    "║ Steuertabelle..... < 1>             │ Bruttoarbeitslohn..........    4000.00 ║"
+    "║ Tabellenart....... < 1>             │ - Lohnsteuer...............     720.50 ║"
+    "║ Krankenkasse...... < 1>             │ - Solidaritätszuschlag.....      54.03 ║"
+    "║ Rentenversich.pfl. < 1>             │ - Kirchensteuer............      64.84 ║"
+    "║ Arb.l.versich.pfl. < 1>             │ - Krankenversicherung......     268.00 ║"
+    "║ Pflegeversich.pfl. < 1>             │ - Rentenversicherung.......     372.00 ║"
+    "║ Kirchensteuerpfl.. < 1>             │ - Arbeitslosenversicherung.     130.00 ║"
+    "║ Altersentl.betrag. < 0>             │ - Pflegeversicherung.......      20.00 ║"
+    "║ Steuerklasse...... < 1>             │ - Arbeitskammer............       6.00 ║"
+    "║ Kinderfreibeträge. <  0.0>          │                             ────────── ║"
+    "║ Freibetrag........ <       0.00>    │   NETTOLOHN                    2364.63 ║"
+    "║ Versorgungsbezüge. <       0.00>    │ + Abzug/Zuzahlung..........       0.00 ║"
+    "║ BRUTTOLOHN........ <    4000.00>    │                             ────────── ║"
+    "║ Steuerpflichtig... <    4000.00>    │   AUSZAHLUNG                   2364.63 ║"
+    "║ Sozialvers.pfl.... <    4000.00>    │                             ========== ║"
+)
+e2e_wait_row 14 "${expected_rows[10]}"
+for i in "${!expected_rows[@]}"; do
+    e2e_wait_row $((i + 4)) "${expected_rows[$i]}"
+done
+e2e_wait_row 21 "║ ESC = Hauptmenü  <D> = Drucken  <V> = Direktvers.   <──┘ Nächste Berechnung  ║"
+[ "$(e2e_colours 14 72)" = "14 1" ] || e2e_fail "the result is not in yellow on blue: $(e2e_colours 14 72)"
+
+# "D" with a heading appends the sheet to LPT1.PRN.
+printf 'alt\r\n' > "$E2E_DIR/LPT1.PRN"
+e2e_keys D
+e2e_wait_for "Überschrift: <"
+e2e_type "Muster"
+e2e_keys Enter
+e2e_wait_for "<V> = Direktvers."
+body=(
+    "Steuertabelle    : Monat '95            Bruttoarbeitslohn..........    4000.00"
+    "Tabellenart      : allgemeine           - Lohnsteuer...............     720.50"
+    "Krankenkasse     : AOK                  - Solidaritätszuschlag.....      54.03"
+    "Rentenversich.   : ja                   - Kirchensteuer............      64.84"
+    "Arbl.versicherung: ja                   - Krankenversicherung......     268.00"
+    "Pflegeversich.   : ja                   - Rentenversicherung.......     372.00"
+    "Kirchensteuer    : ja                   - Arbeitslosenversicherung.     130.00"
+    "                                        - Pflegeversicherung.......      20.00"
+    "Steuerklasse     : 1                    - Arbeitskammer............       6.00"
+    "Kinderfreibeträge: 0                                                ──────────"
+    "Steuerfreibetrag : 0                      NETTOLOHN                    2364.63"
+    "                                        + Abzug/Zuzahlung..........       0.00"
+    "Steuerpflichtig  :    4000.00                                       ──────────"
+    "Sozialver.pfl.   :    4000.00             AUSZAHLUNG                   2364.63"
+    "                                                                    =========="
+)
+{
+    printf 'alt\r\n\033@\r\n\r\n\r\n\033-1\r\nMuster\r\n\033-0\r\n'
+    printf '%s\r\n' "${body[@]}" | iconv -f UTF-8 -t CP437
+    printf '\r\n\r\n'
+} > "$E2E_DIR/expected.prn"
+cmp -s "$E2E_DIR/expected.prn" "$E2E_DIR/LPT1.PRN" ||
+    e2e_fail "LPT1.PRN differs: $(cmp "$E2E_DIR/expected.prn" "$E2E_DIR/LPT1.PRN")"
+
+# Enter: the next case at the wage field; Esc there leaves for the menu.
+e2e_keys Enter
+e2e_wait_row 21 "║ Gesamter Bruttoarbeitslohn einschl. steuerfreien Bezügen wie. z.B. Fahrgeld  ║"
+e2e_keys Escape
+e2e_wait_for "Bitte wählen Sie"
+e2e_keys Up Enter
+[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "exit status $(cat "$E2E_DIR/exit_status")"
+e2e_pass "4000 DM give NETTOLOHN 2364.63; the sheet is appended to LPT1.PRN"
