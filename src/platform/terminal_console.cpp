@@ -3,10 +3,13 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+
+#include <chrono>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -111,17 +114,36 @@ void remove_signal_handlers() {
     sigaction(SIGALRM, &g_previous_alarm, nullptr);
 }
 
+bool has_string(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1) && *s; }
+
 // The bytes endwin would send, prepared while it is still safe to ask terminfo.
 void prepare_reset_sequence() {
     g_reset_length = 0;
     for (const char* cap : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
         const char* s = tigetstr(const_cast<char*>(cap));
-        if (s == nullptr || s == reinterpret_cast<const char*>(-1)) continue;
+        if (!has_string(s)) continue;
         const std::size_t n = std::strlen(s);
         if (g_reset_length + n >= sizeof g_reset) break;
         std::memcpy(g_reset + g_reset_length, s, n);
         g_reset_length += n;
     }
+}
+
+// The program's last screen stays on the display when it ends, as it did on the PC: a
+// closing message such as "Es fehlen Dateien !" must still be readable afterwards. So the
+// program runs on the terminal's normal screen, not its alternate one. newterm has already
+// queued the switch; it is sent and undone at once, and the emptied strings keep ncurses
+// from switching again.
+void stay_on_normal_screen() {
+    char* enter = tigetstr(const_cast<char*>("smcup"));
+    char* leave = tigetstr(const_cast<char*>("rmcup"));
+    if (!has_string(enter) || !has_string(leave)) return;
+    const std::string back = leave;
+    enter[0] = '\0';
+    leave[0] = '\0';
+    refresh();
+    putp(back.c_str());
+    clearok(curscr, TRUE);
 }
 
 // Box drawing and umlauts need a UTF-8 character set; a plain "C" locale gets C.UTF-8.
@@ -256,6 +278,7 @@ TerminalConsole::TerminalConsole(std::FILE* in, std::FILE* out, const char* term
         colours_ = true;
         sixteen_colours_ = COLORS >= 16;
     }
+    stay_on_normal_screen();
     prepare_reset_sequence();
     clear();
 }
@@ -290,6 +313,12 @@ short TerminalConsole::pair_for(int fg, int bg) {
 }
 
 void TerminalConsole::draw(const VideoMemory& video) {
+    // Nothing changed since the last draw (a table printing polls once per row): the
+    // terminal is up to date already.
+    if (shown_valid_ && std::memcmp(shown_.cells.data(), video.cells.data(), sizeof video.cells) == 0 &&
+        shown_.cursor_row == video.cursor_row &&
+        shown_.cursor_col == video.cursor_col && shown_.cursor_visible == video.cursor_visible)
+        return;
     for (int row = 1; row <= kRows; ++row) {
         for (int col = 1; col <= kCols; ++col) {
             const Cell& cell = video.at(row, col);
@@ -353,13 +382,32 @@ void TerminalConsole::wait_for_room() {
     shown_valid_ = false;
 }
 
+// Bytes waiting on the terminal input, asked without reading them.
+static bool input_waiting(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) != 0;  // errors and hang-ups count: the full read looks at them
+}
+
 std::optional<int> TerminalConsole::next_key(const VideoMemory& video, Wait wait) {
     leave_if_signalled();
+    // A table printing polls once per row, mostly while nothing is typed. Such a poll asks
+    // the input directly, and at most once a millisecond: no one types faster. ncurses is
+    // asked now and then all the same, for a resized window.
+    if (wait == Wait::Poll && input_drained_ && ++quiet_polls_ % 1024 != 0) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool asked_lately = now - last_input_check_ < std::chrono::milliseconds(1);
+        if (!asked_lately) last_input_check_ = now;
+        if (asked_lately || !input_waiting(screen_->in_fd)) {
+            draw(video);
+            return std::nullopt;
+        }
+    }
     wait_for_room();
     draw(video);
     for (;;) {
         wint_t ch = 0;
         const int got = get_key(ch, wait == Wait::Block ? kKeyWaitMs : 0, screen_->in_fd);
+        input_drained_ = got == ERR;
         if (got == ERR) {
             if (wait == Wait::Poll) return std::nullopt;
             continue;

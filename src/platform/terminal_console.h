@@ -2,6 +2,7 @@
 // The user's backend: the video memory shown on a real terminal through ncursesw, the
 // terminal's keys delivered as DOS keys.
 #include <cstdio>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <utility>
@@ -50,6 +51,9 @@ private:
     bool sixteen_colours_ = false;
     VideoMemory shown_;
     bool shown_valid_ = false;  // false: the next draw sends every cell
+    bool input_drained_ = false;  // ncurses holds no bytes read ahead: the last read found none
+    unsigned quiet_polls_ = 0;
+    std::chrono::steady_clock::time_point last_input_check_{};
     std::map<std::pair<int, int>, short> pairs_;
     short next_pair_ = 1;
 };

@@ -16,6 +16,7 @@
 #include "screen/program.h"
 #include "screen/toolkit.h"
 #include "tables/table_rows.h"
+#include "tables/wage_rows.h"
 
 namespace {
 
@@ -101,16 +102,6 @@ void restore_inputs(Program& p) {
 
 // ---- The printout -----------------------------------------------------------------
 
-// 28 runs per wage tax row: classes I, III, V, VI without children, then classes I to IV
-// with 0.5 to 3 child allowances.
-constexpr std::array<double, 4> kChildlessClasses = {1, 3, 5, 6};
-constexpr std::array<double, 6> kChildAllowances = {0.5, 1, 1.5, 2, 2.5, 3};
-
-// Line labels of a wage tax row: the class without children, the class of the six
-// children's amounts.
-constexpr const char* kRowLabels[4][2] = {
-    {" I,IV ", "    I "}, {"III ", "   II "}, {"  V ", "  III "}, {" VI ", "   IV "}};
-
 class Printout {
 public:
     explicit Printout(Program& p) : p_(p), c_(p.pcase), t_(kTables[static_cast<int>(p.print_table) - 1]) {
@@ -150,7 +141,7 @@ private:
         for (int i = 0; i < n; ++i) send("");
     }
 
-    // F3, polled once between two rows: true when the user stops the printout.
+    // F3, looked for between two rows: true when the user stops the printout.
     bool stopped() {
         const std::optional<int> k = p_.poll_key();
         if (!k || *k != key::F3) return false;
@@ -184,52 +175,21 @@ private:
         for (const std::string& l : wage_heading_) send(l);
     }
 
-    void compute_row() {
-        int run = 0;
-        for (double tax_class : kChildlessClasses) {
-            c_.tax_class = tax_class;
-            payroll::calculate_case(c_, p_.master);
-            taxes_[run++] = c_.wage_tax;
-        }
-        for (double tax_class = 1; tax_class <= 4; ++tax_class) {
-            c_.tax_class = tax_class;
-            for (double children : kChildAllowances) {
-                c_.child_allowances = children;
-                payroll::calculate_case(c_, p_.master);
-                taxes_[run++] = c_.wage_tax;
-            }
-        }
-    }
-
-    void print_row() {
-        for (int l = 0; l < 4; ++l) {
-            line_.clear();
-            if (l == 0) tables::append_mask(line_, c_.taxable_wage, 7, 2);
-            else line_.append(12, ' ');
-            line_ += kRowLabels[l][0];
-            tables::append_mask(line_, taxes_[l], 7, 2);
-            line_ += kRowLabels[l][1];
-            for (int i = 0; i < 6; ++i) {
-                if (i > 0) line_ += ' ';
-                tables::append_mask(line_, taxes_[4 + 6 * l + i], 7, 2);
-            }
-            send(line_);
-        }
-        send("");
-    }
-
     void wage_tax_table() {
-        c_.taxable_wage = tables::first_bracket(p_.print_from, t_.offset, t_.step);
         wage_heading();
+        tables::WageRowFeed rows(c_, p_.master, tables::first_bracket(p_.print_from, t_.offset, t_.step), t_.step,
+                                 p_.print_to, kLastBound);
         const bool laser_4l = p_.master.printer_type == 4;
         int row = 1;
         for (;;) {
             if (stopped()) return;
-            compute_row();
-            print_row();
-            if (p_.print_to <= c_.taxable_wage || c_.taxable_wage > kLastBound) return;
-            c_.taxable_wage = c_.taxable_wage + t_.step;
-            c_.child_allowances = 0;
+            const tables::WageRow r = rows.next();
+            // Of the passes the case keeps the wage tax of the row's last one; the inputs
+            // they vary are put back at the end.
+            c_.wage_tax = (*r.taxes)[27];
+            for (std::string_view line : r.lines) send(line);
+            send("");
+            if (r.last) return;
             ++row;
             if (laser_4l && row == 12) {
                 send(p_.printer_codes.PrinterPageEject);
@@ -284,7 +244,6 @@ private:
     PayrollCase& c_;
     const Table& t_;
     std::string line_;
-    std::array<double, 28> taxes_{};
     std::vector<std::string> wage_heading_;
 };
 

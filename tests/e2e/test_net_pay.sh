@@ -1,18 +1,10 @@
 # Net pay end to end: the monthly class I case of 4000 DM, its result in the right half,
 # the result sheet appended to LPT1.PRN, the next case at the wage field, Esc to the menu.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/netpay_case.sh"
 e2e_init "$@"
 
-e2e_start
-e2e_wait_for "Nettolohnberechnung"
-e2e_keys Enter
-e2e_wait_for "N E T T O L O H N B E R E C H N U N G   '95"
-
-for _ in $(seq 8); do e2e_keys Enter; done  # table, kind, fund, liabilities, Altersentl.
-e2e_type "1"; e2e_keys Enter                 # Steuerklasse I
-for _ in $(seq 3); do e2e_keys Enter; done
-e2e_type "4000"; e2e_keys Enter              # BRUTTOLOHN
-for _ in $(seq 3); do e2e_keys Enter; done  # both wages taken over, no deduction
+netpay_case_4000
 
 expected_rows=(
     "║ Steuertabelle..... < 1>             │ Bruttoarbeitslohn..........    4000.00 ║"
@@ -31,10 +23,7 @@ expected_rows=(
     "║ Steuerpflichtig... <    4000.00>    │   AUSZAHLUNG                   2364.63 ║"
     "║ Sozialvers.pfl.... <    4000.00>    │                             ========== ║"
 )
-e2e_wait_row 14 "${expected_rows[10]}"
-for i in "${!expected_rows[@]}"; do
-    e2e_wait_row $((i + 4)) "${expected_rows[$i]}"
-done
+netpay_wait_rows 4 "${expected_rows[@]}"
 e2e_wait_row 21 "║ ESC = Hauptmenü  <D> = Drucken  <V> = Direktvers.   <──┘ Nächste Berechnung  ║"
 [ "$(e2e_colours 14 72)" = "14 1" ] || e2e_fail "the result is not in yellow on blue: $(e2e_colours 14 72)"
 

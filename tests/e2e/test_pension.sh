@@ -1,18 +1,10 @@
 # Company pension comparison end to end: the 4000 DM case, "V" with 200 DM free of social
 # insurance, the savings window with "E", Direkt.dat with "S".
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/netpay_case.sh"
 e2e_init "$@"
 
-e2e_start
-e2e_wait_for "Nettolohnberechnung"
-e2e_keys Enter
-e2e_wait_for "N E T T O L O H N B E R E C H N U N G   '95"
-for _ in $(seq 8); do e2e_keys Enter; done
-e2e_type "1"; e2e_keys Enter
-for _ in $(seq 3); do e2e_keys Enter; done
-e2e_type "4000"; e2e_keys Enter
-for _ in $(seq 3); do e2e_keys Enter; done
-e2e_wait_for "<V> = Direktvers."
+netpay_case_4000
 
 e2e_keys V
 e2e_wait_row 4 "║ Nachfolgend wird der Nettolohn bzw. │ Bruttoarbeitslohn..........    4000.00 ║"
@@ -39,9 +31,7 @@ expected_rows=(
     "║   AUSZAHLUNG                2271.12 │   AUSZAHLUNG                   2364.63 ║"
     "║                          ========== │                             ========== ║"
 )
-for i in "${!expected_rows[@]}"; do
-    e2e_wait_row $((i + 4)) "${expected_rows[$i]}"
-done
+netpay_wait_rows 4 "${expected_rows[@]}"
 [ "$(e2e_colours 14 30)" = "11 1" ] || e2e_fail "the panel is not light cyan on blue: $(e2e_colours 14 30)"
 
 e2e_keys E
@@ -61,9 +51,7 @@ window_rows=(
     "║   A▌                               EFFEKTIVER AUFWAND        127.86  ▐364.63 ║"
     "║    ▌ °einschl. Solidaritätszuschlag                     ============ ▐====== ║"
 )
-for i in "${!window_rows[@]}"; do
-    e2e_wait_row $((i + 6)) "${window_rows[$i]}"
-done
+netpay_wait_rows 6 "${window_rows[@]}"
 [ "$(e2e_colours 7 8)" = "14 1" ] || e2e_fail "the window text is not yellow on blue: $(e2e_colours 7 8)"
 [ "$(e2e_colours 5 6)" = "4 1" ] || e2e_fail "the window frame is not red on blue: $(e2e_colours 5 6)"
 

@@ -1,0 +1,26 @@
+# Shared by run.sh and test.sh: the repository root and the Debian packages the build
+# needs, installed only when they are missing.
+
+BRIXO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BRIXO_BUILD_PACKAGES=(cmake make g++ libncurses-dev libgtest-dev libbenchmark-dev)
+
+install_missing_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update &&
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+}
+
+# Configures and builds a build folder (RelWithDebInfo unless CMAKE_BUILD_TYPE is given).
+build_into() {
+    local dir=$1
+    shift
+    cmake -S "$BRIXO_ROOT" -B "$dir" "$@" && cmake --build "$dir" -j"$(nproc)"
+}

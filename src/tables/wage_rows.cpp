@@ -1,0 +1,121 @@
+#include "tables/wage_rows.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "payroll/payroll.h"
+#include "tables/table_rows.h"
+
+namespace tables {
+
+namespace {
+
+constexpr std::array<double, 4> kChildlessClasses = {1, 3, 5, 6};
+constexpr std::array<double, 6> kChildAllowances = {0.5, 1, 1.5, 2, 2.5, 3};
+
+// Per line: the class without children, the class of the six children's amounts.
+constexpr const char* kRowLabels[4][2] = {
+    {" I,IV ", "    I "}, {"III ", "   II "}, {"  V ", "  III "}, {" VI ", "   IV "}};
+
+constexpr std::size_t kRowsPerChunk = 256;
+
+}  // namespace
+
+void compute_wage_row(PayrollCase& c, const MasterData& m, WageTaxes& taxes) {
+    std::size_t run = 0;
+    for (double tax_class : kChildlessClasses) {
+        c.tax_class = tax_class;
+        payroll::calculate_case(c, m);
+        taxes[run++] = c.wage_tax;
+    }
+    for (double tax_class = 1; tax_class <= 4; ++tax_class) {
+        c.tax_class = tax_class;
+        for (double children : kChildAllowances) {
+            c.child_allowances = children;
+            payroll::calculate_case(c, m);
+            taxes[run++] = c.wage_tax;
+        }
+    }
+}
+
+void format_wage_row(std::string& out, double bound, const WageTaxes& taxes) {
+    for (std::size_t l = 0; l < 4; ++l) {
+        if (l == 0) append_mask(out, bound, 7, 2);
+        else out.append(12, ' ');
+        out += kRowLabels[l][0];
+        append_mask(out, taxes[l], 7, 2);
+        out += kRowLabels[l][1];
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (i > 0) out += ' ';
+            append_mask(out, taxes[4 + 6 * l + i], 7, 2);
+        }
+        out += '\n';
+    }
+}
+
+WageRowFeed::WageRowFeed(const PayrollCase& inputs, const MasterData& master, double first_bound,
+                         double step, double to, double last_bound)
+    : inputs_(inputs), master_(master), next_bound_(first_bound), step_(step), to_(to), last_bound_(last_bound) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    window_ = std::clamp<std::size_t>(2 * (cores - 1), 1, 16);
+    while (!all_launched_ && pending_.size() < window_) launch();
+}
+
+WageRowFeed::~WageRowFeed() {
+    cancel_ = true;
+    for (auto& f : pending_) f.wait();
+}
+
+void WageRowFeed::launch() {
+    Chunk chunk;
+    chunk.bounds.reserve(kRowsPerChunk);
+    while (chunk.bounds.size() < kRowsPerChunk) {
+        const double bound = next_bound_;
+        chunk.bounds.push_back(bound);
+        if (to_ <= bound || bound > last_bound_) {
+            chunk.ends_table = true;
+            all_launched_ = true;
+            break;
+        }
+        next_bound_ = bound + step_;
+    }
+    pending_.push_back(std::async(std::launch::async, &WageRowFeed::compute, inputs_, &master_, std::move(chunk), &cancel_));
+}
+
+WageRowFeed::Chunk WageRowFeed::compute(PayrollCase c, const MasterData* m, Chunk chunk,
+                                        const std::atomic<bool>* cancel) {
+    chunk.taxes.resize(chunk.bounds.size());
+    chunk.text.reserve(chunk.bounds.size() * 4 * 98);
+    chunk.line_ends.reserve(chunk.bounds.size() * 4);
+    for (std::size_t r = 0; r < chunk.bounds.size(); ++r) {
+        if (*cancel) break;
+        c.taxable_wage = chunk.bounds[r];
+        c.child_allowances = 0;
+        compute_wage_row(c, *m, chunk.taxes[r]);
+        const std::size_t from = chunk.text.size();
+        format_wage_row(chunk.text, chunk.bounds[r], chunk.taxes[r]);
+        for (std::size_t i = from; i < chunk.text.size(); ++i)
+            if (chunk.text[i] == '\n') chunk.line_ends.push_back(static_cast<std::uint32_t>(i));
+    }
+    return chunk;
+}
+
+WageRow WageRowFeed::next() {
+    if (row_in_chunk_ == current_.bounds.size()) {
+        current_ = pending_.front().get();
+        pending_.pop_front();
+        row_in_chunk_ = 0;
+        if (!all_launched_) launch();
+    }
+    const std::size_t r = row_in_chunk_++;
+    WageRow row{current_.bounds[r], &current_.taxes[r], {}, current_.ends_table && row_in_chunk_ == current_.bounds.size()};
+    std::size_t start = r == 0 ? 0 : current_.line_ends[4 * r - 1] + 1;
+    for (std::size_t l = 0; l < 4; ++l) {
+        const std::size_t end = current_.line_ends[4 * r + l];
+        row.lines[l] = std::string_view(current_.text).substr(start, end - start);
+        start = end + 1;
+    }
+    return row;
+}
+
+}  // namespace tables

@@ -1,0 +1,72 @@
+#pragma once
+// The rows of a wage tax table: 28 wage tax passes per bracket bound and the four text
+// lines they fill. Rows are computed ahead on worker threads and handed out in order, so
+// printing runs at the pace of the printer port rather than of the passes; every pass
+// still works on its own copy of the case with exactly the inputs it would have had.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "payroll/master_data.h"
+#include "payroll/payroll_case.h"
+
+namespace tables {
+
+using WageTaxes = std::array<double, 28>;
+
+// The 28 passes of one row on c.taxable_wage (wage_tax_only set): classes I, III, V, VI
+// without children, then classes I to IV with 0.5 to 3 child allowances.
+void compute_wage_row(PayrollCase& c, const MasterData& m, WageTaxes& taxes);
+
+// Appends the four text lines of a row, each followed by '\n'.
+void format_wage_row(std::string& out, double bound, const WageTaxes& taxes);
+
+struct WageRow {
+    double bound;
+    const WageTaxes* taxes;
+    std::array<std::string_view, 4> lines;
+    bool last;  // the table ends after this row
+};
+
+class WageRowFeed {
+public:
+    // Brackets first_bound, + step, ... up to the first at or above `to` (or above
+    // last_bound). `inputs` holds the table's inputs; `master` must outlive the feed.
+    WageRowFeed(const PayrollCase& inputs, const MasterData& master, double first_bound, double step,
+                double to, double last_bound);
+    ~WageRowFeed();
+    WageRowFeed(const WageRowFeed&) = delete;
+    WageRowFeed& operator=(const WageRowFeed&) = delete;
+
+    // The next row; valid until the next call. Not to be called after the last row.
+    WageRow next();
+
+private:
+    struct Chunk {
+        std::vector<double> bounds;
+        std::vector<WageTaxes> taxes;
+        std::string text;
+        std::vector<std::uint32_t> line_ends;  // four per row
+        bool ends_table = false;
+    };
+    static Chunk compute(PayrollCase c, const MasterData* m, Chunk chunk, const std::atomic<bool>* cancel);
+    void launch();
+
+    PayrollCase inputs_;
+    const MasterData& master_;
+    double next_bound_;
+    double step_, to_, last_bound_;
+    bool all_launched_ = false;
+    std::size_t window_;
+    std::atomic<bool> cancel_{false};
+    std::deque<std::future<Chunk>> pending_;
+    Chunk current_;
+    std::size_t row_in_chunk_ = 0;
+};
+
+}  // namespace tables
