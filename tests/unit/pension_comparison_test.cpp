@@ -82,7 +82,9 @@ TEST_F(PensionComparison, InputsOutOfRangeBeepAndAreAskedAgain) {
         EXPECT_TRUE(run(Entry::PensionComparison).waiting);
         EXPECT_EQ(con.beeps() - beeps, c.accepted ? 0 : 1);
         EXPECT_EQ(p.screen.cursor_row(), c.accepted ? 15 : 14);
-        if (!c.accepted) EXPECT_EQ(row(14, 23, 11), std::string(11, ' '));
+        if (!c.accepted) {
+            EXPECT_EQ(row(14, 23, 11), std::string(11, ' '));
+        }
     }
     p.pcase.gross_wage = 4000;
     const int beeps = con.beeps();
