@@ -2,24 +2,17 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/headless_console.h"
 #include "platform/keys.h"
+#include "bench_support.h"
 #include "screen/program.h"
 #include "shell/shell.h"
 
 namespace {
 
 std::filesystem::path bench_folder() {
-    static const auto dir = [] {
-        auto d = std::filesystem::temp_directory_path() / "brixo_bench_shell";
-        std::filesystem::create_directories(d);
-        std::ofstream(d / "Stamm.dat", std::ios::binary)
-            << "\"AOK\",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n"
-               "9,7,.15,1000,20,1,0\r\n";
-        return d;
-    }();
+    static const auto dir = settings_folder("brixo_bench_shell");
     return dir;
 }
 

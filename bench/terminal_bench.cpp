@@ -4,13 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/terminal_console.h"
+#include "bench_support.h"
 #include "screen/program.h"
 #include "shell/shell.h"
 
@@ -57,22 +57,15 @@ struct Terminal {
     }
 };
 
-std::filesystem::path settings_folder() {
-    static const auto dir = [] {
-        auto d = std::filesystem::temp_directory_path() / "brixo_bench_terminal";
-        std::filesystem::create_directories(d);
-        std::ofstream(d / "Stamm.dat", std::ios::binary)
-            << "\"AOK\",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n"
-               "9,7,.15,1000,20,1,0\r\n";
-        return d;
-    }();
+std::filesystem::path bench_folder() {
+    static const auto dir = settings_folder("brixo_bench_terminal");
     return dir;
 }
 
 void BM_TerminalBytesForOneBarMove(benchmark::State& state) {
     Terminal t;
     TerminalConsole con(t.in, t.out, "xterm-256color");
-    Program p(con, settings_folder());
+    Program p(con, bench_folder());
     start_up(p);
     draw_main_menu(p);
     p.show();

@@ -142,7 +142,12 @@ void stay_on_normal_screen() {
     enter[0] = '\0';
     leave[0] = '\0';
     refresh();
-    putp(back.c_str());
+    // Straight to the terminal the program runs on, which need not be standard output.
+    if (g_tty_fd >= 0) {
+        fflush(nullptr);
+        const ssize_t written = ::write(g_tty_fd, back.data(), back.size());
+        (void)written;
+    }
     clearok(curscr, TRUE);
 }
 
