@@ -9,4 +9,9 @@ install_missing_packages "${BRIXO_BUILD_PACKAGES[@]}" tmux
 build_into "$BRIXO_ROOT/build"
 ctest --test-dir "$BRIXO_ROOT/build" --output-on-failure -j"$(nproc)"
 
-# Sanitizer build: goes here (a second build folder with -DBRIXO_SANITIZE=ON and its ctest).
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer (any
+# finding ends the test that met it), including the program inside the end-to-end tests.
+build_into "$BRIXO_ROOT/build-sanitize" -DBRIXO_SANITIZE=ON -DBRIXO_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$BRIXO_ROOT/build-sanitize" --output-on-failure -j"$(nproc)"
