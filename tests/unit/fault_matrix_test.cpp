@@ -1,0 +1,386 @@
+// Faults from outside, each met by the whole program on the headless console: damaged
+// settings files at start-up, saves that fail on the disk, and a printer that fails
+// while a result sheet or a tax table is on its way.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "key_script.h"
+#include "masterdata/master_data_file.h"
+#include "platform/atomic_file.h"
+#include "shell/shell.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// Runs an action just before it hands out the n-th key of its script: the test's hand on
+// the machine while the program waits for the user (a disk put back, a folder unlocked).
+struct HookedConsole : HeadlessConsole {
+    std::map<int, std::function<void()>> before_key;
+    int keys_read = 0;
+    int read_key(const VideoMemory& v) override {
+        if (auto it = before_key.find(++keys_read); it != before_key.end()) it->second();
+        return HeadlessConsole::read_key(v);
+    }
+};
+
+// One run of the program over a folder, from start-up to where its key script ends.
+struct ProgramRun {
+    HookedConsole con;
+    Program p;
+    std::vector<int> script;
+    int status = -1;
+    bool waiting = false;  // the script ran out while the program waited for a key
+
+    explicit ProgramRun(const fs::path& dir) : p(con, dir) {}
+
+    // Appends keys; returns the number of the first of them (the hooks count keys from 1).
+    int then(const std::string& k) {
+        const int first = static_cast<int>(script.size()) + 1;
+        const std::vector<int> more = keys(k);
+        script.insert(script.end(), more.begin(), more.end());
+        return first;
+    }
+    void at(int key_number, std::function<void()> f) { con.before_key[key_number] = std::move(f); }
+    void go() {
+        con.push(script);
+        try {
+            status = run_program(p);
+        } catch (const KeyScriptEnded&) {
+            waiting = true;
+        }
+    }
+    std::string hint() const { return p.screen.row_text(21, 3, 76); }
+};
+
+// From the main menu with the bar on its first item: "Ende".
+const std::string kQuit = "{Up}{Enter}";
+// "Nettolohnberechnung": the monthly class I case of 4000 DM, every default kept.
+const std::string kNetPayCase = "{Enter}" + times(8, "{Enter}") + "1{Enter}" + times(3, "{Enter}") +
+                                "4000{Enter}" + times(3, "{Enter}");
+
+const std::string kDamaged = "Die Dateien sind nicht in Ordnung";
+
+Lines lines_of(const std::string& bytes) {
+    Lines out;
+    for (std::size_t from = 0, at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2)
+        out.push_back(bytes.substr(from, at - from + 2));
+    return out;
+}
+
+std::string joined(const Lines& lines, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count && i < lines.size(); ++i) out += lines[i];
+    return out;
+}
+
+struct FaultMatrix : ::testing::Test {
+    fs::path dir = make_scratch_folder();
+    fs::path lpt = dir / "LPT1.PRN";
+
+    FaultMatrix() { write_file(dir / "Stamm.dat", kShippedStamm); }
+    ~FaultMatrix() override {
+        atomic_file::inject_fault(0, 0);
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+        fs::remove_all(fs::path(dir) += ".away", ec);
+    }
+
+    // The printout of a run without faults.
+    std::string fault_free(const std::string& script) {
+        fs::remove_all(lpt);
+        ProgramRun r(dir);
+        r.then(script);
+        r.go();
+        EXPECT_EQ(r.status, 0);
+        std::string bytes = read_file(lpt);
+        fs::remove_all(lpt);
+        return bytes;
+    }
+};
+
+// ---- Stamm.dat at start-up ----------------------------------------------------------
+
+TEST_F(FaultMatrix, DamagedSettingsEndTheStartAfterOneKeyAndLargeOnesDoNotHang) {
+    std::mt19937 rng(1995);
+    std::string garbage(64 * 1024, '\0');
+    for (char& b : garbage) b = static_cast<char>(rng());
+    std::string huge_garbage(10 << 20, '\0');
+    for (char& b : huge_garbage) b = static_cast<char>(rng());
+    std::string huge_tail = kShippedStamm;  // 18 good values, then 10 MB that are not read
+    while (huge_tail.size() < (10u << 20)) huge_tail += "\"XXX\",99,1,2,3\r\n";
+
+    const std::string rest = ",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"short by one value", kShippedStamm.substr(0, kShippedStamm.size() - 4) + "\r\n", false},
+        {"a name where a number stands", "\"AOK\",\"BKK\"" + rest, false},
+        {"an unterminated quote", "\"AOK" + rest, false},
+        {"a quoted 300-byte name", "\"" + std::string(300, 'A') + "\"" + rest, false},
+        {"an unquoted 300-byte name", std::string(300, 'A') + rest, false},
+        {"binary garbage", garbage, false},
+        {"10 MB of garbage", huge_garbage, false},
+        {"10 MB after the 18 values", huge_tail, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir / "Stamm.dat", c.bytes);
+        ProgramRun r(dir);
+        r.then(c.loads ? kQuit : " ");
+        r.go();
+        EXPECT_FALSE(r.waiting);
+        EXPECT_EQ(r.con.keys_left(), 0u);
+        EXPECT_TRUE(read_file(dir / "Stamm.dat") == c.bytes);
+        if (c.loads) {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(format_master_data(r.p.master), kShippedStamm);
+            continue;
+        }
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.p.screen.row_text(21, 3, 33), kDamaged);
+        EXPECT_EQ(r.con.beeps(), 1);
+    }
+}
+
+// ---- Failing saves of Stamm.dat and Direkt.dat --------------------------------------
+
+// A save reached through the screens: the keys before the save key, the save key, the
+// keys after a successful save, and what the program shows once it has saved.
+struct SaveRoad {
+    const char* file;
+    std::string to_save, save_key, after;
+    std::string done_hint;  // "" : the save leaves the screen
+};
+
+const SaveRoad kStammRoad = {
+    "Stamm.dat",
+    "{Down}{Enter}{Enter}14.5{Enter}" + times(8, "{Enter}") + "w" + times(6, "{Enter}") + "w" +
+        "{Enter}{Enter}w",
+    "j", kQuit, ""};
+const SaveRoad kDirektRoad = {"Direkt.dat", kNetPayCase + "V200{Enter}0{Enter}e", "S",
+                              "q{Esc}{Esc}" + kQuit, "   ----- Daten wurden gespeichert ----"};
+
+// A fault on the way to the disk: made just before the save key, cleared just before the
+// second key that answers its message; the first key finds it still there.
+struct DiskFault {
+    const char* what;
+    const char* message;
+    std::function<void(const fs::path&)> make, clear;
+    fs::path (*where)(const fs::path&);  // where the old file is while the fault lasts
+};
+
+fs::path same_place(const fs::path& dir) { return dir; }
+fs::path moved_away(const fs::path& dir) { return fs::path(dir) += ".away"; }
+
+const DiskFault kReadOnlyFolder = {
+    "read-only folder", " Diskette ist schreibgeschützt",
+    [](const fs::path& d) { fs::permissions(d, fs::perms::owner_write | fs::perms::group_write |
+                                                   fs::perms::others_write, fs::perm_options::remove); },
+    [](const fs::path& d) { fs::permissions(d, fs::perms::owner_write, fs::perm_options::add); },
+    same_place};
+
+void save_through_a_fault(FaultMatrix& t, const SaveRoad& road, const DiskFault& fault) {
+    SCOPED_TRACE(std::string(road.file) + ", " + fault.what);
+    const fs::path file = t.dir / road.file;
+    const std::string old_bytes = road.file == std::string("Stamm.dat") ? kShippedStamm : "alt\r\n";
+
+    // Without the fault, for the bytes a save writes.
+    write_file(file, old_bytes);
+    {
+        ProgramRun r(t.dir);
+        r.then(road.to_save + road.save_key + road.after);
+        r.go();
+        ASSERT_EQ(r.status, 0);
+    }
+    const std::string new_bytes = read_file(file);
+    ASSERT_NE(new_bytes, old_bytes);
+    write_file(t.dir / "Stamm.dat", kShippedStamm);
+    write_file(file, old_bytes);
+
+    ProgramRun r(t.dir);
+    r.then(road.to_save);
+    r.at(r.then(road.save_key), [&] { fault.make(t.dir); });
+    auto still_old = [&] {
+        EXPECT_TRUE(r.hint().starts_with(fault.message)) << r.hint();
+        const fs::path held = fault.where(t.dir);
+        EXPECT_EQ(read_file(held / road.file), old_bytes);
+        EXPECT_FALSE(fs::exists(held / (std::string(road.file) + ".tmp")));
+    };
+    r.at(r.then("x"), still_old);
+    r.at(r.then("y"), [&] {
+        still_old();
+        fault.clear(t.dir);
+    });
+    const int after = r.then(road.after);
+    if (!road.done_hint.empty())
+        r.at(after, [&] { EXPECT_TRUE(r.hint().starts_with(road.done_hint)) << r.hint(); });
+    r.go();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.con.keys_left(), 0u);
+    EXPECT_EQ(r.con.keys_read, static_cast<int>(r.script.size()));
+    EXPECT_EQ(read_file(file), new_bytes);
+    EXPECT_FALSE(fs::exists(t.dir / (std::string(road.file) + ".tmp")));
+    write_file(t.dir / "Stamm.dat", kShippedStamm);
+}
+
+TEST_F(FaultMatrix, AFailedSaveKeepsTheOldFileAndTheRetryAfterTheFaultClearsSaves) {
+    const DiskFault faults[] = {
+        {"disk full", " Diskette bzw. Festplatte voll",
+         [](const fs::path&) { atomic_file::inject_fault(61, 2); }, [](const fs::path&) {}, same_place},
+        {"folder removed", " Laufwerk nicht bereit !  ",
+         [](const fs::path& d) { fs::rename(d, moved_away(d)); },
+         [](const fs::path& d) { fs::rename(moved_away(d), d); }, moved_away},
+    };
+    for (const SaveRoad* road : {&kStammRoad, &kDirektRoad})
+        for (const DiskFault& f : faults) save_through_a_fault(*this, *road, f);
+}
+
+TEST_F(FaultMatrix, SavingIntoAReadOnlyFolderWaitsUntilItIsWritable) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    for (const SaveRoad* road : {&kStammRoad, &kDirektRoad}) save_through_a_fault(*this, *road, kReadOnlyFolder);
+}
+
+// ---- The printer failing -------------------------------------------------------------
+
+// What the user does about a printer fault.
+enum class Answer { Retry, Abandon, None };
+
+struct PrinterFault {
+    int code;
+    long line;       // 0: the port cannot be opened (LPT1.PRN is a folder) until the retry
+    Answer answer;
+    int times = 1;   // attempts that fail
+};
+
+std::string answer_keys(const PrinterFault& f) {
+    const char* each = f.answer == Answer::Retry ? "xW" : f.answer == Answer::Abandon ? "xA" : "x";
+    return times(f.times, each);
+}
+
+// The case inputs a table printout changes, with values of a case before it (the first two
+// as start-up sets them); every way the printout ends puts them back.
+const std::pair<double PayrollCase::*, double> kCaseInputs[] = {
+    {&PayrollCase::pay_period_table, 1}, {&PayrollCase::table_kind, 1},
+    {&PayrollCase::period_count, 3},     {&PayrollCase::child_allowances, 1.5},
+    {&PayrollCase::tax_class, 5},        {&PayrollCase::tax_free_allowance, 100},
+    {&PayrollCase::taxable_wage, 1234},
+};
+
+// Monthly special table from 4.65 to 54.15 on a LaserJet 4L: twelve rows, so the page is
+// ejected after row eleven.
+TEST_F(FaultMatrix, TablePrinterFaultsRetryWithoutLossOrAbandonWithThePageEject) {
+    std::string stamm = kShippedStamm;
+    stamm.replace(stamm.size() - 5, 3, "4,0");
+    write_file(dir / "Stamm.dat", stamm);
+    const std::string to_print = "{Down}{Down}{Down}{Enter}5{Enter}4.65{Enter}54.15{Enter}D";
+    const Lines paper = lines_of(fault_free(to_print + kQuit));
+    ASSERT_EQ(paper.size(), 73u);
+    const std::string eject = "\x0c\r\n";
+    ASSERT_EQ(paper[62], eject);
+    ASSERT_EQ(paper.back(), eject);
+
+    const long first = 1, page_break = 63, last_row = 72, final_eject = 73;
+    std::vector<PrinterFault> faults;
+    for (long line : {first, page_break, last_row}) {
+        for (int code : {27, 57}) {
+            faults.push_back({code, line, Answer::Retry});
+            faults.push_back({code, line, Answer::Abandon});
+        }
+        faults.push_back({24, line, Answer::None});
+    }
+    faults.push_back({27, page_break, Answer::Retry, 3});
+    faults.push_back({57, 0, Answer::Retry, 2});
+    faults.push_back({57, final_eject, Answer::None});
+    faults.push_back({24, final_eject, Answer::None});
+
+    for (const PrinterFault& f : faults) {
+        SCOPED_TRACE(testing::Message() << "code " << f.code << " at line " << f.line << ", keys "
+                                        << answer_keys(f));
+        fs::remove_all(lpt);
+        ProgramRun r(dir);
+        for (auto [field, value] : kCaseInputs) r.p.pcase.*field = value;
+        r.then(to_print);
+        if (f.line == 0) {
+            fs::create_directory(lpt);
+            r.at(static_cast<int>(r.script.size()) + 2 * f.times, [&] { fs::remove(lpt); });
+        } else {
+            r.p.printer.inject_fault(f.code, f.line, f.times);
+        }
+        const int reply = r.then(answer_keys(f));
+        const char* message = f.code == 27   ? " Kein Papier im Drucker !  "
+                              : f.code == 57 ? " Bitte Gerät/Drucker überprüfen    "
+                                             : " Überprüfen Sie bitte die Peripherie ";
+        r.at(reply, [&] { EXPECT_TRUE(r.hint().starts_with(message)) << r.hint(); });
+        if (f.answer != Answer::None)
+            r.at(reply + 1, [&] { EXPECT_TRUE(r.hint().starts_with("             <A> ==>  Abbruch")) << r.hint(); });
+        r.then(kQuit);
+        r.go();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.con.keys_left(), 0u);
+        EXPECT_EQ(r.con.beeps(), f.times);
+
+        std::string want;
+        if (f.answer == Answer::Retry) want = joined(paper, paper.size());
+        else if (f.line == final_eject) want = joined(paper, paper.size() - 1);
+        else want = joined(paper, static_cast<std::size_t>(f.line - 1)) + eject;
+        EXPECT_EQ(read_file(lpt), want);
+
+        for (auto [field, value] : kCaseInputs) EXPECT_EQ(r.p.pcase.*field, value);
+        EXPECT_EQ(r.p.printer.width(), 80);
+    }
+}
+
+// The faults of the result sheet not met elsewhere; after the key the sheet is printed
+// again whole with "D".
+TEST_F(FaultMatrix, ResultSheetAfterAPrinterFaultPrintsWholeAgain) {
+    const std::string to_print = kNetPayCase + "D{Enter}";
+    const Lines sheet = lines_of(fault_free(to_print + "{Esc}" + kQuit));
+    ASSERT_EQ(sheet.size(), 23u);
+
+    const PrinterFault faults[] = {
+        {57, 1, Answer::None},
+        {27, 12, Answer::None},
+        {57, 23, Answer::None},
+        {57, 0, Answer::None},
+    };
+    for (const PrinterFault& f : faults) {
+        SCOPED_TRACE(testing::Message() << "code " << f.code << " at line " << f.line);
+        fs::remove_all(lpt);
+        ProgramRun r(dir);
+        r.then(to_print);
+        if (f.line == 0) fs::create_directory(lpt);
+        else r.p.printer.inject_fault(f.code, f.line);
+        r.at(r.then("x"), [&] {
+            EXPECT_TRUE(r.hint().starts_with(f.code == 27 ? " Kein Papier im Drucker !  "
+                                                          : " Bitte Gerät/Drucker überprüfen    "));
+        });
+        r.at(r.then("D{Enter}"), [&] {
+            EXPECT_TRUE(r.hint().starts_with("ESC = Hauptmenü  <D> = Drucken")) << r.hint();
+            EXPECT_EQ(r.p.screen.row_text(17, 43, 36), "AUSZAHLUNG                   2364.63");
+            if (f.line == 0) fs::remove(lpt);
+        });
+        r.then("{Esc}" + kQuit);
+        r.go();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.con.keys_left(), 0u);
+        const std::size_t before = f.line == 0 ? 0 : static_cast<std::size_t>(f.line - 1);
+        EXPECT_EQ(read_file(lpt), joined(sheet, before) + joined(sheet, sheet.size()));
+    }
+}
+
+}  // namespace
