@@ -90,6 +90,7 @@ void print_sheet(Program& p) {
     } closing{p.printer};
     for (const std::string& line : result_sheet(p.pcase, p.master, p.printer_codes, p.print_heading))
         guarded(p, Activity::NetPayPrintout, [&] { p.printer.print_line(line); });
+    guarded(p, Activity::NetPayPrintout, [&] { p.printer.finish(); });
 }
 
 // Asks for the heading and prints. Returns the next entry when Up leaves the dialogue.

@@ -1,20 +1,68 @@
 #include "printer/printer_port.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "screen/errors.h"
 
+namespace {
+
+// Lines are written once this many bytes are queued.
+constexpr std::size_t kWriteSize = 1 << 16;
+
+}  // namespace
+
 void PrinterPort::open() {
-    if (file_) return;
-    file_ = std::fopen(path_.c_str(), "ab");
-    if (!file_) raise_error(57);
+    if (fd_ >= 0) return;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) raise_error(57);
     column_ = 0;
+    queue_.clear();
+}
+
+bool PrinterPort::write_queue(std::size_t line_start) {
+    std::size_t done = 0;
+    while (done < queue_.size()) {
+        const ssize_t n = writer_ ? writer_(fd_, queue_.data() + done, queue_.size() - done)
+                                  : ::write(fd_, queue_.data() + done, queue_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (done == queue_.size()) {
+        queue_.clear();
+        return true;
+    }
+    if (done > line_start) {
+        // Part of the line being sent reached the file: it is cut off again, since the
+        // retry sends the whole line.
+        const off_t end = ::lseek(fd_, 0, SEEK_END);
+        if (end >= 0) {
+            const int cut = ::ftruncate(fd_, end - static_cast<off_t>(done - line_start));
+            (void)cut;
+        }
+        done = line_start;
+    }
+    // The lines before stay queued; the line being sent is taken back.
+    queue_.resize(line_start);
+    queue_.erase(0, done);
+    return false;
+}
+
+void PrinterPort::finish() {
+    if (fd_ < 0) return;
+    if (!write_queue(queue_.size())) raise_error(57);
 }
 
 void PrinterPort::close() {
-    if (!file_) return;
-    std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ < 0) return;
+    write_queue(queue_.size());
+    ::close(fd_);
+    fd_ = -1;
+    queue_.clear();
 }
 
 void PrinterPort::inject_fault(int code, long at_line, int times) {
@@ -23,23 +71,17 @@ void PrinterPort::inject_fault(int code, long at_line, int times) {
     fault_times_ = times;
 }
 
-void PrinterPort::write_raw(std::string_view bytes) {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        raise_error(57);
-}
-
-void PrinterPort::print_text(std::string_view bytes) {
-    open();
+void PrinterPort::queue_text(std::string_view bytes) {
     // BASIC counts the columns sent and starts a new line when the width is reached.
     std::size_t i = 0;
     while (i < bytes.size()) {
-        std::size_t room = static_cast<std::size_t>(width_ - column_);
-        std::size_t n = std::min(room, bytes.size() - i);
-        write_raw(bytes.substr(i, n));
+        const std::size_t room = static_cast<std::size_t>(width_ - column_);
+        const std::size_t n = std::min(room, bytes.size() - i);
+        queue_.append(bytes.substr(i, n));
         column_ += static_cast<int>(n);
         i += n;
         if (column_ >= width_ && i < bytes.size()) {
-            write_raw("\r\n");
+            queue_ += "\r\n";
             column_ = 0;
         }
     }
@@ -51,10 +93,10 @@ void PrinterPort::print_line(std::string_view bytes) {
         raise_error(fault_code_);
     }
     open();
-    std::string line(bytes);
-    print_text(line);
-    write_raw("\r\n");
+    const std::size_t line_start = queue_.size();
+    queue_text(bytes);
+    queue_ += "\r\n";
     column_ = 0;
-    if (std::ferror(file_)) raise_error(57);
+    if (queue_.size() >= kWriteSize && !write_queue(line_start)) raise_error(57);
     ++lines_sent_;
 }

@@ -257,7 +257,10 @@ Entry after_page_eject(Program& p) {
 }
 
 Entry end_of_printing(Program& p) {
-    guarded(p, Activity::FinalPageEject, [&] { p.printer.print_line(p.printer_codes.PrinterPageEject); });
+    guarded(p, Activity::FinalPageEject, [&] {
+        p.printer.print_line(p.printer_codes.PrinterPageEject);
+        p.printer.finish();
+    });
     return after_page_eject(p);
 }
 
@@ -266,6 +269,8 @@ Entry start_printing(Program& p) {
     save_inputs(p);
     p.pcase.wage_tax_only = true;
     Printout(p).run();
+    // The table's last lines reach the printer before its page eject is sent.
+    guarded(p, Activity::TablePrinting, [&] { p.printer.finish(); });
     return end_of_printing(p);
 }
 
