@@ -25,3 +25,8 @@ public:
 };
 
 Date system_date();
+
+// Work left to do when a signal ends the program: the terminal backend runs the hook at a
+// safe point between two steps (not in the signal handler), after giving the terminal
+// back. One hook; nullptr removes it.
+void set_signal_exit_hook(void (*hook)());

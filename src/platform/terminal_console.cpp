@@ -37,6 +37,7 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kKeyWaitMs = 100;
 
 volatile std::sig_atomic_t g_signal = 0;
+void (*g_exit_hook)() = nullptr;
 TerminalConsole* g_active = nullptr;
 struct sigaction g_previous[std::size(kSignals)];
 struct sigaction g_previous_alarm;
@@ -74,6 +75,7 @@ void leave_if_signalled() {
     if (sig == 0) return;
     ::alarm(0);
     if (g_active != nullptr) g_active->restore();
+    if (g_exit_hook != nullptr) g_exit_hook();
     ::_exit(128 + sig);
 }
 
@@ -198,6 +200,8 @@ std::vector<std::wstring> wrap(const std::wstring& text, int width) {
 }
 
 }  // namespace
+
+void set_signal_exit_hook(void (*hook)()) { g_exit_hook = hook; }
 
 std::optional<int> dos_key_of(bool is_code, int value) {
     if (!is_code) {

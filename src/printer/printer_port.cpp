@@ -2,16 +2,29 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/console.h"
 #include "screen/errors.h"
 
 namespace {
 
 // Lines are written once this many bytes are queued.
 constexpr std::size_t kWriteSize = 1 << 16;
+
+// The open ports: a signal that ends the program between two lines still sends the lines
+// they have queued, as a printer would have printed them.
+std::vector<PrinterPort*>& open_ports() {
+    static std::vector<PrinterPort*> ports;
+    return ports;
+}
+
+void close_open_ports() {
+    for (PrinterPort* port : std::vector<PrinterPort*>(open_ports())) port->close();
+}
 
 }  // namespace
 
@@ -21,6 +34,8 @@ void PrinterPort::open() {
     if (fd_ < 0) raise_error(57);
     column_ = 0;
     queue_.clear();
+    open_ports().push_back(this);
+    set_signal_exit_hook(close_open_ports);
 }
 
 bool PrinterPort::write_queue(std::size_t line_start) {
@@ -63,6 +78,7 @@ void PrinterPort::close() {
     ::close(fd_);
     fd_ = -1;
     queue_.clear();
+    std::erase(open_ports(), this);
 }
 
 void PrinterPort::inject_fault(int code, long at_line, int times) {

@@ -22,6 +22,8 @@
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/terminal_console.h"
+#include "printer/printer_port.h"
+#include "test_support.h"
 
 namespace {
 
@@ -252,18 +254,27 @@ TEST(TerminalConsole, RefusesStreamsThatAreNoTerminal) {
 }
 
 // A signal ends the program with 128 + signal and the terminal's modes back, both while it
-// waits for a key and while it is busy elsewhere.
+// waits for a key and while it is busy elsewhere. Lines a printout has sent before the key
+// wait are in its file, not lost in the port's queue.
 TEST(TerminalConsole, SignalsEndTheProgramAndGiveTheTerminalBack) {
+    char printout_name[] = "/tmp/brixo_printout_XXXXXX";
+    const int printout_fd = ::mkstemp(printout_name);
+    ASSERT_GE(printout_fd, 0);
+    ::close(printout_fd);
+    const std::string printed_line = "   4000.65 I,IV     720.50";
     for (const bool busy : {false, true}) {
         for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
             Pty pty;
             const termios before = pty.modes();
+            std::filesystem::resize_file(printout_name, 0);
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 std::FILE* in = fdopen(dup(pty.slave), "r");
                 std::FILE* out = fdopen(dup(pty.slave), "w");
                 TerminalConsole console(in, out, "xterm-256color");
+                PrinterPort printout(printout_name);
+                printout.print_line(printed_line);
                 console.show(screen_with("bereit"));
                 if (busy) {
                     for (;;) ::pause();
@@ -296,8 +307,12 @@ TEST(TerminalConsole, SignalsEndTheProgramAndGiveTheTerminalBack) {
             ASSERT_TRUE(WIFEXITED(status)) << "signal " << sig << (busy ? " while busy" : "");
             EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
             EXPECT_EQ(pty.modes().c_lflag, before.c_lflag) << "signal " << sig;
+            if (!busy) {
+                EXPECT_EQ(read_file(printout_name), printed_line + "\r\n") << "signal " << sig;
+            }
         }
     }
+    ::unlink(printout_name);
 }
 
 }  // namespace
