@@ -191,3 +191,58 @@ e2e_prompt_works() {
     e2e_wait_for "answer:42"
     e2e_screen | grep -q '^e2e\$ echo "answer' || e2e_fail "the typed command was not echoed"
 }
+
+# Waits until the cell at row, column shows the PC colours "fg bg".
+e2e_wait_colours() {
+    local row=$1 col=$2 want=$3 i
+    for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
+        [ "$(e2e_colours "$row" "$col")" = "$want" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "row $row, column $col has the colours \"$(e2e_colours "$row" "$col")\", not \"$want\""
+}
+
+# A text repeated n times.
+e2e_repeat() {
+    local out="" i
+    for ((i = 0; i < $2; i++)); do out+=$1; done
+    printf %s "$out"
+}
+
+# The terminal is as the shell had it before the program: cursor shown, normal screen,
+# cursor keys and keypad in normal mode, and the line discipline cooked with echo (the
+# shell keeps modes a program leaves behind when it ends by itself).
+e2e_terminal_sane() {
+    local flags
+    flags=$(e2e_tmux display-message -p -t main '#{cursor_flag} #{alternate_on} #{keypad_cursor_flag} #{keypad_flag}')
+    [ "$flags" = "1 0 0 0" ] ||
+        e2e_fail "cursor shown, alternate screen, cursor keys, keypad are \"$flags\", not \"1 0 0 0\""
+    local mark="tty$RANDOM"
+    e2e_type "echo \"$mark:\$(stty -a | tr ' ;' '\\n\\n' | grep -x -E -e '-?(echo|icanon|isig|icrnl)' | sort | tr '\\n' ' ')\""
+    e2e_keys Enter
+    e2e_wait_for "$mark:echo icanon icrnl isig "
+}
+
+# Ends the test's tmux server and takes a fresh socket for the next e2e_start: a new server
+# on the old socket could meet the old one still shutting down.
+e2e_new_server() {
+    e2e_tmux kill-server 2>/dev/null
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"  # tmux leaves its socket file
+    : "${E2E_SOCKET_BASE:=$E2E_SOCKET}"
+    E2E_SERVERS=$((${E2E_SERVERS:-0} + 1))
+    E2E_SOCKET="${E2E_SOCKET_BASE}_$E2E_SERVERS"
+}
+
+# From the main menu: "Tabellen drucken", the table number and the range typed in, "D".
+# Returns when the key is sent; the printing may still be running.
+e2e_print_table() {
+    e2e_keys Down Down Down
+    e2e_wait_colours 12 30 "15 4"
+    e2e_keys Enter
+    e2e_wait_for "T A B E L L E N  '95       D R U C K E N"
+    e2e_type "$1"; e2e_keys Enter
+    e2e_type "$2"; e2e_keys Enter
+    e2e_type "$3"; e2e_keys Enter
+    e2e_wait_for "<D> Drucken"
+    e2e_keys D
+}
