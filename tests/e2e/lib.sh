@@ -36,6 +36,7 @@ e2e_init() {
 
 e2e_cleanup() {
     tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"  # tmux leaves its socket file
     [ -n "$E2E_DIR" ] && rm -rf "$E2E_DIR"
 }
 
