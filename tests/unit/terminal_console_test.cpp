@@ -220,7 +220,12 @@ TEST(TerminalConsole, ATooSmallWindowShowsAMessageAndSwallowsKeys) {
     ASSERT_TRUE(screen.wait_for("zu klein")) << screen.since_mark();
     ASSERT_TRUE(screen.wait_for("60 x 20"));
     t.pty.type("x");
-    for (int i = 0; i < 500 && t.pty.unread_input() > 0; ++i) std::this_thread::sleep_for(10ms);
+    // A typed byte reaches the program's side a moment after the write, so "nothing
+    // unread" counts only once it has held for a while.
+    for (int i = 0, quiet = 0; i < 500 && quiet < 5; ++i) {
+        std::this_thread::sleep_for(10ms);
+        quiet = t.pty.unread_input() > 0 ? 0 : quiet + 1;
+    }
     ASSERT_EQ(t.pty.unread_input(), 0);
 
     screen.mark();
