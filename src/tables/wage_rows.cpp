@@ -56,63 +56,100 @@ void format_wage_row(std::string& out, double bound, const WageTaxes& taxes) {
 WageRowFeed::WageRowFeed(const PayrollCase& inputs, const MasterData& master, double first_bound,
                          double step, double to, double last_bound)
     : inputs_(inputs), master_(master), next_bound_(first_bound), step_(step), to_(to), last_bound_(last_bound) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    window_ = std::clamp<std::size_t>(2 * (cores - 1), 1, 16);
-    while (!all_launched_ && pending_.size() < window_) launch();
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min<std::size_t>(cores - 1, 16);
+    window_ = 2 * workers;
+    {
+        std::lock_guard lock(mutex_);
+        while (!all_launched_ && pending_.size() < window_) launch();
+    }
+    // A short table needs no more workers than it has chunks.
+    for (std::size_t i = 0; i < std::min(workers, pending_.size()); ++i) workers_.emplace_back(&WageRowFeed::work, this);
 }
 
 WageRowFeed::~WageRowFeed() {
-    cancel_ = true;
-    for (auto& f : pending_) f.wait();
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    work_waiting_.notify_all();
+    for (std::thread& t : workers_) t.join();
 }
 
 void WageRowFeed::launch() {
-    Chunk chunk;
-    chunk.bounds.reserve(kRowsPerChunk);
-    while (chunk.bounds.size() < kRowsPerChunk) {
+    std::unique_ptr<Chunk> chunk;
+    if (!spare_.empty()) {
+        chunk = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        chunk = std::make_unique<Chunk>();
+    }
+    chunk->bounds.clear();
+    chunk->text.clear();
+    chunk->line_ends.clear();
+    chunk->ends_table = false;
+    chunk->done = false;
+    while (chunk->bounds.size() < kRowsPerChunk) {
         const double bound = next_bound_;
-        chunk.bounds.push_back(bound);
+        chunk->bounds.push_back(bound);
         if (to_ <= bound || bound > last_bound_) {
-            chunk.ends_table = true;
+            chunk->ends_table = true;
             all_launched_ = true;
             break;
         }
         next_bound_ = bound + step_;
     }
-    pending_.push_back(std::async(std::launch::async, &WageRowFeed::compute, inputs_, &master_, std::move(chunk), &cancel_));
+    queued_.push_back(chunk.get());
+    pending_.push_back(std::move(chunk));
+    work_waiting_.notify_one();
 }
 
-WageRowFeed::Chunk WageRowFeed::compute(PayrollCase c, const MasterData* m, Chunk chunk,
-                                        const std::atomic<bool>* cancel) {
+void WageRowFeed::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        work_waiting_.wait(lock, [&] { return closing_ || !queued_.empty(); });
+        if (closing_) return;
+        Chunk* chunk = queued_.front();
+        queued_.pop_front();
+        lock.unlock();
+        compute(*chunk);
+        lock.lock();
+        chunk->done = true;
+        chunk_done_.notify_all();
+    }
+}
+
+void WageRowFeed::compute(Chunk& chunk) {
+    PayrollCase c = inputs_;
     chunk.taxes.resize(chunk.bounds.size());
-    chunk.text.reserve(chunk.bounds.size() * 4 * 98);
-    chunk.line_ends.reserve(chunk.bounds.size() * 4);
     for (std::size_t r = 0; r < chunk.bounds.size(); ++r) {
-        if (*cancel) break;
         c.taxable_wage = chunk.bounds[r];
         c.child_allowances = 0;
-        compute_wage_row(c, *m, chunk.taxes[r]);
+        compute_wage_row(c, master_, chunk.taxes[r]);
         const std::size_t from = chunk.text.size();
         format_wage_row(chunk.text, chunk.bounds[r], chunk.taxes[r]);
         for (std::size_t i = from; i < chunk.text.size(); ++i)
             if (chunk.text[i] == '\n') chunk.line_ends.push_back(static_cast<std::uint32_t>(i));
     }
-    return chunk;
 }
 
 WageRow WageRowFeed::next() {
-    if (row_in_chunk_ == current_.bounds.size()) {
-        current_ = pending_.front().get();
+    if (!current_ || row_in_chunk_ == current_->bounds.size()) {
+        std::unique_lock lock(mutex_);
+        if (current_) spare_.push_back(std::move(current_));
+        chunk_done_.wait(lock, [&] { return pending_.front()->done; });
+        current_ = std::move(pending_.front());
         pending_.pop_front();
         row_in_chunk_ = 0;
         if (!all_launched_) launch();
     }
+    const Chunk& chunk = *current_;
     const std::size_t r = row_in_chunk_++;
-    WageRow row{current_.bounds[r], &current_.taxes[r], {}, current_.ends_table && row_in_chunk_ == current_.bounds.size()};
-    std::size_t start = r == 0 ? 0 : current_.line_ends[4 * r - 1] + 1;
+    WageRow row{chunk.bounds[r], &chunk.taxes[r], {}, chunk.ends_table && row_in_chunk_ == chunk.bounds.size()};
+    std::size_t start = r == 0 ? 0 : chunk.line_ends[4 * r - 1] + 1;
     for (std::size_t l = 0; l < 4; ++l) {
-        const std::size_t end = current_.line_ends[4 * r + l];
-        row.lines[l] = std::string_view(current_.text).substr(start, end - start);
+        const std::size_t end = chunk.line_ends[4 * r + l];
+        row.lines[l] = std::string_view(chunk.text).substr(start, end - start);
         start = end + 1;
     }
     return row;

@@ -1,15 +1,18 @@
 #pragma once
 // The rows of a wage tax table: 28 wage tax passes per bracket bound and the four text
-// lines they fill. Rows are computed ahead on worker threads and handed out in order, so
-// printing runs at the pace of the printer port rather than of the passes; every pass
-// still works on its own copy of the case with exactly the inputs it would have had.
+// lines they fill. Rows are computed ahead, in runs of rows, by a few worker threads and
+// handed out in order, so printing runs at the pace of the printer port rather than of
+// the passes; every pass still works on its own copy of the case with exactly the inputs
+// it would have had.
 #include <array>
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "payroll/master_data.h"
@@ -47,15 +50,18 @@ public:
     WageRow next();
 
 private:
+    // A run of consecutive rows, computed by one worker.
     struct Chunk {
         std::vector<double> bounds;
         std::vector<WageTaxes> taxes;
         std::string text;
         std::vector<std::uint32_t> line_ends;  // four per row
         bool ends_table = false;
+        bool done = false;
     };
-    static Chunk compute(PayrollCase c, const MasterData* m, Chunk chunk, const std::atomic<bool>* cancel);
-    void launch();
+    void compute(Chunk& chunk);
+    void launch();  // queues the next chunk of brackets (buffers reused)
+    void work();    // a worker: computes queued chunks until the feed closes
 
     PayrollCase inputs_;
     const MasterData& master_;
@@ -63,10 +69,17 @@ private:
     double step_, to_, last_bound_;
     bool all_launched_ = false;
     std::size_t window_;
-    std::atomic<bool> cancel_{false};
-    std::deque<std::future<Chunk>> pending_;
-    Chunk current_;
+
+    std::mutex mutex_;
+    std::condition_variable work_waiting_;  // to the workers: a chunk is queued, or closing
+    std::condition_variable chunk_done_;    // to next(): a chunk is computed
+    bool closing_ = false;
+    std::deque<std::unique_ptr<Chunk>> pending_;  // in table order
+    std::deque<Chunk*> queued_;                   // not yet taken by a worker
+    std::vector<std::unique_ptr<Chunk>> spare_;   // handed out, for reuse
+    std::unique_ptr<Chunk> current_;
     std::size_t row_in_chunk_ = 0;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace tables
