@@ -40,7 +40,8 @@ void church_tax_step(PayrollCase& c, const MasterData& m) {
         c.church_child_reduction = pfennig_down(reduction);
     }
     c.church_tax = pfennig_down(m.church_tax_rate * (c.wage_tax - c.church_child_reduction) * 0.0100000001);
-    if (c.church_tax < 0) c.church_tax = 0;
+    // A zero rate times a negative base leaves -0, which the amount mask would show as -0.00.
+    if (c.church_tax <= 0) c.church_tax = 0;
 }
 
 }  // namespace payroll

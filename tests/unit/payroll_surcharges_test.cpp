@@ -1,6 +1,8 @@
 // Solidaritätszuschlag and Kirchensteuer.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "payroll/payroll.h"
 #include "payroll_test_master_data.h"
 
@@ -47,6 +49,7 @@ TEST(PayrollSurcharges, ChurchTax) {
     struct Row {
         double tax_class, period, children, wage_tax, church_taxable;
         double reduction, church_tax;
+        double rate = 9;
     };
     const Row rows[] = {
         {1, month, 0, 720.50, 1, 0, 64.84},
@@ -58,12 +61,14 @@ TEST(PayrollSurcharges, ChurchTax) {
         {1, month, 3, 0, 1, 75, 0},               // reduction above the tax: 0, not negative
         {1, month, 0, 720.50, 0, 0, 0},           // not liable
         {1, 0, 2, 100, 1, 0, 9.00},               // no pay period: no reduction
+        {1, month, 1, 0, 1, 25.00, 0, 0},         // rate 0 times a negative base: 0, not -0
     };
-    const MasterData m = payroll_test_master_data();
+    MasterData m = payroll_test_master_data();
     for (const Row& r : rows) {
+        m.church_tax_rate = r.rate;
         SCOPED_TRACE(testing::Message() << "class " << r.tax_class << " period " << r.period
                                         << " children " << r.children << " tax " << r.wage_tax
-                                        << " liable " << r.church_taxable);
+                                        << " liable " << r.church_taxable << " rate " << r.rate);
         PayrollCase c;
         c.tax_class = r.tax_class;
         c.pay_period_table = r.period;
@@ -75,6 +80,7 @@ TEST(PayrollSurcharges, ChurchTax) {
         payroll::church_tax_step(c, m);
         EXPECT_EQ(c.church_child_reduction, r.reduction);
         EXPECT_EQ(c.church_tax, r.church_tax);
+        EXPECT_FALSE(std::signbit(c.church_tax));  // the amount mask would show "-0.00"
     }
 }
 
