@@ -24,7 +24,6 @@
 #include "screen/format.h"
 #include "screen/program.h"
 #include "tables/table_printing.h"
-#include "tables/table_rows.h"
 #include "../tests/unit/payroll_test_master_data.h"
 
 namespace {
@@ -141,27 +140,27 @@ void BM_WriteSameBytesAtOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSameBytesAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The amount mask of the printed lines: the table's own and the general one.
-void BM_TableMask(benchmark::State& state) {
+// The amount mask of the printed lines, and the same by way of sixteen decimal digits.
+void BM_AppendMask(benchmark::State& state) {
     std::string line;
     double v = 1234.56;
     for (auto _ : state) {
         line.clear();
-        tables::append_mask(line, v, 7, 2);
+        fmt::append_mask(line, v, 7, 2);
         benchmark::DoNotOptimize(line.data());
         v = v < 1e6 ? v + 4.5 : 4.65;
     }
 }
-BENCHMARK(BM_TableMask);
+BENCHMARK(BM_AppendMask);
 
-void BM_GeneralMask(benchmark::State& state) {
+void BM_MaskFromDigits(benchmark::State& state) {
     double v = 1234.56;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fmt::mask(v, 7, 2));
+        benchmark::DoNotOptimize(fmt::mask_from_digits(v, 7, 2));
         v = v < 1e6 ? v + 4.5 : 4.65;
     }
 }
-BENCHMARK(BM_GeneralMask);
+BENCHMARK(BM_MaskFromDigits);
 
 // The poll made once per row, on the terminal backend over a pseudo terminal with
 // nobody typing (the screen unchanged between polls, as while a table prints).

@@ -19,5 +19,10 @@ std::string general_number(double v);
 // "#######.##" is amount_mask(v, 7, 2).
 std::string mask(double v, int int_chars, int decimals);
 inline std::string amount(double v) { return mask(v, 7, 2); }
+// The same text appended to `out`, the way printed tables write millions of amounts.
+void append_mask(std::string& out, double v, int int_chars, int decimals);
+// The same text by way of the value's sixteen significant digits, which is how every
+// amount is written where the quick way cannot be sure of PRINT USING's digits.
+std::string mask_from_digits(double v, int int_chars, int decimals);
 
 }  // namespace fmt

@@ -224,11 +224,11 @@ private:
             const payroll::TariffResult r = payroll::tariff_tax(income, c_.tax_class);
             const double lower = c_.tax_class == 3 ? 2 * r.stepped_income : r.stepped_income;
             line_.clear();
-            tables::append_mask(line_, lower, 13, 0);
+            fmt::append_mask(line_, lower, 13, 0);
             line_.append(7, ' ');
-            tables::append_mask(line_, lower + t_.step - 1, 13, 0);
+            fmt::append_mask(line_, lower + t_.step - 1, 13, 0);
             line_.append(5, ' ');
-            tables::append_mask(line_, r.tax, 12, 0);
+            fmt::append_mask(line_, r.tax, 12, 0);
             send(line_);
             if (p_.print_to <= income || income > kLastBound) return;
             income = lower + t_.step;

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "payroll/payroll.h"
-#include "tables/table_rows.h"
+#include "screen/format.h"
 
 namespace tables {
 
@@ -40,14 +40,14 @@ void compute_wage_row(PayrollCase& c, const MasterData& m, WageTaxes& taxes) {
 
 void format_wage_row(std::string& out, double bound, const WageTaxes& taxes) {
     for (std::size_t l = 0; l < 4; ++l) {
-        if (l == 0) append_mask(out, bound, 7, 2);
+        if (l == 0) fmt::append_mask(out, bound, 7, 2);
         else out.append(12, ' ');
         out += kRowLabels[l][0];
-        append_mask(out, taxes[l], 7, 2);
+        fmt::append_mask(out, taxes[l], 7, 2);
         out += kRowLabels[l][1];
         for (std::size_t i = 0; i < 6; ++i) {
             if (i > 0) out += ' ';
-            append_mask(out, taxes[4 + 6 * l + i], 7, 2);
+            fmt::append_mask(out, taxes[4 + 6 * l + i], 7, 2);
         }
         out += '\n';
     }

@@ -2,6 +2,12 @@
 // decimal, not by their binary neighbours.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "screen/format.h"
 
 namespace {
@@ -25,6 +31,30 @@ TEST(AmountMask, RoundsHalfUpOnTheDecimalValue) {
         {1e-300, 7, 2, "      0.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(fmt::mask(c.v, c.places, c.decimals), c.shown) << c.v;
+}
+
+// The quick way the amounts are written, against the way by sixteen decimal digits:
+// the same text for every value, ties, huge values and -0.0 included.
+TEST(AmountMask, TheQuickWayWritesWhatTheDigitsWrite) {
+    std::vector<double> values = {0,      0.004,   0.005,    0.015,  1.725,   2.675,   4000.65, 720.5,
+                                  -98.85, -0.001,  -0.0,     0.5,    9.995,   1e6,     9999999.99,
+                                  12345678.9, -1234567.5, 1e15, 5616, 11339, 123456789012.0};
+    std::mt19937_64 rng(1995);
+    std::uniform_real_distribution<double> any(-1e7, 1e7);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = any(rng);
+        values.push_back(v);
+        values.push_back(std::floor(100 * v) / 100);   // pfennig amounts, as taxes are
+        values.push_back(std::floor(v) + 0.005);       // ties of the last place
+        values.push_back(4.65 + 4.5 * std::floor(v / 40));  // bracket bounds
+    }
+    for (double v : values) {
+        for (auto [places, decimals] : {std::pair{7, 2}, std::pair{13, 0}, std::pair{12, 0}, std::pair{3, 2}}) {
+            std::string got = "x";
+            fmt::append_mask(got, v, places, decimals);
+            EXPECT_EQ(got, "x" + fmt::mask_from_digits(v, places, decimals)) << v << " " << places << "." << decimals;
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,7 +12,6 @@
 #include "screen/format.h"
 #include "shell/shell.h"
 #include "tables/table_printing.h"
-#include "tables/table_rows.h"
 #include "test_support.h"
 
 namespace {
@@ -432,30 +429,6 @@ TEST_F(TablePrinting, FieldsStartBlankAndUntouchedEnterKeepsTheLastValues) {
     con.push(keys("{Enter}{Enter}{Enter}D"));
     EXPECT_EQ(run_table_printing(p, Entry::TablePrinting), Entry::MainMenuEntry);
     EXPECT_EQ(printed()[9], income_row("5994", "6047", "71"));
-}
-
-// ---- The amount mask of the printed lines -------------------------------------------
-
-TEST(TableMask, WritesWhatTheGeneralMaskWrites) {
-    std::vector<double> values = {0,      0.004,   0.005,    0.015,  1.725,   2.675,   4000.65, 720.5,
-                                  -98.85, -0.001,  -0.0,     0.5,    9.995,   1e6,     9999999.99,
-                                  12345678.9, -1234567.5, 1e15, 5616, 11339, 123456789012.0};
-    std::mt19937_64 rng(1995);
-    std::uniform_real_distribution<double> any(-1e7, 1e7);
-    for (int i = 0; i < 20000; ++i) {
-        const double v = any(rng);
-        values.push_back(v);
-        values.push_back(std::floor(100 * v) / 100);   // pfennig amounts, as taxes are
-        values.push_back(std::floor(v) + 0.005);       // ties of the last place
-        values.push_back(4.65 + 4.5 * std::floor(v / 40));  // bracket bounds
-    }
-    for (double v : values) {
-        for (auto [places, decimals] : {std::pair{7, 2}, std::pair{13, 0}, std::pair{12, 0}, std::pair{3, 2}}) {
-            std::string got = "x";
-            tables::append_mask(got, v, places, decimals);
-            EXPECT_EQ(got, "x" + fmt::mask(v, places, decimals)) << v << " " << places << "." << decimals;
-        }
-    }
 }
 
 }  // namespace
