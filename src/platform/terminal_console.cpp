@@ -79,11 +79,19 @@ void leave_if_signalled() {
     ::_exit(128 + sig);
 }
 
-// After a failed read: has the terminal gone away (hang-up, closed input)?
-bool terminal_gone(int fd) {
+// The terminal input's state, asked without reading it: poll's events; POLLERR when the
+// poll itself failed, POLLIN when a signal cut it short (a full read finds out more).
+short input_events(int fd) {
     pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) < 0 ? errno != EINTR : (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    if (::poll(&p, 1, 0) < 0) return errno == EINTR ? POLLIN : POLLERR;
+    return p.revents;
 }
+
+// After a failed read: has the terminal gone away (hang-up, closed input)?
+bool terminal_gone(int fd) { return (input_events(fd) & (POLLHUP | POLLERR | POLLNVAL)) != 0; }
+
+// Bytes, or a hang-up or error, waiting on the input: the full read looks at them.
+bool input_waiting(int fd) { return input_events(fd) != 0; }
 
 // One key from ncurses, or ERR when none came within the timeout. Leaves the program on a
 // signal, and on a lost terminal as a hang-up would: nobody can answer any more.
@@ -389,12 +397,6 @@ void TerminalConsole::wait_for_room() {
     }
     clear();
     shown_valid_ = false;
-}
-
-// Bytes waiting on the terminal input, asked without reading them.
-static bool input_waiting(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) != 0;  // errors and hang-ups count: the full read looks at them
 }
 
 std::optional<int> TerminalConsole::next_key(const VideoMemory& video, Wait wait) {
