@@ -107,9 +107,7 @@ void comparison_run(Program& p, const PensionBaseline& b) {
     p.screen.colour(p.colours.TextColour);
     ClearLeftPanel(p.screen);
     // The silent pass stopped before the net wage.
-    c.net_wage = c.gross_wage - c.wage_tax - c.solidarity_surcharge - c.church_tax -
-                 c.health_contribution - c.pension_contribution - c.unemployment_contribution -
-                 c.care_contribution - c.chamber_contribution;
+    c.net_wage = payroll::net_wage_of(c);
     draw_figures(p, kPanelLayout, figures_of(c, c.gross_wage, c.net_wage + c.deduction_or_addition),
                  p.colours.PanelColour);
     p.screen.colour(p.colours.TextColour);

@@ -6,6 +6,11 @@ namespace payroll {
 
 using namespace detail;
 
+double net_wage_of(const PayrollCase& c) {
+    return c.gross_wage - c.wage_tax - c.solidarity_surcharge - c.church_tax - c.health_contribution -
+           c.pension_contribution - c.unemployment_contribution - c.care_contribution - c.chamber_contribution;
+}
+
 PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
     c.wage_tax = period_wage_tax(c.taxable_wage, c.tax_class, c.table_kind, c.pay_period_table,
                                  c.period_count, c.child_allowances, c.tax_free_allowance,
@@ -22,9 +27,7 @@ PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
         return PassEnd::after_contributions;
     }
 
-    c.net_wage = c.gross_wage - c.wage_tax - c.solidarity_surcharge - c.church_tax -
-                 c.health_contribution - c.pension_contribution - c.unemployment_contribution -
-                 c.care_contribution - c.chamber_contribution;
+    c.net_wage = net_wage_of(c);
     c.payout = c.deduction_or_addition + c.net_wage;
     return PassEnd::complete;
 }

@@ -54,6 +54,9 @@ void chamber_step(PayrollCase& c, const MasterData& m);
 
 // ---- The driver -------------------------------------------------------------------
 
+// The gross wage less the taxes and the employee's contributions, in that order.
+double net_wage_of(const PayrollCase& c);
+
 enum class PassEnd {
     after_wage_tax,      // wage_tax_only was set
     after_contributions, // silent_run was set (and is now cleared)
