@@ -2,12 +2,11 @@
 // the calculation and its result screen.
 #include "netpay/net_pay.h"
 
-#include <cmath>
-#include <limits>
 
 #include "netpay/pension_comparison.h"
 #include "netpay/result_screen.h"
 #include "netpay/text.h"
+#include "payroll/case_inputs.h"
 #include "payroll/payroll.h"
 #include "screen/field_editor.h"
 #include "screen/format.h"
@@ -25,26 +24,12 @@ enum Field {
 
 enum class Shown { Digit, Count, Tenths, Amount };  // "#", "##", "##.#", "#######.##"
 
-// Accepted values: min to max, in steps of `step` (0: any value between).
-struct Accepted {
-    double min, max, step;
-    bool operator()(double v) const {
-        return v >= min && v <= max && (step == 0 || std::floor(v / step) == v / step);
-    }
-};
-
-constexpr double kAll = std::numeric_limits<double>::infinity();
-constexpr Accepted kAnyValue{-kAll, kAll, 0};
-constexpr Accepted kFlag{0, 1, 1};
-constexpr Accepted kUpToLimit{-kAll, 20000000, 0};
-
 struct FormField {
     int row, column, width, places;
     Shown shown;
     double PayrollCase::*value;
     const char* label;  // at column 3; the count's label depends on the table
     const char* help;   // nullptr: built when shown
-    Accepted accepted;
 };
 
 const char* const kPeriodHelp =
@@ -54,41 +39,40 @@ const char* const kNoMatchMessage =
 
 const FormField kFields[] = {
     {4, 23, 2, 1, Shown::Digit, &PayrollCase::pay_period_table, "Steuertabelle..... <  >",
-     kPeriodHelp, {0, 4, 1}},
-    {4, 35, 3, 2, Shown::Count, &PayrollCase::period_count, nullptr, kPeriodHelp, kAnyValue},
+     kPeriodHelp},
+    {4, 35, 3, 2, Shown::Count, &PayrollCase::period_count, nullptr, kPeriodHelp},
     {5, 23, 2, 1, Shown::Digit, &PayrollCase::table_kind, "Tabellenart....... <  >",
-     "1 allgemeine Steuertabelle (normal)  2 besondere Steuertabelle (z.B. Beamte)", {1, 4, 1}},
-    {6, 23, 2, 1, Shown::Digit, &PayrollCase::fund_choice, "Krankenkasse...... <  >", nullptr,
-     {0, 5, 1}},
+     "1 allgemeine Steuertabelle (normal)  2 besondere Steuertabelle (z.B. Beamte)"},
+    {6, 23, 2, 1, Shown::Digit, &PayrollCase::fund_choice, "Krankenkasse...... <  >", nullptr},
     {7, 23, 2, 1, Shown::Digit, &PayrollCase::pension_insured, "Rentenversich.pfl. <  >",
-     "0  rentenversicherungfrei (z.B. Beamte)      1 rentenversicherungspflichtig", kFlag},
+     "0  rentenversicherungfrei (z.B. Beamte)      1 rentenversicherungspflichtig"},
     {8, 23, 2, 1, Shown::Digit, &PayrollCase::unemployment_insured, "Arb.l.versich.pfl. <  >",
-     "0  arbeitslosenversicherungsfrei      1  arbeitslosenversicherungspflichtig", kFlag},
+     "0  arbeitslosenversicherungsfrei      1  arbeitslosenversicherungspflichtig"},
     {9, 23, 2, 1, Shown::Digit, &PayrollCase::care_insured, "Pflegeversich.pfl. <  >",
-     "0  pflegeversicherungsfrei                  1  pflegeversicherungspflichtig", kFlag},
+     "0  pflegeversicherungsfrei                  1  pflegeversicherungspflichtig"},
     {10, 23, 2, 1, Shown::Digit, &PayrollCase::church_taxable, "Kirchensteuerpfl.. <  >",
-     "0  keine Kirchensteuer                            1  kirchensteuerpflichtig", kFlag},
+     "0  keine Kirchensteuer                            1  kirchensteuerpflichtig"},
     {11, 23, 2, 1, Shown::Digit, &PayrollCase::age_relief, "Altersentl.betrag. <  >",
-     "0  kein Altersentlastungsbetrag  1  Altersentl.betrag wenn über 64 Jahre alt", kFlag},
+     "0  kein Altersentlastungsbetrag  1  Altersentl.betrag wenn über 64 Jahre alt"},
     {12, 23, 2, 1, Shown::Digit, &PayrollCase::tax_class, "Steuerklasse...... <  >",
-     "Steuerklasse lt. Lohnsteuerkarte", {0, 6, 1}},
+     "Steuerklasse lt. Lohnsteuerkarte"},
     {13, 23, 5, 2, Shown::Tenths, &PayrollCase::child_allowances, "Kinderfreibeträge. <     >",
-     "Anzahl der Kinderfreibeträge lt. Lohnsteuerkarte", {0, 12, 0.5}},
+     "Anzahl der Kinderfreibeträge lt. Lohnsteuerkarte"},
     {14, 23, 11, 7, Shown::Amount, &PayrollCase::tax_free_allowance,
      "Freibetrag........ <           >",
-     "je nach Tabelle Monats/Tages/Wochen/Jahresfreibetrag lt. Lohnsteuerkarte", kAnyValue},
+     "je nach Tabelle Monats/Tages/Wochen/Jahresfreibetrag lt. Lohnsteuerkarte"},
     {15, 23, 11, 7, Shown::Amount, &PayrollCase::pension_payments,
      "Versorgungsbezüge. <           >",
-     "im Bruttolohn enthaltene Versorgungsbezüge (überwiegend nur bei Pensionen)", kAnyValue},
+     "im Bruttolohn enthaltene Versorgungsbezüge (überwiegend nur bei Pensionen)"},
     {16, 23, 11, 7, Shown::Amount, &PayrollCase::gross_wage, "BRUTTOLOHN........ <           >",
-     "Gesamter Bruttoarbeitslohn einschl. steuerfreien Bezügen wie. z.B. Fahrgeld", kAnyValue},
+     "Gesamter Bruttoarbeitslohn einschl. steuerfreien Bezügen wie. z.B. Fahrgeld"},
     {17, 23, 11, 7, Shown::Amount, &PayrollCase::taxable_wage, "Steuerpflichtig... <           >",
-     nullptr, kUpToLimit},
+     nullptr},
     {18, 23, 11, 7, Shown::Amount, &PayrollCase::insurable_wage,
-     "Sozialvers.pfl.... <           >", nullptr, kUpToLimit},
+     "Sozialvers.pfl.... <           >", nullptr},
     {19, 23, 11, 7, Shown::Amount, &PayrollCase::deduction_or_addition,
      "Abzug/Zuzahlung... <           >",
-     "z.B. Vorschuß (mit Minuszeichen) oder Festbetrag bei freiwillig Versicherten", kUpToLimit},
+     "z.B. Vorschuß (mit Minuszeichen) oder Festbetrag bei freiwillig Versicherten"},
 };
 
 bool net_to_gross(const Program& p) { return p.pcase.direction != "0"; }
@@ -214,14 +198,13 @@ Field edit_field(Program& p, Field f) {
         return next_field(p, f);
     double& value = c.*d.value;
     if (r.outcome != Outcome::NextUnchanged) value = r.number;
-    if (!d.accepted(value)) {  // stays stored until a valid value replaces it
+    if (!payroll::find_case_input(d.value)->accepted(value)) {  // stays stored until a valid value replaces it
         p.beep();
         blank_field(p, f);
         return f;
     }
 
-    if (f == PeriodCount && value == 0) value = 1;
-    if ((f == Allowance || f == PensionPayments) && value < 0) value = 0;
+    value = payroll::adjusted_case_input(d.value, value);
     if (f == Taxable && r.untouched_enter) value = c.gross_wage;
     if (f == Insurable && r.untouched_enter) value = c.taxable_wage;
     blank_field(p, f);
