@@ -1,5 +1,5 @@
 #include "platform/terminal_console.h"
-#include "screen/program.h"
+#include "program/program.h"
 #include "shell/shell.h"
 
 int main() {
