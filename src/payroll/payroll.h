@@ -3,6 +3,7 @@
 // Kirchensteuer, social insurance, Arbeitskammer, net wage and the net-to-gross search.
 // Every figure must come out bit for bit as the 1995 program's doubles did, so each step
 // keeps its operation order and its odd decimal factors.
+#include <array>
 #include <functional>
 
 #include "payroll/master_data.h"
@@ -65,6 +66,17 @@ double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances);
 
 // Wage tax of the pay period (all days or weeks together), low-tax relief included.
 double period_wage_tax(const WageTaxInputs& in);
+
+// The passes of a printed wage tax table row: classes I, III, V, VI without children, then
+// classes I to IV with each of kTableChildAllowances.
+inline constexpr std::array<double, 4> kTableChildlessClasses = {1, 3, 5, 6};
+inline constexpr std::array<double, 6> kTableChildAllowances = {0.5, 1, 1.5, 2, 2.5, 3};
+using WageTaxRow = std::array<double, 28>;
+
+// period_wage_tax of in.wage in each class and child allowance of a table row (the tax
+// class and child allowances of `in` are not read), bit for bit, with the work the 28
+// share done once.
+void wage_tax_row(const WageTaxInputs& in, WageTaxRow& out);
 
 // The same in the order of the case's fields.
 inline double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
