@@ -120,43 +120,6 @@ char* digits_before(char* end, std::uint64_t units, bool negative) {
     return digits_before<Decimals, std::uint64_t>(end, units, negative);
 }
 
-// The everyday amounts without the detour through sixteen decimal digits. False when the
-// value needs that detour (a tie of the last place, a huge or odd value, -0.00).
-bool append_quick(std::string& out, double v, int int_chars, int decimals) {
-    static constexpr double kScale[] = {1, 10, 100, 1000};
-    const int width = int_chars + (decimals > 0 ? decimals + 1 : 0);
-    if (decimals >= 0 && decimals <= 3 && width <= 30 && std::isfinite(v) && !(v == 0 && std::signbit(v))) {
-        const double scaled = std::fabs(v) * kScale[decimals];
-        // Away from a rounding tie, and small enough that sixteen significant digits
-        // reach well past the last place, plain rounding gives PRINT USING's digits.
-        if (scaled < 1e11) {
-            const auto whole = static_cast<std::uint64_t>(scaled);
-            const double frac = scaled - static_cast<double>(whole);
-            if (frac < 0.499 || frac > 0.501) {
-                const std::uint64_t units = whole + (frac > 0.5 ? 1 : 0);
-                if (!(v < 0 && units == 0)) {  // "-0.00" is left to the digits
-                    char buf[32];
-                    char* end = buf + sizeof buf;
-                    char* p = nullptr;
-                    switch (decimals) {
-                        case 0: p = digits_before<0>(end, units, v < 0); break;
-                        case 1: p = digits_before<1>(end, units, v < 0); break;
-                        case 2: p = digits_before<2>(end, units, v < 0); break;
-                        default: p = digits_before<3>(end, units, v < 0); break;
-                    }
-                    const int n = static_cast<int>(end - p);
-                    if (n <= width) {
-                        while (p > end - width) *--p = ' ';
-                        out.append(p, static_cast<std::size_t>(width));
-                        return true;
-                    }
-                }
-            }
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string mask_from_digits(double v, int int_chars, int decimals) {
@@ -173,8 +136,46 @@ std::string mask_from_digits(double v, int int_chars, int decimals) {
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
+// The everyday amounts without the detour through sixteen decimal digits. False when the
+// value needs that detour (a tie of the last place, a huge or odd value, -0.00).
+bool put_mask(char* out, double v, int int_chars, int decimals) {
+    static constexpr double kScale[] = {1, 10, 100, 1000};
+    const int width = int_chars + (decimals > 0 ? decimals + 1 : 0);
+    if (decimals < 0 || decimals > 3 || width > 30 || !std::isfinite(v) || (v == 0 && std::signbit(v))) return false;
+    const double scaled = std::fabs(v) * kScale[decimals];
+    // Away from a rounding tie, and small enough that sixteen significant digits reach
+    // well past the last place, plain rounding gives PRINT USING's digits.
+    if (!(scaled < 1e11)) return false;
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    const double frac = scaled - static_cast<double>(whole);
+    if (frac >= 0.499 && frac <= 0.501) return false;
+    const std::uint64_t units = whole + (frac > 0.5 ? 1 : 0);
+    if (v < 0 && units == 0) return false;  // "-0.00" is left to the digits
+    // Too wide for the mask ("%" and all digits) is left to the digits as well.
+    static constexpr std::uint64_t kFits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                              1000000000, 10000000000, 100000000000, 1000000000000};
+    const int whole_room = int_chars - (v < 0 ? 1 : 0);  // at least the "0" before the point
+    const int digit_room = whole_room + decimals;
+    if (whole_room < 1 || (digit_room < 13 && units >= kFits[digit_room])) return false;
+    char* const end = out + width;
+    char* p = nullptr;
+    switch (decimals) {
+        case 0: p = digits_before<0>(end, units, v < 0); break;
+        case 1: p = digits_before<1>(end, units, v < 0); break;
+        case 2: p = digits_before<2>(end, units, v < 0); break;
+        default: p = digits_before<3>(end, units, v < 0); break;
+    }
+    while (p > out) *--p = ' ';
+    return true;
+}
+
 void append_mask(std::string& out, double v, int int_chars, int decimals) {
-    if (!append_quick(out, v, int_chars, decimals)) out += mask_from_digits(v, int_chars, decimals);
+    char buf[32];
+    if (put_mask(buf, v, int_chars, decimals)) {
+        out.append(buf, static_cast<std::size_t>(int_chars + (decimals > 0 ? decimals + 1 : 0)));
+        return;
+    }
+    out += mask_from_digits(v, int_chars, decimals);
 }
 
 std::string mask(double v, int int_chars, int decimals) {

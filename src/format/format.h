@@ -21,6 +21,9 @@ std::string mask(double v, int int_chars, int decimals);
 inline std::string amount(double v) { return mask(v, 7, 2); }
 // The same text appended to `out`, the way printed tables write millions of amounts.
 void append_mask(std::string& out, double v, int int_chars, int decimals);
+// The same text written over exactly the mask's width at `out`, when the quick way is sure
+// of PRINT USING's digits (every everyday amount); false where mask() has to be asked.
+bool put_mask(char* out, double v, int int_chars, int decimals);
 // The same text by way of the value's sixteen significant digits, which is how every
 // amount is written where the quick way cannot be sure of PRINT USING's digits.
 std::string mask_from_digits(double v, int int_chars, int decimals);

@@ -38,16 +38,22 @@ void PrinterPort::open() {
     set_signal_exit_hook(close_open_ports);
 }
 
-bool PrinterPort::write_queue(std::size_t line_start) {
+bool PrinterPort::write_queue(std::size_t line_start) { return write_out({}, line_start); }
+
+bool PrinterPort::write_out(std::string_view more, std::size_t line_start) {
+    // Both pieces as one: `line_start` counts from the start of the queue.
+    const std::size_t total = queue_.size() + more.size();
     std::size_t done = 0;
-    while (done < queue_.size()) {
-        const ssize_t n = writer_ ? writer_(fd_, queue_.data() + done, queue_.size() - done)
-                                  : ::write(fd_, queue_.data() + done, queue_.size() - done);
+    while (done < total) {
+        const bool in_queue = done < queue_.size();
+        const char* data = in_queue ? queue_.data() + done : more.data() + (done - queue_.size());
+        const std::size_t size = in_queue ? queue_.size() - done : total - done;
+        const ssize_t n = writer_ ? writer_(fd_, data, size) : ::write(fd_, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
-    if (done == queue_.size()) {
+    if (done == total) {
         queue_.clear();
         return true;
     }
@@ -62,6 +68,7 @@ bool PrinterPort::write_queue(std::size_t line_start) {
         done = line_start;
     }
     // The lines before stay queued; the line being sent is taken back.
+    if (line_start > queue_.size()) queue_.append(more.substr(0, line_start - queue_.size()));
     queue_.resize(line_start);
     queue_.erase(0, done);
     return false;
@@ -115,4 +122,46 @@ void PrinterPort::print_line(std::string_view bytes) {
     column_ = 0;
     if (queue_.size() >= kWriteSize && !write_queue(line_start)) raise_error(err::DeviceFault);
     ++lines_sent_;
+}
+
+void PrinterPort::print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line) {
+    open();
+    while (next_line < ends.size()) {
+        // A run of lines that need nothing of print_line's own: no fault due, none wider
+        // than the printer. They go out as they are, into the queue or, once it is full
+        // enough, straight from `bytes` after it.
+        const std::size_t first = next_line;
+        const std::size_t from = first == 0 ? 0 : ends[first - 1];
+        const long fault_at = fault_times_ > 0 && fault_line_ > lines_sent_
+                                  ? static_cast<long>(first) + (fault_line_ - lines_sent_ - 1)
+                                  : -1;
+        std::size_t last = first;  // one past the run
+        std::size_t start = from;  // of line `last`
+        while (last < ends.size() && static_cast<long>(last) != fault_at &&
+               ends[last] - start - 2 <= static_cast<std::size_t>(width_) &&
+               queue_.size() + (start - from) < kWriteSize) {
+            start = ends[last];
+            ++last;
+        }
+        if (last == first) {
+            const std::size_t line_end = ends[first];
+            print_line(bytes.substr(from, line_end - from - 2));
+            ++next_line;
+            continue;
+        }
+        const std::string_view run = bytes.substr(from, start - from);
+        if (queue_.size() + run.size() < kWriteSize) {
+            queue_.append(run);
+        } else {
+            // The run's last line is the one being sent when the write fails.
+            const std::size_t last_start = (last - 1 == first ? from : ends[last - 2]) - from;
+            if (!write_out(run, queue_.size() + last_start)) {
+                lines_sent_ += static_cast<long>(last - 1 - first);
+                next_line = last - 1;
+                raise_error(err::DeviceFault);
+            }
+        }
+        lines_sent_ += static_cast<long>(last - first);
+        next_line = last;
+    }
 }

@@ -9,7 +9,9 @@
 // retried printout loses no line and doubles none.
 #include <cstddef>
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,12 @@ public:
     // Sends one line (CP437 bytes) and its CR LF. Opens the port if needed.
     void print_line(std::string_view bytes);
 
+    // Sends lines that end in CR LF already, as print_line would send them one by one:
+    // ends[i] is the offset just past line i's CR LF. next_line is the first line not yet
+    // sent and moves on as lines go out, so after a fault (thrown as print_line throws) a
+    // retry with the same arguments goes on with the failed line.
+    void print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line);
+
     // Test seam: the n-th line sent from now on (1 = the next) fails with this error code,
     // and keeps failing for `times` attempts. 0 times: no fault.
     void inject_fault(int code, long at_line, int times = 1);
@@ -54,6 +62,8 @@ private:
     // Writes the queue. `line_start` is where the line being sent begins in it. False
     // when a write failed: then the queue holds the unwritten lines before that line.
     bool write_queue(std::size_t line_start);
+    // The same for the queue followed by `more` (which holds whole lines).
+    bool write_out(std::string_view more, std::size_t line_start);
 
     std::filesystem::path path_;
     int fd_ = -1;
