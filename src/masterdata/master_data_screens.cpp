@@ -193,7 +193,7 @@ private:
         if (f.is_text())
             s_.print_cp437(p_.master.fund_name[static_cast<std::size_t>(f.fund)]);
         else
-            s_.print(fmt::mask(number_of(p_.master, f), f.int_chars, f.decimals));
+            s_.print(fmt::screen_mask(number_of(p_.master, f), f.int_chars, f.decimals));
     }
 
     int previous(int i) {

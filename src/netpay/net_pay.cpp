@@ -82,10 +82,10 @@ bool has_period_count(const Program& p) {
 
 std::string shown_value(const FormField& f, double v) {
     switch (f.shown) {
-        case Shown::Digit: return fmt::mask(v, 1, 0);
-        case Shown::Count: return fmt::mask(v, 2, 0);
-        case Shown::Tenths: return fmt::mask(v, 2, 1);
-        case Shown::Amount: return fmt::amount(v);
+        case Shown::Digit: return fmt::screen_mask(v, 1, 0);
+        case Shown::Count: return fmt::screen_mask(v, 2, 0);
+        case Shown::Tenths: return fmt::screen_mask(v, 2, 1);
+        case Shown::Amount: return fmt::screen_amount(v);
     }
     return "";
 }
