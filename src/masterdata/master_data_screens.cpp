@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "masterdata/master_data_file.h"
 #include "platform/keys.h"
@@ -191,7 +192,9 @@ private:
         s_.colour(c_.TextColour);
         s_.locate(f.row, f.show_col);
         if (f.is_text())
-            s_.print_cp437(p_.master.fund_name[static_cast<std::size_t>(f.fund)]);
+            // A longer name from the file shows cut at the field; it stays whole until edited.
+            s_.print_cp437(std::string_view(p_.master.fund_name[static_cast<std::size_t>(f.fund)])
+                               .substr(0, static_cast<std::size_t>(f.width)));
         else
             s_.print(fmt::screen_mask(number_of(p_.master, f), f.int_chars, f.decimals));
     }

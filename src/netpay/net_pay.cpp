@@ -2,6 +2,7 @@
 // the calculation and its result screen.
 #include "netpay/net_pay.h"
 
+#include <string_view>
 
 #include "netpay/pension_comparison.h"
 #include "netpay/result_screen.h"
@@ -153,7 +154,7 @@ void show_help(Program& p, Field f) {
         TextScreen& s = p.screen;
         s.colour(p.colours.HintColour);
         s.locate(21, 3);
-        s.print_cp437(funds);
+        s.print_cp437(std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
         s.colour(p.colours.TextColour);
         return;
     }
