@@ -14,6 +14,15 @@
 #include "platform/keys.h"
 #include "test_support.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRIXO_CLANG_ASAN 1
+#endif
+#endif
+#ifndef BRIXO_CLANG_ASAN
+#define BRIXO_CLANG_ASAN 0
+#endif
+
 namespace {
 
 std::string row_of(const VideoMemory& v, int row) {
@@ -168,7 +177,7 @@ TEST_F(Viewer, AHugeFileShowsEveryPageAndItsPlace) {
 
 // Reading a file far larger than the memory the viewer may use: it pages through it.
 TEST_F(Viewer, AFileLargerThanTheMemoryLimitIsShown) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+#if defined(__SANITIZE_ADDRESS__) || BRIXO_CLANG_ASAN
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
 #else
     {
