@@ -5,7 +5,5 @@
 int main() {
     TerminalConsole console;
     Program program(console);
-    const int status = run_program(program);
-    console.restore();
-    return status;
+    return run_on_terminal(console, [&] { return run_program(program); });
 }
