@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "format/format.h"
 #include "masterdata/master_data_file.h"
 #include "platform/keys.h"
-#include "screen/errors.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 
 namespace {

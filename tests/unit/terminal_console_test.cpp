@@ -25,7 +25,7 @@
 #include "platform/keys.h"
 #include "platform/terminal_console.h"
 #include "printer/printer_port.h"
-#include "screen/program.h"
+#include "program/program.h"
 #include "shell/shell.h"
 #include "test_support.h"
 

@@ -17,7 +17,7 @@ std::string general_number(double v);
 // (including a minus sign), `decimals` after it. Right-aligned, rounded; a value too wide
 // for the mask is written in full with a leading "%". A value that rounds to zero is the
 // mask's zero without a sign.
-// "#######.##" is amount_mask(v, 7, 2).
+// "#######.##" is mask(v, 7, 2), written amount(v).
 std::string mask(double v, int int_chars, int decimals);
 // The mask as a screen field shows it: always exactly the mask's width, so a later value
 // covers the earlier one whole; a value too wide for the field (or not a number) fills it
