@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
-#include "screen/errors.h"
+#include "platform/errors.h"
 
 namespace {
 
