@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 #include "platform/terminal_console.h"
-#include "screen/program.h"
+#include "program/program.h"
 #include "shell/shell.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
-#include "screen/errors.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void close_open_ports() {
 void PrinterPort::open() {
     if (fd_ >= 0) return;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) raise_error(57);
+    if (fd_ < 0) raise_error(err::DeviceFault);
     column_ = 0;
     queue_.clear();
     open_ports().push_back(this);
@@ -69,7 +69,7 @@ bool PrinterPort::write_queue(std::size_t line_start) {
 
 void PrinterPort::finish() {
     if (fd_ < 0) return;
-    if (!write_queue(queue_.size())) raise_error(57);
+    if (!write_queue(queue_.size())) raise_error(err::DeviceFault);
 }
 
 void PrinterPort::close() {
@@ -113,6 +113,6 @@ void PrinterPort::print_line(std::string_view bytes) {
     queue_text(bytes);
     queue_ += "\r\n";
     column_ = 0;
-    if (queue_.size() >= kWriteSize && !write_queue(line_start)) raise_error(57);
+    if (queue_.size() >= kWriteSize && !write_queue(line_start)) raise_error(err::DeviceFault);
     ++lines_sent_;
 }

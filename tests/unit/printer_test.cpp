@@ -9,7 +9,7 @@
 
 #include "printer/printer_codes.h"
 #include "printer/printer_port.h"
-#include "screen/errors.h"
+#include "platform/errors.h"
 #include "test_support.h"
 
 namespace {
