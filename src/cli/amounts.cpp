@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "screen/format.h"
+#include "format/format.h"
 
 namespace cli {
 

@@ -6,7 +6,7 @@
 
 #include "cli/amounts.h"
 #include "cli/commands.h"
-#include "payroll/number_entry.h"
+#include "format/number_entry.h"
 #include "payroll/payroll.h"
 
 namespace cli {
@@ -61,16 +61,16 @@ Entry read_entry(std::string_view raw, const payroll::EntryLimits& limits) {
         e.error = quoted(raw) + " is longer than the form's field of " + std::to_string(limits.width) + " characters";
         return e;
     }
-    switch (payroll::check_number_entry(text, limits.integer_places)) {
-        case payroll::EntryFault::none: break;
-        case payroll::EntryFault::two_points: e.error = quoted(raw) + " has more than one decimal point"; return e;
-        case payroll::EntryFault::misplaced_minus: e.error = quoted(raw) + " may have one minus sign, at the start"; return e;
-        case payroll::EntryFault::too_many_places:
+    switch (fmt::check_number_entry(text, limits.integer_places)) {
+        case fmt::EntryFault::none: break;
+        case fmt::EntryFault::two_points: e.error = quoted(raw) + " has more than one decimal point"; return e;
+        case fmt::EntryFault::misplaced_minus: e.error = quoted(raw) + " may have one minus sign, at the start"; return e;
+        case fmt::EntryFault::too_many_places:
             e.error = quoted(raw) + " has more than " + std::to_string(limits.integer_places) +
                       " places before the point (a minus sign counts as one)";
             return e;
     }
-    e.value = payroll::number_of_entry(text);
+    e.value = fmt::number_of_entry(text);
     return e;
 }
 

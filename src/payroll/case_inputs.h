@@ -20,7 +20,7 @@ struct Accepted {
 };
 
 // How the form's field takes the value: at most `width` characters, at most
-// `integer_places` of them before the point (payroll/number_entry.h).
+// `integer_places` of them before the point (format/number_entry.h).
 struct EntryLimits {
     int width, integer_places;
 };

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "payroll/number_entry.h"
+#include "format/number_entry.h"
 #include "platform/keys.h"
 #include "screen/display.h"
 #include "screen/flow.h"
@@ -24,13 +24,13 @@ Checked read_number_field(const TextScreen& s, const FieldRequest& r) {
     Checked out;
     for (int c = r.column; c < r.column + r.length; ++c)
         if (s.char_at(r.row, c) != kBlank) out.text += static_cast<char>(s.char_at(r.row, c));
-    switch (payroll::check_number_entry(out.text, r.integer_places)) {
-        case payroll::EntryFault::none: break;
-        case payroll::EntryFault::two_points: out.error = "Nur 1 Komma kann eingegeben werden"; break;
-        case payroll::EntryFault::misplaced_minus:
+    switch (fmt::check_number_entry(out.text, r.integer_places)) {
+        case fmt::EntryFault::none: break;
+        case fmt::EntryFault::two_points: out.error = "Nur 1 Komma kann eingegeben werden"; break;
+        case fmt::EntryFault::misplaced_minus:
             out.error = "Es ist nur 1 Minuszeichen am Anfang zulässig";
             break;
-        case payroll::EntryFault::too_many_places:
+        case fmt::EntryFault::too_many_places:
             out.error = "zu viele Vorkommastellen oder falsche Eingabe";
             break;
     }
@@ -157,7 +157,7 @@ private:
             return std::nullopt;
         }
         res.text = std::move(checked.text);
-        res.number = payroll::number_of_entry(res.text);
+        res.number = fmt::number_of_entry(res.text);
         return res;
     }
 

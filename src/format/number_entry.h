@@ -5,7 +5,7 @@
 // with these rules, and the command line reads its values with them.
 #include <string_view>
 
-namespace payroll {
+namespace fmt {
 
 enum class EntryFault {
     none,
@@ -22,4 +22,4 @@ EntryFault check_number_entry(std::string_view entry, int integer_places);
 // (optional minus, digits, optional point and decimals); never -0.
 double number_of_entry(std::string_view entry);
 
-}  // namespace payroll
+}  // namespace fmt

@@ -1,9 +1,9 @@
-#include "payroll/number_entry.h"
+#include "format/number_entry.h"
 
 #include <cstdlib>
 #include <string>
 
-namespace payroll {
+namespace fmt {
 
 namespace {
 
@@ -40,4 +40,4 @@ double number_of_entry(std::string_view entry) {
     return v == 0 ? 0.0 : v;  // "-0" is no negative number
 }
 
-}  // namespace payroll
+}  // namespace fmt
