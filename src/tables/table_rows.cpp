@@ -1,7 +1,5 @@
 #include "tables/table_rows.h"
 
-#include <cmath>
-
 #include "payroll/payroll.h"
 
 namespace tables {
@@ -33,13 +31,6 @@ void set_table_inputs(PayrollCase& c, const TaxTable& t, double from) {
         c.pay_period_table = t.pay_period;
         if (t.pay_period == 2 || t.pay_period == 3) c.period_count = 1;
     }
-}
-
-double first_bracket(double from, double offset, double step) {
-    double k = (from - offset) / step;
-    k = std::floor(100000 * k) / 100000;
-    if (k == std::floor(k)) return offset + step * k;
-    return offset + step * (std::floor(k) + 1);
 }
 
 IncomeTaxRowFeed::IncomeTaxRowFeed(const TaxTable& t, double from, double to)

@@ -2,9 +2,7 @@
 // Pieces of the printed tables that the tests, the benchmark and the command line reach
 // directly: the ten tables' numbers, their inputs, the first bracket and the income tax
 // rows. The screen adds its menu texts and headings.
-#include <string>
-
-#include "payroll/payroll_case.h"
+#include "payroll/payroll.h"
 
 namespace tables {
 
@@ -30,9 +28,11 @@ const TaxTable& tax_table(int number);
 // last case, which a published table knows nothing of. taxable_wage is the from amount.
 void set_table_inputs(PayrollCase& c, const TaxTable& t, double from);
 
-// The first wage tax bracket bound offset + n x step at or above `from`; the quotient is
-// cut down to five decimals first, so a from amount a hair above a bound still starts there.
-double first_bracket(double from, double offset, double step);
+// The first wage tax bracket bound offset + n x step at or above `from` (a from amount a
+// hair above a bound still starts there).
+inline double first_bracket(double from, double offset, double step) {
+    return payroll::table_step_top(from, offset, step);
+}
 
 // The rows of an income tax table: from the row of `from` (5616 or 11232 for 0) to the
 // first row whose income is at or above `to`, or above the last bound.
