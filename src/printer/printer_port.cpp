@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -14,6 +20,52 @@ namespace {
 
 // Lines are written once this many bytes are queued.
 constexpr std::size_t kWriteSize = 1 << 16;
+
+// The space a printout leaves free on its file system: 1 % of it, at most 256 MB.
+constexpr std::uint64_t kMaxReserve = std::uint64_t{256} << 20;
+
+// How often a port without a reader is asked again.
+constexpr int kRetryMs = 50;
+
+using Clock = std::chrono::steady_clock;
+
+int ms_left(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::clamp<long long>(left.count(), 0, kRetryMs));
+}
+
+// A FIFO whose reader has gone answers a write with SIGPIPE, which would end the program:
+// while the port writes, the signal is held and then dropped, and the write's EPIPE says it.
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe, &old_);
+    }
+    ~SigpipeHeld() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec now{0, 0};
+            sigtimedwait(&pipe, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+private:
+    sigset_t old_;
+    bool was_pending_ = false;
+};
 
 // The open ports: a signal that ends the program between two lines still sends the lines
 // they have queued, as a printer would have printed them.
@@ -30,32 +82,65 @@ void close_open_ports() {
 
 void PrinterPort::open() {
     if (fd_ >= 0) return;
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) raise_error(err::DeviceFault);
+    // Non-blocking, so that a FIFO without a reader or a device that takes nothing cannot
+    // hold the program; such a port is asked again until the time-out.
+    const Clock::time_point deadline = Clock::now() + timeout_;
+    for (;;) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+        if (fd_ >= 0) break;
+        if (errno == EINTR) continue;
+        if (errno != ENXIO) raise_error(err::DeviceFault);
+        if (Clock::now() >= deadline) raise_error(err::DeviceTimeout);
+        ::poll(nullptr, 0, ms_left(deadline));
+    }
+    struct stat st {};
+    on_disk_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
     column_ = 0;
     queue_.clear();
     open_ports().push_back(this);
     set_signal_exit_hook(close_open_ports);
 }
 
-bool PrinterPort::write_queue(std::size_t line_start) { return write_out({}, line_start); }
+bool PrinterPort::room_for(std::size_t bytes) const {
+    if (!on_disk_) return true;
+    struct statvfs fs {};
+    if ((space_probe_ ? space_probe_(fd_, &fs) : ::fstatvfs(fd_, &fs)) != 0) return true;  // nothing known
+    const std::uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+    const std::uint64_t size = std::uint64_t{fs.f_blocks} * unit;
+    const std::uint64_t free = std::uint64_t{fs.f_bavail} * unit;
+    const std::uint64_t reserve = std::min(size / 100, kMaxReserve);
+    return free >= reserve && free - reserve >= bytes;
+}
 
-bool PrinterPort::write_out(std::string_view more, std::size_t line_start) {
-    // Both pieces as one: `line_start` counts from the start of the queue.
-    const std::size_t total = queue_.size() + more.size();
-    std::size_t done = 0;
-    while (done < total) {
-        const bool in_queue = done < queue_.size();
-        const char* data = in_queue ? queue_.data() + done : more.data() + (done - queue_.size());
-        const std::size_t size = in_queue ? queue_.size() - done : total - done;
-        const ssize_t n = writer_ ? writer_(fd_, data, size) : ::write(fd_, data, size);
+int PrinterPort::send(std::size_t& done) {
+    if (!room_for(queue_.size())) return err::OutOfPaper;
+    SigpipeHeld held;
+    Clock::time_point deadline = Clock::now() + timeout_;
+    while (done < queue_.size()) {
+        const ssize_t n = writer_ ? writer_(fd_, queue_.data() + done, queue_.size() - done)
+                                  : ::write(fd_, queue_.data() + done, queue_.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            deadline = Clock::now() + timeout_;
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+        const bool busy = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+        if (!busy && errno != EPIPE) return err::DeviceFault;
+        // Busy, or nobody reads the FIFO now: wait for room, or for a reader, a while.
+        if (Clock::now() >= deadline) return err::DeviceTimeout;
+        pollfd p{fd_, POLLOUT, 0};
+        ::poll(busy ? &p : nullptr, busy ? 1 : 0, ms_left(deadline));
     }
-    if (done == total) {
+    return 0;
+}
+
+int PrinterPort::write_queue(std::size_t line_start) {
+    std::size_t done = 0;
+    const int failure = send(done);
+    if (failure == 0) {
         queue_.clear();
-        return true;
+        return 0;
     }
     if (done > line_start) {
         // Part of the line being sent reached the file: it is cut off again, since the
@@ -68,15 +153,14 @@ bool PrinterPort::write_out(std::string_view more, std::size_t line_start) {
         done = line_start;
     }
     // The lines before stay queued; the line being sent is taken back.
-    if (line_start > queue_.size()) queue_.append(more.substr(0, line_start - queue_.size()));
     queue_.resize(line_start);
     queue_.erase(0, done);
-    return false;
+    return failure;
 }
 
 void PrinterPort::finish() {
     if (fd_ < 0) return;
-    if (!write_queue(queue_.size())) raise_error(err::DeviceFault);
+    if (const int failure = write_queue(queue_.size())) raise_error(failure);
 }
 
 void PrinterPort::close() {
@@ -120,45 +204,43 @@ void PrinterPort::print_line(std::string_view bytes) {
     queue_text(bytes);
     queue_ += "\r\n";
     column_ = 0;
-    if (queue_.size() >= kWriteSize && !write_queue(line_start)) raise_error(err::DeviceFault);
+    if (queue_.size() >= kWriteSize) {
+        if (const int failure = write_queue(line_start)) raise_error(failure);
+    }
     ++lines_sent_;
 }
 
 void PrinterPort::print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line) {
     open();
     while (next_line < ends.size()) {
-        // A run of lines that need nothing of print_line's own: no fault due, none wider
-        // than the printer. They go out as they are, into the queue or, once it is full
-        // enough, straight from `bytes` after it.
+        // A run of lines that need nothing of print_line's own (no fault due, none wider
+        // than the printer) goes into the queue at once, up to the line that fills it.
         const std::size_t first = next_line;
         const std::size_t from = first == 0 ? 0 : ends[first - 1];
         const long fault_at = fault_times_ > 0 && fault_line_ > lines_sent_
                                   ? static_cast<long>(first) + (fault_line_ - lines_sent_ - 1)
                                   : -1;
+        const std::size_t queued = queue_.size();
         std::size_t last = first;  // one past the run
         std::size_t start = from;  // of line `last`
         while (last < ends.size() && static_cast<long>(last) != fault_at &&
-               ends[last] - start - 2 <= static_cast<std::size_t>(width_) &&
-               queue_.size() + (start - from) < kWriteSize) {
+               ends[last] - start - 2 <= static_cast<std::size_t>(width_) && queued + (start - from) < kWriteSize) {
             start = ends[last];
             ++last;
         }
         if (last == first) {
-            const std::size_t line_end = ends[first];
-            print_line(bytes.substr(from, line_end - from - 2));
+            print_line(bytes.substr(from, ends[first] - from - 2));
             ++next_line;
             continue;
         }
-        const std::string_view run = bytes.substr(from, start - from);
-        if (queue_.size() + run.size() < kWriteSize) {
-            queue_.append(run);
-        } else {
+        queue_.append(bytes.substr(from, start - from));
+        if (queue_.size() >= kWriteSize) {
             // The run's last line is the one being sent when the write fails.
-            const std::size_t last_start = (last - 1 == first ? from : ends[last - 2]) - from;
-            if (!write_out(run, queue_.size() + last_start)) {
+            const std::size_t last_start = queued + ((last - 1 == first ? from : ends[last - 2]) - from);
+            if (const int failure = write_queue(last_start)) {
                 lines_sent_ += static_cast<long>(last - 1 - first);
                 next_line = last - 1;
-                raise_error(err::DeviceFault);
+                raise_error(failure);
             }
         }
         lines_sent_ += static_cast<long>(last - first);
