@@ -190,6 +190,18 @@ void compute_taxes(unsigned workers) {
     for (std::thread& t : threads) t.join();
 }
 
+// The rows alone on 1 and on 2 workers, to see the feed's own cost against the taxes'.
+void BM_TableRowsAlone(benchmark::State& state) {
+    const std::vector<std::string> heading(4, std::string(130, '-'));
+    for (auto _ : state) benchmark::DoNotOptimize(compute_rows(heading, static_cast<unsigned>(state.range(0))));
+}
+BENCHMARK(BM_TableRowsAlone)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TableTaxesAlone(benchmark::State& state) {
+    for (auto _ : state) compute_taxes(static_cast<unsigned>(state.range(0)));
+}
+BENCHMARK(BM_TableTaxesAlone)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // In one run: the print of the 0 - 1,000,000 table to a file (as the user starts it), one
 // plain write of the same bytes to a new file, and the compute of its rows alone on the
 // same number of worker threads; the print against the larger of the two is what counts.

@@ -128,7 +128,7 @@ WageRowFeed::WageRowFeed(const PayrollCase& inputs, double first_bound, double s
     : inputs_(payroll::wage_tax_inputs_of(inputs)), layout_(std::move(layout)), next_bound_(first_bound),
       step_(step), to_(to), last_bound_(last_bound) {
     const std::size_t count = std::min<std::size_t>(workers == 0 ? usable_cores() : workers, 64);
-    window_ = 2 * count;
+    window_ = std::max<std::size_t>(8, 4 * count);
     {
         std::lock_guard lock(mutex_);
         while (!all_launched_ && pending_.size() < window_) launch();
