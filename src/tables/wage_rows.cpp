@@ -1,7 +1,6 @@
 #include "tables/wage_rows.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <sched.h>
 
