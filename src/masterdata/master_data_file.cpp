@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "format/format.h"
 #include "platform/atomic_file.h"
-#include "screen/errors.h"
-#include "screen/format.h"
-#include "screen/program.h"
+#include "platform/errors.h"
+#include "program/program.h"
 
 namespace {
 
@@ -169,11 +169,11 @@ std::filesystem::path master_data_path(const Program& p) { return p.folder / "St
 void load_master_data(Program& p) {
     const auto path = master_data_path(p);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) raise_error(err::FileNotFound, 1);
+    if (!std::filesystem::exists(path, ec)) raise_error(err::FileNotFound, place::LoadMasterData);
     // Opened without waiting (a FIFO of that name has no writer); anything but a regular
     // file is as damaged as a short one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) raise_error(err::InputPastEnd, 1);
+    if (fd < 0) raise_error(err::InputPastEnd, place::LoadMasterData);
     struct stat st;
     std::string bytes;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -191,11 +191,11 @@ void load_master_data(Program& p) {
     }
     ::close(fd);
     auto m = parse_master_data(bytes);
-    if (!m) raise_error(err::InputPastEnd, 1);
+    if (!m) raise_error(err::InputPastEnd, place::LoadMasterData);
     p.master = *m;
 }
 
 void save_master_data(Program& p) {
     int code = atomic_file::replace(master_data_path(p), format_master_data(p.master));
-    if (code != 0) raise_error(code, 2);
+    if (code != 0) raise_error(code, place::SaveMasterData);
 }
