@@ -132,12 +132,14 @@ std::string format_master_data(const MasterData& m) {
 
 namespace {
 
-// A rate or amount the settings screens cannot show in its mask ("###.##", "######.##")
-// makes the file damaged. The printer and monitor types only need to be numbers: a value
-// outside their lists is read as it is.
+// A value the settings screens cannot show in its field makes the file damaged: the
+// rates and amounts must fit their masks ("###.##", "######.##"). The printer and monitor
+// types keep their tolerance for values outside their lists, as long as the value fits
+// the two characters of its field.
 bool fits(double v, int int_chars, int decimals) {
     const std::string shown = fmt::mask(v, int_chars, decimals);
-    return shown.size() == static_cast<std::size_t>(int_chars + 1 + decimals) && shown[0] != '%';
+    const int width = int_chars + (decimals > 0 ? 1 + decimals : 0);
+    return shown.size() == static_cast<std::size_t>(width) && shown[0] != '%';
 }
 
 bool within_fields(const MasterData& m) {
@@ -145,7 +147,8 @@ bool within_fields(const MasterData& m) {
         if (!fits(rate, 3, 2)) return false;
     for (double rate : {m.care_rate, m.church_tax_rate, m.flat_church_tax_rate, m.chamber_rate})
         if (!fits(rate, 3, 2)) return false;
-    return fits(m.chamber_threshold, 6, 2) && fits(m.chamber_max, 6, 2);
+    return fits(m.chamber_threshold, 6, 2) && fits(m.chamber_max, 6, 2) &&
+           fits(m.printer_type, 2, 0) && fits(m.monitor_type, 2, 0);
 }
 
 }  // namespace
