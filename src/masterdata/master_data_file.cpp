@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -102,13 +101,9 @@ private:
         return true;
     }
 
-    // The value as a save writes it, to 16 significant digits, so a file read and saved
+    // The value as a save writes it (16 significant digits), so a file read and saved
     // unchanged reads back to the very same values.
-    static double as_saved(double v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.15e", v);
-        return std::strtod(buf, nullptr);
-    }
+    static double as_saved(double v) { return std::strtod(fmt::plain_number(v).c_str(), nullptr); }
 
     std::string_view s_;
     std::size_t i_ = 0;
