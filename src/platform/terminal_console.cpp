@@ -1,6 +1,7 @@
 #include "platform/terminal_console.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 
@@ -48,15 +49,32 @@ bool g_have_tty_modes = false;
 char g_reset[512];
 std::size_t g_reset_length = 0;
 
+// A terminal that reads nothing (stopped, or its window hung) must not hold the way out:
+// the reset goes out without blocking, with a short wait for room, and the modes are set
+// without waiting for the output to drain.
+constexpr int kResetWaits = 10;
+constexpr int kResetWaitMs = 50;
+
 void write_reset_and_modes() {
     if (g_tty_fd < 0) return;
+    const int flags = ::fcntl(g_tty_fd, F_GETFL);
+    if (flags >= 0) ::fcntl(g_tty_fd, F_SETFL, flags | O_NONBLOCK);
     std::size_t done = 0;
-    while (done < g_reset_length) {
+    for (int waits = 0; done < g_reset_length;) {
         const ssize_t n = ::write(g_tty_fd, g_reset + done, g_reset_length - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN && waits++ < kResetWaits) {
+            pollfd p{g_tty_fd, POLLOUT, 0};
+            ::poll(&p, 1, kResetWaitMs);
+        } else {
+            break;
+        }
     }
-    if (g_have_tty_modes) ::tcsetattr(g_tty_fd, TCSADRAIN, &g_tty_modes);
+    if (flags >= 0) ::fcntl(g_tty_fd, F_SETFL, flags);
+    if (g_have_tty_modes) ::tcsetattr(g_tty_fd, TCSANOW, &g_tty_modes);
 }
 
 extern "C" void on_alarm(int) {
@@ -73,8 +91,10 @@ extern "C" void on_signal(int sig) {
 void leave_if_signalled() {
     const int sig = g_signal;
     if (sig == 0) return;
-    ::alarm(0);
+    // Should giving the terminal back block, the alarm gives it back the hard way.
+    ::alarm(1);
     if (g_active != nullptr) g_active->restore();
+    ::alarm(0);
     if (g_exit_hook != nullptr) g_exit_hook();
     ::_exit(128 + sig);
 }
@@ -161,6 +181,11 @@ void stay_on_normal_screen() {
     clearok(curscr, TRUE);
 }
 
+std::string unknown_terminal(const char* term) {
+    const char* name = term ? term : std::getenv("TERM");
+    return std::string("Der Terminaltyp \"") + (name ? name : "") + "\" ist unbekannt.";
+}
+
 // Box drawing and umlauts need a UTF-8 character set; a plain "C" locale gets C.UTF-8.
 void choose_locale() {
     std::setlocale(LC_ALL, "");
@@ -207,9 +232,49 @@ std::vector<std::wstring> wrap(const std::wstring& text, int width) {
     return lines;
 }
 
+// The keypad in application mode (the program switches it on) sends these, whether the
+// terminal's description knows them or not; each is the key printed on it.
+struct KeypadKey {
+    const char* sequence;
+    int dos_key;
+};
+constexpr KeypadKey kKeypad[] = {
+    {"\033OM", key::Enter},
+    {"\033Op", '0'}, {"\033Oq", '1'}, {"\033Or", '2'}, {"\033Os", '3'}, {"\033Ot", '4'},
+    {"\033Ou", '5'}, {"\033Ov", '6'}, {"\033Ow", '7'}, {"\033Ox", '8'}, {"\033Oy", '9'},
+    {"\033On", '.'}, {"\033Ol", ','}, {"\033Om", '-'}, {"\033Ok", '+'}, {"\033Oj", '*'},
+    {"\033Oo", '/'},
+};
+// ncurses hands them out as these codes, past its own.
+constexpr int kFirstKeypadCode = KEY_MAX + 1;
+
+void define_keypad_keys() {
+    for (std::size_t i = 0; i < std::size(kKeypad); ++i)
+        define_key(kKeypad[i].sequence, kFirstKeypadCode + static_cast<int>(i));
+}
+
 }  // namespace
 
 void set_signal_exit_hook(void (*hook)()) { g_exit_hook = hook; }
+
+std::optional<int> dos_alt_key_of(int value) {
+    // The scan codes of the letter keys, row by row of the PC keyboard.
+    constexpr struct {
+        const char* letters;
+        int first_scan;
+    } kRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+    if (value >= 'A' && value <= 'Z') value += 'a' - 'A';
+    if (value >= 'a' && value <= 'z') {
+        for (const auto& row : kRows)
+            if (const char* at = std::strchr(row.letters, value))
+                return key::extended(row.first_scan + static_cast<int>(at - row.letters));
+    }
+    if (value >= '1' && value <= '9') return key::extended(120 + value - '1');
+    if (value == '0') return key::extended(129);
+    if (value == '-') return key::extended(130);
+    if (value == '=') return key::extended(131);
+    return std::nullopt;
+}
 
 std::optional<int> dos_key_of(bool is_code, int value) {
     if (!is_code) {
@@ -249,6 +314,8 @@ std::optional<int> dos_key_of(bool is_code, int value) {
     }
     if (value == KEY_F(11)) return key::extended(133);
     if (value == KEY_F(12)) return key::extended(134);
+    if (value >= kFirstKeypadCode && value < kFirstKeypadCode + static_cast<int>(std::size(kKeypad)))
+        return kKeypad[value - kFirstKeypadCode].dos_key;
     return std::nullopt;
 }
 
@@ -275,11 +342,17 @@ TerminalConsole::TerminalConsole(std::FILE* in, std::FILE* out, const char* term
     if (screen == nullptr) {
         remove_signal_handlers();
         g_tty_fd = -1;
-        const char* name = term ? term : std::getenv("TERM");
-        throw std::runtime_error(std::string("Der Terminaltyp \"") + (name ? name : "") +
-                                 "\" ist unbekannt.");
+        throw std::runtime_error(unknown_terminal(term));
     }
     set_term(screen);
+    // A terminal that cannot put the cursor anywhere (such as "dumb") cannot show a form.
+    if (!has_string(tigetstr(const_cast<char*>("cup")))) {
+        endwin();
+        delscreen(screen);
+        remove_signal_handlers();
+        g_tty_fd = -1;
+        throw std::runtime_error(unknown_terminal(term));
+    }
     screen_ = new ScreenHandle{screen, in_fd, out_fd, -1};
     active_ = true;
     g_active = this;
@@ -289,7 +362,15 @@ TerminalConsole::TerminalConsole(std::FILE* in, std::FILE* out, const char* term
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    define_keypad_keys();
     set_escdelay(25);
+    // No flow control: Ctrl-S must not stop the screen; Ctrl-S and Ctrl-Q are keys.
+    termios modes{};
+    if (::tcgetattr(out_fd, &modes) == 0) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        ::tcsetattr(out_fd, TCSANOW, &modes);
+        def_prog_mode();
+    }
     if (has_colors() && start_color() == OK) {
         use_default_colors();
         colours_ = true;
@@ -417,7 +498,14 @@ std::optional<int> TerminalConsole::next_key(const VideoMemory& video, Wait wait
     draw(video);
     for (;;) {
         wint_t ch = 0;
-        const int got = get_key(ch, wait == Wait::Block ? kKeyWaitMs : 0, screen_->in_fd);
+        int got = ERR;
+        if (pending_) {
+            got = pending_->first;
+            ch = static_cast<wint_t>(pending_->second);
+            pending_.reset();
+        } else {
+            got = get_key(ch, wait == Wait::Block ? kKeyWaitMs : 0, screen_->in_fd);
+        }
         input_drained_ = got == ERR;
         if (got == ERR) {
             if (wait == Wait::Poll) return std::nullopt;
@@ -430,8 +518,32 @@ std::optional<int> TerminalConsole::next_key(const VideoMemory& video, Wait wait
             draw(video);
             continue;
         }
+        if (got != KEY_CODE_YES && ch == key::Esc) {
+            if (auto k = after_escape()) return k;
+            continue;
+        }
         if (auto k = dos_key_of(got == KEY_CODE_YES, static_cast<int>(ch))) return k;
     }
+}
+
+std::optional<int> TerminalConsole::after_escape() {
+    // Whatever came with the Esc is already read ahead: a lone Esc has nothing behind it.
+    wint_t next = 0;
+    const int got = get_key(next, 0, screen_->in_fd);
+    if (got == ERR) return key::Esc;
+    if (got == KEY_CODE_YES || next == key::Esc) {
+        pending_ = {got, static_cast<int>(next)};
+        input_drained_ = false;
+        return key::Esc;
+    }
+    if (next == '[' || next == 'O') {
+        // A sequence the terminal's description does not name: no key of the program.
+        // CSI runs to its final byte; SS3 is one more character.
+        for (wint_t c = 0; get_key(c, 0, screen_->in_fd) == OK;)
+            if (next == 'O' || (c >= 0x40 && c <= 0x7E)) break;
+        return std::nullopt;
+    }
+    return dos_alt_key_of(static_cast<int>(next));  // Alt with a key
 }
 
 int TerminalConsole::read_key(const VideoMemory& video) { return *next_key(video, Wait::Block); }
