@@ -43,8 +43,16 @@ private:
     // Waits, with the message on screen, until the window is at least 80 x 25.
     void wait_for_room();
     bool big_enough() const;
-    void draw(const VideoMemory& video);
     void draw_too_small();
+    // After a resize: the whole screen again, once the window is large enough.
+    void resized(const VideoMemory& video);
+    void draw(const VideoMemory& video);
+    // How a PC attribute byte shows on this terminal: curses attributes and colour pair.
+    struct Look {
+        unsigned long attrs;
+        short pair;
+    };
+    Look look_of(unsigned char attr);
     short pair_for(int fg, int bg);
 
     struct ScreenHandle;
