@@ -78,7 +78,9 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
 
 int run_command_line(int argc, char** argv, std::function<int()> run_screens) {
     std::ios::sync_with_stdio(false);
-    Io io{std::cin, std::cout, std::cerr, isatty(STDERR_FILENO) == 1, std::move(run_screens)};
+    Io io(std::cin, std::cout, std::cerr);
+    io.err_is_terminal = isatty(STDERR_FILENO) == 1;
+    io.run_screens = std::move(run_screens);
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const int status = run_command_line(args, io);
     std::cout.flush();
