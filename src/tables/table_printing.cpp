@@ -284,7 +284,7 @@ int edit_field(Program& p, int i) {
         if (i == 0) v = std::floor(v);
         p.*f.value = v;
         p.at(f.request.row, f.request.column, p.colours.TextColour, f.request.blank_template);
-        p.at(f.request.row, f.show_column, p.colours.TextColour, fmt::mask(v, f.show_places, f.show_decimals));
+        p.at(f.request.row, f.show_column, p.colours.TextColour, fmt::screen_mask(v, f.show_places, f.show_decimals));
         if (r.outcome == Outcome::UpChanged) return i == 0 ? 0 : i - 1;
         return i + 1;
     }
