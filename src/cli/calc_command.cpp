@@ -224,7 +224,8 @@ void add_calc_command(CLI::App& app, Io& io) {
         "  rounded as the printed result sheet rounds them (strings in JSONL).\n"
         "Exit status: 0 every row computed, 1 some row refused, 2 could not run.\n"
         "Example:\n"
-        "  printf 'tax_class,gross_wage\\n1,4000\\n' | brixo95 calc --stamm Stamm.dat");
+        "  brixo95 calc staff.csv --stamm Stamm.dat --euro > results.csv\n"
+        "  printf 'tax_class,gross_wage\\n1,4000\\n' | brixo95 calc");
     calc->callback([&io, o] { run_calc(io, *o); });
 }
 
