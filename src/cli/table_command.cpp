@@ -61,21 +61,21 @@ void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, dou
     PayrollCase c;
     tables::set_table_inputs(c, t, from);
     tables::WageRowFeed rows(c, m, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound);
-    const RecordWriter writer(wage_columns(), format_named(o.format));
+    RecordWriter writer(wage_columns(), format_named(o.format));
     const std::int64_t step_pf = std::llround(t.step * 100);
     std::string text;
     writer.header(text);
-    std::vector<std::optional<std::string>> values(30);
     for (;;) {
         const tables::WageRow r = rows.next();
         // The bracket runs from a pfennig above the bound before (from 0 for the first).
-        const std::string bound = sheet_amount(r.bound);
-        std::int64_t low = pfennig_of(bound) - step_pf + 1;
-        if (low < 0 && pfennig_of(bound) >= 0) low = 0;
-        values[0] = amount_of_pfennig(low);
-        values[1] = bound;
-        for (std::size_t k = 0; k < 28; ++k) values[2 + k] = sheet_amount((*r.taxes)[k]);
-        writer.record(text, values);
+        const std::int64_t bound = pfennig_of(sheet_amount(r.bound));
+        std::int64_t low = bound - step_pf + 1;
+        if (low < 0 && bound >= 0) low = 0;
+        writer.begin(text);
+        writer.text(text, amount_of_pfennig(low));
+        writer.text(text, amount_of_pfennig(bound));
+        for (double tax : *r.taxes) writer.amount(text, tax);
+        writer.end(text);
         flush_if_full(io.out, text);
         if (r.last) break;
     }
@@ -84,12 +84,14 @@ void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, dou
 
 void income_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
     tables::IncomeTaxRowFeed rows(t, from, to);
-    const RecordWriter writer({"from", "to", "tax"}, format_named(o.format));
+    RecordWriter writer({"from", "to", "tax"}, format_named(o.format));
     std::string text;
     writer.header(text);
     for (;;) {
         const tables::IncomeTaxRow r = rows.next();
-        writer.record(text, {mask_digits(r.lower, 0), mask_digits(r.upper, 0), mask_digits(r.tax, 0)});
+        writer.begin(text);
+        for (double v : {r.lower, r.upper, r.tax}) writer.amount(text, v, 0);
+        writer.end(text);
         flush_if_full(io.out, text);
         if (r.last) break;
     }
