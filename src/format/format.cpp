@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace fmt {
 
@@ -180,6 +181,18 @@ void append_mask(std::string& out, double v, int int_chars, int decimals) {
         return;
     }
     out += mask_from_digits(v, int_chars, decimals);
+}
+
+void append_mask_digits(std::string& out, double v, int decimals) {
+    constexpr int kWide = 17;  // wider than any amount, so that none overflows
+    char buf[32];
+    if (put_mask(buf, v, kWide, decimals)) {
+        const std::string_view shown(buf, static_cast<std::size_t>(mask_width(kWide, decimals)));
+        out.append(shown.substr(shown.find_first_not_of(' ')));
+        return;
+    }
+    const std::string s = mask_from_digits(v, kWide, decimals);
+    out.append(s, s.find_first_not_of(" %"));
 }
 
 std::string mask(double v, int int_chars, int decimals) {

@@ -115,6 +115,16 @@ void append_printed_row(std::string& out, std::vector<std::uint32_t>& line_ends,
     }
 }
 
+std::array<std::string_view, 4> row_lines(const WageBlock& b, std::size_t row) {
+    std::array<std::string_view, 4> lines;
+    for (std::size_t l = 0; l < 4; ++l) {
+        const std::size_t i = 5 * row + l;
+        const std::size_t start = i == 0 ? 0 : b.line_ends[i - 1];
+        lines[l] = b.bytes.substr(start, b.line_ends[i] - 2 - start);
+    }
+    return lines;
+}
+
 unsigned usable_cores() {
     cpu_set_t set;
     CPU_ZERO(&set);

@@ -53,6 +53,11 @@ struct WageBlock {
     bool last;                                 // the table ends with this block
 };
 
+// Of a feed without page breaks: the rows in a block, and the four text lines (without
+// CR LF) of one of them.
+inline std::size_t row_count(const WageBlock& b) { return b.line_ends.size() / 5; }
+std::array<std::string_view, 4> row_lines(const WageBlock& b, std::size_t row);
+
 class WageRowFeed {
 public:
     // Brackets first_bound, + step, ... up to the first at or above `to` (or above

@@ -120,6 +120,29 @@ TEST(WageRows, RowsWrittenInPlaceMatchTheFormattedRows) {
     }
 }
 
+TEST(WageRows, WithoutPageBreaksABlockSplitsIntoItsRows) {
+    const PayrollCase inputs = table_case(2, 3, 0);
+    tables::WageRowFeed feed(inputs, 1.07, 1.05, 1000, 9900000);
+    double bound = 1.07;
+    for (;;) {
+        const tables::WageBlock b = feed.next();
+        ASSERT_EQ(b.line_ends.size() % 5, 0u);
+        for (std::size_t row = 0; row < tables::row_count(b); ++row, bound = bound + 1.05) {
+            tables::WageTaxes taxes{};
+            payroll::WageTaxInputs in = payroll::wage_tax_inputs_of(inputs);
+            in.wage = bound;
+            payroll::wage_tax_row(in, taxes);
+            std::string want;
+            tables::format_wage_row(want, bound, taxes);
+            std::string got;
+            for (std::string_view l : tables::row_lines(b, row)) (got += l) += '\n';
+            ASSERT_EQ(got, want) << bound;
+        }
+        if (b.last) break;
+    }
+    EXPECT_GT(bound, 1000);
+}
+
 TEST(WageRows, AFeedLeftEarlyStopsItsWorkers) {
     // A table far too long to finish: leaving after two blocks must not wait for it.
     tables::WageRowFeed feed(table_case(1, 1, 0), 4.65, 4.5, 9000000, 9900000);
