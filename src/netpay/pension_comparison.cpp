@@ -10,7 +10,8 @@
 #include "platform/keys.h"
 #include "program/program.h"
 #include "screen/error_handler.h"
-#include "screen/field_editor.h"
+#include "screen/field_engine.h"
+#include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -26,14 +27,14 @@ const char* const kExplanation[] = {
 struct PanelField {
     int row, width, places;
     double Program::*value;
-    int shown_places;  // "#######.##" or "#"
+    int int_chars, decimals;  // shown as "#######.##" or "#"
     const char* label;
     const char* help;
 };
 const PanelField kInputs[] = {
-    {14, 11, 7, &Program::pension_contribution, 7, "Versich.beitrag... <           >",
+    {14, 11, 7, &Program::pension_contribution, 7, 2, "Versich.beitrag... <           >",
      "Versicherungsbeitrag (bis 250 DM/Monat bzw. 3000 DM/Jahr, max. 4200 DM/Jahr)"},
-    {15, 2, 1, &Program::pension_liability, 1, "Soz.vers.pflicht.. <  >",
+    {15, 2, 1, &Program::pension_liability, 1, 0, "Soz.vers.pflicht.. <  >",
      "0 keine Sozialversicherungspflicht           1 sozialversicherungspflichtig "},
 };
 
@@ -44,13 +45,7 @@ const FigureLayout kPanelLayout{
      "- Arbeitsl.versich......", "- Pflegeversicherung....", "- Arbeitskammer.........",
      "+ Abzug/Zuzahlung......."}};
 
-std::string shown_input(const PanelField& f, double v) {
-    return f.shown_places == 1 ? fmt::mask(v, 1, 0) : fmt::amount(v);
-}
-
-void blank_input(Program& p, const PanelField& f) {
-    p.at(f.row, 23, p.colours.TextColour, std::string(static_cast<std::size_t>(f.width), ' '));
-}
+std::string shown_input(const PanelField& f, double v) { return fmt::mask(v, f.int_chars, f.decimals); }
 
 // The 250/3000 DM of the hint are advice only; 4200 holds whatever the pay period.
 bool accepted(std::size_t field, double v, double gross_wage) {
@@ -62,24 +57,10 @@ bool accepted(std::size_t field, double v, double gross_wage) {
 std::size_t edit_input(Program& p, std::size_t field, double gross_wage) {
     const PanelField& f = kInputs[field];
     show_hint(p, f.help);
-    FieldRequest request;
-    request.row = f.row;
-    request.column = 23;
-    request.length = f.width;
-    request.blank_template = std::string(static_cast<std::size_t>(f.width), ' ');
-    request.integer_places = f.places;
-    const FieldResult r = EditNumberField(p, request);
-    if (r.outcome == Outcome::UpUnchanged) return 0;
-    double& value = p.*f.value;
-    if (r.outcome != Outcome::NextUnchanged) value = r.number;
-    if (!accepted(field, value, gross_wage)) {
-        p.beep();
-        blank_input(p, f);
-        return field;
-    }
-    blank_input(p, f);
-    p.at(f.row, 24, p.colours.TextColour, shown_input(f, value));
-    return r.outcome == Outcome::UpChanged ? 0 : field + 1;
+    const NumberField input{{f.row, 23, f.width, std::string(static_cast<std::size_t>(f.width), ' '), f.places},
+                            24, f.int_chars, f.decimals};
+    const FieldRule rule{.accepts = [&](double v) { return accepted(field, v, gross_wage); }};
+    return edit_number_field(p, input, p.*f.value, rule) == Move::Back ? 0 : field + 1;
 }
 
 void input_panel(Program& p, double gross_wage) {
@@ -192,9 +173,7 @@ void savings_window(Program& p, const Savings& sv) {
     draw_window(p, sv);
     show_hint(p, "<S>  Werte in ASCII-Datei speichern                       <──┘   weiter     ");
     for (;;) {
-        p.screen.locate(21, 78, true);
-        const int k = p.read_key();
-        if (k != 'S' && k != 's') break;
+        if (!key::is_letter(prompt_key(p), 'S')) break;
         save_direkt_dat(p, sv);
         show_hint(p, "   ----- Daten wurden gespeichert ----         ");
     }
@@ -205,11 +184,7 @@ void savings_window(Program& p, const Savings& sv) {
 bool comparison_keys(Program& p, const PensionBaseline& b) {
     for (;;) {
         show_hint(p, "ESC = Nettolohnberechnung <E> = Ersparnis anzeigen  <──┘ Nächste Berechnung ");
-        int k;
-        do {
-            p.screen.locate(21, 78, true);
-            k = p.read_key();
-        } while (k != key::Enter && k != key::Esc && k != 'E' && k != 'e');
+        const int k = prompt_key(p, [](int k) { return k == key::Enter || k == key::Esc || key::is_letter(k, 'E'); });
         if (k == key::Enter) return true;
         if (k == key::Esc) return false;
         savings_window(p, savings_of(b, p.pcase, p.master, p.pension_contribution));

@@ -8,6 +8,7 @@
 #include "program/program.h"
 #include "screen/error_handler.h"
 #include "screen/field_editor.h"
+#include "screen/hint_line.h"
 
 namespace {
 
@@ -119,8 +120,8 @@ std::optional<Entry> print_dialogue(Program& p) {
 }
 
 bool is_result_key(const Program& p, int k) {
-    return k == key::Enter || k == key::Esc || k == 'D' || k == 'd' ||
-           ((k == 'V' || k == 'v') && p.pcase.direction == "0");
+    return k == key::Enter || k == key::Esc || key::is_letter(k, 'D') ||
+           (key::is_letter(k, 'V') && p.pcase.direction == "0");
 }
 
 }  // namespace
@@ -176,22 +177,13 @@ void draw_result(Program& p) {
                  p.colours.TitleColour);
 }
 
-void show_hint(Program& p, const std::string& utf8) {
-    p.at(21, 3, p.colours.HintColour, utf8);
-    p.screen.colour(p.colours.TextColour);
-}
-
 Entry result_key_dialogue(Program& p) {
     for (;;) {
         show_hint(p, result_key_line(p.pcase));
-        int k;
-        do {
-            p.screen.locate(21, 78, true);
-            k = p.read_key();
-        } while (!is_result_key(p, k));
+        const int k = prompt_key(p, [&](int k) { return is_result_key(p, k); });
         if (k == key::Enter) return Entry::NetPayNextCase;
         if (k == key::Esc) return Entry::MainMenuEntry;
-        if (k == 'V' || k == 'v') return Entry::PensionComparison;
+        if (key::is_letter(k, 'V')) return Entry::PensionComparison;
         if (auto next = print_dialogue(p)) return *next;
     }
 }
