@@ -1,7 +1,5 @@
 #include "netpay/pension_comparison.h"
 
-#include <cmath>
-
 #include "format/format.h"
 #include "netpay/result_screen.h"
 #include "netpay/text.h"
@@ -38,6 +36,8 @@ const PanelField kInputs[] = {
      "0 keine Sozialversicherungspflicht           1 sozialversicherungspflichtig "},
 };
 
+// The surcharge's label is three dots longer than the others and reaches into the amount's
+// first column, as it always has on this panel; it stays so.
 const FigureLayout kPanelLayout{
     3, 5, 28,
     {"Bruttoarbeitslohn.......", "- Lohnsteuer............", "- Solidaritätszuschlag.....",
@@ -76,7 +76,7 @@ void input_panel(Program& p, double gross_wage) {
 }
 
 // The case with the contribution taken out of the wages, shown in the left half.
-void comparison_run(Program& p, const PensionBaseline& b) {
+void comparison_run(Program& p, const payroll::PensionBaseline& b) {
     PayrollCase& c = p.pcase;
     const double contribution = p.pension_contribution;
     c.gross_wage = c.gross_wage - contribution;
@@ -124,7 +124,7 @@ const WindowText kWindow[] = {
     {18, 8, "°einschl. Solidaritätszuschlag", None},
 };
 
-double figure_of(const Savings& s, Figure f) {
+double figure_of(const payroll::Savings& s, Figure f) {
     switch (f) {
         case Without: return s.taxes_without;
         case With: return s.taxes_with;
@@ -138,7 +138,7 @@ double figure_of(const Savings& s, Figure f) {
     return 0;
 }
 
-void draw_window(Program& p, const Savings& sv) {
+void draw_window(Program& p, const payroll::Savings& sv) {
     TextScreen& s = p.screen;
     const ColourPair frame = p.colours.WindowFrameColour;
     s.show_cursor(false);
@@ -159,7 +159,7 @@ void draw_window(Program& p, const Savings& sv) {
     s.colour(p.colours.TextColour);
 }
 
-void save_direkt_dat(Program& p, const Savings& sv) {
+void save_direkt_dat(Program& p, const payroll::Savings& sv) {
     const std::string bytes = direkt_dat(sv);
     guarded(p, Activity::Other, [&] {
         if (const int code = atomic_file::replace(p.folder / "Direkt.dat", bytes))
@@ -167,7 +167,7 @@ void save_direkt_dat(Program& p, const Savings& sv) {
     });
 }
 
-void savings_window(Program& p, const Savings& sv) {
+void savings_window(Program& p, const payroll::Savings& sv) {
     std::string chars, attrs;
     SaveScreenRegion(p.screen, kTop, kLeft, kRows, kCols, chars, attrs);
     draw_window(p, sv);
@@ -181,49 +181,19 @@ void savings_window(Program& p, const Savings& sv) {
 }
 
 // The comparison's keys: true for another comparison, false when left with Esc.
-bool comparison_keys(Program& p, const PensionBaseline& b) {
+bool comparison_keys(Program& p, const payroll::PensionBaseline& b) {
     for (;;) {
         show_hint(p, "ESC = Nettolohnberechnung <E> = Ersparnis anzeigen  <──┘ Nächste Berechnung ");
         const int k = prompt_key(p, [](int k) { return k == key::Enter || k == key::Esc || key::is_letter(k, 'E'); });
         if (k == key::Enter) return true;
         if (k == key::Esc) return false;
-        savings_window(p, savings_of(b, p.pcase, p.master, p.pension_contribution));
+        savings_window(p, payroll::savings_of(b, p.pcase, p.master, p.pension_contribution));
     }
 }
 
 }  // namespace
 
-PensionBaseline baseline_of(const PayrollCase& c) {
-    return {c.gross_wage, c.taxable_wage, c.insurable_wage, c.wage_tax,
-            c.church_tax, c.solidarity_surcharge, c.net_wage, c.deduction_or_addition};
-}
-
-FlatTaxes flat_taxes(double contribution, double church_taxable, double flat_church_tax_rate) {
-    FlatTaxes t;
-    t.wage_tax = 0.15 * contribution;
-    t.solidarity_surcharge = std::floor(100 * (0.0750000001 * t.wage_tax)) / 100;
-    t.church_tax = church_taxable == 0
-                       ? 0
-                       : std::floor(100 * (flat_church_tax_rate * t.wage_tax * 0.0100000001)) / 100;
-    t.total = t.church_tax + t.wage_tax + t.solidarity_surcharge;
-    return t;
-}
-
-Savings savings_of(const PensionBaseline& b, const PayrollCase& c, const MasterData& m,
-                   double contribution) {
-    Savings s;
-    s.contribution = contribution;
-    s.taxes_without = b.church_tax + b.wage_tax + b.solidarity_surcharge;
-    s.taxes_with = c.church_tax + c.wage_tax + c.solidarity_surcharge;
-    s.tax_advantage = s.taxes_without - s.taxes_with;
-    s.payout_without = b.deduction_or_addition + b.net_wage;
-    s.payout_with = c.deduction_or_addition + c.net_wage;
-    s.flat_taxes = flat_taxes(contribution, c.church_taxable, m.flat_church_tax_rate).total;
-    s.payout_difference = s.payout_without - s.payout_with;
-    return s;
-}
-
-std::string direkt_dat(const Savings& s) {
+std::string direkt_dat(const payroll::Savings& s) {
     std::string out;
     for (double v : {s.contribution, s.taxes_without, s.taxes_with, s.tax_advantage,
                      s.payout_without, s.payout_with, s.flat_taxes, s.payout_difference})
@@ -232,7 +202,7 @@ std::string direkt_dat(const Savings& s) {
 }
 
 Entry run_pension_comparison(Program& p) {
-    const PensionBaseline b = baseline_of(p.pcase);
+    const payroll::PensionBaseline b = payroll::baseline_of(p.pcase);
     do {
         input_panel(p, b.gross_wage);
         comparison_run(p, b);
