@@ -36,8 +36,8 @@ const PanelField kInputs[] = {
      "0 keine Sozialversicherungspflicht           1 sozialversicherungspflichtig "},
 };
 
-// The surcharge's label is three dots longer than the others and reaches into the amount's
-// first column, as it always has on this panel; it stays so.
+// The surcharge's label is deliberately three dots longer than the others, as it always was
+// on this panel: the amount written after it covers the last two.
 const FigureLayout kPanelLayout{
     3, 5, 28,
     {"Bruttoarbeitslohn.......", "- Lohnsteuer............", "- Solidaritätszuschlag.....",
