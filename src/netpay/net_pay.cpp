@@ -76,10 +76,10 @@ const FormField kFields[] = {
      "z.B. Vorschuß (mit Minuszeichen) oder Festbetrag bei freiwillig Versicherten"},
 };
 
-bool net_to_gross(const Program& p) { return p.pcase.direction != "0"; }
-bool has_period_count(const Program& p) {
-    return p.pcase.pay_period_table == 2 || p.pcase.pay_period_table == 3;
-}
+bool net_to_gross(const Program& p) { return p.pcase.direction == payroll::Direction::net_to_gross; }
+payroll::PayPeriod pay_period(const Program& p) { return payroll::pay_period_of(p.pcase.pay_period_table); }
+// Day and week tables ask for the number of days or weeks.
+bool has_period_count(const Program& p) { return payroll::rules_of(pay_period(p)).per_day_or_week; }
 
 // The field for the engine: its cells, and the mask and column of its value.
 NumberField number_field(Field f) {
@@ -105,9 +105,8 @@ const char* label_of(const Program& p, Field f) {
 }
 
 void draw_period_label(Program& p) {
-    const double t = p.pcase.pay_period_table;
-    if (t != 2 && t != 3) return;
-    p.at(4, 27, p.colours.TextColour, t == 2 ? "  Tage <   >" : "Wochen <   >");
+    if (!has_period_count(p)) return;
+    p.at(4, 27, p.colours.TextColour, pay_period(p) == payroll::PayPeriod::day ? "  Tage <   >" : "Wochen <   >");
     show_value(p, PeriodCount);
 }
 
@@ -212,7 +211,7 @@ Entry calculate(Program& p) {
 }
 
 Entry edit_form(Program& p, Field f) {
-    p.form_context = "1";  // input errors in the form only beep
+    p.form_context = FormContext::NetPayForm;
     while (f != Calculation) f = edit_field(p, f);
     return calculate(p);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "format/format.h"
+#include "payroll/pay_period.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "program/program.h"
@@ -22,7 +23,7 @@ const FigureLayout kResultLayout{
 const std::string kHeadingField(47, ' ');
 
 std::string result_key_line(const PayrollCase& c) {
-    return c.direction == "0"
+    return c.direction == payroll::Direction::gross_to_net
                ? "ESC = Hauptmenü  <D> = Drucken  <V> = Direktvers.   <──┘ Nächste Berechnung "
                : "ESC ==> Hauptmenü           <D> = Drucken           <──┘ Nächste Berechnung ";
 }
@@ -32,11 +33,13 @@ std::string result_key_line(const PayrollCase& c) {
 std::string yes_no(double flag) { return flag == 1 ? "ja" : flag == 0 ? "nein" : ""; }
 
 std::string pay_period_text(const PayrollCase& c) {
-    const double t = c.pay_period_table;
-    if (t == 1) return "Monat '95";
-    if (t == 2) return "Tage '95 (" + fmt::general_number(c.period_count) + ")";
-    if (t == 3) return "Wochen '95 (" + fmt::general_number(c.period_count) + ")";
-    if (t == 4) return "Jahr '95 ";
+    switch (payroll::pay_period_of(c.pay_period_table)) {
+        case payroll::PayPeriod::month: return "Monat '95";
+        case payroll::PayPeriod::day: return "Tage '95 (" + fmt::general_number(c.period_count) + ")";
+        case payroll::PayPeriod::week: return "Wochen '95 (" + fmt::general_number(c.period_count) + ")";
+        case payroll::PayPeriod::year: return "Jahr '95 ";
+        case payroll::PayPeriod::none: break;
+    }
     return "";
 }
 
@@ -121,7 +124,7 @@ std::optional<Entry> print_dialogue(Program& p) {
 
 bool is_result_key(const Program& p, int k) {
     return k == key::Enter || k == key::Esc || key::is_letter(k, 'D') ||
-           (key::is_letter(k, 'V') && p.pcase.direction == "0");
+           (key::is_letter(k, 'V') && p.pcase.direction == payroll::Direction::gross_to_net);
 }
 
 }  // namespace
@@ -194,7 +197,7 @@ std::vector<std::string> result_sheet(const PayrollCase& c, const MasterData& m,
                                    codes.PrinterUnderlineOn, heading, codes.PrinterUnderlineOff};
     // In net-to-gross mode gross_wage holds the wanted net again; the sheet shows the
     // gross wage the search found.
-    const double gross = c.direction == "0" ? c.gross_wage : c.found_gross;
+    const double gross = c.direction == payroll::Direction::gross_to_net ? c.gross_wage : c.found_gross;
     const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, gross, c.payout));
     const std::array<std::string, 14> left = sheet_left_parts(c, m);
     // Sheet lines 7 to 21 carry the figures of screen rows 4 to 18.

@@ -212,7 +212,7 @@ FieldResult EditNumberField(Display& p, const FieldRequest& request) {
 
 void ShowInputError(Display& p, std::string_view utf8_message) {
     p.beep();
-    if (p.form_context == "1") return;
+    if (p.form_context == FormContext::NetPayForm) return;
     p.at(hint::kRow, hint::kColumn, p.colours.TextColour, p.blank_hint);
     show_hint(p, utf8_message);
     show_hint(p, "                      <─┘", 53);

@@ -104,10 +104,10 @@ Entry main_menu_keys(Program& p) {
                 Entry::TablePrinting, Entry::NetPayForm,        Entry::Instructions,
                 Entry::End};
             const int item = p.menu_selection;
-            p.form_context = "0";
+            p.form_context = FormContext::Other;
             p.screen.locate(1, 1, false);
-            if (item == 1) p.pcase.direction = "0";
-            if (item == 5) p.pcase.direction = "1";
+            if (item == 1) p.pcase.direction = payroll::Direction::gross_to_net;
+            if (item == 5) p.pcase.direction = payroll::Direction::net_to_gross;
             return kDispatch[item - 1];
         }
         if (k != key::Down && k != key::Up) {

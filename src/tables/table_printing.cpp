@@ -21,12 +21,14 @@
 
 namespace {
 
+using payroll::PayPeriod;
+
 struct Table {
     int menu_row;
     const char* menu_text;
     bool income_tax;
     double table_kind;   // wage tax tables: 1 allgemeine, 2 besondere
-    double pay_period;   // wage tax tables: 1 Monat, 2 Tag, 3 Woche, 4 Jahr
+    PayPeriod pay_period;  // wage tax tables
     double tax_class;    // income tax tables: 1 Grundtabelle, 3 Splittingtabelle
     const char* period_word;
     double offset;
@@ -34,16 +36,16 @@ struct Table {
 };
 
 constexpr Table kTables[10] = {
-    {5, "<1>............ allgemeine Monatslohnsteuertabelle", false, 1, 1, 0, "  Monat  ", 4.65, 4.5},
-    {6, "<2>............ allgemeine Tageslohnsteuertabelle", false, 1, 2, 0, "   Tag   ", 0.14, 0.15},
-    {7, "<3>............ allgemeine Wochenlohnsteuertabelle", false, 1, 3, 0, "  Woche  ", 1.07, 1.05},
-    {8, "<4>............ allgemeine Jahreslohnsteuertabelle", false, 1, 4, 0, "  Jahr   ", 55.99, 54},
-    {10, "<5>............ besondere  Monatslohnsteuertabelle", false, 2, 1, 0, "  Monat  ", 4.65, 4.5},
-    {11, "<6>............ besondere  Tageslohnsteuertabelle", false, 2, 2, 0, "   Tag   ", 0.14, 0.15},
-    {12, "<7>............ besondere  Wochenlohnsteuertabelle", false, 2, 3, 0, "  Woche  ", 1.07, 1.05},
-    {13, "<8>............ besondere  Jahreslohnsteuertabelle", false, 2, 4, 0, "  Jahr   ", 55.99, 54},
-    {15, "<9>............ Einkommensteuer Grundtabelle", true, 0, 0, 1, "Grundtabelle    ", 0, 54},
-    {16, "<10>........... Einkommensteuer Splittingtabelle", true, 0, 0, 3, "Splittingtabelle", 0, 108},
+    {5, "<1>............ allgemeine Monatslohnsteuertabelle", false, 1, PayPeriod::month, 0, "  Monat  ", 4.65, 4.5},
+    {6, "<2>............ allgemeine Tageslohnsteuertabelle", false, 1, PayPeriod::day, 0, "   Tag   ", 0.14, 0.15},
+    {7, "<3>............ allgemeine Wochenlohnsteuertabelle", false, 1, PayPeriod::week, 0, "  Woche  ", 1.07, 1.05},
+    {8, "<4>............ allgemeine Jahreslohnsteuertabelle", false, 1, PayPeriod::year, 0, "  Jahr   ", 55.99, 54},
+    {10, "<5>............ besondere  Monatslohnsteuertabelle", false, 2, PayPeriod::month, 0, "  Monat  ", 4.65, 4.5},
+    {11, "<6>............ besondere  Tageslohnsteuertabelle", false, 2, PayPeriod::day, 0, "   Tag   ", 0.14, 0.15},
+    {12, "<7>............ besondere  Wochenlohnsteuertabelle", false, 2, PayPeriod::week, 0, "  Woche  ", 1.07, 1.05},
+    {13, "<8>............ besondere  Jahreslohnsteuertabelle", false, 2, PayPeriod::year, 0, "  Jahr   ", 55.99, 54},
+    {15, "<9>............ Einkommensteuer Grundtabelle", true, 0, PayPeriod::none, 1, "Grundtabelle    ", 0, 54},
+    {16, "<10>........... Einkommensteuer Splittingtabelle", true, 0, PayPeriod::none, 3, "Splittingtabelle", 0, 108},
 };
 
 constexpr double kMaxAmount = 9000000;
@@ -118,8 +120,8 @@ public:
             income_tax_table();
         } else {
             c_.table_kind = t_.table_kind;
-            c_.pay_period_table = t_.pay_period;
-            if (t_.pay_period == 2 || t_.pay_period == 3) c_.period_count = 1;
+            c_.pay_period_table = static_cast<double>(t_.pay_period);
+            if (payroll::rules_of(t_.pay_period).per_day_or_week) c_.period_count = 1;
             wage_tax_table();
         }
     }

@@ -183,7 +183,7 @@ TEST_F(FieldEditor, AfterTheMessageEditingGoesOnWithTheFieldAsItWas) {
 }
 
 TEST_F(FieldEditor, InTheNetPayFormWrongEntriesOnlyBeep) {
-    p.form_context = "1";
+    p.form_context = FormContext::NetPayForm;
     p.at(21, 3, p.colours.TextColour, std::string(76, '#'));
     FieldRequest r = field(6, 2, "");
     con.push(keys("1a34{Enter}{BS}{Enter}"));

@@ -9,6 +9,9 @@
 #include "shell/shell.h"
 #include "test_support.h"
 
+inline constexpr payroll::Direction kGrossToNet = payroll::Direction::gross_to_net;
+inline constexpr payroll::Direction kNetToGross = payroll::Direction::net_to_gross;
+
 // Records what the screen showed: at each display without a key the gross wage of the
 // result column and the hint line (the trials of a search), at each key the whole screen.
 struct RecordingConsole : HeadlessConsole {
@@ -67,9 +70,9 @@ struct NetPayScreen : ::testing::Test {
         return r;
     }
 
-    Run open(const char* direction) {
+    Run open(payroll::Direction direction) {
         p.pcase.direction = direction;
-        p.form_context = "0";
+        p.form_context = FormContext::Other;
         return run(Entry::NetPayForm);
     }
 

@@ -21,7 +21,7 @@ struct PensionComparison : NetPayScreen {
     PensionComparison() {
         case_4000();
         con.push('V');
-        EXPECT_EQ(open("0").entry, Entry::PensionComparison);
+        EXPECT_EQ(open(kGrossToNet).entry, Entry::PensionComparison);
     }
 
     // Contribution and liability typed, then the comparison's keys; each run starts from
