@@ -2,6 +2,7 @@
 // the calculation and its result screen.
 #include "netpay/net_pay.h"
 
+#include <string_view>
 
 #include "format/format.h"
 #include "netpay/pension_comparison.h"
@@ -96,7 +97,7 @@ NumberField number_field(Field f) {
 void show_value(Program& p, Field f) {
     const NumberField n = number_field(f);
     p.at(n.request.row, n.show_column, p.colours.TextColour,
-         fmt::mask(p.pcase.*kFields[f].value, n.int_chars, n.decimals));
+         fmt::screen_mask(p.pcase.*kFields[f].value, n.int_chars, n.decimals));
 }
 
 const char* label_of(const Program& p, Field f) {
@@ -145,7 +146,7 @@ void show_help(Program& p, Field f) {
         std::string funds = "1  " + names[0];
         for (std::size_t k = 1; k < names.size(); ++k)
             funds += "    " + std::to_string(k + 1) + "  " + names[k];
-        show_hint_cp437(p, funds);
+        show_hint_cp437(p, std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
         return;
     }
     if (f == Taxable) help = padded("<──┘ = BRUTTOLOHN Übernehmen", 58) + "↓  = Überspringen ";

@@ -45,7 +45,7 @@ const FigureLayout kPanelLayout{
      "- Arbeitsl.versich......", "- Pflegeversicherung....", "- Arbeitskammer.........",
      "+ Abzug/Zuzahlung......."}};
 
-std::string shown_input(const PanelField& f, double v) { return fmt::mask(v, f.int_chars, f.decimals); }
+std::string shown_input(const PanelField& f, double v) { return fmt::screen_mask(v, f.int_chars, f.decimals); }
 
 // The 250/3000 DM of the hint are advice only; 4200 holds whatever the pay period.
 bool accepted(std::size_t field, double v, double gross_wage) {
@@ -153,9 +153,9 @@ void draw_window(Program& p, const payroll::Savings& sv) {
     const ColourPair text = p.colours.WindowTextColour;
     for (const WindowText& t : kWindow) {
         p.at(t.row, t.col, text, t.text);
-        if (t.figure != None) p.at(t.row, 60, text, fmt::amount(figure_of(sv, t.figure)));
+        if (t.figure != None) p.at(t.row, 60, text, fmt::screen_amount(figure_of(sv, t.figure)));
     }
-    p.at(6, 37, text, fmt::mask(sv.contribution, 4, 2));
+    p.at(6, 37, text, fmt::screen_mask(sv.contribution, 4, 2));
     s.colour(p.colours.TextColour);
 }
 
