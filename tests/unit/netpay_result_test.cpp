@@ -25,10 +25,10 @@ std::string printout(const std::vector<std::string>& utf8_lines) {
     return out;
 }
 
+// The lines of a printout, in UTF-8.
 std::vector<std::string> lines_of(const std::string& bytes) {
     std::vector<std::string> out;
-    for (std::size_t from = 0, at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2)
-        out.push_back(cp437::to_utf8(bytes.substr(from, at - from)));
+    for (const std::string& l : crlf_lines(bytes)) out.push_back(cp437::to_utf8(l));
     return out;
 }
 

@@ -35,8 +35,7 @@ struct RecordingConsole : HeadlessConsole {
     }
 };
 
-struct NetPayScreen : ::testing::Test {
-    std::filesystem::path dir = make_scratch_folder();
+struct NetPayScreen : ScratchTest {
     RecordingConsole con;
     Program p{con, dir};
 
@@ -44,10 +43,6 @@ struct NetPayScreen : ::testing::Test {
         write_file(dir / "Stamm.dat", kShippedStamm);
         start_up(p);
         draw_main_menu(p);  // colours and printer codes as at every menu display
-    }
-    ~NetPayScreen() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // How a run of the dialogue ended.
@@ -98,5 +93,5 @@ struct NetPayScreen : ::testing::Test {
     }
 
     std::string row(int r, int col, int count) const { return p.screen.row_text(r, col, count); }
-    std::string hint() const { return row(21, 3, 76); }
+    std::string hint() const { return hint_text(p.screen); }
 };

@@ -40,23 +40,13 @@ struct TablePrinting : HeadlessFixture {
     // The printer's lines (CP437), without their CR LF.
     Lines printed() const {
         const std::string bytes = read_file(dir / "LPT1.PRN");
-        Lines out;
-        std::size_t at = 0;
-        while (at < bytes.size()) {
-            const std::size_t end = bytes.find("\r\n", at);
-            if (end == std::string::npos) {
-                ADD_FAILURE() << "printout does not end with CR LF";
-                break;
-            }
-            out.push_back(bytes.substr(at, end - at));
-            at = end + 2;
-        }
-        return out;
+        EXPECT_TRUE(ends_with_crlf(bytes)) << "printout does not end with CR LF";
+        return crlf_lines(bytes);
     }
 
     void forget_printout() { std::filesystem::remove(dir / "LPT1.PRN"); }
 
-    std::string hint() const { return p.screen.row_text(21, 3, 76); }
+    std::string hint() const { return hint_text(p.screen); }
 };
 
 Lines cp437_lines(std::initializer_list<const char*> utf8) {
