@@ -19,8 +19,6 @@
 
 void start_up(Program& p) {
     DetectVideoSegment(p.console);
-    // The error handler is the guard around every risky step; nothing to install.
-    // There is no function-key label line on this screen.
     p.esc_hint = hint::kEsc;
     p.wk_hint = hint::kWeiterKorrektur;
     p.blank_hint = std::string(76, ' ');

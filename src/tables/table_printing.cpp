@@ -89,7 +89,7 @@ void restore_inputs(Program& p) {
 class Printout {
 public:
     explicit Printout(Program& p)
-        : p_(p), c_(p.pcase), w_(kTables[static_cast<int>(p.print_table) - 1]),
+        : p_(p), case_(p.pcase), w_(kTables[static_cast<int>(p.print_table) - 1]),
           t_(tables::tax_table(static_cast<int>(p.print_table))) {
         line_.reserve(160);
     }
@@ -100,7 +100,7 @@ public:
         p_.printer.set_width(140);
         send(p_.printer_codes.PrinterCondensed);
         send(p_.printer_codes.PrinterPitch);
-        tables::set_table_inputs(c_, t_, p_.print_from);
+        tables::set_table_inputs(case_, t_, p_.print_from);
         if (t_.income_tax) {
             income_tax_table();
         } else {
@@ -129,7 +129,7 @@ private:
     void wage_heading() {
         if (wage_heading_.empty()) {
             const std::string word = w_.period_word;
-            const std::string title = c_.table_kind == 2 ? "besondere Tabelle " : "allgemeine Tabelle ";
+            const std::string title = case_.table_kind == 2 ? "besondere Tabelle " : "allgemeine Tabelle ";
             for (const std::string& l : {
                      std::string("┌─────────┬────┬──────────╥────┬─────────────────────────────────────────────────────────────────┐"),
                      std::string("│ bis DM  │ St.│  Lohn-   ║ St.│                   Zahl  der  Kinderfreibeträge                  │"),
@@ -144,7 +144,7 @@ private:
 
     void wage_tax_table() {
         wage_heading();
-        tables::WageRowFeed rows(c_, p_.master, tables::first_bracket(p_.print_from, t_.offset, t_.step), t_.step,
+        tables::WageRowFeed rows(case_, p_.master, tables::first_bracket(p_.print_from, t_.offset, t_.step), t_.step,
                                  p_.print_to, tables::table_last_bound);
         const bool laser_4l = p_.master.printer_type == 4;
         int row = 1;
@@ -153,7 +153,7 @@ private:
             const tables::WageRow r = rows.next();
             // Of the passes the case keeps the wage tax of the row's last one; the inputs
             // they vary are put back at the end.
-            c_.wage_tax = (*r.taxes)[27];
+            case_.wage_tax = (*r.taxes)[27];
             for (std::string_view line : r.lines) send(line);
             send("");
             if (r.last) return;
@@ -205,7 +205,7 @@ private:
     }
 
     Program& p_;
-    PayrollCase& c_;
+    PayrollCase& case_;
     const Table& w_;
     const tables::TaxTable& t_;
     std::string line_;
