@@ -402,6 +402,18 @@ TEST_F(TablePrinting, FieldsCheckTheirValuesAndWalkBack) {
     EXPECT_EQ(p.screen.cursor_col(), 78);
 }
 
+// A refused amount is not kept: an untouched Enter after it takes the value before.
+TEST_F(TablePrinting, ARefusedValueLeavesTheOneBefore) {
+    con.push(keys("10{Enter}9000001{Enter}{Enter}5{Enter}"));
+    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_EQ(con.beeps(), 1);
+    EXPECT_EQ(p.print_from, 0);
+    EXPECT_EQ(p.print_to, 5);
+    EXPECT_EQ(p.screen.row_text(19, 4, 73),
+              "Tabelle <10>              von DM  <       0.00>     bis DM  <       5.00>");
+    EXPECT_EQ(hint(), "ESC ==> Hauptmenü               <D> Drucken             <K> ==> Korrektur   ");
+}
+
 // A from value that rounds past the field shows as stars inside its brackets; the value
 // typed over it is shown whole.
 TEST_F(TablePrinting, ARangeTooWideForItsFieldShowsAsStars) {
