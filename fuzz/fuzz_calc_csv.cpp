@@ -21,9 +21,11 @@ const std::string& settings_file() {
         const auto p = std::filesystem::temp_directory_path() / ("fuzz_calc_csv_" + std::to_string(getpid()) + ".dat");
         std::ofstream(p, std::ios::binary)
             << "\"AOK\",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0\r\n";
-        std::atexit([] { std::filesystem::remove(settings_file()); });
         return p.string();
     }();
+    // Registered after the path is made, so it runs before the path is destroyed.
+    static const int removed_at_exit = std::atexit([] { std::filesystem::remove(path); });
+    (void)removed_at_exit;
     return path;
 }
 
