@@ -33,6 +33,29 @@ constexpr std::array<CaseInput, 17> kInputs{{
 
 }  // namespace
 
+namespace {
+
+// Whole numbers and halves as the rules name them: 0, 12, 0.5, 20000000.
+std::string number_text(double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+std::string Accepted::rule() const {
+    const bool from = std::isfinite(min), to = std::isfinite(max);
+    if (step == 1) return "a whole number from " + number_text(min) + " to " + number_text(max);
+    if (step != 0)
+        return "from " + number_text(min) + " to " + number_text(max) + " in steps of " + number_text(step);
+    if (from && to) return "from " + number_text(min) + " to " + number_text(max);
+    if (to) return "not above " + number_text(max);
+    if (from) return "not below " + number_text(min);
+    return "any number";
+}
+
 std::span<const CaseInput> case_inputs() { return kInputs; }
 
 const CaseInput* find_case_input(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "payroll/payroll_case.h"
@@ -17,6 +18,8 @@ struct Accepted {
     bool operator()(double v) const {
         return v >= min && v <= max && (step == 0 || std::floor(v / step) == v / step);
     }
+    // The rule in words for a refusal message, e.g. "a whole number from 0 to 6".
+    std::string rule() const;
 };
 
 struct CaseInput {

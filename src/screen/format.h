@@ -1,5 +1,6 @@
 #pragma once
 // Number formats shared by screen, printer and files.
+#include <cstdint>
 #include <string>
 
 namespace fmt {
@@ -24,5 +25,8 @@ void append_mask(std::string& out, double v, int int_chars, int decimals);
 // The same text by way of the value's sixteen significant digits, which is how every
 // amount is written where the quick way cannot be sure of PRINT USING's digits.
 std::string mask_from_digits(double v, int int_chars, int decimals);
+// |v| in units of its last decimal place (0 to 3 decimals) as the masks round it, when the
+// quick way is sure of PRINT USING's digits; false when only the digits can tell.
+bool quick_units(double v, int decimals, std::uint64_t& units);
 
 }  // namespace fmt
