@@ -17,7 +17,7 @@
 #include "masterdata/master_data_file.h"
 #include "payroll/case_inputs.h"
 #include "payroll/payroll.h"
-#include "screen/format.h"
+#include "format/format.h"
 
 namespace py = pybind11;
 

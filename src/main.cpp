@@ -1,11 +1,22 @@
+#include "cli/command_line.h"
 #include "platform/terminal_console.h"
-#include "screen/program.h"
+#include "program/program.h"
 #include "shell/shell.h"
 
-int main() {
+namespace {
+
+int run_screens() {
     TerminalConsole console;
     Program program(console);
     const int status = run_program(program);
     console.restore();
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Plain brixo95 is the screens; any argument is the command line.
+    if (argc <= 1) return run_screens();
+    return cli::run_command_line(argc, argv, run_screens);
 }

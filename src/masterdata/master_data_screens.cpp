@@ -3,12 +3,12 @@
 #include <iterator>
 #include <string>
 
+#include "format/format.h"
 #include "masterdata/master_data_file.h"
 #include "platform/keys.h"
-#include "screen/errors.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include "netpay/net_pay.h"
 
 
+#include "format/format.h"
 #include "netpay/pension_comparison.h"
 #include "netpay/result_screen.h"
 #include "netpay/text.h"
 #include "payroll/case_inputs.h"
 #include "payroll/payroll.h"
+#include "program/program.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 
 namespace {

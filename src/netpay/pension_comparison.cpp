@@ -2,15 +2,15 @@
 
 #include <cmath>
 
+#include "format/format.h"
 #include "netpay/result_screen.h"
 #include "netpay/text.h"
 #include "payroll/payroll.h"
 #include "platform/atomic_file.h"
 #include "platform/keys.h"
-#include "screen/errors.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -182,7 +182,7 @@ void save_direkt_dat(Program& p, const Savings& sv) {
     const std::string bytes = direkt_dat(sv);
     guarded(p, Activity::Other, [&] {
         if (const int code = atomic_file::replace(p.folder / "Direkt.dat", bytes))
-            raise_error(code, 43);
+            raise_error(code, place::SaveDirektDat);
     });
 }
 

@@ -2,12 +2,12 @@
 
 #include <optional>
 
+#include "format/format.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
-#include "screen/errors.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 
 namespace {
 

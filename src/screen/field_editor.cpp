@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "platform/keys.h"
+#include "screen/display.h"
 #include "screen/flow.h"
-#include "screen/program.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ Checked read_number_field(const TextScreen& s, const FieldRequest& r) {
 
 class Editor {
 public:
-    Editor(Program& p, const FieldRequest& r, bool numeric)
+    Editor(Display& p, const FieldRequest& r, bool numeric)
         : p_(p), s_(p.screen), r_(r), numeric_(numeric), cursor_(r.column) {}
 
     FieldResult run() {
@@ -189,7 +189,7 @@ private:
         return res;
     }
 
-    Program& p_;
+    Display& p_;
     TextScreen& s_;
     const FieldRequest& r_;
     const bool numeric_;
@@ -201,15 +201,15 @@ private:
 
 }  // namespace
 
-FieldResult EditTextField(Program& p, const FieldRequest& request) {
+FieldResult EditTextField(Display& p, const FieldRequest& request) {
     return Editor(p, request, false).run();
 }
 
-FieldResult EditNumberField(Program& p, const FieldRequest& request) {
+FieldResult EditNumberField(Display& p, const FieldRequest& request) {
     return Editor(p, request, true).run();
 }
 
-void ShowInputError(Program& p, std::string_view utf8_message) {
+void ShowInputError(Display& p, std::string_view utf8_message) {
     p.beep();
     if (p.form_context == "1") return;
     TextScreen& s = p.screen;

@@ -4,8 +4,8 @@
 #include "masterdata/master_data_screens.h"
 #include "netpay/net_pay.h"
 #include "platform/instructions_viewer.h"
-#include "screen/errors.h"
-#include "screen/program.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "screen/toolkit.h"
 #include "shell/shell.h"
 #include "tables/income_tax_screen.h"
@@ -30,7 +30,7 @@ Entry show_instructions(Program& p) {
     ResetScreen(p.screen);
     guarded(p, Activity::Instructions, [&] {
         if (!view_text_file(p.console, p.screen.video(), p.folder / "BEDIENUNG.DOC"))
-            raise_error(err::FileNotFound, 3);
+            raise_error(err::FileNotFound, place::Instructions);
     });
     return Entry::MainMenuTop;
 }

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "format/format.h"
 #include "payroll/payroll.h"
+#include "program/program.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 
 namespace {

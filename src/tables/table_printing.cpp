@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "format/format.h"
 #include "payroll/payroll.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
-#include "screen/errors.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"

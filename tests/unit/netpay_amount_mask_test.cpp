@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen/format.h"
+#include "format/format.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "format/format.h"
 #include "key_script.h"
 #include "payroll/payroll.h"
 #include "platform/cp437.h"
 #include "printer/printer_codes.h"
 #include "screen/flow.h"
-#include "screen/format.h"
 #include "shell/shell.h"
 #include "tables/table_printing.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "screen/format.h"
+#include "format/format.h"
 
 #include <cmath>
 #include <cstdint>

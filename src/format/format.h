@@ -17,7 +17,7 @@ std::string general_number(double v);
 // PRINT USING masks of "#" with optional ".##": int_chars positions before the point
 // (including a minus sign), `decimals` after it. Right-aligned, rounded; a value too wide
 // for the mask is written in full with a leading "%".
-// "#######.##" is amount_mask(v, 7, 2).
+// "#######.##" is mask(v, 7, 2), written amount(v).
 std::string mask(double v, int int_chars, int decimals);
 inline std::string amount(double v) { return mask(v, 7, 2); }
 // The same text appended to `out`, the way printed tables write millions of amounts.
