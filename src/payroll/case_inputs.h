@@ -31,7 +31,7 @@ struct CaseInput {
 // The numeric input fields in the form's order (the direction is not among them).
 std::span<const CaseInput> case_inputs();
 
-// The field of that name or member; nullptr when there is none.
+// The input field of that name or member; nullptr when there is none.
 const CaseInput* find_case_input(std::string_view name);
 const CaseInput* find_case_input(double PayrollCase::*member);
 

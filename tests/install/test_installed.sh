@@ -3,7 +3,7 @@
 # program starts and finds its shipped files, the man page opens, the installed Python
 # module imports. Then, in tmux, the installed program in a folder without Stamm.dat
 # still ends with "Es fehlen Dateien !".
-#   test_installed.sh <build dir> <source dir> <python module built: 0|1>
+#   test_installed.sh <build dir> <source dir> <the Python module is built: 0|1>
 source "$(dirname "$0")/../e2e/lib.sh"
 build=$1 source_dir=$2 with_python=$3
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/brixo_install.XXXXXX")
@@ -41,7 +41,9 @@ for text in NAME SYNOPSIS "EXIT STATUS" EXAMPLE --init --version --pdf "brixo95 
 done
 
 if [ "$with_python" = 1 ]; then
-    net=$(PYTHONPATH="$prefix/lib/python3/dist-packages" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+    module=$(find "$prefix/lib" -path '*/dist-packages/brixo95.*.so')
+    [ -n "$module" ] || e2e_fail "the Python module is not installed"
+    net=$(PYTHONPATH=$(dirname "$module") PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
 import sys, brixo95
 print(brixo95.calculate(brixo95.read_settings(sys.argv[1]), tax_class=1, gross_wage=4000)["net_wage"])
 ' "$prefix/share/brixo95/Stamm.dat") || e2e_fail "the installed Python module failed"
