@@ -8,9 +8,7 @@ namespace {
 int run_screens() {
     TerminalConsole console;
     Program program(console);
-    const int status = run_program(program);
-    console.restore();
-    return status;
+    return run_on_terminal(console, [&] { return run_program(program); });
 }
 
 }  // namespace

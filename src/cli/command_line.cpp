@@ -37,6 +37,7 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
     CLI::App app{"", "brixo95"};
     describe(app);
     add_init_command(app, io);
+    add_calc_command(app, io);
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -19,5 +19,6 @@ struct Failure : std::runtime_error {
 };
 
 void add_init_command(CLI::App& app, Io& io);
+void add_calc_command(CLI::App& app, Io& io);
 
 }  // namespace cli

@@ -412,6 +412,20 @@ TEST_F(TablePrinting, FieldsCheckTheirValuesAndWalkBack) {
     EXPECT_EQ(p.screen.cursor_col(), 78);
 }
 
+// A from value that rounds past the field shows as stars inside its brackets; the value
+// typed over it is shown whole.
+TEST_F(TablePrinting, ARangeTooWideForItsFieldShowsAsStars) {
+    con.push(keys("5{Enter}-999999.999{Enter}"));
+    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_EQ(p.print_from, -999999.999);
+    EXPECT_EQ(p.screen.row_text(19, 4, 73),
+              "Tabelle < 5>              von DM  < **********>     bis DM  <           >");
+    con.push(keys("5{Enter}-999999.999{Enter}{Up}7{Enter}"));
+    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_EQ(p.screen.row_text(19, 4, 73),
+              "Tabelle < 5>              von DM  <       7.00>     bis DM  <           >");
+}
+
 TEST_F(TablePrinting, KeyDialogueCorrectsOnEnterOrKAndLeavesOnEsc) {
     con.push(keys("9{Enter}0{Enter}0{Enter}q{Enter}7{Enter}k8{Enter}{Esc}"));
     EXPECT_EQ(run_table_printing(p, Entry::TablePrinting), Entry::MainMenuEntry);
