@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -168,13 +169,18 @@ const CaseInput& input_named(const std::string& name) {
     return *in;
 }
 
-// Checked as the net pay form checks it, then adjusted as the form adjusts it.
-void set_input(PayrollCase& c, const CaseInput& in, double v) {
-    if (!in.accepted(v)) {
-        std::string shown = py::str(py::float_(v));
-        refuse(in.name, shown + " is refused: " + in.accepted.rule());
+std::size_t index_of(const CaseInput& in) { return static_cast<std::size_t>(&in - payroll::case_inputs().data()); }
+
+// The form's tests and adjustments over the given inputs; the first refused one raises.
+void settle(PayrollCase& c, payroll::GivenInputs given) {
+    const payroll::GivenInputs refused = payroll::settle_case_inputs(c, given);
+    if (refused == 0) return;
+    for (const CaseInput& in : payroll::case_inputs()) {
+        if (!(refused & payroll::given_input(index_of(in)))) continue;
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.10g", c.*(in.member));
+        refuse(in.name, std::string(shown) + " is not accepted (" + in.accepted.rule() + ")");
     }
-    c.*(in.member) = payroll::adjusted_case_input(in.member, v);
 }
 
 bool net_to_gross_of(py::handle value) {
@@ -190,11 +196,11 @@ bool net_to_gross_of(py::handle value) {
 }
 
 // A case from keyword arguments or a dict, starting from the values the program starts
-// with. Missing taxable_wage and insurable_wage take gross_wage, as Enter on the
-// untouched fields of the form does.
+// with; a missing taxable_wage takes gross_wage and a missing insurable_wage takes
+// taxable_wage, as Enter on the untouched fields of the form does.
 PayrollCase case_from(py::handle inputs) {
     PayrollCase c;
-    bool taxable_given = false, insurable_given = false;
+    payroll::GivenInputs given = 0;
     for (auto [key, value] : py::reinterpret_borrow<py::dict>(inputs)) {
         const std::string k = text_of(key);
         if (k == "direction") {
@@ -202,12 +208,10 @@ PayrollCase case_from(py::handle inputs) {
             continue;
         }
         const CaseInput& in = input_named(k);
-        set_input(c, in, number_of(value, k));
-        taxable_given |= in.member == &PayrollCase::taxable_wage;
-        insurable_given |= in.member == &PayrollCase::insurable_wage;
+        c.*(in.member) = number_of(value, k);
+        given |= payroll::given_input(index_of(in));
     }
-    if (!taxable_given) c.taxable_wage = c.gross_wage;
-    if (!insurable_given) c.insurable_wage = c.gross_wage;
+    settle(c, given);
     return c;
 }
 
@@ -236,16 +240,9 @@ int calculate(PayrollCase& c, const MasterData& m) {
     return r.end == payroll::CalculationEnd::no_match ? -r.trials : r.trials;
 }
 
-[[noreturn]] void refuse_no_match(const PayrollCase& c, const std::string& where = "") {
-    refuse(where + "gross_wage", "no gross wage gives the wanted net wage " + fmt::plain_number(c.wanted_net));
-}
-
-// The amount as the result sheet prints it, without the mask's padding (and without the
-// mark of an amount too wide for the sheet's mask: the digits are the same).
-std::string sheet_text(double v) {
-    std::string s = fmt::mask(v, 18, 2);
-    const std::size_t first = s.find_first_not_of(" %");
-    return s.substr(first);
+[[noreturn]] void refuse_no_match(const PayrollCase& c, int trials, const std::string& where = "") {
+    refuse(where + "gross_wage", "no gross wage gives the net wage " + fmt::sheet_amount(c.wanted_net) +
+                                     " (the search gave up after " + std::to_string(trials) + " trials)");
 }
 
 // The sheet's amount in whole pfennigs, from the same text; false when it does not fit
@@ -290,10 +287,10 @@ py::dict calculate_one(py::handle settings, py::kwargs inputs, bool raw) {
     const MasterData m = settings_from(settings);
     PayrollCase c = case_from(inputs);
     const int trials = calculate(c, m);
-    if (trials < 0) refuse_no_match(c);
+    if (trials < 0) refuse_no_match(c, -trials);
     if (raw) return result_dict(c, trials, [](double v) { return py::float_(v); });
     const py::object decimal = decimal_type();
-    return result_dict(c, trials, [&](double v) { return decimal(sheet_text(v)); });
+    return result_dict(c, trials, [&](double v) { return decimal(fmt::sheet_amount(v)); });
 }
 
 // ---- Many cases ----------------------------------------------------------------------
@@ -352,8 +349,7 @@ public:
             for (const Column& col : cols_) {
                 if (static_cast<std::size_t>(col.size) != size_)
                     refuse(col.name, "has " + std::to_string(col.size) + " values, the first column " + std::to_string(size_));
-                taxable_given_ |= col.input && col.input->member == &PayrollCase::taxable_wage;
-                insurable_given_ |= col.input && col.input->member == &PayrollCase::insurable_wage;
+                if (col.input) given_ |= payroll::given_input(index_of(*col.input));
             }
             return;
         }
@@ -377,8 +373,7 @@ public:
             }
             c = PayrollCase{};
             for (const Column& col : cols_) take(c, col, i);
-            if (!taxable_given_) c.taxable_wage = c.gross_wage;
-            if (!insurable_given_) c.insurable_wage = c.gross_wage;
+            settle(c, given_);
         });
     }
 
@@ -389,23 +384,21 @@ private:
             if (col.input == nullptr) {
                 if (v != 0 && v != 1) refuse("direction", "must be 0 (gross to net) or 1 (net to gross)");
                 c.direction = v == 1 ? "1" : "0";
-            } else if (std::isfinite(v) && col.input->accepted(v)) {
-                c.*(col.input->member) = payroll::adjusted_case_input(col.input->member, v);
-            } else {
-                if (!std::isfinite(v)) refuse(col.name, "must be a finite number");
-                set_input(c, *col.input, v);
+                return;
             }
+            if (!std::isfinite(v)) refuse(col.name, "must be a finite number");
+            c.*(col.input->member) = v;
             return;
         }
         py::handle item = PySequence_Fast_GET_ITEM(col.fast, static_cast<Py_ssize_t>(i));
         if (col.input == nullptr) c.direction = net_to_gross_of(item) ? "1" : "0";
-        else set_input(c, *col.input, number_of(item, col.name));
+        else c.*(col.input->member) = number_of(item, col.name);
     }
 
     std::vector<Column> cols_;
     py::object rows_;
     std::size_t size_ = 0;
-    bool taxable_given_ = false, insurable_given_ = false;
+    payroll::GivenInputs given_ = 0;
 };
 
 // A typed array of n zeros and where its items lie.
@@ -441,6 +434,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
         const std::size_t count = std::min(kChunk, n - first);
         for (std::size_t j = 0; j < count; ++j) cases.fill(chunk[j], first + j);
         std::size_t failed = count, too_large = count, too_large_field = 0;
+        int failed_trials = 0;
         {
             py::gil_scoped_release free;
             for (std::size_t j = 0; j < count && too_large == count; ++j) {
@@ -459,7 +453,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
                 }
             }
         }
-        if (failed < count) refuse_no_match(chunk[failed], case_prefix(first + failed));
+        if (failed < count) refuse_no_match(chunk[failed], failed_trials, case_prefix(first + failed));
         if (too_large < count)
             refuse(case_prefix(first + too_large) +
                        (too_large_field < kResults.size() ? kResults[too_large_field].name : "found_gross"),

@@ -87,17 +87,17 @@ def test_net_to_gross(settings):
 
 
 def test_a_search_without_a_match_is_refused(settings):
-    with pytest.raises(ValueError, match="gross_wage: no gross wage gives the wanted net wage -100"):
+    with pytest.raises(ValueError, match=r"gross_wage: no gross wage gives the net wage -100.00 \(the search gave up"):
         brixo95.calculate(settings, direction="1", tax_class=1, gross_wage=-100)
 
 
 @pytest.mark.parametrize("inputs, message", [
-    (dict(tax_class=7), "tax_class: 7.0 is refused: a whole number from 0 to 6"),
-    (dict(pay_period_table=5), "pay_period_table: 5.0 is refused: a whole number from 0 to 4"),
-    (dict(child_allowances=0.25), "child_allowances: 0.25 is refused: from 0 to 12 in steps of 0.5"),
-    (dict(child_allowances=12.5), "child_allowances: 12.5 is refused"),
-    (dict(taxable_wage=20000000.01), "taxable_wage: 20000000.01 is refused: not above 20000000"),
-    (dict(pension_insured=2), "pension_insured: 2.0 is refused: a whole number from 0 to 1"),
+    (dict(tax_class=7), "tax_class: 7 is not accepted (0 to 6)"),
+    (dict(pay_period_table=5), "pay_period_table: 5 is not accepted (0 to 4)"),
+    (dict(child_allowances=0.25), "child_allowances: 0.25 is not accepted (0 to 12 in steps of 0.5)"),
+    (dict(child_allowances=12.5), "child_allowances: 12.5 is not accepted"),
+    (dict(taxable_wage=20000000.01), "taxable_wage: 20000000.01 is not accepted (at most 20000000)"),
+    (dict(pension_insured=2), "pension_insured: 2 is not accepted (0 or 1)"),
     (dict(gross_wage="4000"), "gross_wage: must be a number"),
     (dict(gross_wage=float("nan")), "gross_wage: must be a finite number"),
     (dict(gross_wage=True), "gross_wage: must be a number"),
@@ -189,8 +189,8 @@ def test_batch_by_columns_equals_batch_by_rows(settings):
 
 
 @pytest.mark.parametrize("cases, message", [
-    ({"tax_class": [1, 1, 9]}, "case 2: tax_class: 9.0 is refused"),
-    ({"tax_class": array("d", [1, 9])}, "case 1: tax_class: 9.0 is refused"),
+    ({"tax_class": [1, 1, 9]}, "case 2: tax_class: 9 is not accepted (0 to 6)"),
+    ({"tax_class": array("d", [1, 9])}, "case 1: tax_class: 9 is not accepted"),
     ([{"gross_wage": 1}, {"gross_wage": "a"}], "case 1: gross_wage: must be a number"),
     ({"tax_class": [1, 1], "gross_wage": [1]}, "gross_wage: has 1 values, the first column 2"),
     ({"direction": [0, 1], "gross_wage": [100, -100], "tax_class": [1, 1]}, "case 1: gross_wage: no gross wage"),

@@ -3,16 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "format/format.h"
 
 namespace cli {
-
-std::string sheet_amount(double v) {
-    // The sheet's own mask, only wider, so that no amount overflows it.
-    std::string s = fmt::mask(v, 17, 2);
-    const std::size_t first = s.find_first_not_of(" %");
-    return s.substr(first == std::string::npos ? 0 : first);
-}
 
 std::string euro_amount(std::string_view dm) {
     const bool negative = !dm.empty() && dm.front() == '-';

@@ -6,10 +6,6 @@
 
 namespace cli {
 
-// The digits of the sheet's amount mask without its padding ("2364.63", "-200.00"); an
-// amount too wide for the mask keeps all its digits.
-std::string sheet_amount(double v);
-
 // A two-decimal DM text converted to euro: the pfennig amount divided by 1.95583 and
 // rounded half up to the cent (away from zero for negative amounts), all in integers.
 std::string euro_amount(std::string_view dm);

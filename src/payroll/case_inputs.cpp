@@ -1,6 +1,7 @@
 #include "payroll/case_inputs.h"
 
 #include <array>
+#include <cstdio>
 
 namespace payroll {
 namespace {
@@ -37,24 +38,19 @@ constexpr std::array<CaseInput, 17> kInputs{{
 
 namespace {
 
-// Whole numbers and halves as the rules name them: 0, 12, 0.5, 20000000.
 std::string number_text(double v) {
-    std::string s = std::to_string(v);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    return s;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
 }
 
 }  // namespace
 
 std::string Accepted::rule() const {
-    const bool from = std::isfinite(min), to = std::isfinite(max);
-    if (step == 1) return "a whole number from " + number_text(min) + " to " + number_text(max);
-    if (step != 0)
-        return "from " + number_text(min) + " to " + number_text(max) + " in steps of " + number_text(step);
-    if (from && to) return "from " + number_text(min) + " to " + number_text(max);
-    if (to) return "not above " + number_text(max);
-    if (from) return "not below " + number_text(min);
+    if (step == 1 && min == 0 && max == 1) return "0 or 1";
+    if (step == 1) return number_text(min) + " to " + number_text(max);
+    if (step != 0) return number_text(min) + " to " + number_text(max) + " in steps of " + number_text(step);
+    if (std::isfinite(max)) return "at most " + number_text(max);
     return "any number";
 }
 
@@ -77,6 +73,28 @@ double adjusted_case_input(double PayrollCase::*member, double value) {
     if ((member == &C::tax_free_allowance || member == &C::pension_payments) && value < 0)
         return 0;
     return value;
+}
+
+GivenInputs settle_case_inputs(PayrollCase& c, GivenInputs given) {
+    GivenInputs refused = 0;
+    const bool net_to_gross = c.direction == "1";
+    for (std::size_t k = 0; k < kInputs.size(); ++k) {
+        const CaseInput& in = kInputs[k];
+        const bool counts_days = c.pay_period_table == 2 || c.pay_period_table == 3;
+        if (in.member == &C::period_count && !counts_days) continue;
+        const bool searched = in.member == &C::taxable_wage || in.member == &C::insurable_wage;
+        if (searched && net_to_gross) continue;  // the search sets these itself
+        double& value = c.*in.member;
+        if (!in.accepted(value)) {
+            refused |= given_input(k);
+            continue;
+        }
+        value = adjusted_case_input(in.member, value);
+        const bool was_given = (given & given_input(k)) != 0;
+        if (!was_given && in.member == &C::taxable_wage) value = c.gross_wage;
+        if (!was_given && in.member == &C::insurable_wage) value = c.taxable_wage;
+    }
+    return refused;
 }
 
 }  // namespace payroll
