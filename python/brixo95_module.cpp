@@ -19,6 +19,7 @@
 #include "payroll/case_inputs.h"
 #include "payroll/payroll.h"
 #include "format/format.h"
+#include "format/number_entry.h"
 
 namespace py = pybind11;
 
@@ -169,6 +170,14 @@ const CaseInput& input_named(const std::string& name) {
     return *in;
 }
 
+// A value as the form's field takes it: no more places before the point than the field has.
+double entered(const CaseInput& in, double v) {
+    if (!fmt::fits_integer_places(v, in.entry.integer_places))
+        refuse(in.name, fmt::plain_number(v) + " has more than " + std::to_string(in.entry.integer_places) +
+                            " places before the point (a minus sign counts as one)");
+    return v;
+}
+
 std::size_t index_of(const CaseInput& in) { return static_cast<std::size_t>(&in - payroll::case_inputs().data()); }
 
 // The form's tests and adjustments over the given inputs; the first refused one raises.
@@ -208,7 +217,7 @@ PayrollCase case_from(py::handle inputs) {
             continue;
         }
         const CaseInput& in = input_named(k);
-        c.*(in.member) = number_of(value, k);
+        c.*(in.member) = entered(in, number_of(value, k));
         given |= payroll::given_input(index_of(in));
     }
     settle(c, given);
@@ -387,12 +396,12 @@ private:
                 return;
             }
             if (!std::isfinite(v)) refuse(col.name, "must be a finite number");
-            c.*(col.input->member) = v;
+            c.*(col.input->member) = entered(*col.input, v);
             return;
         }
         py::handle item = PySequence_Fast_GET_ITEM(col.fast, static_cast<Py_ssize_t>(i));
         if (col.input == nullptr) c.direction = net_to_gross_of(item) ? "1" : "0";
-        else c.*(col.input->member) = number_of(item, col.name);
+        else c.*(col.input->member) = entered(*col.input, number_of(item, col.name));
     }
 
     std::vector<Column> cols_;

@@ -1,5 +1,6 @@
 #include "format/number_entry.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -38,6 +39,13 @@ double number_of_entry(std::string_view entry) {
     const std::string prefix(entry.substr(0, i));
     const double v = std::strtod(prefix.c_str(), nullptr);
     return v == 0 ? 0.0 : v;  // "-0" is no negative number
+}
+
+bool fits_integer_places(double v, int integer_places) {
+    int places = v < 0 ? 1 : 0;
+    for (double whole = std::floor(std::fabs(v)); whole >= 1 && places <= integer_places; whole = std::floor(whole / 10))
+        ++places;
+    return places <= integer_places;
 }
 
 }  // namespace fmt
