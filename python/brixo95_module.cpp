@@ -8,9 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,24 +137,21 @@ MasterData settings_from(py::handle settings) {
     return m;
 }
 
-// The settings file, read as the program reads it at start-up: a regular file, its first
-// megabyte, 18 values or it counts as damaged.
-MasterData read_settings_file(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        PyErr_Format(PyExc_FileNotFoundError, "%s: no such file", path.c_str());
-        throw py::error_already_set();
+// The settings file, read as the program reads it at start-up.
+MasterData read_settings_file(const std::string& path) {
+    MasterData m;
+    switch (read_master_data_file(path, m)) {
+        case SettingsFileFault::none: return m;
+        case SettingsFileFault::missing:
+            PyErr_Format(PyExc_FileNotFoundError, "%s: no such file", path.c_str());
+            throw py::error_already_set();
+        case SettingsFileFault::not_regular: throw py::value_error(path + ": not a regular file");
+        case SettingsFileFault::unreadable:
+            PyErr_Format(PyExc_OSError, "%s: cannot be read", path.c_str());
+            throw py::error_already_set();
+        case SettingsFileFault::damaged: break;
     }
-    if (!std::filesystem::is_regular_file(status)) throw py::value_error(path.string() + ": not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw py::value_error(path.string() + ": cannot be read");
-    std::string bytes(1 << 20, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    const std::optional<MasterData> m = parse_master_data(bytes);
-    if (!m) throw py::value_error(path.string() + ": damaged settings file (it needs 18 values: 5 fund names and rates, then 8 numbers)");
-    return *m;
+    throw py::value_error(path + ": damaged settings file (it needs 18 values: 5 fund names and rates, then 8 numbers)");
 }
 
 // ---- A case ------------------------------------------------------------------------

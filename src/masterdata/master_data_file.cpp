@@ -145,3 +145,20 @@ void save_master_data(Program& p) {
     int code = atomic_file::replace(master_data_path(p), format_master_data(p.master));
     if (code != 0) raise_error(code, place::SaveMasterData);
 }
+
+SettingsFileFault read_master_data_file(const std::filesystem::path& path, MasterData& out) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(st)) return SettingsFileFault::missing;
+    if (!std::filesystem::is_regular_file(st)) return SettingsFileFault::not_regular;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return SettingsFileFault::unreadable;
+    std::string bytes(kMaxFileBytes, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return SettingsFileFault::unreadable;
+    const std::optional<MasterData> m = parse_master_data(bytes);
+    if (!m) return SettingsFileFault::damaged;
+    out = *m;
+    return SettingsFileFault::none;
+}

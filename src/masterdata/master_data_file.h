@@ -17,6 +17,11 @@ std::string format_master_data(const MasterData& m);
 // name longer than 255 bytes).
 std::optional<MasterData> parse_master_data(std::string_view bytes);
 
+// A settings file read for a caller outside the screens (the command line, the Python
+// module) with the start-up's reader: a regular file, its first megabyte, the 18 values.
+enum class SettingsFileFault { none, missing, not_regular, unreadable, damaged };
+SettingsFileFault read_master_data_file(const std::filesystem::path& path, MasterData& out);
+
 // Start-up: fills p.master from Stamm.dat in the working folder. A missing file raises
 // error 53, a damaged or unreadable one error 62.
 void load_master_data(Program& p);
