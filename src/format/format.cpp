@@ -202,9 +202,9 @@ std::string screen_mask(double v, int int_chars, int decimals) {
     return s;
 }
 
-std::string sheet_amount(double v) {
-    // The sheet's own mask, only wider, so that no amount overflows it.
-    std::string s = mask(v, 17, 2);
+std::string mask_digits(double v, int decimals) {
+    // The printed mask, only wider, so that no amount overflows it.
+    std::string s = mask(v, 17, decimals);
     const std::size_t first = s.find_first_not_of(" %");
     return s.substr(first == std::string::npos ? 0 : first);
 }

@@ -26,9 +26,12 @@ std::string mask(double v, int int_chars, int decimals);
 std::string screen_mask(double v, int int_chars, int decimals);
 inline std::string screen_amount(double v) { return screen_mask(v, 7, 2); }
 inline std::string amount(double v) { return mask(v, 7, 2); }
-// The digits of the result sheet's amount mask without its padding ("2364.63", "-200.00"),
-// as amounts leave the program in text; an amount too wide for the mask keeps all its digits.
-std::string sheet_amount(double v);
+// The digits of the printed mask with `decimals` places, without its padding ("2364.63",
+// "-200.00", "5616"), as amounts leave the program in text; an amount too wide for the
+// printed mask keeps all its digits.
+std::string mask_digits(double v, int decimals);
+// The result sheet's amounts: two decimals.
+inline std::string sheet_amount(double v) { return mask_digits(v, 2); }
 // The same text appended to `out`, the way printed tables write millions of amounts.
 void append_mask(std::string& out, double v, int int_chars, int decimals);
 // The same text by way of the value's sixteen significant digits, which is how every

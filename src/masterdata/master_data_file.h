@@ -12,18 +12,22 @@ struct Program;
 // The file's bytes for a record.
 std::string format_master_data(const MasterData& m);
 
-// Reads the 18 values whatever the line breaks; nullopt when the file is damaged (too few
-// values, a value that is not a number where a number stands, an unterminated quote, a
-// name longer than 255 bytes).
+// Reads the 18 values whatever the line breaks (a byte order mark at the start skipped);
+// nullopt when the file is damaged: too few values, a value that is not a finite number
+// where a number stands, a rate or amount too wide for its settings field, an unterminated
+// quote, a quote inside an unquoted name, a name longer than 255 bytes. Numbers are read
+// to the 16 significant digits a save writes, so every record read saves and reads back
+// unchanged.
 std::optional<MasterData> parse_master_data(std::string_view bytes);
 
-// A settings file read for a caller outside the screens (the command line, the Python
-// module) with the start-up's reader: a regular file, its first megabyte, the 18 values.
+// A settings file read as the start-up reads Stamm.dat (which goes through here too): a
+// regular file opened without waiting, its first megabyte, the 18 values. The command line
+// and the Python module read theirs so.
 enum class SettingsFileFault { none, missing, not_regular, unreadable, damaged };
 SettingsFileFault read_master_data_file(const std::filesystem::path& path, MasterData& out);
 
 // Start-up: fills p.master from Stamm.dat in the working folder. A missing file raises
-// error 53, a damaged or unreadable one error 62.
+// error 53, a damaged or unreadable one error 62, as does anything but a regular file.
 void load_master_data(Program& p);
 
 // Replaces Stamm.dat (temporary file and rename); a failure raises the disk error code
