@@ -17,13 +17,15 @@
 namespace {
 
 const std::string& settings_file() {
-    static const std::string path = [] {
+    // Never destroyed: the exit handler that removes the file runs after the destructors of
+    // statics made after it was registered, and still needs the name.
+    static const std::string& path = *new std::string([] {
         const auto p = std::filesystem::temp_directory_path() / ("fuzz_calc_csv_" + std::to_string(getpid()) + ".dat");
         std::ofstream(p, std::ios::binary)
             << "\"AOK\",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0\r\n";
         std::atexit([] { std::filesystem::remove(settings_file()); });
         return p.string();
-    }();
+    }());
     return path;
 }
 
