@@ -142,7 +142,7 @@ char* digits_before(char* end, std::uint64_t units, bool negative) {
 
 // The everyday amounts without the detour through sixteen decimal digits. False when the
 // value needs that detour (a tie of the last place, a huge or odd value, -0.00).
-bool append_quick(std::string& out, double v, int int_chars, int decimals) {
+bool append_quick(std::string& out, double v, int int_chars, int decimals, bool padded = true) {
     const int width = mask_width(int_chars, decimals);
     std::uint64_t units = 0;
     if (width <= 30 && quick_units(v, decimals, units)) {
@@ -158,6 +158,10 @@ bool append_quick(std::string& out, double v, int int_chars, int decimals) {
             }
             const int n = static_cast<int>(end - p);
             if (n <= width) {
+                if (!padded) {
+                    out.append(p, static_cast<std::size_t>(n));
+                    return true;
+                }
                 while (p > end - width) *--p = ' ';
                 out.append(p, static_cast<std::size_t>(width));
                 return true;
@@ -189,6 +193,13 @@ void append_mask(std::string& out, double v, int int_chars, int decimals) {
     if (!append_quick(out, v, int_chars, decimals)) out += mask_from_digits(v, int_chars, decimals);
 }
 
+void append_mask_digits(std::string& out, double v, int decimals) {
+    constexpr int kWide = 17;  // wider than any amount, so that none overflows
+    if (append_quick(out, v, kWide, decimals, false)) return;
+    const std::string s = mask_from_digits(v, kWide, decimals);
+    out.append(s, s.find_first_not_of(" %"));
+}
+
 std::string mask(double v, int int_chars, int decimals) {
     std::string s;
     append_mask(s, v, int_chars, decimals);
@@ -203,10 +214,9 @@ std::string screen_mask(double v, int int_chars, int decimals) {
 }
 
 std::string mask_digits(double v, int decimals) {
-    // The printed mask, only wider, so that no amount overflows it.
-    std::string s = mask(v, 17, decimals);
-    const std::size_t first = s.find_first_not_of(" %");
-    return s.substr(first == std::string::npos ? 0 : first);
+    std::string s;
+    append_mask_digits(s, v, decimals);
+    return s;
 }
 
 }  // namespace fmt

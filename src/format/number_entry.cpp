@@ -1,8 +1,7 @@
 #include "format/number_entry.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 namespace fmt {
 
@@ -36,8 +35,9 @@ double number_of_entry(std::string_view entry) {
         ++i;
         while (i < entry.size() && is_digit(entry[i])) ++i;
     }
-    const std::string prefix(entry.substr(0, i));
-    const double v = std::strtod(prefix.c_str(), nullptr);
+    // The exact decimal conversion of the typed number (strtod's, without its locale).
+    double v = 0;
+    std::from_chars(entry.data(), entry.data() + i, v);
     return v == 0 ? 0.0 : v;  // "-0" is no negative number
 }
 
