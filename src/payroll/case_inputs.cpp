@@ -33,6 +33,7 @@ constexpr std::array<CaseInput, 17> kInputs{{
     {"insurable_wage", &C::insurable_wage, kUpToLimit, kAmount},
     {"deduction_or_addition", &C::deduction_or_addition, kUpToLimit, kAmount},
 }};
+static_assert(kInputs.size() <= 8 * sizeof(GivenInputs), "one bit of GivenInputs per input");
 
 }  // namespace
 
