@@ -139,19 +139,15 @@ MasterData settings_from(py::handle settings) {
 
 // The settings file, read as the program reads it at start-up.
 MasterData read_settings_file(const std::string& path) {
-    MasterData m;
-    switch (read_master_data_file(path, m)) {
-        case SettingsFileFault::none: return m;
-        case SettingsFileFault::missing:
-            PyErr_Format(PyExc_FileNotFoundError, "%s: no such file", path.c_str());
-            throw py::error_already_set();
-        case SettingsFileFault::not_regular: throw py::value_error(path + ": not a regular file");
-        case SettingsFileFault::unreadable:
-            PyErr_Format(PyExc_OSError, "%s: cannot be read", path.c_str());
-            throw py::error_already_set();
-        case SettingsFileFault::damaged: break;
+    const MasterDataFile read = read_master_data_file(path);
+    if (read.missing) {
+        PyErr_Format(PyExc_FileNotFoundError, "%s: no such file", path.c_str());
+        throw py::error_already_set();
     }
-    throw py::value_error(path + ": damaged settings file (it needs 18 values: 5 fund names and rates, then 8 numbers)");
+    if (!read.record)
+        throw py::value_error(path + ": damaged settings file (not the 18 values the program reads: 5 fund names and "
+                                     "rates, then 8 numbers), or not a regular file");
+    return *read.record;
 }
 
 // ---- A case ------------------------------------------------------------------------

@@ -37,7 +37,7 @@ def test_read_settings_refuses_a_damaged_file(tmp_path, content, error):
 def test_read_settings_of_no_file_or_a_folder(tmp_path):
     with pytest.raises(FileNotFoundError):
         brixo95.read_settings(str(tmp_path / "Stamm.dat"))
-    with pytest.raises(ValueError, match="not a regular file"):
+    with pytest.raises(ValueError, match="damaged settings file .* or not a regular file"):
         brixo95.read_settings(str(tmp_path))
 
 

@@ -164,47 +164,40 @@ std::optional<MasterData> parse_master_data(std::string_view bytes) {
 
 std::filesystem::path master_data_path(const Program& p) { return p.folder / "Stamm.dat"; }
 
-void load_master_data(Program& p) {
-    MasterData m;
-    switch (read_master_data_file(master_data_path(p), m)) {
-        case SettingsFileFault::none: p.master = m; return;
-        case SettingsFileFault::missing: raise_error(err::FileNotFound, place::LoadMasterData);
-        default: raise_error(err::InputPastEnd, place::LoadMasterData);  // as damaged as a short one
+MasterDataFile read_master_data_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {std::nullopt, true};
+    // Opened without waiting (a FIFO of that name has no writer); anything but a regular
+    // file is as damaged as a short one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, false};
+    struct stat st;
+    std::string bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.resize(kMaxFileBytes);
+        std::size_t got = 0;
+        for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                got = 0;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
     }
+    ::close(fd);
+    return {parse_master_data(bytes), false};
+}
+
+void load_master_data(Program& p) {
+    const MasterDataFile file = read_master_data_file(master_data_path(p));
+    if (file.missing) raise_error(err::FileNotFound, place::LoadMasterData);
+    if (!file.record) raise_error(err::InputPastEnd, place::LoadMasterData);
+    p.master = *file.record;
 }
 
 void save_master_data(Program& p) {
     int code = atomic_file::replace(master_data_path(p), format_master_data(p.master));
     if (code != 0) raise_error(code, place::SaveMasterData);
-}
-
-SettingsFileFault read_master_data_file(const std::filesystem::path& path, MasterData& out) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return SettingsFileFault::missing;
-    // Opened without waiting (a FIFO of that name has no writer).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return SettingsFileFault::unreadable;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return SettingsFileFault::not_regular;
-    }
-    std::string bytes(kMaxFileBytes, '\0');
-    std::size_t got = 0;
-    bool failed = false;
-    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failed = true;
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (failed) return SettingsFileFault::unreadable;
-    bytes.resize(got);
-    const std::optional<MasterData> m = parse_master_data(bytes);
-    if (!m) return SettingsFileFault::damaged;
-    out = *m;
-    return SettingsFileFault::none;
 }

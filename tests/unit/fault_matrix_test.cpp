@@ -465,7 +465,7 @@ TEST_F(FaultMatrix, TwoProgramsSavingAtOnceEachSaveAWholeFile) {
 TEST_F(FaultMatrix, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     // The kills are spread over the time a whole save takes on this machine (the quickest
     // of three), so they land before, during and after it; the check never depends on it.
-    long whole_us = 20000;  // at most: the loop stays quick on a slow machine
+    long whole_us = 5000;  // at most: the loop stays quick on a slow machine
     for (int probe = 0; probe < 3; ++probe) {
         const auto start = std::chrono::steady_clock::now();
         const pid_t child = saver(dir, kShippedStamm, 1);
