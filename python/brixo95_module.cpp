@@ -182,6 +182,10 @@ void settle(PayrollCase& c, payroll::GivenInputs given) {
     }
 }
 
+payroll::Direction direction_of(bool net_to_gross) {
+    return net_to_gross ? payroll::Direction::net_to_gross : payroll::Direction::gross_to_net;
+}
+
 bool net_to_gross_of(py::handle value) {
     if (PyUnicode_Check(value.ptr())) {
         const std::string s = text_of(value);
@@ -203,7 +207,7 @@ PayrollCase case_from(py::handle inputs) {
     for (auto [key, value] : py::reinterpret_borrow<py::dict>(inputs)) {
         const std::string k = text_of(key);
         if (k == "direction") {
-            c.direction = net_to_gross_of(value) ? "1" : "0";
+            c.direction = direction_of(net_to_gross_of(value));
             continue;
         }
         const CaseInput& in = input_named(k);
@@ -275,7 +279,7 @@ template <class Amount>
 py::dict result_dict(const PayrollCase& c, int trials, Amount&& amount) {
     py::dict d;
     for (const ResultField& r : kResults) d[r.name] = amount(c.*(r.member));
-    if (c.direction != "0") {
+    if (c.direction == payroll::Direction::net_to_gross) {
         d["found_gross"] = amount(c.found_gross);
         d["trials"] = trials;
     }
@@ -382,7 +386,7 @@ private:
             const double v = col.doubles[i];
             if (col.input == nullptr) {
                 if (v != 0 && v != 1) refuse("direction", "must be 0 (gross to net) or 1 (net to gross)");
-                c.direction = v == 1 ? "1" : "0";
+                c.direction = direction_of(v == 1);
                 return;
             }
             if (!std::isfinite(v)) refuse(col.name, "must be a finite number");
@@ -390,7 +394,7 @@ private:
             return;
         }
         py::handle item = PySequence_Fast_GET_ITEM(col.fast, static_cast<Py_ssize_t>(i));
-        if (col.input == nullptr) c.direction = net_to_gross_of(item) ? "1" : "0";
+        if (col.input == nullptr) c.direction = direction_of(net_to_gross_of(item));
         else c.*(col.input->member) = entered(*col.input, number_of(item, col.name));
     }
 

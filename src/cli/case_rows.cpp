@@ -62,11 +62,11 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
     PayrollCase c;
     if (plan.direction >= 0) {
         const std::string d = trimmed(fields[static_cast<std::size_t>(plan.direction)]);
-        if (d == "1") c.direction = "1";
+        if (d == "1") c.direction = payroll::Direction::net_to_gross;
         else if (!d.empty() && d != "0")
             add_error(row.error, kDirectionColumn, in_quotes(d) + " is not accepted (0 gross to net, 1 net to gross)");
     }
-    const bool net_to_gross = c.direction == "1";
+    const bool net_to_gross = c.direction == payroll::Direction::net_to_gross;
 
     std::array<const std::string_view*, kMostInputs> given{};
     for (std::size_t col = 0; col < fields.size(); ++col) {
