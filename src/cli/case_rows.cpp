@@ -86,11 +86,11 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
     PayrollCase c;
     if (plan.direction >= 0) {
         const std::string d = trimmed(fields[static_cast<std::size_t>(plan.direction)]);
-        if (d == "1") c.direction = "1";
+        if (d == "1") c.direction = payroll::Direction::net_to_gross;
         else if (!d.empty() && d != "0")
             add_error(row.error, kDirectionColumn, in_quotes(d) + " is not accepted (0 gross to net, 1 net to gross)");
     }
-    const bool net_to_gross = c.direction == "1";
+    const bool net_to_gross = c.direction == payroll::Direction::net_to_gross;
 
     std::array<const std::string_view*, kMostInputs> given{};
     for (std::size_t col = 0; col < fields.size(); ++col) {
@@ -106,7 +106,7 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
     // The form's tests and adjustments, field by field from the top.
     for (const CaseInput& in : payroll::case_inputs()) {
         const std::string_view* text = given[static_cast<std::size_t>(&in - payroll::case_inputs().data())];
-        const bool counts_days = c.pay_period_table == 2 || c.pay_period_table == 3;
+        const bool counts_days = payroll::rules_of(payroll::pay_period_of(c.pay_period_table)).per_day_or_week;
         if (in.member == &PayrollCase::period_count && !counts_days) continue;  // not asked
         const bool searched = in.member == &PayrollCase::taxable_wage || in.member == &PayrollCase::insurable_wage;
         if (searched && net_to_gross) continue;  // the search sets these itself
