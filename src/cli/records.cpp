@@ -1,6 +1,9 @@
 #include "cli/records.h"
 
+#include <set>
+
 #include "cli/amounts.h"
+#include "cli/commands.h"
 #include "cli/csv.h"
 #include "format/format.h"
 
@@ -8,7 +11,23 @@ namespace cli {
 
 Format format_named(const std::string& name) { return name == "jsonl" ? Format::jsonl : Format::csv; }
 
-RecordWriter::RecordWriter(std::vector<std::string> names, Format format) : names_(std::move(names)), format_(format) {}
+namespace {
+
+// Input bytes that are not UTF-8 cannot stand in JSON: they become U+FFFD.
+std::string json_text(const nlohmann::ordered_json& j) {
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+RecordWriter::RecordWriter(std::vector<std::string> names, Format format) : names_(std::move(names)), format_(format) {
+    if (format_ != Format::jsonl) return;
+    // Names that differ only in such bytes would be one key of the object.
+    std::set<std::string> keys;
+    for (const std::string& name : names_)
+        if (!keys.insert(json_text(name)).second)
+            throw Failure("the header names the column " + json_text(name) + " twice (as JSON)");
+}
 
 void RecordWriter::header(std::string& out) const {
     if (format_ != Format::csv) return;
@@ -64,8 +83,7 @@ void RecordWriter::none(std::string& out) {
 
 void RecordWriter::end(std::string& out) {
     if (format_ == Format::jsonl) {
-        // Input bytes that are not UTF-8 cannot stand in JSON: they become U+FFFD.
-        out += object_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out += json_text(object_);
     }
     out += '\n';
 }

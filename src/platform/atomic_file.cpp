@@ -103,6 +103,10 @@ void inject_fault(int code, int times) {
 
 int replace(const fs::path& file, std::string_view bytes) {
     const fs::path target = through_links(file);
+    // A folder, FIFO or device (also at the end of a link) is not ours to replace by a file.
+    struct stat old;
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) return err::DiskError;
     fs::path temp;
     const int fd = create_temporary(target, temp);
     if (fd < 0) return code_of(errno);
@@ -116,9 +120,7 @@ int replace(const fs::path& file, std::string_view bytes) {
         if (::write(fd, bytes.data(), bytes.size() / 2) < 0) return fail(code_of(errno));
         return fail(fault_code);
     }
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-        ::fchmod(fd, old.st_mode & 07777) != 0)
+    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0)
         return fail(code_of(errno));
     if (const int code = write_all(fd, bytes)) return fail(code);
     if (::fsync(fd) != 0 && errno != EINVAL) return fail(code_of(errno));

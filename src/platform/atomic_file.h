@@ -12,7 +12,7 @@ namespace atomic_file {
 // so a file planted under any name cannot be written or wait on the save, and two programs
 // saving at once each write a whole file. It takes the old file's permission bits and is
 // on the disk before the rename. When `file` is a symbolic link, the file it points to is
-// replaced and the link stays.
+// replaced and the link stays. A folder, FIFO or device there is left alone (72).
 int replace(const std::filesystem::path& file, std::string_view bytes);
 
 // Test seam: the next `times` calls of replace() fail with `code` after writing part of

@@ -303,11 +303,17 @@ TEST_F(FaultMatrix, EscLeavesASaveThatKeepsFailing) {
     const Case cases[] = {
         {&kStammRoad, " Diskette bzw. Festplatte voll", [] { atomic_file::inject_fault(61, 1000); }},
         {&kDirektRoad, " Diskettenfehler !", [this] { fs::create_directory(dir / "Direkt.dat"); }},
+        // A link to something that is no regular file: never replaced by one.
+        {&kDirektRoad, " Diskettenfehler !", [this] {
+             fs::remove_all(dir / "Direkt.dat");
+             ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+             fs::create_symlink("pipe", dir / "Direkt.dat");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road->file);
         c.make();
-        const bool is_folder = fs::is_directory(dir / c.road->file);
+        const fs::file_type type = fs::status(dir / c.road->file).type();
         ProgramRun r(dir);
         r.then(c.road->to_save + c.road->save_key);
         const int answer = r.then("x{Esc}");
@@ -317,8 +323,8 @@ TEST_F(FaultMatrix, EscLeavesASaveThatKeepsFailing) {
         r.go();
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.con.keys_left(), 0u);
-        EXPECT_EQ(fs::is_directory(dir / c.road->file), is_folder);
-        if (!is_folder) {
+        EXPECT_EQ(fs::status(dir / c.road->file).type(), type);
+        if (type == fs::file_type::regular) {
             EXPECT_EQ(read_file(dir / c.road->file), kShippedStamm);
         }
         atomic_file::inject_fault(0, 0);
