@@ -155,12 +155,20 @@ PdfWriter::PdfWriter(Output out, int form_lines, const std::string& title)
 
 PdfWriter::~PdfWriter() = default;
 
+double page_scale(double width, int form_lines) {
+    return std::min({1.0, (kA4Width - 2 * kMargin) / std::max(width * kPointsPerInch, 1.0),
+                     (kA4Height - 2 * kMargin) / (std::clamp(form_lines, 1, kMaxFormLines) * kLinePoints)});
+}
+
+void check_font() {
+    PdfWriter probe([](const unsigned char*, std::size_t) { return true; }, kDefaultFormLines, "");
+}
+
 void PdfWriter::page(const Page& page) {
     cairo_t* cr = c_->cr;
     // One scale for the whole page, so that its widest line and a full form fit: pitch and
     // line spacing keep their proportions, nothing is cut off or wrapped.
-    const double scale = std::min({1.0, (kA4Width - 2 * kMargin) / std::max(page.width * kPointsPerInch, 1.0),
-                                   (kA4Height - 2 * kMargin) / (form_lines_ * kLinePoints)});
+    const double scale = page_scale(page.width, form_lines_);
     const double line = kLinePoints * scale;
     double cpi = 0;
     cairo_matrix_t m;
@@ -178,10 +186,9 @@ void PdfWriter::page(const Page& page) {
         const double baseline = kMargin + line * (r.line + 0.5) + c_->centre * line;
         const std::string_view text = page.text_of(r);
         glyphs.clear();
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto b = static_cast<unsigned char>(text[i]);
-            if (b != ' ' && b != 0xff) glyphs.push_back({c_->glyph[b], x0 + static_cast<double>(i) * step, baseline});
-        }
+        // Blanks too: text extraction then gives back the columns as they were printed.
+        for (std::size_t i = 0; i < text.size(); ++i)
+            glyphs.push_back({c_->glyph[static_cast<unsigned char>(text[i])], x0 + static_cast<double>(i) * step, baseline});
         if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
         if (r.underline)
             underlines.push_back({x0, baseline + kUnderlineDepth * line, static_cast<double>(text.size()) * step});

@@ -20,6 +20,13 @@ struct PdfError : std::runtime_error {
 // A4 in PostScript points, and the margin kept free on every side.
 constexpr double kA4Width = 595.2756, kA4Height = 841.8898, kMargin = 18;
 
+// The one scale of a page whose widest line is `width` inches: a full form of
+// `form_lines` lines and that line fit inside the margins; never above 1.
+double page_scale(double width, int form_lines);
+
+// Throws PdfError when the font cannot be had.
+void check_font();
+
 class PdfWriter {
 public:
     // Receives the PDF's bytes; false when they could not be written.

@@ -8,6 +8,7 @@
 // sends it again), the lines before it stay queued and go out with the next write, so a
 // retried printout loses no line and doubles none.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,6 +41,17 @@ public:
     // Sends one line (CP437 bytes) and its CR LF. Opens the port if needed.
     void print_line(std::string_view bytes);
 
+    // Told when a printout ends (close() after it was opened) which bytes of the file it
+    // added, with the name the printout was given. Not told when a signal ends the program.
+    struct Printout {
+        std::filesystem::path file;
+        std::uintmax_t begin = 0, end = 0;
+        std::string name;
+    };
+    using PrintoutHook = std::function<void(const Printout&)>;
+    void set_printout_hook(PrintoutHook hook) { hook_ = std::move(hook); }
+    void name_printout(std::string name) { name_ = std::move(name); }
+
     // Test seam: the n-th line sent from now on (1 = the next) fails with this error code,
     // and keeps failing for `times` attempts. 0 times: no fault.
     void inject_fault(int code, long at_line, int times = 1);
@@ -65,4 +77,7 @@ private:
     long fault_line_ = 0;
     int fault_times_ = 0;
     Writer writer_;
+    PrintoutHook hook_;
+    std::string name_;
+    off_t begin_ = 0;
 };
