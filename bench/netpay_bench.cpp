@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "../tests/unit/payroll_test_master_data.h"
 #include "bench_support.h"
+#include "format/format.h"
 #include "netpay/net_pay.h"
 #include "payroll/payroll.h"
 #include "platform/headless_console.h"
 #include "platform/terminal_console.h"
-#include "screen/format.h"
-#include "screen/program.h"
+#include "program/program.h"
 #include "shell/shell.h"
-#include "../tests/unit/payroll_test_master_data.h"
 
 namespace {
 

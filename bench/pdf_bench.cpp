@@ -21,7 +21,7 @@
 #include "platform/headless_console.h"
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
-#include "screen/program.h"
+#include "program/program.h"
 #include "tables/table_printing.h"
 #include "../tests/unit/payroll_test_master_data.h"
 

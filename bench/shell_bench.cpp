@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
+#include "bench_support.h"
 #include "platform/headless_console.h"
 #include "platform/keys.h"
-#include "bench_support.h"
-#include "screen/program.h"
+#include "program/program.h"
 #include "shell/shell.h"
 
 namespace {

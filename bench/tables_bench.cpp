@@ -17,14 +17,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../tests/unit/payroll_test_master_data.h"
+#include "format/format.h"
 #include "platform/headless_console.h"
 #include "platform/terminal_console.h"
 #include "printer/printer_codes.h"
-#include "screen/errors.h"
-#include "screen/format.h"
-#include "screen/program.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "tables/table_printing.h"
-#include "../tests/unit/payroll_test_master_data.h"
 
 namespace {
 

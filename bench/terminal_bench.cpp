@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/terminal_console.h"
 #include "bench_support.h"
-#include "screen/program.h"
+#include "platform/terminal_console.h"
+#include "program/program.h"
 #include "shell/shell.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/headless_console.h"
 #include "platform/keys.h"
-#include "screen/program.h"
+#include "program/program.h"
 #include "shell/shell.h"
 
 namespace {

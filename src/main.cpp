@@ -1,48 +1,38 @@
+#include <cstdio>
 #include <iostream>
 
-#include <CLI/CLI.hpp>
-
+#include "cli/command_line.h"
 #include "cli/pdf_command.h"
+#include "printer/pdf_writer.h"
 #include "platform/terminal_console.h"
-#include "screen/program.h"
+#include "program/program.h"
 #include "shell/shell.h"
 
 namespace {
 
-int run_screens(bool pdf) {
-    if (pdf) {
+int run_screens(bool pdf_printouts) {
+    if (pdf_printouts) {
         try {
             vprinter::check_font();
         } catch (const std::exception& e) {
-            std::cerr << e.what() << "\n";
-            return 2;
+            std::fprintf(stderr, "brixo95: --pdf: %s\n", e.what());
+            return cli::status_failed;
         }
     }
     TerminalConsole console;
     Program program(console);
     vprinter::PrintoutArchive archive(program.folder);
-    if (pdf) archive_printouts(program.printer, archive);
-    const int status = run_program(program);
-    console.restore();
-    for (const std::string& f : archive.failures()) std::cerr << "Keine PDF: " << f << "\n";
+    if (pdf_printouts) cli::archive_printouts(program.printer, archive);
+    const int status = run_on_terminal(console, [&] { return run_program(program); });
+    // After the screens: what could not be put in a PDF is told on the normal terminal.
+    for (const std::string& f : archive.failures()) std::fprintf(stderr, "brixo95: no PDF: %s\n", f.c_str());
     return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Plain brixo95 is the screens; any argument is the command line.
     if (argc <= 1) return run_screens(false);
-    CLI::App app("BRIXO 95 / V. 3.6");
-    PdfCommand command;
-    bool pdf = false;
-    CLI::App* sub = add_pdf_command(app, command);
-    add_pdf_flag(app, pdf);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e);
-        return status == 0 ? 0 : 2;
-    }
-    if (sub->parsed()) return run_pdf_command(command, std::cout, std::cerr);
-    return run_screens(pdf);
+    return cli::run_command_line(argc, argv, [](const cli::Io& io) { return run_screens(io.pdf_printouts); });
 }

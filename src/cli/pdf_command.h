@@ -1,29 +1,28 @@
 #pragma once
-// `brixo95 pdf [LPT1.PRN] [-o FILE.pdf] [--form-lines N]`: a print file to PDF; and the
-// flag `--pdf`: every printout of the screens also as a PDF.
+// brixo95 pdf [LPT1.PRN] [-o FILE.pdf] [--form-lines N]: a print file to an A4 PDF; and
+// brixo95 --pdf: the screens, with every printout also put in a PDF of its own.
 #include <ostream>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "printer/printer_port.h"
-#include "printer/pdf_writer.h"
 #include "printer/printout_archive.h"
+#include "printer/virtual_printer.h"
 
-struct PdfCommand {
+namespace cli {
+
+struct PdfOptions {
     std::string input = "LPT1.PRN";
-    std::string output;  // empty: the input's name with ".pdf"
-    int form_lines = 72;
+    std::string output;  // empty: the input's name with .pdf
+    int form_lines = vprinter::kDefaultFormLines;
 };
 
-// Registers the subcommand; after parsing, `(*sub)` was given when sub->parsed().
-CLI::App* add_pdf_command(CLI::App& app, PdfCommand& command);
-CLI::Option* add_pdf_flag(CLI::App& app, bool& pdf);
+// Converts; returns the exit status: 0 done, 1 nothing in the file that would have been
+// printed, 2 could not run, 128 + the signal when Ctrl-C (SIGINT, SIGTERM, SIGHUP) stopped
+// it. Progress goes to `err` when `err_is_terminal`.
+int run_pdf_conversion(const PdfOptions& options, std::ostream& out, std::ostream& err, bool err_is_terminal);
 
-// Converts; returns the exit status (0 done, 1 nothing to print, 2 could not run, 128 +
-// the signal when interrupted). Progress goes to standard error when it is a terminal.
-int run_pdf_command(const PdfCommand& command, std::ostream& out, std::ostream& err);
-
-// With `--pdf`: the port hands each finished printout to the archive. Check
-// vprinter::check_font() first, before the screens start.
+// With --pdf: the port hands each finished printout to the archive. vprinter::check_font()
+// first, before the screens start.
 void archive_printouts(PrinterPort& port, vprinter::PrintoutArchive& archive);
+
+}  // namespace cli

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "format/format.h"
 #include "platform/atomic_file.h"
-#include "screen/errors.h"
-#include "screen/format.h"
-#include "screen/program.h"
+#include "platform/errors.h"
+#include "program/program.h"
 
 namespace {
 
@@ -129,19 +129,19 @@ std::filesystem::path master_data_path(const Program& p) { return p.folder / "St
 void load_master_data(Program& p) {
     const auto path = master_data_path(p);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) raise_error(err::FileNotFound, 1);
+    if (!std::filesystem::exists(path, ec)) raise_error(err::FileNotFound, place::LoadMasterData);
     std::ifstream in(path, std::ios::binary);
-    if (!in) raise_error(err::InputPastEnd, 1);
+    if (!in) raise_error(err::InputPastEnd, place::LoadMasterData);
     std::string bytes;
     bytes.resize(kMaxFileBytes);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     auto m = parse_master_data(bytes);
-    if (!m) raise_error(err::InputPastEnd, 1);
+    if (!m) raise_error(err::InputPastEnd, place::LoadMasterData);
     p.master = *m;
 }
 
 void save_master_data(Program& p) {
     int code = atomic_file::replace(master_data_path(p), format_master_data(p.master));
-    if (code != 0) raise_error(code, 2);
+    if (code != 0) raise_error(code, place::SaveMasterData);
 }

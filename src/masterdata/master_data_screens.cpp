@@ -2,13 +2,14 @@
 
 #include <iterator>
 #include <string>
+#include <string_view>
 
+#include "format/format.h"
 #include "masterdata/master_data_file.h"
 #include "platform/keys.h"
-#include "screen/errors.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -191,9 +192,11 @@ private:
         s_.colour(c_.TextColour);
         s_.locate(f.row, f.show_col);
         if (f.is_text())
-            s_.print_cp437(p_.master.fund_name[static_cast<std::size_t>(f.fund)]);
+            // A longer name from the file shows cut at the field; it stays whole until edited.
+            s_.print_cp437(std::string_view(p_.master.fund_name[static_cast<std::size_t>(f.fund)])
+                               .substr(0, static_cast<std::size_t>(f.width)));
         else
-            s_.print(fmt::mask(number_of(p_.master, f), f.int_chars, f.decimals));
+            s_.print(fmt::screen_mask(number_of(p_.master, f), f.int_chars, f.decimals));
     }
 
     int previous(int i) {

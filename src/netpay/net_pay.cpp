@@ -2,15 +2,16 @@
 // the calculation and its result screen.
 #include "netpay/net_pay.h"
 
+#include <string_view>
 
+#include "format/format.h"
 #include "netpay/pension_comparison.h"
 #include "netpay/result_screen.h"
 #include "netpay/text.h"
 #include "payroll/case_inputs.h"
 #include "payroll/payroll.h"
+#include "program/program.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -82,10 +83,10 @@ bool has_period_count(const Program& p) {
 
 std::string shown_value(const FormField& f, double v) {
     switch (f.shown) {
-        case Shown::Digit: return fmt::mask(v, 1, 0);
-        case Shown::Count: return fmt::mask(v, 2, 0);
-        case Shown::Tenths: return fmt::mask(v, 2, 1);
-        case Shown::Amount: return fmt::amount(v);
+        case Shown::Digit: return fmt::screen_mask(v, 1, 0);
+        case Shown::Count: return fmt::screen_mask(v, 2, 0);
+        case Shown::Tenths: return fmt::screen_mask(v, 2, 1);
+        case Shown::Amount: return fmt::screen_amount(v);
     }
     return "";
 }
@@ -153,7 +154,7 @@ void show_help(Program& p, Field f) {
         TextScreen& s = p.screen;
         s.colour(p.colours.HintColour);
         s.locate(21, 3);
-        s.print_cp437(funds);
+        s.print_cp437(std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
         s.colour(p.colours.TextColour);
         return;
     }

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
+#include "format/format.h"
 #include "netpay/result_screen.h"
 #include "netpay/text.h"
 #include "payroll/payroll.h"
 #include "platform/atomic_file.h"
 #include "platform/keys.h"
-#include "screen/errors.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -45,7 +45,7 @@ const FigureLayout kPanelLayout{
      "+ Abzug/Zuzahlung......."}};
 
 std::string shown_input(const PanelField& f, double v) {
-    return f.shown_places == 1 ? fmt::mask(v, 1, 0) : fmt::amount(v);
+    return f.shown_places == 1 ? fmt::screen_mask(v, 1, 0) : fmt::screen_amount(v);
 }
 
 void blank_input(Program& p, const PanelField& f) {
@@ -172,9 +172,9 @@ void draw_window(Program& p, const Savings& sv) {
     const ColourPair text = p.colours.WindowTextColour;
     for (const WindowText& t : kWindow) {
         p.at(t.row, t.col, text, t.text);
-        if (t.figure != None) p.at(t.row, 60, text, fmt::amount(figure_of(sv, t.figure)));
+        if (t.figure != None) p.at(t.row, 60, text, fmt::screen_amount(figure_of(sv, t.figure)));
     }
-    p.at(6, 37, text, fmt::mask(sv.contribution, 4, 2));
+    p.at(6, 37, text, fmt::screen_mask(sv.contribution, 4, 2));
     s.colour(p.colours.TextColour);
 }
 
@@ -182,7 +182,7 @@ void save_direkt_dat(Program& p, const Savings& sv) {
     const std::string bytes = direkt_dat(sv);
     guarded(p, Activity::Other, [&] {
         if (const int code = atomic_file::replace(p.folder / "Direkt.dat", bytes))
-            raise_error(code, 43);
+            raise_error(code, place::SaveDirektDat);
     });
 }
 

@@ -2,12 +2,12 @@
 
 #include <optional>
 
+#include "format/format.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
-#include "screen/errors.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 
 namespace {
 
@@ -141,11 +141,11 @@ Figures figures_of(const PayrollCase& c, double gross, double payout) {
             payout};
 }
 
-std::vector<PlacedText> figure_column(const FigureLayout& l, const Figures& f) {
+std::vector<PlacedText> figure_column(const FigureLayout& l, const Figures& f, AmountText amount_text) {
     static const char* const kRule = "──────────";
     std::vector<PlacedText> out;
     auto label = [&](int row, int col, const char* text) { out.push_back({row, col, text}); };
-    auto amount = [&](int row, std::size_t k) { out.push_back({row, l.amount_col, fmt::amount(f[k])}); };
+    auto amount = [&](int row, std::size_t k) { out.push_back({row, l.amount_col, amount_text(f[k])}); };
     for (std::size_t k = 0; k < 9; ++k) {
         label(4 + static_cast<int>(k), l.label_col, l.labels[k]);
         amount(4 + static_cast<int>(k), k);
@@ -166,7 +166,7 @@ void draw_figures(Program& p, const FigureLayout& layout, const Figures& figures
     TextScreen& s = p.screen;
     s.colour(c);
     s.show_cursor(false);
-    for (const PlacedText& t : figure_column(layout, figures)) {
+    for (const PlacedText& t : figure_column(layout, figures, fmt::screen_amount)) {
         s.locate(t.row, t.col);
         s.print(t.text);
     }
@@ -204,7 +204,7 @@ std::vector<std::string> result_sheet(const PayrollCase& c, const MasterData& m,
     // In net-to-gross mode gross_wage holds the wanted net again; the sheet shows the
     // gross wage the search found.
     const double gross = c.direction == "0" ? c.gross_wage : c.found_gross;
-    const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, gross, c.payout));
+    const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, gross, c.payout), fmt::amount);
     const std::array<std::string, 14> left = sheet_left_parts(c, m);
     // Sheet lines 7 to 21 carry the figures of screen rows 4 to 18.
     for (int row = 4; row <= 18; ++row) {

@@ -31,7 +31,10 @@ struct PlacedText {
     int col;
     std::string text;  // UTF-8
 };
-std::vector<PlacedText> figure_column(const FigureLayout& layout, const Figures& figures);
+// Amounts as the column shows them: fmt::screen_amount on screen, fmt::amount on paper.
+using AmountText = std::string (*)(double);
+std::vector<PlacedText> figure_column(const FigureLayout& layout, const Figures& figures,
+                                      AmountText amount_text);
 void draw_figures(Program& p, const FigureLayout& layout, const Figures& figures, ColourPair c);
 
 // The right half of the net pay screen in TitleColour.

@@ -9,26 +9,28 @@ constexpr double kAll = std::numeric_limits<double>::infinity();
 constexpr Accepted kAnyValue{-kAll, kAll, 0};
 constexpr Accepted kFlag{0, 1, 1};
 constexpr Accepted kUpToLimit{-kAll, 20000000, 0};
+constexpr EntryLimits kDigit{2, 1};
+constexpr EntryLimits kAmount{11, 7};
 
 using C = PayrollCase;
 constexpr std::array<CaseInput, 17> kInputs{{
-    {"pay_period_table", &C::pay_period_table, {0, 4, 1}},
-    {"period_count", &C::period_count, kAnyValue},
-    {"table_kind", &C::table_kind, {1, 4, 1}},
-    {"fund_choice", &C::fund_choice, {0, 5, 1}},
-    {"pension_insured", &C::pension_insured, kFlag},
-    {"unemployment_insured", &C::unemployment_insured, kFlag},
-    {"care_insured", &C::care_insured, kFlag},
-    {"church_taxable", &C::church_taxable, kFlag},
-    {"age_relief", &C::age_relief, kFlag},
-    {"tax_class", &C::tax_class, {0, 6, 1}},
-    {"child_allowances", &C::child_allowances, {0, 12, 0.5}},
-    {"tax_free_allowance", &C::tax_free_allowance, kAnyValue},
-    {"pension_payments", &C::pension_payments, kAnyValue},
-    {"gross_wage", &C::gross_wage, kAnyValue},
-    {"taxable_wage", &C::taxable_wage, kUpToLimit},
-    {"insurable_wage", &C::insurable_wage, kUpToLimit},
-    {"deduction_or_addition", &C::deduction_or_addition, kUpToLimit},
+    {"pay_period_table", &C::pay_period_table, {0, 4, 1}, kDigit},
+    {"period_count", &C::period_count, kAnyValue, {3, 2}},
+    {"table_kind", &C::table_kind, {1, 4, 1}, kDigit},
+    {"fund_choice", &C::fund_choice, {0, 5, 1}, kDigit},
+    {"pension_insured", &C::pension_insured, kFlag, kDigit},
+    {"unemployment_insured", &C::unemployment_insured, kFlag, kDigit},
+    {"care_insured", &C::care_insured, kFlag, kDigit},
+    {"church_taxable", &C::church_taxable, kFlag, kDigit},
+    {"age_relief", &C::age_relief, kFlag, kDigit},
+    {"tax_class", &C::tax_class, {0, 6, 1}, kDigit},
+    {"child_allowances", &C::child_allowances, {0, 12, 0.5}, {5, 2}},
+    {"tax_free_allowance", &C::tax_free_allowance, kAnyValue, kAmount},
+    {"pension_payments", &C::pension_payments, kAnyValue, kAmount},
+    {"gross_wage", &C::gross_wage, kAnyValue, kAmount},
+    {"taxable_wage", &C::taxable_wage, kUpToLimit, kAmount},
+    {"insurable_wage", &C::insurable_wage, kUpToLimit, kAmount},
+    {"deduction_or_addition", &C::deduction_or_addition, kUpToLimit, kAmount},
 }};
 
 }  // namespace

@@ -19,10 +19,17 @@ struct Accepted {
     }
 };
 
+// How the form's field takes the value: at most `width` characters, at most
+// `integer_places` of them before the point (format/number_entry.h).
+struct EntryLimits {
+    int width, integer_places;
+};
+
 struct CaseInput {
     const char* name;  // the field's name in the code, e.g. "gross_wage"
     double PayrollCase::*member;
     Accepted accepted;
+    EntryLimits entry;
 };
 
 // The numeric input fields in the form's order (the direction is not among them).

@@ -23,23 +23,10 @@ double half_rate_share(double rate, double base) {
 }  // namespace
 
 void social_insurance_step(PayrollCase& c, const MasterData& m) {
-    const double n = c.period_count;
-    const double period = c.pay_period_table;
-    c.pension_ceiling = 0;
-    c.health_ceiling = 0;
-    if (period == month) {
-        c.pension_ceiling = 7800;
-        c.health_ceiling = 5850;
-    } else if (period == day) {
-        c.pension_ceiling = 260 * n;
-        c.health_ceiling = 195 * n;
-    } else if (period == week) {
-        c.pension_ceiling = 1820 * n;
-        c.health_ceiling = 1365 * n;
-    } else if (period == year) {
-        c.pension_ceiling = 93600;
-        c.health_ceiling = 70200;
-    }
+    const PayPeriodRules& rules = rules_of(pay_period_of(c.pay_period_table));
+    const double n = rules.per_day_or_week ? c.period_count : 1;
+    c.pension_ceiling = rules.pension_ceiling * n;
+    c.health_ceiling = rules.health_ceiling * n;
 
     // Only funds 1 to 5 exist; any other choice counts as no health insurance.
     const double fund = c.fund_choice;
@@ -59,7 +46,7 @@ void social_insurance_step(PayrollCase& c, const MasterData& m) {
 }
 
 void chamber_step(PayrollCase& c, const MasterData& m) {
-    if (c.pay_period_table == year) {
+    if (pay_period_of(c.pay_period_table) == PayPeriod::year) {
         c.chamber_contribution = 0;
         return;
     }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "payroll/master_data.h"
+#include "payroll/pay_period.h"
 #include "payroll/payroll_case.h"
 
 namespace payroll {
@@ -20,26 +21,79 @@ struct TariffResult {
     double stepped_income;  // lower bound of the 54-DM step (of half the income for 3, 5, 6)
 };
 
-// tariff_class 0: no tax; 3: Splittingtabelle; 5, 6: halved without stepping, doubled;
-// anything else: Grundtabelle.
-TariffResult tariff_tax(double income, double tariff_class);
+struct TariffInputs {
+    double income = 0;        // yearly, DM
+    // 0: no tax; 3: Splittingtabelle; 5, 6: halved without stepping, doubled;
+    // anything else: Grundtabelle.
+    double tariff_class = 1;
+};
+
+TariffResult tariff_tax(const TariffInputs& in);
+inline TariffResult tariff_tax(double income, double tariff_class) { return tariff_tax({income, tariff_class}); }
+
+// ---- Table steps --------------------------------------------------------------------
+
+// The smallest offset + k x step (k whole) not below `amount`; the quotient is cut down
+// to five decimals first, so an excess of less than a hundred-thousandth of a step is
+// ignored. The wage tax steps the yearly wage so (55.99 + 54 k); the printed tables find
+// their first row so.
+double table_step_top(double amount, double offset, double step);
+
+// The yearly wage raised to the top of its 54-DM table step.
+inline double stepped_yearly_wage(double yearly_wage) { return table_step_top(yearly_wage, 55.99, 54); }
 
 // ---- Lohnsteuer -------------------------------------------------------------------
 
+struct WageTaxInputs {
+    double wage = 0;                // of the pay period; days and weeks all together
+    double tax_class = 0;           // 1..6, 0 none
+    double table_kind = 1;          // 1 allgemeine, 2 besondere; 3/4 without low-tax relief
+    PayPeriod pay_period = PayPeriod::month;
+    double period_count = 0;        // days or weeks the wage covers
+    double child_allowances = 0;
+    double tax_free_allowance = 0;  // Freibetrag of one period (not times the count)
+    double age_relief = 0;          // 1: Altersentlastungsbetrag
+    double pension_payments = 0;    // Versorgungsbezüge in the wage, same span
+};
+
+// The case's wage tax inputs (its taxable wage as the wage).
+WageTaxInputs wage_tax_inputs_of(const PayrollCase& c);
+
 // Yearly wage tax in whole DM. With without_age_allowances the Versorgungs-Freibetrag
 // and the Altersentlastungsbetrag are worked out but not subtracted.
-double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
-                       double period_count, double child_allowances, double tax_free_allowance,
-                       double age_relief, double pension_payments, bool without_age_allowances);
+double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances);
 
 // Wage tax of the pay period (all days or weeks together), low-tax relief included.
-double period_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
-                       double period_count, double child_allowances, double tax_free_allowance,
-                       double age_relief, double pension_payments);
+double period_wage_tax(const WageTaxInputs& in);
+
+// The same in the order of the case's fields.
+inline double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
+                              double period_count, double child_allowances, double tax_free_allowance,
+                              double age_relief, double pension_payments, bool without_age_allowances) {
+    return annual_wage_tax({wage, tax_class, table_kind, pay_period_of(pay_period_table), period_count,
+                            child_allowances, tax_free_allowance, age_relief, pension_payments},
+                           without_age_allowances);
+}
+inline double period_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
+                              double period_count, double child_allowances, double tax_free_allowance,
+                              double age_relief, double pension_payments) {
+    return period_wage_tax({wage, tax_class, table_kind, pay_period_of(pay_period_table), period_count,
+                            child_allowances, tax_free_allowance, age_relief, pension_payments});
+}
 
 // ---- Solidaritätszuschlag and Kirchensteuer ---------------------------------------
 
-double solidarity_surcharge_of(double tax, double tax_class, double pay_period, double count);
+struct SurchargeInputs {
+    double wage_tax = 0;     // of the pay period
+    double tax_class = 0;
+    PayPeriod pay_period = PayPeriod::month;
+    double period_count = 0; // days or weeks: the Freigrenze counts once for each
+};
+
+double solidarity_surcharge(const SurchargeInputs& in);
+inline double solidarity_surcharge_of(double tax, double tax_class, double pay_period, double count) {
+    return solidarity_surcharge({tax, tax_class, pay_period_of(pay_period), count});
+}
 
 // Writes church_child_reduction and church_tax from wage_tax.
 void church_tax_step(PayrollCase& c, const MasterData& m);

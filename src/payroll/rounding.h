@@ -14,7 +14,4 @@ inline double pfennig_half_up(double x) { return INT(100 * (0.005 + x)) / 100; }
 
 inline bool is_class_v_or_vi(double tax_class) { return tax_class == 5 || tax_class == 6; }
 
-// Pay periods of pay_period_table.
-inline constexpr double month = 1, day = 2, week = 3, year = 4;
-
 }  // namespace payroll::detail

@@ -6,14 +6,11 @@ namespace payroll {
 
 using namespace detail;
 
-double solidarity_surcharge_of(double tax, double tax_class, double pay_period, double count) {
-    // Freigrenze of the pay period.
-    const bool class_iii = tax_class == 3;
-    double limit = 0;
-    if (pay_period == month) limit = class_iii ? 222 : 111;
-    else if (pay_period == day) limit = (class_iii ? 7.40 : 3.70) * count;
-    else if (pay_period == week) limit = (class_iii ? 51.80 : 25.90) * count;
-    else if (pay_period == year) limit = class_iii ? 2664 : 1332;
+double solidarity_surcharge(const SurchargeInputs& in) {
+    const double tax = in.wage_tax;
+    const PayPeriodRules& rules = rules_of(in.pay_period);
+    double limit = in.tax_class == 3 ? rules.surcharge_limit_class_iii : rules.surcharge_limit;
+    if (rules.per_day_or_week) limit = limit * in.period_count;
 
     double s = 0;
     if (tax > limit) s = 0.0750000001 * tax;
@@ -30,12 +27,9 @@ void church_tax_step(PayrollCase& c, const MasterData& m) {
         return;
     }
     if (!is_class_v_or_vi(c.tax_class)) {
-        double reduction = 0;
-        const double period = c.pay_period_table;
-        if (period == month) reduction = 25 * c.child_allowances;
-        else if (period == day) reduction = 0.83 * c.child_allowances * c.period_count;
-        else if (period == week) reduction = 5.83 * c.child_allowances * c.period_count;
-        else if (period == year) reduction = 300 * c.child_allowances;
+        const PayPeriodRules& rules = rules_of(pay_period_of(c.pay_period_table));
+        double reduction = rules.church_child_reduction * c.child_allowances;
+        if (rules.per_day_or_week) reduction = reduction * c.period_count;
         if (c.tax_class == 4) reduction = reduction / 2;
         c.church_child_reduction = pfennig_down(reduction);
     }

@@ -6,7 +6,8 @@ namespace payroll {
 
 using detail::INT;
 
-TariffResult tariff_tax(double income, double tariff_class) {
+TariffResult tariff_tax(const TariffInputs& in) {
+    const double income = in.income, tariff_class = in.tariff_class;
     if (tariff_class == 0) return {0, 0};
 
     const bool halved = tariff_class == 3 || tariff_class == 5 || tariff_class == 6;

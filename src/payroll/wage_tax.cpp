@@ -13,15 +13,6 @@ namespace {
 // 40 % of an amount, rounded down to the pfennig after a small lift.
 double forty_percent(double amount) { return INT(100 * (0.4 * amount + 0.009)) / 100; }
 
-// Raises the yearly wage to the top of its table step, 55.99 + 54 k; an excess of less
-// than a hundred-thousandth of a step is ignored.
-double stepped_yearly_wage(double w) {
-    double q = (w - 55.99) / 54;
-    q = INT(100000 * q) / 100000;
-    if (q == INT(q)) return 55.99 + 54 * q;
-    return 55.99 + 54 * (INT(q) + 1);
-}
-
 double vorsorgepauschale(double w, double tax_class, double table_kind) {
     if (is_class_v_or_vi(tax_class)) return 0;
     const bool class_iii = tax_class == 3;
@@ -49,40 +40,50 @@ double vorsorgepauschale(double w, double tax_class, double table_kind) {
 
 }  // namespace
 
-double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
-                       double period_count, double child_allowances, double tax_free_allowance,
-                       double age_relief, double pension_payments, bool without_age_allowances) {
-    const double n = period_count == 0 ? 1 : period_count;
+double table_step_top(double amount, double offset, double step) {
+    double k = (amount - offset) / step;
+    k = INT(100000 * k) / 100000;
+    if (k == INT(k)) return offset + step * k;
+    return offset + step * (INT(k) + 1);
+}
+
+WageTaxInputs wage_tax_inputs_of(const PayrollCase& c) {
+    return {c.taxable_wage, c.tax_class,        c.table_kind,         pay_period_of(c.pay_period_table),
+            c.period_count, c.child_allowances, c.tax_free_allowance, c.age_relief,
+            c.pension_payments};
+}
+
+double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances) {
+    const double n = in.period_count == 0 ? 1 : in.period_count;
+    const double tax_class = in.tax_class, child_allowances = in.child_allowances;
+    const PayPeriodRules& rules = rules_of(in.pay_period);
 
     double w = 0;  // yearly wage
     double p = 0;  // yearly pension payments
-    if (pay_period_table == month) {
-        w = 12 * ((0.01 + wage) - tax_free_allowance);
-        p = 12 * pension_payments;
-    } else if (pay_period_table == day) {
-        w = 360 * ((0.01 + wage / n) - tax_free_allowance);
-        p = (pension_payments / n) * 360;
-    } else if (pay_period_table == week) {
-        w = 360 * ((0.01 + wage / n) - tax_free_allowance) / 7;
-        p = (pension_payments / n) * 360 / 7;
-    } else if (pay_period_table == year) {
-        w = wage - tax_free_allowance;
-        p = pension_payments;
+    if (in.pay_period == PayPeriod::month) {
+        w = kMonthsPerYear * ((0.01 + in.wage) - in.tax_free_allowance);
+        p = kMonthsPerYear * in.pension_payments;
+    } else if (rules.per_day_or_week) {
+        w = kDaysPerYear * ((0.01 + in.wage / n) - in.tax_free_allowance) / rules.days;
+        p = (in.pension_payments / n) * kDaysPerYear / rules.days;
+    } else if (in.pay_period == PayPeriod::year) {
+        w = in.wage - in.tax_free_allowance;
+        p = in.pension_payments;
     }
 
     // Versorgungs-Freibetrag
     double f = forty_percent(p);
     if (f > w) f = w;
-    if (f > 6000) f = 6000;
+    if (f > kPensionAllowanceCap) f = kPensionAllowanceCap;
     if (f < 0) f = 0;
 
     // Altersentlastungsbetrag
     double a = 0;
-    if (age_relief == 1) {
+    if (in.age_relief == 1) {
         double b = w - p;
         if (b < 0) b = 0;
         a = forty_percent(b);
-        if (a > 3720) a = 3720;
+        if (a > kAgeReliefCap) a = kAgeReliefCap;
     }
 
     if (!without_age_allowances) w = w - f - a;
@@ -90,7 +91,7 @@ double annual_wage_tax(double wage, double tax_class, double table_kind, double 
 
     const double pauschbetrag = tax_class == 6 ? 0 : 2000;
     const double sonderausgaben = tax_class == 3 ? 216 : is_class_v_or_vi(tax_class) ? 0 : 108;
-    const double vorsorge = vorsorgepauschale(w, tax_class, table_kind);
+    const double vorsorge = vorsorgepauschale(w, tax_class, in.table_kind);
     const double haushalt = tax_class == 2 ? 5616 : 0;
     const double kinder = tax_class == 4           ? 2052 * child_allowances
                           : is_class_v_or_vi(tax_class) ? 0
@@ -116,21 +117,16 @@ double annual_wage_tax(double wage, double tax_class, double table_kind, double 
     return t;
 }
 
-double period_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
-                       double period_count, double child_allowances, double tax_free_allowance,
-                       double age_relief, double pension_payments) {
-    double t0 = annual_wage_tax(wage, tax_class, table_kind, pay_period_table, period_count,
-                                child_allowances, tax_free_allowance, age_relief, pension_payments,
-                                false);
+double period_wage_tax(const WageTaxInputs& in) {
+    double t0 = annual_wage_tax(in, false);
 
     // Low-tax relief; table kinds 3 and 4 go without it.
-    if ((table_kind == 1 || table_kind == 2) && tax_class < 5) {
+    const double tax_class = in.tax_class;
+    if ((in.table_kind == 1 || in.table_kind == 2) && tax_class < 5) {
         const double lower = tax_class == 3 ? 2270 : 1135;
         const double upper = tax_class == 3 ? 3784 : 1892;
         if (t0 < upper) {
-            const double t1 = annual_wage_tax(wage, tax_class, table_kind, pay_period_table,
-                                              period_count, child_allowances, tax_free_allowance,
-                                              age_relief, pension_payments, true);
+            const double t1 = annual_wage_tax(in, true);
             double r = 2.5 * (t1 - lower);
             if (r < 0) r = 0;
             const double cap = t1 > r ? r : t1;
@@ -139,11 +135,10 @@ double period_wage_tax(double wage, double tax_class, double table_kind, double 
     }
 
     // Days and weeks: one day's or week's tax is cut to the pfennig, then multiplied.
-    const double n = period_count;
-    if (pay_period_table == month) return pfennig_down(t0 / 12);
-    if (pay_period_table == day) return n * pfennig_down(0.0027777778 * t0);
-    if (pay_period_table == week) return n * pfennig_down((7 * t0) * 0.0027777778);
-    if (pay_period_table == year) return t0;
+    const PayPeriodRules& rules = rules_of(in.pay_period);
+    if (in.pay_period == PayPeriod::month) return pfennig_down(t0 / kMonthsPerYear);
+    if (rules.per_day_or_week) return in.period_count * pfennig_down((rules.days * t0) * kDayShareOfYear);
+    if (in.pay_period == PayPeriod::year) return t0;
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/errors.h"
+
 namespace atomic_file {
 namespace {
 
@@ -14,15 +16,15 @@ int code_of(int e) {
     switch (e) {
         case EROFS:
         case EACCES:
-        case EPERM: return 70;
+        case EPERM: return err::WriteProtected;
         case ENOSPC:
 #ifdef EDQUOT
         case EDQUOT:
 #endif
-        case EFBIG: return 61;
+        case EFBIG: return err::DiskFull;
         case ENOENT:
-        case ENOTDIR: return 71;
-        default: return 72;
+        case ENOTDIR: return err::DriveNotReady;
+        default: return err::DiskError;
     }
 }
 

@@ -61,25 +61,25 @@ ConversionResult convert_to_pdf(const std::filesystem::path& input, const std::f
     // cannot hold the open.
     Fd in{::open(input.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (in.fd < 0)
-        throw ConversionError(Kind::Input, quoted(input) + " lässt sich nicht lesen: " + std::strerror(errno));
+        throw ConversionError(Kind::Input, quoted(input) + " could not be read: " + std::strerror(errno));
     struct stat st {};
     if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        throw ConversionError(Kind::Input, quoted(input) + " ist keine gewöhnliche Datei.");
+        throw ConversionError(Kind::Input, quoted(input) + " is not a regular file");
     struct stat out_st {};
     if (::stat(output.c_str(), &out_st) == 0 && out_st.st_dev == st.st_dev && out_st.st_ino == st.st_ino)
-        throw ConversionError(Kind::Output, quoted(output) + " ist die Druckdatei selbst.");
+        throw ConversionError(Kind::Output, quoted(output) + " is the print file itself");
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     const std::uintmax_t begin = std::min(options.begin, size);
     const std::uintmax_t end = std::clamp(options.end, begin, size);
     if (::lseek(in.fd, static_cast<off_t>(begin), SEEK_SET) < 0)
-        throw ConversionError(Kind::Input, quoted(input) + " lässt sich nicht lesen: " + std::strerror(errno));
+        throw ConversionError(Kind::Input, quoted(input) + " could not be read: " + std::strerror(errno));
 
     TempFile temp;
     const std::filesystem::path folder = output.parent_path().empty() ? "." : output.parent_path();
     std::string name = (folder / ("." + output.filename().string() + ".XXXXXX")).string();
     temp.file.fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (temp.file.fd < 0)
-        throw ConversionError(Kind::Output, quoted(output) + " lässt sich nicht anlegen: " + std::strerror(errno));
+        throw ConversionError(Kind::Output, quoted(output) + " could not be created: " + std::strerror(errno));
     temp.path = name;
 
     std::vector<unsigned char> buffer;
@@ -106,25 +106,25 @@ ConversionResult convert_to_pdf(const std::filesystem::path& input, const std::f
         std::vector<char> chunk(kChunk);
         std::uintmax_t done = begin;
         while (done < end) {
-            if (cancelled()) throw ConversionError(Kind::Interrupted, "Abgebrochen: keine PDF geschrieben.");
+            if (cancelled()) throw ConversionError(Kind::Interrupted, "interrupted, no PDF written");
             const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(kChunk, end - done));
             const ssize_t n = ::read(in.fd, chunk.data(), want);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0)
-                throw ConversionError(Kind::Input, quoted(input) + " lässt sich nicht lesen: " + std::strerror(errno));
+                throw ConversionError(Kind::Input, quoted(input) + " could not be read: " + std::strerror(errno));
             if (n == 0) break;  // the file got shorter while it was read
             printer.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
             done += static_cast<std::uintmax_t>(n);
             if (options.progress) options.progress(printer.pages(), done - begin, end - begin);
         }
         printer.finish();
-        if (cancelled()) throw ConversionError(Kind::Interrupted, "Abgebrochen: keine PDF geschrieben.");
+        if (cancelled()) throw ConversionError(Kind::Interrupted, "interrupted, no PDF written");
         result.pages = printer.pages();
         result.bytes = done - begin;
         result.skipped = printer.skipped();
         if (result.pages == 0)
             throw ConversionError(Kind::Empty,
-                                  quoted(input) + " enthält nichts, was gedruckt würde: keine PDF geschrieben.");
+                                  quoted(input) + " holds nothing that would have been printed, no PDF written");
         writer.finish();
     } catch (const ConversionError&) {
         throw;
@@ -132,15 +132,15 @@ ConversionResult convert_to_pdf(const std::filesystem::path& input, const std::f
         throw ConversionError(Kind::Output, e.what());
     }
     if (!flush() || ::fchmod(temp.file.fd, file_mode()) != 0 || ::fsync(temp.file.fd) != 0)
-        throw ConversionError(Kind::Output, quoted(output) + " lässt sich nicht schreiben: " + std::strerror(errno));
+        throw ConversionError(Kind::Output, quoted(output) + " could not be written: " + std::strerror(errno));
     if (options.replace) {
         if (::rename(temp.path.c_str(), output.c_str()) != 0)
-            throw ConversionError(Kind::Output, quoted(output) + " lässt sich nicht anlegen: " + std::strerror(errno));
+            throw ConversionError(Kind::Output, quoted(output) + " could not be created: " + std::strerror(errno));
     } else {
         // A hard link is made only where no file of that name is: nothing is overwritten.
         if (::link(temp.path.c_str(), output.c_str()) != 0) {
-            if (errno == EEXIST) throw ConversionError(Kind::Exists, quoted(output) + " gibt es schon.");
-            throw ConversionError(Kind::Output, quoted(output) + " lässt sich nicht anlegen: " + std::strerror(errno));
+            if (errno == EEXIST) throw ConversionError(Kind::Exists, quoted(output) + " exists already");
+            throw ConversionError(Kind::Output, quoted(output) + " could not be created: " + std::strerror(errno));
         }
         ::unlink(temp.path.c_str());
     }

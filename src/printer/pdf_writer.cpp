@@ -33,7 +33,7 @@ bool has_family(FcPattern* p, const char* family) {
 // has, and another font would have other glyphs and widths.
 cairo_font_face_t* load_font() {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFamily));
-    if (pattern == nullptr) throw PdfError("fontconfig antwortet nicht");
+    if (pattern == nullptr) throw PdfError("fontconfig does not answer");
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -41,13 +41,13 @@ cairo_font_face_t* load_font() {
     FcPatternDestroy(pattern);
     if (match == nullptr || !has_family(match, kFamily)) {
         if (match != nullptr) FcPatternDestroy(match);
-        throw PdfError("Die Schrift DejaVu Sans Mono fehlt (Debian-Paket fonts-dejavu-core).");
+        throw PdfError("the font DejaVu Sans Mono is missing (Debian package fonts-dejavu-core)");
     }
     cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
     FcPatternDestroy(match);
     if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(face);
-        throw PdfError("Die Schrift DejaVu Sans Mono lässt sich nicht laden.");
+        throw PdfError("the font DejaVu Sans Mono cannot be loaded");
     }
     return face;
 }
@@ -98,7 +98,7 @@ struct PdfWriter::Cairo {
 
     void check() {
         const cairo_status_t s = cairo_surface_status(surface);
-        if (write_failed) throw PdfError("Die PDF-Datei lässt sich nicht schreiben (Platte voll?).");
+        if (write_failed) throw PdfError("the PDF could not be written (disk full?)");
         if (s != CAIRO_STATUS_SUCCESS) throw PdfError(std::string("cairo: ") + cairo_status_to_string(s));
         const cairo_status_t c = cairo_status(cr);
         if (c != CAIRO_STATUS_SUCCESS) throw PdfError(std::string("cairo: ") + cairo_status_to_string(c));
@@ -123,7 +123,7 @@ struct PdfWriter::Cairo {
                                                  &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS ||
                 count != 1 || (gl[0].index == 0 && b != ' ' && b != 0xff)) {
                 cairo_glyph_free(gl);
-                throw PdfError("Der Schrift DejaVu Sans Mono fehlen Zeichen der Codeseite 437.");
+                throw PdfError("the font DejaVu Sans Mono lacks characters of code page 437");
             }
             glyph[static_cast<std::size_t>(b)] = gl[0].index;
             cairo_glyph_free(gl);
@@ -136,7 +136,7 @@ struct PdfWriter::Cairo {
         cairo_glyph_t bar{glyph[0xb3], 0, 0};
         cairo_scaled_font_glyph_extents(font, &bar, 1, &e);
         centre = -(e.y_bearing + e.height / 2);
-        if (advance <= 0) throw PdfError("Die Schrift DejaVu Sans Mono hat keine Zeichenbreite.");
+        if (advance <= 0) throw PdfError("the font DejaVu Sans Mono has no character width");
     }
 };
 

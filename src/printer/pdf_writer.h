@@ -12,7 +12,7 @@
 
 namespace vprinter {
 
-// A failure of the PDF output (font missing, writing failed), in plain German words.
+// A failure of the PDF output (font missing, writing failed), in plain words.
 struct PdfError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

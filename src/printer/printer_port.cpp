@@ -2,18 +2,70 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/console.h"
-#include "screen/errors.h"
+#include "platform/errors.h"
 
 namespace {
 
 // Lines are written once this many bytes are queued.
 constexpr std::size_t kWriteSize = 1 << 16;
+
+// The space a printout leaves free on its file system: 1 % of it, at most 256 MB.
+constexpr std::uint64_t kMaxReserve = std::uint64_t{256} << 20;
+
+// How often a port without a reader is asked again.
+constexpr int kRetryMs = 50;
+
+using Clock = std::chrono::steady_clock;
+
+int ms_left(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::clamp<long long>(left.count(), 0, kRetryMs));
+}
+
+// A FIFO whose reader has gone answers a write with SIGPIPE, which would end the program:
+// while the port writes, the signal is held and then dropped, and the write's EPIPE says it.
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe, &old_);
+    }
+    ~SigpipeHeld() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec now{0, 0};
+            sigtimedwait(&pipe, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+private:
+    sigset_t old_;
+    bool was_pending_ = false;
+};
 
 // The open ports: a signal that ends the program between two lines still sends the lines
 // they have queued, as a printer would have printed them.
@@ -33,27 +85,66 @@ void close_open_ports() {
 
 void PrinterPort::open() {
     if (fd_ >= 0) return;
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) raise_error(57);
-    begin_ = ::lseek(fd_, 0, SEEK_END);
+    // Non-blocking, so that a FIFO without a reader or a device that takes nothing cannot
+    // hold the program; such a port is asked again until the time-out.
+    const Clock::time_point deadline = Clock::now() + timeout_;
+    for (;;) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+        if (fd_ >= 0) break;
+        if (errno == EINTR) continue;
+        if (errno != ENXIO) raise_error(err::DeviceFault);
+        if (Clock::now() >= deadline) raise_error(err::DeviceTimeout);
+        ::poll(nullptr, 0, ms_left(deadline));
+    }
+    struct stat st {};
+    on_disk_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    begin_ = on_disk_ ? ::lseek(fd_, 0, SEEK_END) : -1;
     column_ = 0;
     queue_.clear();
     open_ports().push_back(this);
     set_signal_exit_hook(close_open_ports);
 }
 
-bool PrinterPort::write_queue(std::size_t line_start) {
-    std::size_t done = 0;
+bool PrinterPort::room_for(std::size_t bytes) const {
+    if (!on_disk_) return true;
+    struct statvfs fs {};
+    if ((space_probe_ ? space_probe_(fd_, &fs) : ::fstatvfs(fd_, &fs)) != 0) return true;  // nothing known
+    const std::uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+    const std::uint64_t size = std::uint64_t{fs.f_blocks} * unit;
+    const std::uint64_t free = std::uint64_t{fs.f_bavail} * unit;
+    const std::uint64_t reserve = std::min(size / 100, kMaxReserve);
+    return free >= reserve && free - reserve >= bytes;
+}
+
+int PrinterPort::send(std::size_t& done) {
+    if (!room_for(queue_.size())) return err::OutOfPaper;
+    SigpipeHeld held;
+    Clock::time_point deadline = Clock::now() + timeout_;
     while (done < queue_.size()) {
         const ssize_t n = writer_ ? writer_(fd_, queue_.data() + done, queue_.size() - done)
                                   : ::write(fd_, queue_.data() + done, queue_.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            deadline = Clock::now() + timeout_;
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+        const bool busy = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+        if (!busy && errno != EPIPE) return err::DeviceFault;
+        // Busy, or nobody reads the FIFO now: wait for room, or for a reader, a while.
+        if (Clock::now() >= deadline) return err::DeviceTimeout;
+        pollfd p{fd_, POLLOUT, 0};
+        ::poll(busy ? &p : nullptr, busy ? 1 : 0, ms_left(deadline));
     }
-    if (done == queue_.size()) {
+    return 0;
+}
+
+int PrinterPort::write_queue(std::size_t line_start) {
+    std::size_t done = 0;
+    const int failure = send(done);
+    if (failure == 0) {
         queue_.clear();
-        return true;
+        return 0;
     }
     if (done > line_start) {
         // Part of the line being sent reached the file: it is cut off again, since the
@@ -68,12 +159,12 @@ bool PrinterPort::write_queue(std::size_t line_start) {
     // The lines before stay queued; the line being sent is taken back.
     queue_.resize(line_start);
     queue_.erase(0, done);
-    return false;
+    return failure;
 }
 
 void PrinterPort::finish() {
     if (fd_ < 0) return;
-    if (!write_queue(queue_.size())) raise_error(57);
+    if (const int failure = write_queue(queue_.size())) raise_error(failure);
 }
 
 void PrinterPort::close() {
@@ -125,6 +216,8 @@ void PrinterPort::print_line(std::string_view bytes) {
     queue_text(bytes);
     queue_ += "\r\n";
     column_ = 0;
-    if (queue_.size() >= kWriteSize && !write_queue(line_start)) raise_error(57);
+    if (queue_.size() >= kWriteSize) {
+        if (const int failure = write_queue(line_start)) raise_error(failure);
+    }
     ++lines_sent_;
 }

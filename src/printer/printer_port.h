@@ -3,10 +3,16 @@
 // printout opens it, appends its lines (CR LF after each) and closes it. A failure to
 // open or write is the device fault 57.
 //
+// The port may also be a link, a FIFO or a character device such as /dev/usb/lp0. It never
+// waits for ever: a port that takes no byte for the time-out (10 seconds) is the printer
+// time-out 24. On a file system the port keeps a reserve free (1 % of the file system, at
+// most 256 MB); a printout that would eat into it stops as a printer out of paper, 27.
+//
 // Lines are collected and written in large pieces. A write that fails keeps what was not
 // written: the line being sent when it failed is taken back (the error handler's retry
 // sends it again), the lines before it stay queued and go out with the next write, so a
 // retried printout loses no line and doubles none.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +21,8 @@
 #include <string_view>
 
 #include <sys/types.h>
+
+struct statvfs;
 
 class PrinterPort {
 public:
@@ -31,9 +39,14 @@ public:
     void set_width(int width) { width_ = width; }
     int width() const { return width_; }
 
-    void open();    // throws RuntimeError 57 when the port cannot be opened
-    // Writes every queued line; throws RuntimeError 57 when that fails (the lines stay
-    // queued for the retry). The end of every printout calls it.
+    // How long the port may take no byte before it is the printer time-out.
+    void set_timeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+
+    // Throws RuntimeError 57 when the port cannot be opened, 24 when nobody takes its
+    // bytes within the time-out (a FIFO without a reader).
+    void open();
+    // Writes every queued line; throws RuntimeError 57, 24 or 27 when that fails (the
+    // lines stay queued for the retry). The end of every printout calls it.
     void finish();
     // Writes what it can of the queue, then closes; raises nothing (nothing more can be
     // done). Lines still queued are dropped.
@@ -60,15 +73,26 @@ public:
     // Test seam: the system call that writes to the opened file (::write by default).
     using Writer = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
     void set_writer(Writer w) { writer_ = std::move(w); }
+    // Test seam: how the port asks for its file system's free space (::fstatvfs by default).
+    using SpaceProbe = std::function<int(int fd, struct statvfs* out)>;
+    void set_space_probe(SpaceProbe probe) { space_probe_ = std::move(probe); }
 
 private:
     void queue_text(std::string_view bytes);
-    // Writes the queue. `line_start` is where the line being sent begins in it. False
-    // when a write failed: then the queue holds the unwritten lines before that line.
-    bool write_queue(std::size_t line_start);
+    // Writes the queue. `line_start` is where the line being sent begins in it. Returns 0,
+    // or the error code when the write failed: then the queue holds the unwritten lines
+    // before that line.
+    int write_queue(std::size_t line_start);
+    // Sends the whole queue, waiting while the port is busy; the error code or 0, and in
+    // `done` how much went out.
+    int send(std::size_t& done);
+    // Whether `bytes` more leave the file system's reserve untouched.
+    bool room_for(std::size_t bytes) const;
 
     std::filesystem::path path_;
     int fd_ = -1;
+    bool on_disk_ = false;  // a regular file: it takes from the file system's space
+    std::chrono::milliseconds timeout_{10000};
     std::string queue_;
     int width_ = 80;
     int column_ = 0;
@@ -77,6 +101,7 @@ private:
     long fault_line_ = 0;
     int fault_times_ = 0;
     Writer writer_;
+    SpaceProbe space_probe_;
     PrintoutHook hook_;
     std::string name_;
     off_t begin_ = 0;

@@ -59,7 +59,7 @@ void PrintoutArchive::add(const std::filesystem::path& print_file, std::uintmax_
             return;
         }
     }
-    failures_.push_back(std::string(kPrefix) + name + ": keine freie Nummer.");
+    failures_.push_back(std::string(kPrefix) + name + ": no free number");
 }
 
 }  // namespace vprinter

@@ -1,9 +1,9 @@
 #include <string>
 
 #include "platform/keys.h"
-#include "screen/errors.h"
+#include "screen/display.h"
+#include "screen/error_handler.h"
 #include "screen/flow.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -69,7 +69,7 @@ ErrorDecision decide_error(int code, Activity activity) {
     return d;
 }
 
-Then handle_error(Program& p, const RuntimeError& e, Activity activity) {
+Then handle_error(Display& p, const RuntimeError& e, Activity activity) {
     const ErrorDecision d = decide_error(e.code, activity);
     TextScreen& s = p.screen;
     const ColourPair hint = visible(p.colours.HintColour);

@@ -1,11 +1,11 @@
 #include "screen/field_editor.h"
 
-#include <cstdlib>
 #include <optional>
 
+#include "format/number_entry.h"
 #include "platform/keys.h"
+#include "screen/display.h"
 #include "screen/flow.h"
-#include "screen/program.h"
 
 namespace {
 
@@ -14,60 +14,32 @@ constexpr unsigned char kHardBlank = 255;  // shows as a blank but survives the 
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// The value of an entry: optional minus, digits, optional point and decimals; anything
-// else ends it. The accepted prefix goes through strtod so the double is the exact
-// decimal conversion of what was typed.
-double number_of(const std::string& text) {
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') ++i;
-    while (i < text.size() && is_digit(text[i])) ++i;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && is_digit(text[i])) ++i;
-    }
-    const std::string prefix = text.substr(0, i);
-    const double v = std::strtod(prefix.c_str(), nullptr);
-    return v == 0 ? 0.0 : v;  // "-0" is no negative number
-}
-
 struct Checked {
     std::string text;
     const char* error = nullptr;  // UTF-8 message, or none
 };
 
-// Reads the field from its last cell to its first, as the checks need it.
+// The field's characters without its blanks, checked as every number entry is.
 Checked read_number_field(const TextScreen& s, const FieldRequest& r) {
     Checked out;
-    int points = 0, minus = 0, before_point = 0;
-    for (int c = r.column + r.length - 1; c >= r.column; --c) {
-        const unsigned char ch = s.char_at(r.row, c);
-        if (ch == kBlank) continue;
-        if (ch == '.' && ++points > 1) {
-            out.error = "Nur 1 Komma kann eingegeben werden";
-            return out;
-        }
-        if (ch == '-' && ++minus > 1) {
+    for (int c = r.column; c < r.column + r.length; ++c)
+        if (s.char_at(r.row, c) != kBlank) out.text += static_cast<char>(s.char_at(r.row, c));
+    switch (fmt::check_number_entry(out.text, r.integer_places)) {
+        case fmt::EntryFault::none: break;
+        case fmt::EntryFault::two_points: out.error = "Nur 1 Komma kann eingegeben werden"; break;
+        case fmt::EntryFault::misplaced_minus:
             out.error = "Es ist nur 1 Minuszeichen am Anfang zulässig";
-            return out;
-        }
-        if ((is_digit(ch) || ch == '-') && points > 0) ++before_point;
-        out.text.insert(out.text.begin(), static_cast<char>(ch));
+            break;
+        case fmt::EntryFault::too_many_places:
+            out.error = "zu viele Vorkommastellen oder falsche Eingabe";
+            break;
     }
-    if (minus == 1 && out.text.front() != '-') {
-        out.error = "Es ist nur 1 Minuszeichen am Anfang zulässig";
-        return out;
-    }
-    int places = before_point;
-    if (places == 0)  // no point, or nothing before it: the whole entry counts
-        for (unsigned char ch : out.text)
-            if (is_digit(ch) || ch == '.' || ch == '-') ++places;
-    if (places > r.integer_places) out.error = "zu viele Vorkommastellen oder falsche Eingabe";
     return out;
 }
 
 class Editor {
 public:
-    Editor(Program& p, const FieldRequest& r, bool numeric)
+    Editor(Display& p, const FieldRequest& r, bool numeric)
         : p_(p), s_(p.screen), r_(r), numeric_(numeric), cursor_(r.column) {}
 
     FieldResult run() {
@@ -185,11 +157,11 @@ private:
             return std::nullopt;
         }
         res.text = std::move(checked.text);
-        res.number = number_of(res.text);
+        res.number = fmt::number_of_entry(res.text);
         return res;
     }
 
-    Program& p_;
+    Display& p_;
     TextScreen& s_;
     const FieldRequest& r_;
     const bool numeric_;
@@ -201,15 +173,15 @@ private:
 
 }  // namespace
 
-FieldResult EditTextField(Program& p, const FieldRequest& request) {
+FieldResult EditTextField(Display& p, const FieldRequest& request) {
     return Editor(p, request, false).run();
 }
 
-FieldResult EditNumberField(Program& p, const FieldRequest& request) {
+FieldResult EditNumberField(Display& p, const FieldRequest& request) {
     return Editor(p, request, true).run();
 }
 
-void ShowInputError(Program& p, std::string_view utf8_message) {
+void ShowInputError(Display& p, std::string_view utf8_message) {
     p.beep();
     if (p.form_context == "1") return;
     TextScreen& s = p.screen;

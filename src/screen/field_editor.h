@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-struct Program;
+struct Display;
 
 struct FieldRequest {
     int row = 1;
@@ -30,7 +30,7 @@ struct FieldResult {
     bool untouched_enter = false; // the "AN" marker: left with Enter without being touched
 };
 
-FieldResult EditTextField(Program& p, const FieldRequest& request);
-FieldResult EditNumberField(Program& p, const FieldRequest& request);
+FieldResult EditTextField(Display& p, const FieldRequest& request);
+FieldResult EditNumberField(Display& p, const FieldRequest& request);
 // Beep; outside the net pay form also the message on the hint line and a key.
-void ShowInputError(Program& p, std::string_view utf8_message);
+void ShowInputError(Display& p, std::string_view utf8_message);

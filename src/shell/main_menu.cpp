@@ -3,7 +3,7 @@
 
 #include "platform/keys.h"
 #include "printer/printer_codes.h"
-#include "screen/program.h"
+#include "program/program.h"
 #include "screen/toolkit.h"
 #include "shell/shell.h"
 

@@ -1,11 +1,19 @@
 #pragma once
 // Start-up, the main menu and the dispatcher.
+#include <functional>
+
 #include "screen/flow.h"
 
 struct Program;
+class TerminalConsole;
 
 // The whole run: start-up, then the dispatcher until "Ende" (0) or the error handler's end.
 int run_program(Program& p);
+
+// Runs `run` (the whole program) on the terminal and returns its status. Whatever escapes it
+// (out of memory, any other fault) ends the run with the terminal given back, a one-line
+// German message on stderr and status 1; so does a fault that would end in std::terminate.
+int run_on_terminal(TerminalConsole& terminal, const std::function<int()>& run);
 
 // The start-up sequence up to (not including) the main menu entry.
 void start_up(Program& p);

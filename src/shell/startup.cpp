@@ -1,11 +1,16 @@
+#include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
+#include <unistd.h>
 
 #include "masterdata/master_data_file.h"
 #include "masterdata/master_data_screens.h"
 #include "netpay/net_pay.h"
 #include "platform/instructions_viewer.h"
-#include "screen/errors.h"
-#include "screen/program.h"
+#include "platform/terminal_console.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "screen/toolkit.h"
 #include "shell/shell.h"
 #include "tables/income_tax_screen.h"
@@ -30,7 +35,7 @@ Entry show_instructions(Program& p) {
     ResetScreen(p.screen);
     guarded(p, Activity::Instructions, [&] {
         if (!view_text_file(p.console, p.screen.video(), p.folder / "BEDIENUNG.DOC"))
-            raise_error(err::FileNotFound, 3);
+            raise_error(err::FileNotFound, place::Instructions);
     });
     return Entry::MainMenuTop;
 }
@@ -94,4 +99,38 @@ int run_program(Program& p) {
             }
         }
     }
+}
+
+namespace {
+
+TerminalConsole* g_terminal = nullptr;
+
+void give_up(const char* message) {
+    if (g_terminal != nullptr) g_terminal->restore();
+    std::fprintf(stderr, "brixo95: %s\n", message);
+    std::fflush(stderr);
+}
+
+[[noreturn]] void on_terminate() {
+    give_up("Unerwarteter Programmfehler - das Programm wurde beendet.");
+    ::_exit(1);
+}
+
+}  // namespace
+
+int run_on_terminal(TerminalConsole& terminal, const std::function<int()>& run) {
+    g_terminal = &terminal;
+    const std::terminate_handler before = std::set_terminate(on_terminate);
+    int status = 1;
+    try {
+        status = run();
+        terminal.restore();
+    } catch (const std::bad_alloc&) {
+        give_up("Nicht genug Arbeitsspeicher - das Programm wurde beendet.");
+    } catch (...) {
+        give_up("Unerwarteter Programmfehler - das Programm wurde beendet.");
+    }
+    std::set_terminate(before);
+    g_terminal = nullptr;
+    return status;
 }

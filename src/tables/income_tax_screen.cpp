@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "format/format.h"
 #include "payroll/payroll.h"
+#include "program/program.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -50,8 +50,8 @@ private:
         for (int i = 0; i < 3; ++i) p_.at(5 + i, 3, c_.TextColour, kHeadings[i]);
     }
 
-    void show_table() { p_.at(19, 22, c_.TextColour, fmt::mask(p_.income_tax_table, 1, 0)); }
-    void show_income() { p_.at(19, 61, c_.TextColour, fmt::mask(income_, 9, 2)); }
+    void show_table() { p_.at(19, 22, c_.TextColour, fmt::screen_mask(p_.income_tax_table, 1, 0)); }
+    void show_income() { p_.at(19, 61, c_.TextColour, fmt::screen_mask(income_, 9, 2)); }
     void blank(const FieldRequest& f) { p_.at(f.row, f.column, c_.TextColour, f.blank_template); }
 
     void hint(const std::string& utf8) {
@@ -105,10 +105,10 @@ private:
         const double rate = income_ == 0 ? 0 : 100 * (tax + surcharge) / income_ + 0.0;
         const ColourPair title = c_.TitleColour;
         p_.at(row_, 7, title, fmt::general_number(p_.income_tax_table));
-        p_.at(row_, 13, title, fmt::mask(income_, 10, 2));
-        p_.at(row_, 32, title, fmt::mask(tax, 10, 2));
-        p_.at(row_, 47, title, fmt::mask(surcharge, 10, 2));
-        p_.at(row_, 68, title, fmt::mask(rate, 3, 2));
+        p_.at(row_, 13, title, fmt::screen_mask(income_, 10, 2));
+        p_.at(row_, 32, title, fmt::screen_mask(tax, 10, 2));
+        p_.at(row_, 47, title, fmt::screen_mask(surcharge, 10, 2));
+        p_.at(row_, 68, title, fmt::screen_mask(rate, 3, 2));
         p_.screen.colour(c_.TextColour);
     }
 

@@ -7,46 +7,38 @@
 #include <string_view>
 #include <vector>
 
+#include "format/format.h"
 #include "payroll/payroll.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
-#include "screen/errors.h"
+#include "program/program.h"
+#include "screen/error_handler.h"
 #include "screen/field_editor.h"
-#include "screen/format.h"
-#include "screen/program.h"
 #include "screen/toolkit.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"
 
 namespace {
 
+// What the screen shows of each table; the numbers are tables::tax_table's.
 struct Table {
     int menu_row;
     const char* menu_text;
-    bool income_tax;
-    double table_kind;   // wage tax tables: 1 allgemeine, 2 besondere
-    double pay_period;   // wage tax tables: 1 Monat, 2 Tag, 3 Woche, 4 Jahr
-    double tax_class;    // income tax tables: 1 Grundtabelle, 3 Splittingtabelle
-    const char* period_word;
-    double offset;
-    double step;
+    const char* period_word;  // in the heading
 };
 
-constexpr Table kTables[10] = {
-    {5, "<1>............ allgemeine Monatslohnsteuertabelle", false, 1, 1, 0, "  Monat  ", 4.65, 4.5},
-    {6, "<2>............ allgemeine Tageslohnsteuertabelle", false, 1, 2, 0, "   Tag   ", 0.14, 0.15},
-    {7, "<3>............ allgemeine Wochenlohnsteuertabelle", false, 1, 3, 0, "  Woche  ", 1.07, 1.05},
-    {8, "<4>............ allgemeine Jahreslohnsteuertabelle", false, 1, 4, 0, "  Jahr   ", 55.99, 54},
-    {10, "<5>............ besondere  Monatslohnsteuertabelle", false, 2, 1, 0, "  Monat  ", 4.65, 4.5},
-    {11, "<6>............ besondere  Tageslohnsteuertabelle", false, 2, 2, 0, "   Tag   ", 0.14, 0.15},
-    {12, "<7>............ besondere  Wochenlohnsteuertabelle", false, 2, 3, 0, "  Woche  ", 1.07, 1.05},
-    {13, "<8>............ besondere  Jahreslohnsteuertabelle", false, 2, 4, 0, "  Jahr   ", 55.99, 54},
-    {15, "<9>............ Einkommensteuer Grundtabelle", true, 0, 0, 1, "Grundtabelle    ", 0, 54},
-    {16, "<10>........... Einkommensteuer Splittingtabelle", true, 0, 0, 3, "Splittingtabelle", 0, 108},
+constexpr Table kTables[tables::table_count] = {
+    {5, "<1>............ allgemeine Monatslohnsteuertabelle", "  Monat  "},
+    {6, "<2>............ allgemeine Tageslohnsteuertabelle", "   Tag   "},
+    {7, "<3>............ allgemeine Wochenlohnsteuertabelle", "  Woche  "},
+    {8, "<4>............ allgemeine Jahreslohnsteuertabelle", "  Jahr   "},
+    {10, "<5>............ besondere  Monatslohnsteuertabelle", "  Monat  "},
+    {11, "<6>............ besondere  Tageslohnsteuertabelle", "   Tag   "},
+    {12, "<7>............ besondere  Wochenlohnsteuertabelle", "  Woche  "},
+    {13, "<8>............ besondere  Jahreslohnsteuertabelle", "  Jahr   "},
+    {15, "<9>............ Einkommensteuer Grundtabelle", "Grundtabelle    "},
+    {16, "<10>........... Einkommensteuer Splittingtabelle", "Splittingtabelle"},
 };
-
-constexpr double kMaxAmount = 9000000;
-constexpr double kLastBound = 9900000;  // no table runs past this
 
 const std::string kKeyHint = "ESC ==> Hauptmenü               <D> Drucken             <K> ==> Korrektur   ";
 const std::string kStopHint = "                            F3 ==> S T O P                                  ";
@@ -68,7 +60,7 @@ const std::array<Field, 3> kFields = {{
 
 bool acceptable(int field, double v) {
     if (field == 0) return std::floor(v) >= 1 && std::floor(v) <= 10;
-    return v <= kMaxAmount;
+    return v <= tables::table_max_amount;
 }
 
 void hint(Program& p, const std::string& utf8, bool cursor_visible) {
@@ -104,7 +96,9 @@ void restore_inputs(Program& p) {
 
 class Printout {
 public:
-    explicit Printout(Program& p) : p_(p), c_(p.pcase), t_(kTables[static_cast<int>(p.print_table) - 1]) {
+    explicit Printout(Program& p)
+        : p_(p), c_(p.pcase), w_(kTables[static_cast<int>(p.print_table) - 1]),
+          t_(tables::tax_table(static_cast<int>(p.print_table))) {
         line_.reserve(160);
     }
 
@@ -114,20 +108,10 @@ public:
         p_.printer.set_width(140);
         send(p_.printer_codes.PrinterCondensed);
         send(p_.printer_codes.PrinterPitch);
-        c_.taxable_wage = p_.print_from;
-        c_.table_kind = 1;
-        c_.child_allowances = 0;
-        c_.tax_free_allowance = 0;
-        // A published table knows no pension payments and no age relief of the last case.
-        c_.age_relief = 0;
-        c_.pension_payments = 0;
+        tables::set_table_inputs(c_, t_, p_.print_from);
         if (t_.income_tax) {
-            c_.tax_class = t_.tax_class;
             income_tax_table();
         } else {
-            c_.table_kind = t_.table_kind;
-            c_.pay_period_table = t_.pay_period;
-            if (t_.pay_period == 2 || t_.pay_period == 3) c_.period_count = 1;
             wage_tax_table();
         }
     }
@@ -161,7 +145,7 @@ private:
 
     void wage_heading() {
         if (wage_heading_.empty()) {
-            const std::string word = t_.period_word;
+            const std::string word = w_.period_word;
             const std::string title = c_.table_kind == 2 ? "besondere Tabelle " : "allgemeine Tabelle ";
             for (const std::string& l : {
                      std::string("┌─────────┬────┬──────────╥────┬─────────────────────────────────────────────────────────────────┐"),
@@ -178,7 +162,7 @@ private:
     void wage_tax_table() {
         wage_heading();
         tables::WageRowFeed rows(c_, p_.master, tables::first_bracket(p_.print_from, t_.offset, t_.step), t_.step,
-                                 p_.print_to, kLastBound);
+                                 p_.print_to, tables::table_last_bound);
         const bool laser_4l = p_.master.printer_type == 4;
         int row = 1;
         for (;;) {
@@ -208,30 +192,27 @@ private:
     void income_heading() {
         send_utf8("┌────────────────────────────────┬───────────────────┐");
         send_utf8("│   zu versteuerndes Einkommen   │ Einkommensteuer 95│");
-        send_utf8(std::string("│      von               bis     │ ") + t_.period_word + "  │");
+        send_utf8(std::string("│      von               bis     │ ") + w_.period_word + "  │");
         send_utf8("└────────────────────────────────┴───────────────────┘");
     }
 
     void income_tax_table() {
-        double income = p_.print_from;
-        if (income == 0) income = c_.tax_class == 3 ? 11232 : 5616;
+        tables::IncomeTaxRowFeed rows(t_, p_.print_from, p_.print_to);
         send(p_.printer_codes.PrinterReset);
         send(p_.printer_codes.PrinterPitch);
         income_heading();
         int row = 1;
         for (;;) {
             if (stopped()) return;
-            const payroll::TariffResult r = payroll::tariff_tax(income, c_.tax_class);
-            const double lower = c_.tax_class == 3 ? 2 * r.stepped_income : r.stepped_income;
+            const tables::IncomeTaxRow r = rows.next();
             line_.clear();
-            fmt::append_mask(line_, lower, 13, 0);
+            fmt::append_mask(line_, r.lower, 13, 0);
             line_.append(7, ' ');
-            fmt::append_mask(line_, lower + t_.step - 1, 13, 0);
+            fmt::append_mask(line_, r.upper, 13, 0);
             line_.append(5, ' ');
             fmt::append_mask(line_, r.tax, 12, 0);
             send(line_);
-            if (p_.print_to <= income || income > kLastBound) return;
-            income = lower + t_.step;
+            if (r.last) return;
             if (++row == 60) {
                 empty_lines(10);
                 income_heading();
@@ -242,7 +223,8 @@ private:
 
     Program& p_;
     PayrollCase& c_;
-    const Table& t_;
+    const Table& w_;
+    const tables::TaxTable& t_;
     std::string line_;
     std::vector<std::string> wage_heading_;
 };
@@ -303,7 +285,7 @@ int edit_field(Program& p, int i) {
         if (i == 0) v = std::floor(v);
         p.*f.value = v;
         p.at(f.request.row, f.request.column, p.colours.TextColour, f.request.blank_template);
-        p.at(f.request.row, f.show_column, p.colours.TextColour, fmt::mask(v, f.show_places, f.show_decimals));
+        p.at(f.request.row, f.show_column, p.colours.TextColour, fmt::screen_mask(v, f.show_places, f.show_decimals));
         if (r.outcome == Outcome::UpChanged) return i == 0 ? 0 : i - 1;
         return i + 1;
     }

@@ -1,14 +1,47 @@
 #include "tables/table_rows.h"
 
-#include <cmath>
+#include "payroll/payroll.h"
 
 namespace tables {
 
-double first_bracket(double from, double offset, double step) {
-    double k = (from - offset) / step;
-    k = std::floor(100000 * k) / 100000;
-    if (k == std::floor(k)) return offset + step * k;
-    return offset + step * (std::floor(k) + 1);
+namespace {
+
+constexpr TaxTable kTables[table_count] = {
+    {false, 1, 1, 0, 4.65, 4.5},  {false, 1, 2, 0, 0.14, 0.15}, {false, 1, 3, 0, 1.07, 1.05},
+    {false, 1, 4, 0, 55.99, 54},  {false, 2, 1, 0, 4.65, 4.5},  {false, 2, 2, 0, 0.14, 0.15},
+    {false, 2, 3, 0, 1.07, 1.05}, {false, 2, 4, 0, 55.99, 54},  {true, 0, 0, 1, 0, 54},
+    {true, 0, 0, 3, 0, 108},
+};
+
+}  // namespace
+
+const TaxTable& tax_table(int number) { return kTables[number - 1]; }
+
+void set_table_inputs(PayrollCase& c, const TaxTable& t, double from) {
+    c.taxable_wage = from;
+    c.table_kind = 1;
+    c.child_allowances = 0;
+    c.tax_free_allowance = 0;
+    c.age_relief = 0;
+    c.pension_payments = 0;
+    if (t.income_tax) {
+        c.tax_class = t.tax_class;
+    } else {
+        c.table_kind = t.table_kind;
+        c.pay_period_table = t.pay_period;
+        if (t.pay_period == 2 || t.pay_period == 3) c.period_count = 1;
+    }
+}
+
+IncomeTaxRowFeed::IncomeTaxRowFeed(const TaxTable& t, double from, double to)
+    : t_(t), income_(from == 0 ? (t.tax_class == 3 ? 11232 : 5616) : from), to_(to) {}
+
+IncomeTaxRow IncomeTaxRowFeed::next() {
+    const payroll::TariffResult r = payroll::tariff_tax(income_, t_.tax_class);
+    const double lower = t_.tax_class == 3 ? 2 * r.stepped_income : r.stepped_income;
+    const IncomeTaxRow row{lower, lower + t_.step - 1, r.tax, to_ <= income_ || income_ > table_last_bound};
+    income_ = lower + t_.step;
+    return row;
 }
 
 }  // namespace tables

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "format/format.h"
 #include "payroll/payroll.h"
-#include "screen/format.h"
 
 namespace tables {
 

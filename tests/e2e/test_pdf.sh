@@ -56,7 +56,7 @@ e2e_keys Up Enter
 
 # The command: LPT1.PRN of the current folder to LPT1.pdf, both printouts, two pages.
 out=$(cd "$E2E_DIR" && "$E2E_PROGRAM" pdf 2>&1) || e2e_fail "brixo95 pdf failed: $out"
-[ "$out" = "LPT1.pdf: 2 Seiten A4" ] || e2e_fail "brixo95 pdf said: $out"
+[ "$out" = "LPT1.pdf: 2 pages A4" ] || e2e_fail "brixo95 pdf said: $out"
 pdfinfo "$E2E_DIR/LPT1.pdf" | grep -q '^Pages: *2$' || e2e_fail "LPT1.pdf is not two pages"
 # Forms of 20 lines: the sheet (23 lines) and the table (38 lines) take two pages each.
 "$E2E_PROGRAM" pdf "$E2E_DIR/LPT1.PRN" -o "$E2E_DIR/kurz.pdf" --form-lines 20 >/dev/null ||
@@ -68,11 +68,11 @@ pdfinfo "$E2E_DIR/kurz.pdf" | grep -q "^Pages: *4$" || e2e_fail "20-line forms d
 err=$("$E2E_PROGRAM" pdf "$E2E_DIR/leer.prn" 2>&1)
 status=$?
 [ "$status" = 1 ] || e2e_fail "an empty file gives status $status"
-[[ $err == *"enthält nichts, was gedruckt würde"* ]] || e2e_fail "an empty file says: $err"
+[[ $err == *"holds nothing that would have been printed"* ]] || e2e_fail "an empty file says: $err"
 [ -e "$E2E_DIR/leer.pdf" ] && e2e_fail "an empty file gave a PDF"
 # Unknown sequences are counted on standard error.
 printf 'A\033Gb\001\r\n' > "$E2E_DIR/fremd.prn"
 err=$("$E2E_PROGRAM" pdf "$E2E_DIR/fremd.prn" 2>&1 >/dev/null)
-[ "$err" = "Übergangen: 1 unbekannte Steuerfolgen, 1 Steuerzeichen, 0 Zeichen jenseits des Rands." ] ||
+[ "$err" = "brixo95 pdf: skipped 1 unknown escape sequences, 1 stray control bytes, 0 characters past the right edge" ] ||
     e2e_fail "a foreign file says: $err"
 e2e_pass "--pdf gives a PDF per printout beside an unchanged LPT1.PRN; brixo95 pdf converts it"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keys.h"
-#include "screen/errors.h"
+#include "screen/error_handler.h"
 #include "screen/flow.h"
 #include "test_support.h"
 

@@ -3,7 +3,11 @@
 // while a result sheet or a tax table is on its way.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <functional>
 #include <map>
@@ -380,6 +384,67 @@ TEST_F(FaultMatrix, ResultSheetAfterAPrinterFaultPrintsWholeAgain) {
         EXPECT_EQ(r.con.keys_left(), 0u);
         const std::size_t before = f.line == 0 ? 0 : static_cast<std::size_t>(f.line - 1);
         EXPECT_EQ(read_file(lpt), joined(sheet, before) + joined(sheet, sheet.size()));
+    }
+}
+
+// A printer that takes nothing: LPT1.PRN a FIFO nobody reads. The table stops with the
+// time-out, its page eject meets the time-out again, and the program goes on.
+TEST_F(FaultMatrix, APrinterFifoWithoutAReaderIsATimeOutNotAHang) {
+    ASSERT_EQ(::mkfifo(lpt.c_str(), 0600), 0);
+    ProgramRun r(dir);
+    r.p.printer.set_timeout(std::chrono::milliseconds(20));
+    r.then("{Down}{Down}{Down}{Enter}1{Enter}4000{Enter}4100{Enter}D");
+    const int reply = r.then("xx");
+    for (int k : {reply, reply + 1})
+        r.at(k, [&] { EXPECT_TRUE(r.hint().starts_with(" Überprüfen Sie bitte die Peripherie ")) << r.hint(); });
+    r.then(kQuit);
+    r.go();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.con.keys_left(), 0u);
+    EXPECT_EQ(r.con.beeps(), 2);
+}
+
+// A table that would fill the disk stops out of paper before the file system's reserve;
+// W after space was made prints on without a loss, A keeps the whole lines printed.
+TEST_F(FaultMatrix, ATableThatWouldFillTheDiskStopsOutOfPaper) {
+    const std::string to_print = "{Down}{Down}{Down}{Enter}1{Enter}4000{Enter}9000{Enter}D";
+    const std::string paper = fault_free(to_print + kQuit);
+    ASSERT_GT(paper.size(), 200000u) << "more than a few writes of the port";
+    constexpr std::uint64_t kSize = std::uint64_t{1} << 30;
+    for (const Answer answer : {Answer::Retry, Answer::Abandon}) {
+        SCOPED_TRACE(answer == Answer::Retry ? "W" : "A");
+        fs::remove_all(lpt);
+        ProgramRun r(dir);
+        std::uint64_t free = kSize / 100 + 100000;  // the reserve and room for about one write
+        r.p.printer.set_space_probe([&](int fd, struct statvfs* out) {
+            struct stat st {};
+            ::fstat(fd, &st);
+            *out = {};
+            out->f_frsize = 1;
+            out->f_blocks = kSize;
+            out->f_bavail = free - std::min<std::uint64_t>(free, static_cast<std::uint64_t>(st.st_size));
+            return 0;
+        });
+        r.then(to_print);
+        const int reply = r.then(answer == Answer::Retry ? "xW" : "xAx");
+        r.at(reply, [&] { EXPECT_TRUE(r.hint().starts_with(" Kein Papier im Drucker !  ")) << r.hint(); });
+        r.at(reply + 1, [&] {
+            EXPECT_TRUE(r.hint().starts_with("             <A> ==>  Abbruch")) << r.hint();
+            EXPECT_LE(read_file(lpt).size(), 100000u);
+            if (answer == Answer::Retry) free = kSize;
+        });
+        r.then(kQuit);
+        r.go();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.con.keys_left(), 0u);
+        const std::string printed = read_file(lpt);
+        if (answer == Answer::Retry) {
+            EXPECT_EQ(printed, paper);
+        } else {
+            ASSERT_GT(printed.size(), 0u);
+            EXPECT_EQ(paper.substr(0, printed.size()), printed);
+            EXPECT_TRUE(printed.ends_with("\r\n"));
+        }
     }
 }
 

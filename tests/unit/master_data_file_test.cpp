@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "format/format.h"
 #include "masterdata/master_data_file.h"
 #include "platform/atomic_file.h"
-#include "screen/errors.h"
-#include "screen/format.h"
+#include "platform/errors.h"
 #include "test_support.h"
 
 namespace {

@@ -198,6 +198,24 @@ TEST_F(MasterDataScreens, NamesKeepTypedBlanksAndRefuseDoubleQuotes) {
     EXPECT_TRUE(r.cursor_at(12, 56));
 }
 
+// A name longer than its field shows cut at the field's nine cells, with the rate and the
+// frame intact; passing it untouched keeps it whole, editing it stores what was edited.
+TEST_F(MasterDataScreens, LongNamesShowCutAtTheirFieldAndStayWholeUntilEdited) {
+    const std::string name(255, 'N');
+    std::string stamm = kShippedStamm;
+    stamm.replace(stamm.find("AOK"), 3, name);
+    stamm.replace(stamm.find("BKK"), 3, "Betriebskrankenkasse");
+    write_file(dir / "Stamm.dat", stamm);
+    ScreensRun r(dir, "{Enter}{Enter}{Right}{Right}X{Enter}");
+    ASSERT_TRUE(r.cursor_at(12, 56));
+    EXPECT_EQ(r.text(11, 34, 11), "<NNNNNNNNN>");
+    EXPECT_EQ(r.text(12, 34, 11), "<BeXriebsk>");
+    EXPECT_EQ(r.text(13, 34, 11), "<IKK      >");
+    EXPECT_EQ(r.text(11, 55, 8), "< 13.40>");
+    EXPECT_EQ(r.p.master.fund_name[0], name);
+    EXPECT_EQ(r.p.master.fund_name[1], "BeXriebsk");
+}
+
 // A new rate for fund 1, a two-word name for fund 2 and monitor type 1, then the end of page 3.
 const std::string kEdits = "{Enter}14.5{Enter}BKK Ost{Enter}" + times(7, "{Enter}") + "w" +
                            times(6, "{Enter}") + "w" + "{Enter}1{Enter}";

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen/format.h"
+#include "format/format.h"
 
 namespace {
 
@@ -31,6 +31,48 @@ TEST(AmountMask, RoundsHalfUpOnTheDecimalValue) {
         {1e-300, 7, 2, "      0.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(fmt::mask(c.v, c.places, c.decimals), c.shown) << c.v;
+}
+
+// Zero carries no sign in any mask, whether it is -0.0 or a negative value that rounds to
+// zero; paper and screen alike.
+TEST(AmountMask, ZeroShowsWithoutASign) {
+    struct Case { double v; int places, decimals; const char* shown; };
+    const Case cases[] = {
+        {-0.0, 7, 2, "      0.00"}, {-0.004, 7, 2, "      0.00"}, {-1e-12, 7, 2, "      0.00"},
+        {-0.0, 1, 0, "0"},          {-0.4, 2, 0, " 0"},           {-0.04, 2, 1, " 0.0"},
+        {-0.0, 13, 0, "            0"}, {-0.005, 7, 2, "     -0.01"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fmt::mask(c.v, c.places, c.decimals), c.shown) << c.v;
+        EXPECT_EQ(fmt::screen_mask(c.v, c.places, c.decimals), c.shown) << c.v;
+    }
+    EXPECT_EQ(fmt::general_number(-0.0), " 0 ");
+}
+
+// On screen a value never leaves its field: a fitting value is the paper text, anything
+// too wide or not a number fills the field with stars.
+TEST(AmountMask, OnScreenAnOverflowFillsTheFieldWithStars) {
+    struct Case { double v; int places, decimals; const char* screen; const char* paper; };
+    const Case cases[] = {
+        {9999999.99, 7, 2, "9999999.99", "9999999.99"},
+        {19999999.98, 7, 2, "**********", "%19999999.98"},
+        {9999999.996, 7, 2, "**********", "%10000000.00"},
+        {-999999.99, 7, 2, "-999999.99", "-999999.99"},
+        {-1000000, 7, 2, "**********", "%-1000000.00"},
+        {999999999.995, 9, 2, "************", "%1000000000.00"},
+        {-999999.999, 7, 2, "**********", "%-1000000.00"},
+        {10, 1, 0, "*", "%10"},
+        {1e308, 7, 2, "**********", nullptr},
+        {INFINITY, 7, 2, "**********", nullptr},
+        {-INFINITY, 4, 2, "*******", nullptr},
+        {NAN, 3, 2, "******", nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fmt::screen_mask(c.v, c.places, c.decimals), c.screen) << c.v;
+        if (c.paper) {
+            EXPECT_EQ(fmt::mask(c.v, c.places, c.decimals), c.paper) << c.v;
+        }
+    }
 }
 
 // The quick way the amounts are written, against the way by sixteen decimal digits:

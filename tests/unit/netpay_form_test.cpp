@@ -104,6 +104,20 @@ TEST_F(NetPayForm, TheFundHelpNamesTheFiveFunds) {
               "1  Kasse\xff" "Ein    2  Betriebs1    3  Innung123    4  Angestell    5  Ersatzkas");
 }
 
+// Names longer than their field (the file allows 255 bytes) stop at the hint line's end.
+TEST_F(NetPayForm, LongFundNamesStopAtTheEndOfTheHintLine) {
+    enter(2);
+    EXPECT_TRUE(open("0").waiting);
+    const std::string frame_right = p.screen.row_bytes(21, 79, 2), below = p.screen.row_bytes(22, 1, 80);
+    p.master.fund_name[1] = std::string(255, 'L');
+    enter(2);
+    EXPECT_TRUE(open("0").waiting);
+    EXPECT_EQ(p.screen.row_bytes(21, 3, 76), "1  AOK    2  " + std::string(63, 'L'));
+    EXPECT_EQ(p.screen.row_bytes(21, 79, 2), frame_right);
+    EXPECT_EQ(p.screen.row_bytes(22, 1, 80), below);
+    EXPECT_EQ(p.master.fund_name[1], std::string(255, 'L'));
+}
+
 // Field positions as counted by Enter presses from the first field (month table).
 struct FieldAt {
     int enters;

@@ -256,6 +256,33 @@ TEST_F(ResultScreen, ASearchWithoutMatchSaysSoAndReturnsToTheWageField) {
     EXPECT_EQ(p.screen.cursor_row(), 16);
 }
 
+// An AUSZAHLUNG of ten million or more fills its field with stars on screen and keeps the
+// frame; the next case's figure covers the stars whole. The sheet keeps the full figure.
+TEST_F(ResultScreen, AnAmountTooWideForItsFieldStaysInsideIt) {
+    enter(8);
+    entry("1");
+    enter(3);
+    entry("9999999.99");
+    enter(2);
+    entry("9999999.99");
+    keys({'D', key::Enter, key::Enter});
+    const auto first = open("0");
+    EXPECT_EQ(first.entry, Entry::NetPayNextCase);
+    const std::string frame = row(4, 79, 2);
+    EXPECT_EQ(row(17, 43, 38), "AUSZAHLUNG                **********" + frame);
+    EXPECT_EQ(row(4, 69, 12), "9999999.99" + frame);
+    const auto sheet = lines_of(read_file(dir / "LPT1.PRN"));
+    ASSERT_EQ(sheet.size(), 23u);
+    EXPECT_NE(sheet[19].find("AUSZAHLUNG                %13826606.59"), std::string::npos) << sheet[19];
+
+    entry("4000");
+    enter(2);
+    entry("5");
+    EXPECT_TRUE(run(Entry::NetPayNextCase).waiting);
+    EXPECT_EQ(row(17, 43, 38), "AUSZAHLUNG                   2369.63" + frame);
+    for (int r = 4; r <= 18; ++r) EXPECT_EQ(row(r, 79, 2), frame) << "row " << r;
+}
+
 struct Fault {
     int code;
     long line;

@@ -30,6 +30,17 @@ TEST(PayrollSurcharges, SolidaritySurcharge) {
         {5 * 29.09, 1, day, 5, 10.90},
         {188.16, 1, week, 1, 14.11},
         {50, 1, day, 0, 3.75},  // count 0: no limit at all
+        // class III: Freigrenze 7.40 a day, 51.80 a week, times the count
+        {5, 1, day, 1, 0.25},
+        {5, 3, day, 1, 0},
+        {10, 3, day, 1, 0.51},
+        {14.80, 3, day, 2, 0},
+        {20, 3, day, 2, 1.03},
+        {40, 1, week, 1, 2.82},
+        {40, 3, week, 1, 0},
+        {60, 3, week, 1, 1.64},
+        {103.60, 3, week, 2, 0},
+        {110, 3, week, 2, 1.28},
         // yearly
         {1332, 1, year, 0, 0},
         {1500, 1, year, 0, 33.60},

@@ -1,34 +1,29 @@
 // Lohnsteuer 1995: yearly tax and the tax of the pay period.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "payroll/payroll.h"
 
 namespace {
 
-using payroll::annual_wage_tax;
-using payroll::period_wage_tax;
+using payroll::PayPeriod;
+using Args = payroll::WageTaxInputs;
 
-constexpr double month = 1, day = 2, week = 3, year = 4;
+constexpr PayPeriod month = PayPeriod::month, day = PayPeriod::day, week = PayPeriod::week, year = PayPeriod::year;
 
-struct Args {
-    double wage, tax_class, table_kind, period, count, children, allowance, age_relief, pension;
-};
-
-std::ostream& operator<<(std::ostream& os, const Args& a) {
-    return os << a.wage << " class " << a.tax_class << " kind " << a.table_kind << " period "
-              << a.period << " count " << a.count << " children " << a.children << " allowance "
-              << a.allowance << " age " << a.age_relief << " pension " << a.pension;
+std::string describe(const Args& a) {
+    std::ostringstream os;
+    os << a.wage << " class " << a.tax_class << " kind " << a.table_kind << " period "
+              << static_cast<int>(a.pay_period) << " count " << a.period_count << " children "
+              << a.child_allowances << " allowance " << a.tax_free_allowance << " age " << a.age_relief
+              << " pension " << a.pension_payments;
+    return os.str();
 }
 
-double annual(const Args& a, bool without_age_allowances) {
-    return annual_wage_tax(a.wage, a.tax_class, a.table_kind, a.period, a.count, a.children,
-                           a.allowance, a.age_relief, a.pension, without_age_allowances);
-}
-
-double period(const Args& a) {
-    return period_wage_tax(a.wage, a.tax_class, a.table_kind, a.period, a.count, a.children,
-                           a.allowance, a.age_relief, a.pension);
-}
+double annual(const Args& a, bool without_age_allowances) { return payroll::annual_wage_tax(a, without_age_allowances); }
+double period(const Args& a) { return payroll::period_wage_tax(a); }
 
 TEST(PayrollWageTax, YearlyTax) {
     struct Row { Args args; double tax; };
@@ -44,7 +39,7 @@ TEST(PayrollWageTax, YearlyTax) {
         {{4000, 0, 1, month, 1, 0, 0, 0, 0}, 0},       // no tax class
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.args);
+        SCOPED_TRACE(describe(r.args));
         EXPECT_EQ(annual(r.args, false), r.tax);
     }
 }
@@ -71,17 +66,72 @@ TEST(PayrollWageTax, TaxOfThePayPeriod) {
         {{150, 1, 1, day, 1, 0, 0, 0, 0}, 29.09},
         {{750, 1, 1, day, 5, 0, 0, 0, 0}, 5 * 29.09},
         {{1000, 1, 1, week, 1, 0, 0, 0, 0}, 188.16},
+        // yearly taxes of whole pfennigs per day (11952 / 360 = 33.20) or week (3276 x 7 / 360
+        // = 63.70): the day's share 0.0027777778 lies just above 1/360, so nothing is lost
+        {{163, 1, 1, day, 1, 0, 0, 0, 0}, 33.20},
+        {{547, 1, 1, week, 1, 0, 0, 0, 0}, 63.70},
+        // 650071 x 7 / 360 = 12640.2694: a day's share one digit larger would reach .27
+        {{24805, 1, 1, week, 1, 0, 0, 0, 0}, 12640.26},
         {{150, 1, 1, day, 0, 0, 0, 0, 0}, 0},  // count 0 multiplies the tax away
-        {{4000, 1, 1, 0, 1, 0, 0, 0, 0}, 0},   // no pay period
-        {{4000, 1, 1, 5, 1, 0, 0, 0, 0}, 0},
+        {{4000, 1, 1, PayPeriod::none, 1, 0, 0, 0, 0}, 0},   // no pay period
         {{4000, 0, 1, month, 1, 0, 0, 0, 0}, 0},
         // Versorgungs-Freibetrag 4800 and Altersentlastungsbetrag 3720; Freibetrag 500
         {{3000, 1, 1, month, 1, 0, 0, 1, 1000}, 260.58},
         {{3000, 1, 1, month, 1, 0, 500, 0, 0}, 308.66},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.args);
+        SCOPED_TRACE(describe(r.args));
         EXPECT_EQ(period(r.args), r.tax);
+    }
+}
+
+// The capped allowances come off the yearly wage exactly as a tax-free allowance of the
+// cap would: a cap one step of 54 DM away, or a hair above a step top, changes the tax.
+TEST(PayrollWageTax, CappedAllowancesEqualAFreibetragOfTheCap) {
+    struct Row { const char* what; Args with; Args same; };
+    const Row rows[] = {
+        // 40 % of 24000 a year is above the cap: 6000 a year is 500 a month
+        {"Versorgungs-Freibetrag", {5000, 1, 1, month, 1, 0, 0, 0, 2000}, {5000, 1, 1, month, 1, 0, 500, 0, 0}},
+        // 30776.49 - 3720 lies 0.50 above a step top; one DM more and it would lie below
+        {"Altersentlastungsbetrag", {30776.49, 1, 1, year, 0, 0, 0, 1, 0}, {30776.49, 1, 1, year, 0, 0, 3720, 0, 0}},
+        {"both", {5000, 3, 2, month, 1, 0, 0, 1, 2000}, {5000, 3, 2, month, 1, 0, 810, 0, 0}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(period(r.with), period(r.same));
+        Args none = r.with;
+        none.pension_payments = 0;
+        none.age_relief = 0;
+        EXPECT_GT(period(none), period(r.with));
+    }
+}
+
+TEST(PayrollWageTax, YearlyWageRaisedToTheTopOfItsStep) {
+    // 30025.99 is a step top (55.99 + 54 x 555). A thousandth of a DM above it is a step
+    // quotient 555.0000185, which is not whole at five decimals: the wage rises to 30079.99.
+    // Four ten-thousandths above it is less than a hundred-thousandth of a step: ignored.
+    struct Row { double wage, same_as; };
+    const Row rows[] = {{30025.99, 30000}, {30025.9904, 30025.99}, {30025.991, 30079.99}, {30079.99, 30026}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.wage);
+        const Args a{r.wage, 1, 1, year, 0, 0, 0, 0, 0};
+        Args b = a;
+        b.wage = r.same_as;
+        EXPECT_EQ(annual(a, false), annual(b, false));
+    }
+    EXPECT_LT(annual({30025.99, 1, 1, year, 0, 0, 0, 0, 0}, false), annual({30025.991, 1, 1, year, 0, 0, 0, 0, 0}, false));
+}
+
+TEST(PayrollWageTax, PositionalFormsTakeOnlyTheFourPeriodsAsPeriods) {
+    struct Row { double period; PayPeriod as; };
+    const Row rows[] = {{1, month}, {2, day}, {3, week}, {4, year}, {0, PayPeriod::none},
+                        {5, PayPeriod::none}, {2.5, PayPeriod::none}, {-1, PayPeriod::none}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.period);
+        const Args a{4000, 1, 1, r.as, 2, 0.5, 10, 1, 300};
+        EXPECT_EQ(payroll::period_wage_tax(4000, 1, 1, r.period, 2, 0.5, 10, 1, 300), period(a));
+        EXPECT_EQ(payroll::annual_wage_tax(4000, 1, 1, r.period, 2, 0.5, 10, 1, 300, true), annual(a, true));
+        EXPECT_EQ(payroll::solidarity_surcharge_of(500, 3, r.period, 2), payroll::solidarity_surcharge({500, 3, r.as, 2}));
     }
 }
 

@@ -1,12 +1,12 @@
 // Direktversicherung: input panel, comparison run, savings window and Direkt.dat.
 #include <gtest/gtest.h>
 
+#include "format/format.h"
 #include "netpay/pension_comparison.h"
+#include "netpay_support.h"
 #include "payroll/payroll.h"
 #include "platform/atomic_file.h"
 #include "platform/cp437.h"
-#include "screen/format.h"
-#include "netpay_support.h"
 
 namespace {
 

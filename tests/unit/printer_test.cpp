@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "printer/printer_codes.h"
 #include "printer/printer_port.h"
-#include "screen/errors.h"
+#include "platform/errors.h"
 #include "test_support.h"
 
 namespace {
@@ -184,6 +189,154 @@ TEST(PortOpen, AnUnopenablePortIsADeviceFault) {
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.code, err::DeviceFault);
     }
+}
+
+// ---- Ports that are no plain file ---------------------------------------------------
+
+using namespace std::chrono_literals;
+
+int code_of_failure(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const RuntimeError& e) {
+        return e.code;
+    }
+    return 0;
+}
+
+// Reads a FIFO until its writer closes it.
+std::string drain(int fd) {
+    std::string got;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR) return got;
+    }
+}
+
+// A file system of `size` bytes with `free` bytes left besides the port's file, as
+// fstatvfs reports it: what the port writes comes off the free space.
+PrinterPort::SpaceProbe file_system(std::uint64_t size, std::uint64_t free) {
+    return [=](int fd, struct statvfs* out) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        const auto used = static_cast<std::uint64_t>(st.st_size);
+        *out = {};
+        out->f_frsize = 1;
+        out->f_bsize = 4096;
+        out->f_blocks = size;
+        out->f_bavail = free > used ? free - used : 0;
+        return 0;
+    };
+}
+
+// A character device keeps no reserve: it takes nothing from a file system.
+TEST_F(Port, LinksDevicesAndFifosWithAReaderArePrintedTo) {
+    write_file(dir / "target", "");
+    std::filesystem::create_symlink(dir / "target", dir / "link");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::string from_fifo;
+    std::thread reader([&] {
+        const int fd = ::open((dir / "fifo").c_str(), O_RDONLY);
+        from_fifo = drain(fd);
+        ::close(fd);
+    });
+    for (const char* name : {"link", "fifo", "/dev/null"}) {
+        SCOPED_TRACE(name);
+        port.set_path(dir / name);
+        if (name[0] == '/') port.set_space_probe(file_system(1 << 30, 0));
+        port.print_line("Zeile");
+        port.finish();
+        port.close();
+    }
+    reader.join();
+    EXPECT_EQ(read_file(dir / "target"), "Zeile\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+    EXPECT_EQ(from_fifo, "Zeile\r\n");
+}
+
+TEST_F(Port, AFifoWithoutAReaderIsATimeOutAndARetryWithAReaderPrints) {
+    ASSERT_EQ(::mkfifo((dir / "LPT1.PRN").c_str(), 0600), 0);
+    port.set_timeout(100ms);
+    EXPECT_EQ(code_of_failure([&] { port.print_line("eins"); }), err::DeviceTimeout);
+
+    // A reader that comes and goes: the lines sent while it listened arrive, and the
+    // writes after it left are a time-out again, not the end of the program.
+    const int reader = ::open((dir / "LPT1.PRN").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    port.print_line("eins");
+    port.finish();
+    char buf[64];
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 6);
+    ::close(reader);
+    port.print_line("zwei");
+    EXPECT_EQ(code_of_failure([&] { port.finish(); }), err::DeviceTimeout);
+}
+
+TEST_F(Port, APortThatTakesNothingIsATimeOutAndLosesNoLine) {
+    ASSERT_EQ(::mkfifo((dir / "LPT1.PRN").c_str(), 0600), 0);
+    const int reader = ::open((dir / "LPT1.PRN").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    port.set_timeout(100ms);
+    const std::vector<std::string> lines = numbered_lines(150);  // about 10 KB: more than the pipe holds
+    for (const std::string& l : lines) port.print_line(l);
+    EXPECT_EQ(code_of_failure([&] { port.finish(); }), err::DeviceTimeout);
+
+    std::string got;
+    std::thread printer([&] {
+        ::fcntl(reader, F_SETFL, 0);
+        got = drain(reader);
+    });
+    port.finish();
+    port.close();
+    printer.join();
+    ::close(reader);
+    EXPECT_EQ(got, as_printed(lines));
+}
+
+TEST_F(Port, PrintingLeavesAReserveOnTheFileSystemAndStopsOutOfPaperBeforeIt) {
+    constexpr std::uint64_t MB = 1 << 20;
+    constexpr std::uint64_t GB = 1 << 30;
+    const std::vector<std::string> lines = numbered_lines(10);
+    const std::uint64_t printout = as_printed(lines).size();
+    struct Case {
+        std::uint64_t size, free;
+        bool fits;
+    };
+    const Case cases[] = {
+        {10 * GB, 10 * GB / 100 + printout, true},       // 1 % of a small file system
+        {10 * GB, 10 * GB / 100 + printout - 1, false},
+        {1024 * GB, 256 * MB + printout, true},          // at most 256 MB of a large one
+        {1024 * GB, 256 * MB + printout - 1, false},
+        {10 * GB, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes, " << c.free << " free");
+        std::filesystem::remove(dir / "LPT1.PRN");
+        port.set_space_probe(file_system(c.size, c.free));
+        for (const std::string& l : lines) port.print_line(l);
+        EXPECT_EQ(code_of_failure([&] { port.finish(); }), c.fits ? 0 : err::OutOfPaper);
+        EXPECT_EQ(read_file(dir / "LPT1.PRN"), c.fits ? as_printed(lines) : "");
+        // Room again (someone made space): the retry prints the whole printout once.
+        port.set_space_probe(file_system(c.size, c.size));
+        port.finish();
+        port.close();
+        EXPECT_EQ(read_file(dir / "LPT1.PRN"), as_printed(lines));
+    }
+}
+
+TEST_F(Port, AFullTableStopsOutOfPaperAtTheLineThatWouldEatIntoTheReserve) {
+    port.set_space_probe(file_system(std::uint64_t{1} << 30, (std::uint64_t{1} << 30) / 100 + 100000));
+    const std::vector<std::string> lines = numbered_lines(5000);
+    std::size_t sent = 0;
+    int failure = 0;
+    for (; sent < lines.size() && failure == 0; ++sent) failure = code_of_failure([&] { port.print_line(lines[sent]); });
+    EXPECT_EQ(failure, err::OutOfPaper);
+    const std::string printed = read_file(dir / "LPT1.PRN");
+    EXPECT_LE(printed.size(), 100000u);
+    EXPECT_EQ(as_printed(lines).substr(0, printed.size()), printed) << "whole lines, in order";
 }
 
 }  // namespace

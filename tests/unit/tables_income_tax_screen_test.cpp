@@ -86,6 +86,17 @@ TEST_F(IncomeTaxScreen, SplittingTableHalvesTheIncomeAndDoublesTheTax) {
     EXPECT_EQ(p.screen.row_text(19, 60, 14), "     20000.00>");
 }
 
+// An income too wide for the input field fills it with stars and keeps its bracket; the
+// result line has room for it. The next income is shown whole.
+TEST_F(IncomeTaxScreen, AnIncomeTooWideForTheFieldShowsAsStars) {
+    run("1{Enter}999999999.995{Enter}");
+    EXPECT_EQ(p.screen.row_text(19, 59, 15), "< ************>");
+    EXPECT_EQ(result(8).substr(10, 13), "1000000000.00");
+    run("1{Enter}999999999.995{Enter}50000{Enter}");
+    EXPECT_EQ(p.screen.row_text(19, 59, 15), "<     50000.00>");
+    EXPECT_EQ(result(9), line(" 1 ", "     50000.00", "     11084.00", "       831.30", " 23.83"));
+}
+
 TEST_F(IncomeTaxScreen, UntouchedEnterRepeatsTheLastLine) {
     run("1{Enter}50000{Enter}{Enter}");
     EXPECT_EQ(result(8), line(" 1 ", "     50000.00", "     11084.00", "       831.30", " 23.83"));

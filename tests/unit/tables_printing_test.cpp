@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "format/format.h"
 #include "key_script.h"
 #include "payroll/payroll.h"
 #include "platform/cp437.h"
 #include "printer/printer_codes.h"
 #include "screen/flow.h"
-#include "screen/format.h"
 #include "shell/shell.h"
 #include "tables/table_printing.h"
 #include "test_support.h"
@@ -410,6 +410,20 @@ TEST_F(TablePrinting, FieldsCheckTheirValuesAndWalkBack) {
     EXPECT_EQ(hint(), "ESC ==> Hauptmenü               <D> Drucken             <K> ==> Korrektur   ");
     EXPECT_EQ(p.screen.cursor_row(), 21);
     EXPECT_EQ(p.screen.cursor_col(), 78);
+}
+
+// A from value that rounds past the field shows as stars inside its brackets; the value
+// typed over it is shown whole.
+TEST_F(TablePrinting, ARangeTooWideForItsFieldShowsAsStars) {
+    con.push(keys("5{Enter}-999999.999{Enter}"));
+    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_EQ(p.print_from, -999999.999);
+    EXPECT_EQ(p.screen.row_text(19, 4, 73),
+              "Tabelle < 5>              von DM  < **********>     bis DM  <           >");
+    con.push(keys("5{Enter}-999999.999{Enter}{Up}7{Enter}"));
+    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_EQ(p.screen.row_text(19, 4, 73),
+              "Tabelle < 5>              von DM  <       7.00>     bis DM  <           >");
 }
 
 TEST_F(TablePrinting, KeyDialogueCorrectsOnEnterOrKAndLeavesOnEsc) {

@@ -14,6 +14,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <poll.h>
 #include <string>
 #include <thread>
@@ -23,6 +25,8 @@
 #include "platform/keys.h"
 #include "platform/terminal_console.h"
 #include "printer/printer_port.h"
+#include "program/program.h"
+#include "shell/shell.h"
 #include "test_support.h"
 
 namespace {
@@ -125,6 +129,20 @@ struct OnPty {
         std::fclose(out);
     }
 };
+
+// Waits for a child on the pseudo terminal, reading what it sends so that it never blocks
+// on a full terminal. A child still running after some seconds is killed: false.
+bool ended_while_draining(pid_t child, int master, int& status) {
+    char buf[4096];
+    for (int i = 0; i < 1000; ++i) {
+        if (::waitpid(child, &status, WNOHANG) == child) return true;
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0 && ::read(master, buf, sizeof buf) < 0) ::usleep(10000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return false;
+}
 
 VideoMemory screen_with(const std::string& utf8_row1, unsigned char attr = 0x07) {
     VideoMemory v;
@@ -252,6 +270,54 @@ TEST(TerminalConsole, RestoreGivesTheTerminalBack) {
     EXPECT_EQ(t.pty.modes().c_lflag, before.c_lflag);
 }
 
+// Whatever escapes a feature (the memory running out in the main menu, any other fault)
+// ends the run with status 1, the terminal's modes back and one German line on stderr.
+TEST(TerminalConsole, AFaultEscapingAFeatureEndsWithStatus1AndTheTerminalBack) {
+    struct Case { bool out_of_memory; const char* message; };
+    const Case cases[] = {
+        {true, "brixo95: Nicht genug Arbeitsspeicher - das Programm wurde beendet.\n"},
+        {false, "brixo95: Unerwarteter Programmfehler - das Programm wurde beendet.\n"},
+    };
+    for (const Case& c : cases) {
+        Pty pty;
+        const termios before = pty.modes();
+        const std::filesystem::path dir = make_scratch_folder();
+        write_file(dir / "Stamm.dat", kShippedStamm);
+        int err[2];
+        ASSERT_EQ(::pipe(err), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(err[1], 2);
+            struct FailingTerminal : TerminalConsole {
+                using TerminalConsole::TerminalConsole;
+                bool out_of_memory = false;
+                int read_key(const VideoMemory& v) override {
+                    show(v);
+                    if (out_of_memory) throw std::bad_alloc();
+                    throw std::logic_error("kaputt");
+                }
+            };
+            FailingTerminal console(fdopen(dup(pty.slave), "r"), fdopen(dup(pty.slave), "w"), "xterm-256color");
+            console.out_of_memory = c.out_of_memory;
+            Program program(console, dir);
+            ::_exit(run_on_terminal(console, [&] { return run_program(program); }));
+        }
+        ::close(err[1]);
+        int status = 0;
+        if (!ended_while_draining(child, pty.master, status)) FAIL() << "the program did not end";
+        char buf[4096];
+        std::string message;
+        for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) message.append(buf, static_cast<std::size_t>(n));
+        ::close(err[0]);
+        std::filesystem::remove_all(dir);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+    }
+}
+
 TEST(TerminalConsole, RefusesStreamsThatAreNoTerminal) {
     std::FILE* file = std::tmpfile();
     EXPECT_THROW(TerminalConsole(file, file, "xterm-256color"), std::runtime_error);
@@ -300,15 +366,8 @@ TEST(TerminalConsole, SignalsEndTheProgramAndGiveTheTerminalBack) {
             ASSERT_NE(seen.find("bereit"), std::string::npos);
             ::kill(child, sig);
             int status = 0;
-            for (int i = 0; i < 500 && ::waitpid(child, &status, WNOHANG) == 0; ++i) {
-                pollfd p{pty.master, POLLIN, 0};
-                if (::poll(&p, 1, 10) > 0 && ::read(pty.master, buf, sizeof buf) < 0) break;
-            }
-            if (::waitpid(child, nullptr, WNOHANG) == 0) {
-                ::kill(child, SIGKILL);
-                ::waitpid(child, nullptr, 0);
+            if (!ended_while_draining(child, pty.master, status))
                 FAIL() << "signal " << sig << (busy ? " while busy" : "") << " did not end the program";
-            }
             ASSERT_TRUE(WIFEXITED(status)) << "signal " << sig << (busy ? " while busy" : "");
             EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
             EXPECT_EQ(pty.modes().c_lflag, before.c_lflag) << "signal " << sig;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/headless_console.h"
-#include "screen/program.h"
+#include "program/program.h"
 
 inline std::filesystem::path make_scratch_folder() {
     static std::mt19937_64 rng{std::random_device{}()};

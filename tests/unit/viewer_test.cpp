@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -9,6 +13,15 @@
 #include "platform/instructions_viewer.h"
 #include "platform/keys.h"
 #include "test_support.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRIXO_CLANG_ASAN 1
+#endif
+#endif
+#ifndef BRIXO_CLANG_ASAN
+#define BRIXO_CLANG_ASAN 0
+#endif
 
 namespace {
 
@@ -120,7 +133,78 @@ TEST_F(Viewer, AFileThatCannotBeReadIsRefusedWithoutReadingKeys) {
     con.push(key::Esc);
     EXPECT_FALSE(view_text_file(con, video, dir / "FEHLT.DOC"));
     EXPECT_FALSE(view_text_file(con, video, dir));
+    // Neither a FIFO without a writer nor an endless device may hold the viewer.
+    ASSERT_EQ(::mkfifo((dir / "FIFO.DOC").c_str(), 0600), 0);
+    EXPECT_FALSE(view_text_file(con, video, dir / "FIFO.DOC"));
+    std::filesystem::create_symlink("/dev/zero", dir / "NULL.DOC");
+    EXPECT_FALSE(view_text_file(con, video, dir / "NULL.DOC"));
     EXPECT_EQ(con.keys_left(), 1u);
+}
+
+// Three million empty lines: the viewer keeps only some of their starts, and every page
+// still shows the right lines; the status line keeps its figures apart from the keys.
+TEST_F(Viewer, AHugeFileShowsEveryPageAndItsPlace) {
+    std::string text;
+    for (long line = 1; line <= 3000000; ++line) {
+        if (line <= 2 || line >= 2999976) text += "L" + std::to_string(line);
+        text += '\n';
+    }
+    write_file(doc, text);
+    struct Case {
+        std::vector<int> keys;
+        const char* first_row;
+        const char* status;
+    };
+    const Case cases[] = {
+        {{}, "L1", " Zeile 1-24 von 3000000"},
+        {{key::End}, "L2999977", " Zeile 2999977-3000000 von 3000000"},
+        {{key::End, key::Up}, "L2999976", " Zeile 2999976-2999999 von 3000000"},
+        {{key::PgDn, key::PgDn}, "", " Zeile 49-72 von 3000000"},
+        {{key::End, key::Home, key::Down}, "L2", " Zeile 2-25 von 3000000"},
+    };
+    const std::string keys = cp437::from_utf8("↑ ↓ Bild↑ Bild↓ Pos1 Ende   ESC = zurück ");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(view(c.keys));
+        EXPECT_EQ(trimmed(row_of(video, 1)), c.first_row);
+        const std::string status = row_of(video, 25);
+        EXPECT_EQ(status.substr(0, std::string(c.status).size() + 1), std::string(c.status) + " ");
+        EXPECT_EQ(status.substr(kCols - keys.size()), keys);
+    }
+    ASSERT_TRUE(view({key::End}));
+    EXPECT_EQ(trimmed(row_of(video, 23)), "L2999999");
+    EXPECT_EQ(trimmed(row_of(video, 24)), "L3000000");
+}
+
+// Reading a file far larger than the memory the viewer may use: it pages through it.
+TEST_F(Viewer, AFileLargerThanTheMemoryLimitIsShown) {
+#if defined(__SANITIZE_ADDRESS__) || BRIXO_CLANG_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#else
+    {
+        std::FILE* f = std::fopen(doc.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("Anfang\r\n", f);
+        ASSERT_EQ(::ftruncate(::fileno(f), 512L << 20), 0);  // a sparse 512 MB tail of NULs
+        std::fclose(f);
+    }
+    con.push(key::Esc);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{256L << 20, 256L << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            const bool shown = view_text_file(con, video, doc);
+            ::_exit(shown && trimmed(row_of(video, 1)) == "Anfang" ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(ShippedInstructions, AreCp437WithCrLfAndFitTheScreen) {

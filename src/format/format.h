@@ -15,9 +15,15 @@ std::string general_number(double v);
 
 // PRINT USING masks of "#" with optional ".##": int_chars positions before the point
 // (including a minus sign), `decimals` after it. Right-aligned, rounded; a value too wide
-// for the mask is written in full with a leading "%".
-// "#######.##" is amount_mask(v, 7, 2).
+// for the mask is written in full with a leading "%". A value that rounds to zero is the
+// mask's zero without a sign.
+// "#######.##" is mask(v, 7, 2), written amount(v).
 std::string mask(double v, int int_chars, int decimals);
+// The mask as a screen field shows it: always exactly the mask's width, so a later value
+// covers the earlier one whole; a value too wide for the field (or not a number) fills it
+// with "*", which no amount can be mistaken for.
+std::string screen_mask(double v, int int_chars, int decimals);
+inline std::string screen_amount(double v) { return screen_mask(v, 7, 2); }
 inline std::string amount(double v) { return mask(v, 7, 2); }
 // The same text appended to `out`, the way printed tables write millions of amounts.
 void append_mask(std::string& out, double v, int int_chars, int decimals);

@@ -1,32 +1,10 @@
 #pragma once
-// Run-time errors carry the classic error codes; one handler decides what follows. Risky
-// steps (a printed line, a file opened, read or written) run inside `guarded`, so a retry
-// repeats exactly the failed step and nothing before it.
-#include <exception>
+// The error handler decides what follows a run-time error. Risky steps (a printed line, a
+// file opened, read or written) run inside `guarded`, so a retry repeats exactly the
+// failed step and nothing before it.
 #include <string>
 
-namespace err {
-constexpr int IllegalFunctionCall = 5;
-constexpr int DivisionByZero = 11;
-constexpr int DeviceTimeout = 24;
-constexpr int OutOfPaper = 27;
-constexpr int FileNotFound = 53;
-constexpr int DeviceFault = 57;
-constexpr int DiskFull = 61;
-constexpr int InputPastEnd = 62;
-constexpr int WriteProtected = 70;
-constexpr int DriveNotReady = 71;
-constexpr int DiskError = 72;
-}  // namespace err
-
-struct RuntimeError : std::exception {
-    int code;
-    int place;  // where it happened, shown by the last-resort message
-    RuntimeError(int c, int p) : code(c), place(p) {}
-    const char* what() const noexcept override { return "run-time error"; }
-};
-
-[[noreturn]] inline void raise_error(int code, int place = 0) { throw RuntimeError(code, place); }
+#include "platform/errors.h"
 
 // The stretches of work the handler tells apart.
 enum class Activity { Instructions, NetPayPrintout, TablePrinting, FinalPageEject, Other };
@@ -55,14 +33,14 @@ struct ErrorDecision {
 // The handler's decision table: a pure function of the error code and the activity.
 ErrorDecision decide_error(int code, Activity activity);
 
-struct Program;
+struct Display;
 
 // Shows what the decision says and continues: returns Then::Retry or Then::ContinueAfter
 // to the guard, or throws ResumeAt / EndProgram.
-Then handle_error(Program& p, const RuntimeError& e, Activity activity);
+Then handle_error(Display& p, const RuntimeError& e, Activity activity);
 
 template <class Step>
-void guarded(Program& p, Activity activity, Step&& step) {
+void guarded(Display& p, Activity activity, Step&& step) {
     for (;;) {
         try {
             step();

@@ -1,4 +1,4 @@
-#include "screen/format.h"
+#include "format/format.h"
 
 #include <cmath>
 #include <cstdint>
@@ -42,6 +42,8 @@ std::string general_number(double v) {
 }
 
 namespace {
+
+int mask_width(int int_chars, int decimals) { return int_chars + (decimals > 0 ? decimals + 1 : 0); }
 
 // |v| rounded half up to `decimals` places, from its 16 significant digits as BASIC's
 // PRINT USING does: 1.725 (a trifle below in binary) shows as 1.73, not 1.72.
@@ -124,7 +126,7 @@ char* digits_before(char* end, std::uint64_t units, bool negative) {
 // value needs that detour (a tie of the last place, a huge or odd value, -0.00).
 bool append_quick(std::string& out, double v, int int_chars, int decimals) {
     static constexpr double kScale[] = {1, 10, 100, 1000};
-    const int width = int_chars + (decimals > 0 ? decimals + 1 : 0);
+    const int width = mask_width(int_chars, decimals);
     if (decimals >= 0 && decimals <= 3 && width <= 30 && std::isfinite(v) && !(v == 0 && std::signbit(v))) {
         const double scaled = std::fabs(v) * kScale[decimals];
         // Away from a rounding tie, and small enough that sixteen significant digits
@@ -134,7 +136,7 @@ bool append_quick(std::string& out, double v, int int_chars, int decimals) {
             const double frac = scaled - static_cast<double>(whole);
             if (frac < 0.499 || frac > 0.501) {
                 const std::uint64_t units = whole + (frac > 0.5 ? 1 : 0);
-                if (!(v < 0 && units == 0)) {  // "-0.00" is left to the digits
+                if (!(v < 0 && units == 0)) {  // a negative value that rounds to zero is left to the digits
                     char buf[32];
                     char* end = buf + sizeof buf;
                     char* p = nullptr;
@@ -163,12 +165,14 @@ std::string mask_from_digits(double v, int int_chars, int decimals) {
     std::string s;
     if (v == 0 || !std::isfinite(v)) {
         char buf[512];
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, v == 0 ? 0.0 : v);
         s = buf;
     } else {
-        s = (v < 0 ? "-" : "") + fixed_half_up(v, decimals);
+        s = fixed_half_up(v, decimals);
+        // A sign only before a figure that is not zero: -0.001 shows as 0.00.
+        if (v < 0 && s.find_first_not_of("0.") != std::string::npos) s.insert(0, "-");
     }
-    int width = int_chars + (decimals > 0 ? decimals + 1 : 0);
+    const int width = mask_width(int_chars, decimals);
     if (static_cast<int>(s.size()) > width) return "%" + s;
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
@@ -180,6 +184,13 @@ void append_mask(std::string& out, double v, int int_chars, int decimals) {
 std::string mask(double v, int int_chars, int decimals) {
     std::string s;
     append_mask(s, v, int_chars, decimals);
+    return s;
+}
+
+std::string screen_mask(double v, int int_chars, int decimals) {
+    const std::size_t width = static_cast<std::size_t>(mask_width(int_chars, decimals));
+    std::string s = mask(v, int_chars, decimals);
+    if (s.size() != width || !std::isfinite(v)) s.assign(width, '*');
     return s;
 }
 

@@ -12,13 +12,11 @@ double net_wage_of(const PayrollCase& c) {
 }
 
 PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
-    c.wage_tax = period_wage_tax(c.taxable_wage, c.tax_class, c.table_kind, c.pay_period_table,
-                                 c.period_count, c.child_allowances, c.tax_free_allowance,
-                                 c.age_relief, c.pension_payments);
+    c.wage_tax = period_wage_tax(wage_tax_inputs_of(c));
     if (c.wage_tax_only) return PassEnd::after_wage_tax;
 
     c.solidarity_surcharge =
-        solidarity_surcharge_of(c.wage_tax, c.tax_class, c.pay_period_table, c.period_count);
+        solidarity_surcharge({c.wage_tax, c.tax_class, pay_period_of(c.pay_period_table), c.period_count});
     church_tax_step(c, m);
     social_insurance_step(c, m);
     chamber_step(c, m);

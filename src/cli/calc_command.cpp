@@ -1,0 +1,256 @@
+// brixo95 calc: one payroll case per CSV row, computed as the net pay form computes it.
+#include <sched.h>
+
+#include <CLI/CLI.hpp>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "cli/amounts.h"
+#include "cli/case_rows.h"
+#include "cli/commands.h"
+#include "cli/csv.h"
+#include "cli/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace cli {
+
+namespace {
+
+constexpr std::size_t kRowsPerBatch = 4096;
+constexpr std::uint64_t kProgressEvery = 1 << 17;
+
+struct CalcOptions {
+    std::string input = "-";
+    std::optional<fs::path> stamm;
+    std::string format = "csv";
+    bool euro = false;
+};
+
+// The output of a plan: the names of every column and how rows are written.
+class RowWriter {
+public:
+    RowWriter(const ColumnPlan& plan, const CalcOptions& o) : plan_(plan), jsonl_(o.format == "jsonl"), euro_(o.euro) {
+        names_ = plan.names;
+        auto amount = [&](const char* name) {
+            names_.push_back(name);
+            if (euro_) names_.push_back(std::string(name) + "_eur");
+        };
+        for (const char* name : kAmountColumns) amount(name);
+        if (plan.searches()) {
+            amount(kFoundGrossColumn);
+            names_.push_back(kTrialsColumn);
+        }
+        names_.push_back(kErrorColumn);
+    }
+
+    void header(std::string& out) const {
+        if (jsonl_) return;
+        for (std::size_t k = 0; k < names_.size(); ++k) {
+            if (k > 0) out += ',';
+            append_csv_field(out, names_[k]);
+        }
+        out += '\n';
+    }
+
+    void row(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& r) const {
+        // The values of the row in output order; none for an empty result.
+        values_.clear();
+        for (std::size_t k = 0; k < plan_.names.size(); ++k)
+            values_.push_back(k < fields.size() ? std::optional<std::string>(std::string(fields[k])) : std::nullopt);
+        const bool computed = r.error.empty();
+        auto amount = [&](const std::string& text) {
+            values_.push_back(computed ? std::optional(text) : std::nullopt);
+            if (euro_) values_.push_back(computed ? std::optional(euro_amount(text)) : std::nullopt);
+        };
+        for (const std::string& a : r.amounts) amount(a);
+        const bool searched = computed && r.trials > 0;
+        if (plan_.searches()) {
+            values_.push_back(searched ? std::optional(r.found_gross) : std::nullopt);
+            if (euro_) values_.push_back(searched ? std::optional(euro_amount(r.found_gross)) : std::nullopt);
+            values_.push_back(searched ? std::optional(std::to_string(r.trials)) : std::nullopt);
+        }
+        values_.push_back(computed ? std::nullopt : std::optional(r.error));
+        jsonl_ ? json_row(out) : csv_row(out);
+    }
+
+private:
+    void csv_row(std::string& out) const {
+        for (std::size_t k = 0; k < values_.size(); ++k) {
+            if (k > 0) out += ',';
+            if (values_[k]) append_csv_field(out, *values_[k]);
+        }
+        out += '\n';
+    }
+
+    void json_row(std::string& out) const {
+        nlohmann::ordered_json object;
+        for (std::size_t k = 0; k < values_.size(); ++k) {
+            if (!values_[k]) object[names_[k]] = nullptr;
+            else if (names_[k] == kTrialsColumn) object[names_[k]] = std::stoi(*values_[k]);
+            else object[names_[k]] = *values_[k];
+        }
+        // Input bytes that are not UTF-8 cannot stand in JSON: they become U+FFFD.
+        out += object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out += '\n';
+    }
+
+    const ColumnPlan& plan_;
+    const bool jsonl_, euro_;
+    std::vector<std::string> names_;
+    mutable std::vector<std::optional<std::string>> values_;
+};
+
+struct Batch {
+    RowBatch rows;
+    std::string out;
+    bool refused = false;
+};
+
+void compute_batch(Batch& b, const ColumnPlan& plan, const RowWriter& proto, const MasterData& m) {
+    RowWriter writer = proto;
+    std::vector<std::string_view> fields;
+    b.out.clear();
+    b.refused = false;
+    for (std::size_t r = 0; r < b.rows.rows(); ++r) {
+        b.rows.fields(r, fields);
+        const CaseRow row = compute_row(plan, fields, m);
+        b.refused = b.refused || !row.error.empty();
+        writer.row(b.out, fields, row);
+    }
+}
+
+unsigned usable_cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return static_cast<unsigned>(CPU_COUNT(&set));
+}
+
+void write(std::ostream& out, const std::string& bytes) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw Failure("the output cannot be written");
+}
+
+// Reads, computes and writes every row; returns whether any row was refused.
+bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData& m) {
+    CsvReader reader(in);
+    RowBatch head;
+    std::vector<std::string_view> fields;
+    if (!reader.read(head, 1)) throw Failure("no header: the input is empty");
+    head.fields(0, fields);
+    const ColumnPlan plan = plan_columns(std::vector<std::string>(fields.begin(), fields.end()));
+    const RowWriter writer(plan, o);
+    std::string text;
+    writer.header(text);
+    write(io.out, text);
+
+    // Batches computed on every usable core while the next ones are read; written in order.
+    const unsigned cores = usable_cores();
+    const std::size_t window = 2 * cores;
+    std::deque<std::pair<std::unique_ptr<Batch>, std::future<void>>> running;
+    std::vector<std::unique_ptr<Batch>> spare;
+    bool refused = false;
+    std::uint64_t written = 0, next_progress = kProgressEvery;
+    auto write_oldest = [&] {
+        auto& [batch, done] = running.front();
+        done.get();
+        write(io.out, batch->out);
+        refused = refused || batch->refused;
+        written += batch->rows.rows();
+        spare.push_back(std::move(batch));
+        running.pop_front();
+        if (io.err_is_terminal && written >= next_progress) {
+            io.err << "\rbrixo95 calc: " << written << " rows" << std::flush;
+            next_progress += kProgressEvery;
+        }
+    };
+
+    // The rows that came with the header start the first batch.
+    auto batch = std::make_unique<Batch>();
+    for (std::size_t r = 1; r < head.rows(); ++r) {
+        head.fields(r, fields);
+        for (std::string_view f : fields) batch->rows.add_field(f.data(), f.size());
+        batch->rows.end_row();
+    }
+    for (;;) {
+        const bool more = reader.read(batch->rows, kRowsPerBatch - std::min(kRowsPerBatch - 1, batch->rows.rows()));
+        if (batch->rows.rows() == 0 && !more) break;
+        Batch* b = batch.get();
+        if (cores <= 1) {
+            compute_batch(*b, plan, writer, m);
+            running.emplace_back(std::move(batch), std::async(std::launch::deferred, [] {}));
+        } else {
+            running.emplace_back(std::move(batch), std::async(std::launch::async, [b, &plan, &writer, &m] {
+                                     compute_batch(*b, plan, writer, m);
+                                 }));
+        }
+        while (running.size() >= window) write_oldest();
+        if (!spare.empty()) {
+            batch = std::move(spare.back());
+            spare.pop_back();
+            batch->rows.clear();
+        } else {
+            batch = std::make_unique<Batch>();
+        }
+        if (!more) break;
+    }
+    while (!running.empty()) write_oldest();
+    io.out.flush();
+    if (!io.out) throw Failure("the output cannot be written");
+    if (io.err_is_terminal && written >= kProgressEvery) io.err << "\rbrixo95 calc: " << written << " rows\n";
+    return refused;
+}
+
+void run_calc(Io& io, const CalcOptions& o) {
+    const MasterData m = load_settings(o.stamm);
+    bool refused;
+    if (o.input == "-") {
+        refused = calculate(io.in, io, o, m);
+    } else {
+        std::error_code ec;
+        if (fs::is_directory(o.input, ec)) throw Failure("the input " + o.input + " is a folder");
+        std::ifstream in(o.input, std::ios::binary);
+        if (!in) throw Failure("the input " + o.input + " cannot be opened");
+        refused = calculate(in, io, o, m);
+    }
+    io.status = refused ? status_refused : status_ok;
+    io.ran = true;
+}
+
+}  // namespace
+
+void add_calc_command(CLI::App& app, Io& io) {
+    auto o = std::make_shared<CalcOptions>();
+    CLI::App* calc = app.add_subcommand("calc", "Compute one payroll case per CSV row, exactly as the net pay form does");
+    calc->add_option("input", o->input, "CSV file with a header row, or - for standard input (the default)");
+    calc->add_option("--stamm", o->stamm, "Settings file (default: Stamm.dat in the current folder)");
+    calc->add_option("--format", o->format, "Output format: csv (default) or jsonl")
+        ->check(CLI::IsMember({"csv", "jsonl"}));
+    calc->add_flag("--euro", o->euro, "Follow each amount column by its euro value (..._eur)");
+    calc->footer(
+        "Input columns (any order; a missing one takes the form's start value, a missing\n"
+        "taxable_wage the gross_wage, a missing insurable_wage the taxable_wage; other\n"
+        "columns are passed through):\n"
+        "  direction (0 gross to net, 1 net to gross: gross_wage is then the wanted net),\n"
+        "  pay_period_table, period_count, table_kind, fund_choice, pension_insured,\n"
+        "  unemployment_insured, care_insured, church_taxable, age_relief, tax_class,\n"
+        "  child_allowances, tax_free_allowance, pension_payments, gross_wage, taxable_wage,\n"
+        "  insurable_wage, deduction_or_addition.\n"
+        "Values as the form takes them (a decimal comma is accepted); a value the form\n"
+        "refuses leaves the row's results empty and says why in the column error.\n"
+        "Output: the input columns, then wage_tax, solidarity_surcharge, church_tax,\n"
+        "  health_contribution, pension_contribution, unemployment_contribution,\n"
+        "  care_contribution, chamber_contribution, net_wage, payout, with a direction\n"
+        "  column also found_gross and trials, then error. Amounts have two decimals,\n"
+        "  rounded as the printed result sheet rounds them (strings in JSONL).\n"
+        "Exit status: 0 every row computed, 1 some row refused, 2 could not run.\n"
+        "Example:\n"
+        "  printf 'tax_class,gross_wage\\n1,4000\\n' | brixo95 calc --stamm Stamm.dat");
+    calc->callback([&io, o] { run_calc(io, *o); });
+}
+
+}  // namespace cli

@@ -1,0 +1,182 @@
+#include "cli/case_rows.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "cli/amounts.h"
+#include "cli/commands.h"
+#include "format/number_entry.h"
+#include "payroll/payroll.h"
+
+namespace cli {
+
+namespace {
+
+using payroll::CaseInput;
+
+std::string number_text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+// The rule of an input's accepted values in words.
+std::string rule_of(const payroll::Accepted& a) {
+    if (a.step == 1 && a.min == 0 && a.max == 1) return "0 or 1";
+    if (a.step == 1) return number_text(a.min) + " to " + number_text(a.max);
+    if (a.step != 0) return number_text(a.min) + " to " + number_text(a.max) + " in steps of " + number_text(a.step);
+    return "at most " + number_text(a.max);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A value as the form's field would take it; empty text yields no value and no error.
+struct Entry {
+    bool given = false;
+    double value = 0;
+    std::string error;
+};
+
+Entry read_entry(std::string_view raw, const payroll::EntryLimits& limits) {
+    Entry e;
+    std::string text;
+    bool digit = false, numeric = true;
+    for (char c : raw) {
+        if (is_blank(c)) continue;  // the form reads its cells without the blanks
+        if (c == ',') c = '.';      // and takes a comma as the point
+        digit = digit || (c >= '0' && c <= '9');
+        numeric = numeric && ((c >= '0' && c <= '9') || c == '.' || c == '-');
+        text += c;
+    }
+    if (text.empty()) return e;
+    e.given = true;
+    if (!numeric || !digit) {
+        e.error = quoted(raw) + " is not a number";
+        return e;
+    }
+    if (static_cast<int>(text.size()) > limits.width) {
+        e.error = quoted(raw) + " is longer than the form's field of " + std::to_string(limits.width) + " characters";
+        return e;
+    }
+    switch (fmt::check_number_entry(text, limits.integer_places)) {
+        case fmt::EntryFault::none: break;
+        case fmt::EntryFault::two_points: e.error = quoted(raw) + " has more than one decimal point"; return e;
+        case fmt::EntryFault::misplaced_minus: e.error = quoted(raw) + " may have one minus sign, at the start"; return e;
+        case fmt::EntryFault::too_many_places:
+            e.error = quoted(raw) + " has more than " + std::to_string(limits.integer_places) +
+                      " places before the point (a minus sign counts as one)";
+            return e;
+    }
+    e.value = fmt::number_of_entry(text);
+    return e;
+}
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+void add_error(std::string& errors, const std::string& column, const std::string& what) {
+    if (!errors.empty()) errors += "; ";
+    errors += column + ": " + what;
+}
+
+}  // namespace
+
+ColumnPlan plan_columns(std::vector<std::string> header) {
+    ColumnPlan plan;
+    std::set<std::string> seen;
+    bool names_input = false;
+    for (std::string& name : header) {
+        if (!seen.insert(name).second) throw Failure("the header names the column " + quoted(name) + " twice");
+        for (const char* result : kAmountColumns)
+            if (name == result) throw Failure("the input has a column " + quoted(name) + ", which is a result column");
+        for (const char* result : {kFoundGrossColumn, kTrialsColumn, kErrorColumn})
+            if (name == result) throw Failure("the input has a column " + quoted(name) + ", which is a result column");
+        const CaseInput* input = payroll::find_case_input(name);
+        if (name == kDirectionColumn) plan.direction = static_cast<int>(plan.inputs.size());
+        names_input = names_input || input || name == kDirectionColumn;
+        plan.inputs.push_back(input);
+    }
+    if (!names_input)
+        throw Failure("no header: the first row names none of the case's inputs (gross_wage, tax_class, ...)");
+    plan.names = std::move(header);
+    return plan;
+}
+
+CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const MasterData& m) {
+    CaseRow row;
+    if (fields.size() != plan.names.size()) {
+        row.error = "the row has " + std::to_string(fields.size()) + " values, the header " +
+                    std::to_string(plan.names.size());
+        return row;
+    }
+    PayrollCase c;
+    if (plan.direction >= 0) {
+        const std::string d = trimmed(fields[static_cast<std::size_t>(plan.direction)]);
+        if (d == "1") c.direction = "1";
+        else if (!d.empty() && d != "0")
+            add_error(row.error, kDirectionColumn, quoted(d) + " is not accepted (0 gross to net, 1 net to gross)");
+    }
+    const bool net_to_gross = c.direction == "1";
+
+    std::vector<const std::string_view*> given(payroll::case_inputs().size(), nullptr);
+    for (std::size_t col = 0; col < fields.size(); ++col) {
+        const CaseInput* in = plan.inputs[col];
+        if (!in) continue;
+        const Entry e = read_entry(fields[col], in->entry);
+        if (!e.error.empty()) add_error(row.error, in->name, e.error);
+        if (!e.given || !e.error.empty()) continue;
+        c.*in->member = e.value;
+        given[static_cast<std::size_t>(in - payroll::case_inputs().data())] = &fields[col];
+    }
+
+    // The form's tests and adjustments, field by field from the top.
+    for (const CaseInput& in : payroll::case_inputs()) {
+        const std::string_view* text = given[static_cast<std::size_t>(&in - payroll::case_inputs().data())];
+        const bool counts_days = c.pay_period_table == 2 || c.pay_period_table == 3;
+        if (in.member == &PayrollCase::period_count && !counts_days) continue;  // not asked
+        const bool searched = in.member == &PayrollCase::taxable_wage || in.member == &PayrollCase::insurable_wage;
+        if (searched && net_to_gross) continue;  // the search sets these itself
+        double& value = c.*in.member;
+        if (!in.accepted(value)) {
+            add_error(row.error, in.name, quoted(text ? trimmed(*text) : number_text(value)) +
+                                              " is not accepted (" + rule_of(in.accepted) + ")");
+            continue;
+        }
+        value = payroll::adjusted_case_input(in.member, value);
+        // Left out, the two wages take over the wage above them as Enter does in the form.
+        if (!text && in.member == &PayrollCase::taxable_wage) value = c.gross_wage;
+        if (!text && in.member == &PayrollCase::insurable_wage) value = c.taxable_wage;
+    }
+    if (!row.error.empty()) return row;
+
+    const payroll::CalculationResult result = payroll::start_calculation(c, m);
+    if (net_to_gross) {
+        if (result.end != payroll::CalculationEnd::matched) {
+            row.error = "gross_wage: no gross wage gives the net wage " + sheet_amount(c.wanted_net) +
+                        " (the search gave up after " + std::to_string(result.trials) + " trials)";
+            return row;
+        }
+        row.found_gross = sheet_amount(c.found_gross);
+        row.trials = result.trials;
+    }
+    const double amounts[] = {c.wage_tax,
+                              c.solidarity_surcharge,
+                              c.church_tax,
+                              c.health_contribution,
+                              c.pension_contribution,
+                              c.unemployment_contribution,
+                              c.care_contribution,
+                              c.chamber_contribution,
+                              c.net_wage,
+                              c.payout};
+    for (std::size_t k = 0; k < row.amounts.size(); ++k) row.amounts[k] = sheet_amount(amounts[k]);
+    return row;
+}
+
+}  // namespace cli

@@ -1,0 +1,47 @@
+#pragma once
+// One payroll case per CSV row: the header names the case's inputs (any order, any
+// subset, other columns passed through), every value is read and checked as the net pay
+// form reads and checks it, and the case is computed as the form computes it.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "payroll/case_inputs.h"
+#include "payroll/master_data.h"
+
+namespace cli {
+
+// The result columns after the input columns, in this order.
+inline constexpr std::array<const char*, 10> kAmountColumns = {
+    "wage_tax",           "solidarity_surcharge",      "church_tax",        "health_contribution",
+    "pension_contribution", "unemployment_contribution", "care_contribution", "chamber_contribution",
+    "net_wage",           "payout"};
+inline constexpr const char* kFoundGrossColumn = "found_gross";
+inline constexpr const char* kTrialsColumn = "trials";
+inline constexpr const char* kErrorColumn = "error";
+inline constexpr const char* kDirectionColumn = "direction";
+
+struct ColumnPlan {
+    std::vector<std::string> names;                 // the header as given
+    std::vector<const payroll::CaseInput*> inputs;  // per column: the input it sets, or none
+    int direction = -1;                             // the direction column, if any
+    // With a direction column rows may search net to gross: found_gross and trials follow.
+    bool searches() const { return direction >= 0; }
+};
+
+// The plan of a header. Throws Failure for a header naming no input, a name given twice,
+// or an input column named like a result column.
+ColumnPlan plan_columns(std::vector<std::string> header);
+
+struct CaseRow {
+    std::string error;  // plain words with the column; empty when the case was computed
+    std::array<std::string, 10> amounts;  // kAmountColumns, two decimals as on the sheet
+    std::string found_gross;              // net to gross only
+    int trials = 0;                       // net to gross only
+};
+
+// Reads, checks and computes one row of the plan's columns.
+CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const MasterData& m);
+
+}  // namespace cli

@@ -1,0 +1,78 @@
+#include "cli/command_line.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/version.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kProgramTitle = "BRIXO 95 / V. 3.6";
+
+std::string version_line() {
+    return std::string("brixo95 ") + project_version + " (" + kProgramTitle + ")";
+}
+
+void describe(CLI::App& app) {
+    app.description(
+        "BRIXO 95: the German payroll calculation of 1995 (wage tax, solidarity surcharge,\n"
+        "church tax, social insurance, net wage), exact to the pfennig.\n"
+        "Without arguments brixo95 starts its screens in the current folder.");
+    app.footer(
+        "Exit status: 0 success, 1 some input refused, 2 the command could not run.\n"
+        "Example: brixo95 calc staff.csv > results.csv");
+    app.set_version_flag("--version", version_line(), "Print the version and exit");
+    app.require_subcommand(0, 1);
+}
+
+}  // namespace
+
+int run_command_line(const std::vector<std::string>& args, Io& io) {
+    CLI::App app{"", "brixo95"};
+    describe(app);
+    add_init_command(app, io);
+    add_calc_command(app, io);
+    add_pdf_command(app, io);
+    add_pdf_flag(app, io);
+
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, io.out, io.err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, io.out, io.err);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e, io.out, io.err);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e, io.out, io.err);
+        return status_failed;
+    } catch (const Failure& e) {
+        io.err << "brixo95: " << e.what() << '\n';
+        return status_failed;
+    }
+    if (!io.ran && io.run_screens) return io.run_screens(io);
+    return io.status;
+}
+
+int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_screens) {
+    std::ios::sync_with_stdio(false);
+    Io io{std::cin, std::cout, std::cerr, isatty(STDERR_FILENO) == 1, std::move(run_screens)};
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    const int status = run_command_line(args, io);
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "brixo95: standard output could not be written\n";
+        return status_failed;
+    }
+    return status;
+}
+
+}  // namespace cli

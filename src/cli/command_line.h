@@ -1,0 +1,37 @@
+#pragma once
+// The command line: brixo95 COMMAND ... computes without the screens. Plain `brixo95`
+// (no arguments) never comes here; main starts the screens itself.
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Exit statuses of every command.
+enum Status : int {
+    status_ok = 0,       // everything computed
+    status_refused = 1,  // some input refused (the rest computed)
+    status_failed = 2,   // the command could not run at all
+};
+
+// Where a command reads and writes, and what it hands back.
+struct Io {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool err_is_terminal = false;      // progress of long runs is shown only on a terminal
+    std::function<int(const Io&)> run_screens;  // the screens, for options that start them
+    bool pdf_printouts = false;                 // --pdf: the screens put each printout in a PDF too
+    int status = status_ok;            // set by the command that ran
+    bool ran = false;                  // a command ran; options alone start the screens
+};
+
+// Parses args (without the program name) and runs the command they name; returns the
+// exit status. Usage errors go to io.err with status_failed.
+int run_command_line(const std::vector<std::string>& args, Io& io);
+
+// main's entry: standard streams, argv as given.
+int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_screens);
+
+}  // namespace cli

@@ -1,0 +1,26 @@
+#pragma once
+// One registration function per command, each in its own <name>_command.cpp. A command
+// adds its subcommand (or flag) to the app; its callback does the work and sets io.status.
+#include <stdexcept>
+#include <string>
+
+#include "cli/command_line.h"
+
+namespace CLI {
+class App;
+}
+
+namespace cli {
+
+// Thrown by a command that cannot run at all (no settings, unreadable input, ...): the
+// message goes to standard error and the exit status is status_failed.
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void add_init_command(CLI::App& app, Io& io);
+void add_calc_command(CLI::App& app, Io& io);
+void add_pdf_command(CLI::App& app, Io& io);
+void add_pdf_flag(CLI::App& app, Io& io);
+
+}  // namespace cli

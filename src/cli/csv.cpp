@@ -1,0 +1,101 @@
+#include "cli/csv.h"
+
+#include <csv.h>
+
+#include <istream>
+
+#include "cli/commands.h"
+
+namespace cli {
+
+void RowBatch::fields(std::size_t r, std::vector<std::string_view>& out) const {
+    out.clear();
+    const std::size_t first = r == 0 ? 0 : row_ends_[r - 1];
+    std::size_t start = first == 0 ? 0 : field_ends_[first - 1];
+    for (std::size_t f = first; f < row_ends_[r]; ++f) {
+        out.emplace_back(bytes_.data() + start, field_ends_[f] - start);
+        start = field_ends_[f];
+    }
+}
+
+void RowBatch::clear() {
+    bytes_.clear();
+    field_ends_.clear();
+    row_ends_.clear();
+}
+
+void RowBatch::add_field(const char* data, std::size_t size) {
+    bytes_.append(data, size);
+    field_ends_.push_back(bytes_.size());
+}
+
+CsvReader::CsvReader(std::istream& in) : in_(in), parser_(new csv_parser), buffer_(1 << 16) {
+    if (csv_init(parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        delete parser_;
+        throw Failure("out of memory");
+    }
+}
+
+CsvReader::~CsvReader() {
+    csv_free(parser_);
+    delete parser_;
+}
+
+void CsvReader::on_field(void* data, std::size_t size, void* self) {
+    auto* r = static_cast<CsvReader*>(self);
+    r->batch_->add_field(static_cast<const char*>(data), size);
+}
+
+void CsvReader::on_row(int, void* self) {
+    auto* r = static_cast<CsvReader*>(self);
+    r->batch_->end_row();
+    ++r->rows_read_;
+}
+
+void CsvReader::feed(const char* data, std::size_t size) {
+    if (csv_parse(parser_, data, size, on_field, on_row, this) != size)
+        throw Failure("the input is not valid CSV after row " + std::to_string(rows_read_) + ": " +
+                      csv_strerror(csv_error(parser_)));
+}
+
+bool CsvReader::read(RowBatch& batch, std::size_t rows) {
+    batch_ = &batch;
+    const std::size_t before = batch.rows();
+    while (!finished_ && batch.rows() - before < rows) {
+        in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        std::size_t n = static_cast<std::size_t>(in_.gcount());
+        if (in_.bad()) throw Failure("the input cannot be read after row " + std::to_string(rows_read_));
+        const char* data = buffer_.data();
+        if (at_start_ && n > 0) {
+            at_start_ = false;
+            // A byte order mark, as some spreadsheets write, is no part of the first name.
+            if (n >= 3 && std::string_view(data, 3) == "\xEF\xBB\xBF") data += 3, n -= 3;
+        }
+        if (n > 0) feed(data, n);
+        if (n == 0 || in_.eof()) {
+            finished_ = true;
+            if (csv_fini(parser_, on_field, on_row, this) != 0)
+                throw Failure("the input is not valid CSV after row " + std::to_string(rows_read_) +
+                              ": a quoted field is not closed");
+        }
+    }
+    return batch.rows() > before;
+}
+
+void append_csv_field(std::string& out, std::string_view field) {
+    const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
+                       (!field.empty() && (field.front() == ' ' || field.front() == '\t' ||
+                                           field.back() == ' ' || field.back() == '\t'));
+    if (!quote) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+}  // namespace cli

@@ -1,0 +1,64 @@
+#pragma once
+// CSV as RFC 4180 has it: rows read with libcsv in batches, fields written with quotes
+// where they need them.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct csv_parser;
+
+namespace cli {
+
+// Rows of fields, stored end to end so a batch of thousands of rows costs few allocations.
+class RowBatch {
+public:
+    std::size_t rows() const { return row_ends_.size(); }
+    // The fields of row r, as views into the batch.
+    void fields(std::size_t r, std::vector<std::string_view>& out) const;
+    void clear();
+
+    void add_field(const char* data, std::size_t size);
+    void end_row() { row_ends_.push_back(static_cast<std::uint32_t>(field_ends_.size())); }
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> field_ends_;
+    std::vector<std::uint32_t> row_ends_;  // fields so far at the end of each row
+};
+
+class CsvReader {
+public:
+    explicit CsvReader(std::istream& in);
+    ~CsvReader();
+    CsvReader(const CsvReader&) = delete;
+    CsvReader& operator=(const CsvReader&) = delete;
+
+    // Appends whole rows until the batch holds at least `rows` or the input ends; false
+    // when it added none. Empty lines are no rows. Throws Failure when the input cannot be
+    // read or is not CSV (a stray or unclosed quote).
+    bool read(RowBatch& batch, std::size_t rows);
+
+    // Rows read so far, for messages.
+    std::uint64_t rows_read() const { return rows_read_; }
+
+private:
+    void feed(const char* data, std::size_t size);
+
+    std::istream& in_;
+    csv_parser* parser_;
+    std::vector<char> buffer_;
+    RowBatch* batch_ = nullptr;
+    std::uint64_t rows_read_ = 0;
+    bool at_start_ = true;
+    bool finished_ = false;
+    static void on_field(void* data, std::size_t size, void* self);
+    static void on_row(int, void* self);
+};
+
+// Appends a field, quoted (quotes doubled) when it holds a comma, a quote, a line break or
+// blanks at either end.
+void append_csv_field(std::string& out, std::string_view field);
+
+}  // namespace cli

@@ -1,0 +1,14 @@
+#pragma once
+// The settings of a command: Stamm.dat of the current folder, or the file of --stamm.
+#include <filesystem>
+#include <optional>
+
+#include "payroll/master_data.h"
+
+namespace cli {
+
+// Reads the file with the program's own reader and damaged-file rule. Throws Failure when
+// it is missing, not a regular file, unreadable or damaged.
+MasterData load_settings(const std::optional<std::filesystem::path>& file);
+
+}  // namespace cli

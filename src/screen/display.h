@@ -1,0 +1,48 @@
+#pragma once
+// What every screen needs of the run: the console, the text screen shown on it, the colour
+// pairs and the hint line texts. The run's whole state (Program) builds on it.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "screen/text_screen.h"
+
+struct Colours {
+    ColourPair TextColour;
+    ColourPair BarColour;
+    ColourPair TitleColour;
+    ColourPair WindowFrameColour;
+    ColourPair WindowTextColour;
+    ColourPair PanelColour;
+    ColourPair HintColour;
+};
+
+struct Display {
+    explicit Display(Console& c) : console(c) {}
+
+    Console& console;
+    TextScreen screen;
+
+    int colour_scheme = 0;  // 0 before the first menu, 1 monochrome, 2 colour
+    Colours colours;        // all 0 on 0 before the first menu
+    std::string form_context = "0";  // "1" while the net pay form runs: input errors only beep
+
+    // Hint line texts.
+    std::string esc_hint;    // 77 characters
+    std::string wk_hint;     // 77 characters
+    std::string blank_hint;  // 76 blanks
+
+    // Keyboard and speaker, with the screen shown first.
+    int read_key() { return console.read_key(screen.video()); }
+    std::optional<int> poll_key() { return console.poll_key(screen.video()); }
+    void beep() { console.beep(); }
+    void show() { console.show(screen.video()); }
+
+    // Shortcuts for writing at a place in a colour pair.
+    void at(int row, int col, ColourPair c, std::string_view utf8) {
+        screen.colour(c);
+        screen.locate(row, col);
+        screen.print(utf8);
+    }
+};
