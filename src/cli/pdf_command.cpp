@@ -112,8 +112,9 @@ void add_pdf_command(CLI::App& app, Io& io) {
         ->check(CLI::Range(1, vprinter::kMaxFormLines))
         ->capture_default_str();
     pdf->footer(
-        "Printer types 1 and 2 (ESC/P, endless paper) break pages every --form-lines lines,\n"
-        "types 3 and 4 (PCL) at each form feed; each printout starts on a new page. The PDF\n"
+        "Pages break at each form feed (printer types 3 and 4, PCL) and every --form-lines\n"
+        "lines (the endless paper of types 1 and 2, ESC/P; on PCL too where no form feed came\n"
+        "first); each printout starts on a new page. The PDF\n"
         "is written to a temporary file and renamed at the end: Ctrl-C leaves no PDF.\n"
         "Exit status: 0 written, 1 nothing in the file would have been printed, 2 could not run.\n"
         "Example: brixo95 pdf LPT1.PRN -o Tabelle.pdf");
