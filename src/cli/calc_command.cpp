@@ -6,13 +6,13 @@
 #include <fstream>
 #include <future>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "cli/amounts.h"
 #include "cli/case_rows.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
+#include "cli/records.h"
 #include "cli/settings.h"
 
 namespace fs = std::filesystem;
@@ -31,78 +31,60 @@ struct CalcOptions {
     bool euro = false;
 };
 
-// The output of a plan: the names of every column and how rows are written.
+// The output of a plan: the input columns, the results, the error.
 class RowWriter {
 public:
-    RowWriter(const ColumnPlan& plan, const CalcOptions& o) : plan_(plan), jsonl_(o.format == "jsonl"), euro_(o.euro) {
-        names_ = plan.names;
-        auto amount = [&](const char* name) {
-            names_.push_back(name);
-            if (euro_) names_.push_back(std::string(name) + "_eur");
-        };
-        for (const char* name : kAmountColumns) amount(name);
-        if (plan.searches()) {
-            amount(kFoundGrossColumn);
-            names_.push_back(kTrialsColumn);
-        }
-        names_.push_back(kErrorColumn);
-    }
+    RowWriter(const ColumnPlan& plan, const CalcOptions& o)
+        : plan_(plan), euro_(o.euro), records_(names(plan, o.euro), format_named(o.format), numbers(plan, o.euro)) {}
 
-    void header(std::string& out) const {
-        if (jsonl_) return;
-        for (std::size_t k = 0; k < names_.size(); ++k) {
-            if (k > 0) out += ',';
-            append_csv_field(out, names_[k]);
-        }
-        out += '\n';
-    }
+    void header(std::string& out) const { records_.header(out); }
 
-    void row(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& r) const {
-        // The values of the row in output order; none for an empty result.
+    void row(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& r) {
         values_.clear();
         for (std::size_t k = 0; k < plan_.names.size(); ++k)
             values_.push_back(k < fields.size() ? std::optional<std::string>(std::string(fields[k])) : std::nullopt);
         const bool computed = r.error.empty();
-        auto amount = [&](const std::string& text) {
-            values_.push_back(computed ? std::optional(text) : std::nullopt);
-            if (euro_) values_.push_back(computed ? std::optional(euro_amount(text)) : std::nullopt);
-        };
-        for (const std::string& a : r.amounts) amount(a);
         const bool searched = computed && r.trials > 0;
+        auto amount = [&](bool shown, const std::string& text) {
+            values_.push_back(shown ? std::optional(text) : std::nullopt);
+            if (euro_) values_.push_back(shown ? std::optional(euro_amount(text)) : std::nullopt);
+        };
+        for (const std::string& a : r.amounts) amount(computed, a);
         if (plan_.searches()) {
-            values_.push_back(searched ? std::optional(r.found_gross) : std::nullopt);
-            if (euro_) values_.push_back(searched ? std::optional(euro_amount(r.found_gross)) : std::nullopt);
+            amount(searched, r.found_gross);
             values_.push_back(searched ? std::optional(std::to_string(r.trials)) : std::nullopt);
         }
         values_.push_back(computed ? std::nullopt : std::optional(r.error));
-        jsonl_ ? json_row(out) : csv_row(out);
+        records_.record(out, values_);
     }
 
 private:
-    void csv_row(std::string& out) const {
-        for (std::size_t k = 0; k < values_.size(); ++k) {
-            if (k > 0) out += ',';
-            if (values_[k]) append_csv_field(out, *values_[k]);
+    static std::vector<std::string> names(const ColumnPlan& plan, bool euro) {
+        std::vector<std::string> out = plan.names;
+        auto amount = [&](const char* name) {
+            out.push_back(name);
+            if (euro) out.push_back(std::string(name) + "_eur");
+        };
+        for (const char* name : kAmountColumns) amount(name);
+        if (plan.searches()) {
+            amount(kFoundGrossColumn);
+            out.push_back(kTrialsColumn);
         }
-        out += '\n';
+        out.push_back(kErrorColumn);
+        return out;
     }
 
-    void json_row(std::string& out) const {
-        nlohmann::ordered_json object;
-        for (std::size_t k = 0; k < values_.size(); ++k) {
-            if (!values_[k]) object[names_[k]] = nullptr;
-            else if (names_[k] == kTrialsColumn) object[names_[k]] = std::stoi(*values_[k]);
-            else object[names_[k]] = *values_[k];
-        }
-        // Input bytes that are not UTF-8 cannot stand in JSON: they become U+FFFD.
-        out += object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        out += '\n';
+    static std::vector<bool> numbers(const ColumnPlan& plan, bool euro) {
+        const std::vector<std::string> all = names(plan, euro);
+        std::vector<bool> out(all.size(), false);
+        if (plan.searches()) out[all.size() - 2] = true;  // trials
+        return out;
     }
 
     const ColumnPlan& plan_;
-    const bool jsonl_, euro_;
-    std::vector<std::string> names_;
-    mutable std::vector<std::optional<std::string>> values_;
+    const bool euro_;
+    RecordWriter records_;
+    std::vector<std::optional<std::string>> values_;
 };
 
 struct Batch {
@@ -130,11 +112,6 @@ unsigned usable_cores() {
     return static_cast<unsigned>(CPU_COUNT(&set));
 }
 
-void write(std::ostream& out, const std::string& bytes) {
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw Failure("the output cannot be written");
-}
-
 // Reads, computes and writes every row; returns whether any row was refused.
 bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData& m) {
     CsvReader reader(in);
@@ -146,7 +123,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData&
     const RowWriter writer(plan, o);
     std::string text;
     writer.header(text);
-    write(io.out, text);
+    write_output(io.out, text);
 
     // Batches computed on every usable core while the next ones are read; written in order.
     const unsigned cores = usable_cores();
@@ -158,7 +135,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData&
     auto write_oldest = [&] {
         auto& [batch, done] = running.front();
         done.get();
-        write(io.out, batch->out);
+        write_output(io.out, batch->out);
         refused = refused || batch->refused;
         written += batch->rows.rows();
         spare.push_back(std::move(batch));
@@ -199,8 +176,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData&
         if (!more) break;
     }
     while (!running.empty()) write_oldest();
-    io.out.flush();
-    if (!io.out) throw Failure("the output cannot be written");
+    if (!io.out.flush()) throw Failure("the output cannot be written");
     if (io.err_is_terminal && written >= kProgressEvery) io.err << "\rbrixo95 calc: " << written << " rows\n";
     return refused;
 }
@@ -227,9 +203,8 @@ void add_calc_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<CalcOptions>();
     CLI::App* calc = app.add_subcommand("calc", "Compute one payroll case per CSV row, exactly as the net pay form does");
     calc->add_option("input", o->input, "CSV file with a header row, or - for standard input (the default)");
-    calc->add_option("--stamm", o->stamm, "Settings file (default: Stamm.dat in the current folder)");
-    calc->add_option("--format", o->format, "Output format: csv (default) or jsonl")
-        ->check(CLI::IsMember({"csv", "jsonl"}));
+    add_stamm_option(*calc, o->stamm);
+    add_format_option(*calc, o->format);
     calc->add_flag("--euro", o->euro, "Follow each amount column by its euro value (..._eur)");
     calc->footer(
         "Input columns (any order; a missing one takes the form's start value, a missing\n"
@@ -249,7 +224,8 @@ void add_calc_command(CLI::App& app, Io& io) {
         "  rounded as the printed result sheet rounds them (strings in JSONL).\n"
         "Exit status: 0 every row computed, 1 some row refused, 2 could not run.\n"
         "Example:\n"
-        "  printf 'tax_class,gross_wage\\n1,4000\\n' | brixo95 calc --stamm Stamm.dat");
+        "  brixo95 calc staff.csv --stamm Stamm.dat --euro > results.csv\n"
+        "  printf 'tax_class,gross_wage\\n1,4000\\n' | brixo95 calc");
     calc->callback([&io, o] { run_calc(io, *o); });
 }
 

@@ -6,7 +6,7 @@
 
 #include "cli/amounts.h"
 #include "cli/commands.h"
-#include "format/number_entry.h"
+#include "cli/entry.h"
 #include "payroll/payroll.h"
 
 namespace cli {
@@ -29,57 +29,6 @@ std::string rule_of(const payroll::Accepted& a) {
     return "at most " + number_text(a.max);
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// A value as the form's field would take it; empty text yields no value and no error.
-struct Entry {
-    bool given = false;
-    double value = 0;
-    std::string error;
-};
-
-Entry read_entry(std::string_view raw, const payroll::EntryLimits& limits) {
-    Entry e;
-    std::string text;
-    bool digit = false, numeric = true;
-    for (char c : raw) {
-        if (is_blank(c)) continue;  // the form reads its cells without the blanks
-        if (c == ',') c = '.';      // and takes a comma as the point
-        digit = digit || (c >= '0' && c <= '9');
-        numeric = numeric && ((c >= '0' && c <= '9') || c == '.' || c == '-');
-        text += c;
-    }
-    if (text.empty()) return e;
-    e.given = true;
-    if (!numeric || !digit) {
-        e.error = quoted(raw) + " is not a number";
-        return e;
-    }
-    if (static_cast<int>(text.size()) > limits.width) {
-        e.error = quoted(raw) + " is longer than the form's field of " + std::to_string(limits.width) + " characters";
-        return e;
-    }
-    switch (fmt::check_number_entry(text, limits.integer_places)) {
-        case fmt::EntryFault::none: break;
-        case fmt::EntryFault::two_points: e.error = quoted(raw) + " has more than one decimal point"; return e;
-        case fmt::EntryFault::misplaced_minus: e.error = quoted(raw) + " may have one minus sign, at the start"; return e;
-        case fmt::EntryFault::too_many_places:
-            e.error = quoted(raw) + " has more than " + std::to_string(limits.integer_places) +
-                      " places before the point (a minus sign counts as one)";
-            return e;
-    }
-    e.value = fmt::number_of_entry(text);
-    return e;
-}
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return std::string(s);
-}
-
 void add_error(std::string& errors, const std::string& column, const std::string& what) {
     if (!errors.empty()) errors += "; ";
     errors += column + ": " + what;
@@ -92,11 +41,11 @@ ColumnPlan plan_columns(std::vector<std::string> header) {
     std::set<std::string> seen;
     bool names_input = false;
     for (std::string& name : header) {
-        if (!seen.insert(name).second) throw Failure("the header names the column " + quoted(name) + " twice");
+        if (!seen.insert(name).second) throw Failure("the header names the column " + in_quotes(name) + " twice");
         for (const char* result : kAmountColumns)
-            if (name == result) throw Failure("the input has a column " + quoted(name) + ", which is a result column");
+            if (name == result) throw Failure("the input has a column " + in_quotes(name) + ", which is a result column");
         for (const char* result : {kFoundGrossColumn, kTrialsColumn, kErrorColumn})
-            if (name == result) throw Failure("the input has a column " + quoted(name) + ", which is a result column");
+            if (name == result) throw Failure("the input has a column " + in_quotes(name) + ", which is a result column");
         const CaseInput* input = payroll::find_case_input(name);
         if (name == kDirectionColumn) plan.direction = static_cast<int>(plan.inputs.size());
         names_input = names_input || input || name == kDirectionColumn;
@@ -120,7 +69,7 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
         const std::string d = trimmed(fields[static_cast<std::size_t>(plan.direction)]);
         if (d == "1") c.direction = "1";
         else if (!d.empty() && d != "0")
-            add_error(row.error, kDirectionColumn, quoted(d) + " is not accepted (0 gross to net, 1 net to gross)");
+            add_error(row.error, kDirectionColumn, in_quotes(d) + " is not accepted (0 gross to net, 1 net to gross)");
     }
     const bool net_to_gross = c.direction == "1";
 
@@ -144,7 +93,7 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
         if (searched && net_to_gross) continue;  // the search sets these itself
         double& value = c.*in.member;
         if (!in.accepted(value)) {
-            add_error(row.error, in.name, quoted(text ? trimmed(*text) : number_text(value)) +
+            add_error(row.error, in.name, in_quotes(text ? trimmed(*text) : number_text(value)) +
                                               " is not accepted (" + rule_of(in.accepted) + ")");
             continue;
         }

@@ -33,11 +33,27 @@ void describe(CLI::App& app) {
 
 }  // namespace
 
+void write_output(std::ostream& out, std::string_view bytes) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw Failure("the output cannot be written");
+}
+
+void add_stamm_option(CLI::App& command, std::optional<std::filesystem::path>& stamm) {
+    command.add_option("--stamm", stamm, "Settings file (default: Stamm.dat in the current folder)");
+}
+
+void add_format_option(CLI::App& command, std::string& format) {
+    command.add_option("--format", format, "Output format: csv (default) or jsonl")
+        ->check(CLI::IsMember({"csv", "jsonl"}));
+}
+
 int run_command_line(const std::vector<std::string>& args, Io& io) {
     CLI::App app{"", "brixo95"};
     describe(app);
     add_init_command(app, io);
     add_calc_command(app, io);
+    add_table_command(app, io);
+    add_income_tax_command(app, io);
     add_pdf_command(app, io);
     add_pdf_flag(app, io);
 
@@ -64,7 +80,9 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
 
 int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_screens) {
     std::ios::sync_with_stdio(false);
-    Io io{std::cin, std::cout, std::cerr, isatty(STDERR_FILENO) == 1, std::move(run_screens)};
+    Io io(std::cin, std::cout, std::cerr);
+    io.err_is_terminal = isatty(STDERR_FILENO) == 1;
+    io.run_screens = std::move(run_screens);
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const int status = run_command_line(args, io);
     std::cout.flush();

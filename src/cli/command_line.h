@@ -17,6 +17,7 @@ enum Status : int {
 
 // Where a command reads and writes, and what it hands back.
 struct Io {
+    Io(std::istream& i, std::ostream& o, std::ostream& e) : in(i), out(o), err(e) {}
     std::istream& in;
     std::ostream& out;
     std::ostream& err;

@@ -1,8 +1,11 @@
 #pragma once
 // One registration function per command, each in its own <name>_command.cpp. A command
 // adds its subcommand (or flag) to the app; its callback does the work and sets io.status.
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "cli/command_line.h"
 
@@ -18,8 +21,17 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Writes bytes to a command's output; throws Failure when they cannot be written.
+void write_output(std::ostream& out, std::string_view bytes);
+
+// Options several commands share: --stamm FILE and --format csv|jsonl.
+void add_stamm_option(CLI::App& command, std::optional<std::filesystem::path>& stamm);
+void add_format_option(CLI::App& command, std::string& format);
+
 void add_init_command(CLI::App& app, Io& io);
 void add_calc_command(CLI::App& app, Io& io);
+void add_table_command(CLI::App& app, Io& io);
+void add_income_tax_command(CLI::App& app, Io& io);
 void add_pdf_command(CLI::App& app, Io& io);
 void add_pdf_flag(CLI::App& app, Io& io);
 

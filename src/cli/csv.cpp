@@ -43,12 +43,20 @@ CsvReader::~CsvReader() {
 
 void CsvReader::on_field(void* data, std::size_t size, void* self) {
     auto* r = static_cast<CsvReader*>(self);
-    r->batch_->add_field(static_cast<const char*>(data), size);
+    r->row_bytes_.append(static_cast<const char*>(data), size);
+    r->row_field_ends_.push_back(r->row_bytes_.size());
 }
 
 void CsvReader::on_row(int, void* self) {
     auto* r = static_cast<CsvReader*>(self);
+    std::size_t start = 0;
+    for (std::size_t end : r->row_field_ends_) {
+        r->batch_->add_field(r->row_bytes_.data() + start, end - start);
+        start = end;
+    }
     r->batch_->end_row();
+    r->row_bytes_.clear();
+    r->row_field_ends_.clear();
     ++r->rows_read_;
 }
 

@@ -50,6 +50,9 @@ private:
     csv_parser* parser_;
     std::vector<char> buffer_;
     RowBatch* batch_ = nullptr;
+    // The fields of the row being read: a row reaches a batch only whole.
+    std::string row_bytes_;
+    std::vector<std::size_t> row_field_ends_;
     std::uint64_t rows_read_ = 0;
     bool at_start_ = true;
     bool finished_ = false;

@@ -117,7 +117,8 @@ void add_pdf_command(CLI::App& app, Io& io) {
         "first); each printout starts on a new page. The PDF\n"
         "is written to a temporary file and renamed at the end: Ctrl-C leaves no PDF.\n"
         "Exit status: 0 written, 1 nothing in the file would have been printed, 2 could not run.\n"
-        "Example: brixo95 pdf LPT1.PRN -o Tabelle.pdf");
+        "Example:\n"
+        "  brixo95 pdf LPT1.PRN -o Tabelle.pdf");
     pdf->callback([&io, o] {
         io.status = run_pdf_conversion(*o, io.out, io.err, io.err_is_terminal);
         io.ran = true;

@@ -1,8 +1,11 @@
 #include "masterdata/master_data_file.h"
 
 #include <cerrno>
-#include <fstream>
+#include <cmath>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "format/format.h"
 #include "platform/atomic_file.h"
@@ -16,7 +19,10 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;  // far more than any real settin
 
 class Reader {
 public:
-    explicit Reader(std::string_view s) : s_(s) {}
+    // A byte order mark, as some editors put at the start, is no part of the first name.
+    explicit Reader(std::string_view s) : s_(s) {
+        if (s_.starts_with("\xEF\xBB\xBF")) i_ = 3;
+    }
 
     // One text value; false when the file is damaged.
     bool text(std::string& out) {
@@ -32,7 +38,10 @@ public:
             return separator();
         }
         std::size_t start = i_;
-        while (i_ < s_.size() && s_[i_] != ',' && s_[i_] != '\r' && s_[i_] != '\n') ++i_;
+        while (i_ < s_.size() && s_[i_] != ',' && s_[i_] != '\r' && s_[i_] != '\n') {
+            if (s_[i_] == '"') return false;  // no name can hold a quote: it could not be saved
+            ++i_;
+        }
         if (i_ - start > kMaxText) return false;
         out.assign(s_.substr(start, i_ - start));
         while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
@@ -86,10 +95,15 @@ private:
         }
         if (k != t.size()) return false;
         errno = 0;
-        char* end = nullptr;
-        out = std::strtod(plain.c_str(), &end);
-        return errno != ERANGE;
+        out = std::strtod(plain.c_str(), nullptr);
+        if (errno == ERANGE || !std::isfinite(out)) return false;
+        out = as_saved(out);
+        return true;
     }
+
+    // The value as a save writes it (16 significant digits), so a file read and saved
+    // unchanged reads back to the very same values.
+    static double as_saved(double v) { return std::strtod(fmt::plain_number(v).c_str(), nullptr); }
 
     std::string_view s_;
     std::size_t i_ = 0;
@@ -111,6 +125,29 @@ std::string format_master_data(const MasterData& m) {
     return out;
 }
 
+namespace {
+
+// A value the settings screens cannot show in its field makes the file damaged: the
+// rates and amounts must fit their masks ("###.##", "######.##"). The printer and monitor
+// types keep their tolerance for values outside their lists, as long as the value fits
+// the two characters of its field.
+bool fits(double v, int int_chars, int decimals) {
+    const std::string shown = fmt::mask(v, int_chars, decimals);
+    const int width = int_chars + (decimals > 0 ? 1 + decimals : 0);
+    return shown.size() == static_cast<std::size_t>(width) && shown[0] != '%';
+}
+
+bool within_fields(const MasterData& m) {
+    for (double rate : m.fund_rate)
+        if (!fits(rate, 3, 2)) return false;
+    for (double rate : {m.care_rate, m.church_tax_rate, m.flat_church_tax_rate, m.chamber_rate})
+        if (!fits(rate, 3, 2)) return false;
+    return fits(m.chamber_threshold, 6, 2) && fits(m.chamber_max, 6, 2) &&
+           fits(m.printer_type, 2, 0) && fits(m.monitor_type, 2, 0);
+}
+
+}  // namespace
+
 std::optional<MasterData> parse_master_data(std::string_view bytes) {
     Reader r(bytes);
     MasterData m;
@@ -121,6 +158,7 @@ std::optional<MasterData> parse_master_data(std::string_view bytes) {
                          &m.printer_type, &m.monitor_type};
     for (double* v : numbers)
         if (!r.number(*v)) return std::nullopt;
+    if (!within_fields(m)) return std::nullopt;
     return m;
 }
 
@@ -130,12 +168,26 @@ void load_master_data(Program& p) {
     const auto path = master_data_path(p);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) raise_error(err::FileNotFound, place::LoadMasterData);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) raise_error(err::InputPastEnd, place::LoadMasterData);
+    // Opened without waiting (a FIFO of that name has no writer); anything but a regular
+    // file is as damaged as a short one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) raise_error(err::InputPastEnd, place::LoadMasterData);
+    struct stat st;
     std::string bytes;
-    bytes.resize(kMaxFileBytes);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.resize(kMaxFileBytes);
+        std::size_t got = 0;
+        for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                got = 0;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
     auto m = parse_master_data(bytes);
     if (!m) raise_error(err::InputPastEnd, place::LoadMasterData);
     p.master = *m;

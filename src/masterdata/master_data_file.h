@@ -12,13 +12,16 @@ struct Program;
 // The file's bytes for a record.
 std::string format_master_data(const MasterData& m);
 
-// Reads the 18 values whatever the line breaks; nullopt when the file is damaged (too few
-// values, a value that is not a number where a number stands, an unterminated quote, a
-// name longer than 255 bytes).
+// Reads the 18 values whatever the line breaks (a byte order mark at the start skipped);
+// nullopt when the file is damaged: too few values, a value that is not a finite number
+// where a number stands, a rate or amount too wide for its settings field, an unterminated
+// quote, a quote inside an unquoted name, a name longer than 255 bytes. Numbers are read
+// to the 16 significant digits a save writes, so every record read saves and reads back
+// unchanged.
 std::optional<MasterData> parse_master_data(std::string_view bytes);
 
 // Start-up: fills p.master from Stamm.dat in the working folder. A missing file raises
-// error 53, a damaged or unreadable one error 62.
+// error 53, a damaged or unreadable one error 62, as does anything but a regular file.
 void load_master_data(Program& p);
 
 // Replaces Stamm.dat (temporary file and rename); a failure raises the disk error code

@@ -1,30 +1,55 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <string_view>
 #include <unordered_map>
 
 namespace cp437 {
 namespace {
 
-// Glyphs of the control range as the PC shows them, then 128-255.
-constexpr char32_t kLow[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+// The glyphs the PC shows for the bytes of the control range, 00-1F (00 as a blank) ...
+constexpr std::string_view kLowGlyphs[32] = {
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",  // 00
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",  // 10
+};
+// ... for 7F ...
+constexpr std::string_view kDelGlyph = "⌂";
+// ... and for 80-FF. FF is the no-break space, written as its code since it cannot be
+// seen; it shows as a blank.
+constexpr std::string_view kHighGlyphs[128] = {
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",  // 80
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",  // 90
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",  // A0
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",  // B0
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",  // C0
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",  // D0
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",  // E0
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0",  // F0
+};
 
-constexpr char32_t kHigh[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
-    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
-    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
-    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
-    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
-    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
-    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
-    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
-    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
-    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
-    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+// The one character a glyph is; the build fails on a glyph that is none or more.
+constexpr char32_t code_point(std::string_view glyph) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(glyph[i]); };
+    if (glyph.empty()) throw "empty glyph";
+    const unsigned char first = byte(0);
+    const std::size_t length = first < 0x80 ? 1 : (first & 0xE0) == 0xC0 ? 2 : (first & 0xF0) == 0xE0 ? 3 : 4;
+    if (glyph.size() != length) throw "a glyph is one character";
+    if (length == 1) return first;
+    char32_t c = first & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(i) & 0x3F);
+    return c;
+}
+
+template <std::size_t N>
+constexpr std::array<char32_t, N> code_points(const std::string_view (&glyphs)[N]) {
+    std::array<char32_t, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = code_point(glyphs[i]);
+    return out;
+}
+
+constexpr std::array<char32_t, 32> kLow = code_points(kLowGlyphs);
+constexpr char32_t kDel = code_point(kDelGlyph);
+constexpr std::array<char32_t, 128> kHigh = code_points(kHighGlyphs);
 
 const std::unordered_map<char32_t, unsigned char>& reverse_table() {
     static const auto table = [] {
@@ -32,7 +57,7 @@ const std::unordered_map<char32_t, unsigned char>& reverse_table() {
         for (int b = 0x20; b < 0x7F; ++b) m[static_cast<char32_t>(b)] = static_cast<unsigned char>(b);
         for (int b = 128; b < 256; ++b) m.emplace(kHigh[b - 128], static_cast<unsigned char>(b));
         for (int b = 1; b < 32; ++b) m.emplace(kLow[b], static_cast<unsigned char>(b));
-        m[0x2302] = 127;
+        m[kDel] = 127;
         return m;
     }();
     return table;
@@ -42,7 +67,7 @@ const std::unordered_map<char32_t, unsigned char>& reverse_table() {
 
 char32_t to_unicode(unsigned char b) {
     if (b < 32) return kLow[b];
-    if (b == 127) return 0x2302;
+    if (b == 127) return kDel;
     if (b == 255) return 0x0020;
     if (b < 128) return b;
     return kHigh[b - 128];

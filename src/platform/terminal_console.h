@@ -37,11 +37,22 @@ private:
     enum class Wait { Block, Poll };
     // Shows the video memory (waiting while the window is too small) and reads one key.
     std::optional<int> next_key(const VideoMemory& video, Wait wait);
+    // After an Esc from the terminal: Esc itself, an Alt key, or nothing (the rest of a
+    // sequence no key of the program sends).
+    std::optional<int> after_escape();
     // Waits, with the message on screen, until the window is at least 80 x 25.
     void wait_for_room();
     bool big_enough() const;
-    void draw(const VideoMemory& video);
     void draw_too_small();
+    // After a resize: the whole screen again, once the window is large enough.
+    void resized(const VideoMemory& video);
+    void draw(const VideoMemory& video);
+    // How a PC attribute byte shows on this terminal: curses attributes and colour pair.
+    struct Look {
+        unsigned long attrs;
+        short pair;
+    };
+    Look look_of(unsigned char attr);
     short pair_for(int fg, int bg);
 
     struct ScreenHandle;
@@ -52,6 +63,7 @@ private:
     VideoMemory shown_;
     bool shown_valid_ = false;  // false: the next draw sends every cell
     bool input_drained_ = false;  // ncurses holds no bytes read ahead: the last read found none
+    std::optional<std::pair<int, int>> pending_;  // a key read behind an Esc (get_wch's result, key)
     unsigned quiet_polls_ = 0;
     std::chrono::steady_clock::time_point last_input_check_{};
     std::map<std::pair<int, int>, short> pairs_;
@@ -61,3 +73,6 @@ private:
 // A terminal key as ncurses' get_wch reports it (`is_code`: a KEY_* code, else a
 // character) -> the DOS key, or nullopt for keys DOS has no code for.
 std::optional<int> dos_key_of(bool is_code, int value);
+// The character typed with Alt -> DOS's extended key for it (letters, digits, "-", "="),
+// or nullopt.
+std::optional<int> dos_alt_key_of(int value);

@@ -3,14 +3,17 @@
 // while a result sheet or a tax table is on its way.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 
 #include <functional>
 #include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "key_script.h"
 #include "masterdata/master_data_file.h"
 #include "platform/atomic_file.h"
+#include "platform/errors.h"
 #include "shell/shell.h"
 #include "test_support.h"
 
@@ -84,6 +88,13 @@ Lines lines_of(const std::string& bytes) {
 std::string joined(const Lines& lines, std::size_t count) {
     std::string out;
     for (std::size_t i = 0; i < count && i < lines.size(); ++i) out += lines[i];
+    return out;
+}
+
+// The names in a folder: a save leaves no temporary file behind.
+std::set<std::string> names_in(const fs::path& dir) {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
     return out;
 }
 
@@ -161,6 +172,29 @@ TEST_F(FaultMatrix, DamagedSettingsEndTheStartAfterOneKeyAndLargeOnesDoNotHang) 
     }
 }
 
+TEST_F(FaultMatrix, ASettingsFileThatIsNoRegularFileIsDamagedAndNeverWaitedOn) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO without a writer", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+        {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "Stamm.dat");
+        c.make(dir / "Stamm.dat");
+        ProgramRun r(dir);
+        r.then(" ");
+        r.go();
+        EXPECT_FALSE(r.waiting);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.p.screen.row_text(21, 3, 33), kDamaged);
+    }
+}
+
 // ---- Failing saves of Stamm.dat and Direkt.dat --------------------------------------
 
 // A save reached through the screens: the keys before the save key, the save key, the
@@ -198,23 +232,31 @@ const DiskFault kReadOnlyFolder = {
     [](const fs::path& d) { fs::permissions(d, fs::perms::owner_write, fs::perm_options::add); },
     same_place};
 
+std::string old_bytes_of(const SaveRoad& road) {
+    return road.file == std::string("Stamm.dat") ? kShippedStamm : "alt\r\n";
+}
+
+// The bytes the road saves when nothing goes wrong; the folder is as before afterwards.
+std::string bytes_saved_by(const fs::path& dir, const SaveRoad& road) {
+    const fs::path file = dir / road.file;
+    write_file(file, old_bytes_of(road));
+    ProgramRun r(dir);
+    r.then(road.to_save + road.save_key + road.after);
+    r.go();
+    EXPECT_EQ(r.status, 0);
+    const std::string bytes = read_file(file);
+    EXPECT_NE(bytes, old_bytes_of(road));
+    write_file(dir / "Stamm.dat", kShippedStamm);
+    write_file(file, old_bytes_of(road));
+    return bytes;
+}
+
 void save_through_a_fault(FaultMatrix& t, const SaveRoad& road, const DiskFault& fault) {
     SCOPED_TRACE(std::string(road.file) + ", " + fault.what);
     const fs::path file = t.dir / road.file;
-    const std::string old_bytes = road.file == std::string("Stamm.dat") ? kShippedStamm : "alt\r\n";
-
-    // Without the fault, for the bytes a save writes.
-    write_file(file, old_bytes);
-    {
-        ProgramRun r(t.dir);
-        r.then(road.to_save + road.save_key + road.after);
-        r.go();
-        ASSERT_EQ(r.status, 0);
-    }
-    const std::string new_bytes = read_file(file);
-    ASSERT_NE(new_bytes, old_bytes);
-    write_file(t.dir / "Stamm.dat", kShippedStamm);
-    write_file(file, old_bytes);
+    const std::string old_bytes = old_bytes_of(road);
+    const std::string new_bytes = bytes_saved_by(t.dir, road);
+    const std::set<std::string> names = names_in(t.dir);
 
     ProgramRun r(t.dir);
     r.then(road.to_save);
@@ -223,7 +265,7 @@ void save_through_a_fault(FaultMatrix& t, const SaveRoad& road, const DiskFault&
         EXPECT_TRUE(r.hint().starts_with(fault.message)) << r.hint();
         const fs::path held = fault.where(t.dir);
         EXPECT_EQ(read_file(held / road.file), old_bytes);
-        EXPECT_FALSE(fs::exists(held / (std::string(road.file) + ".tmp")));
+        EXPECT_EQ(names_in(held), names);
     };
     r.at(r.then("x"), still_old);
     r.at(r.then("y"), [&] {
@@ -238,7 +280,7 @@ void save_through_a_fault(FaultMatrix& t, const SaveRoad& road, const DiskFault&
     EXPECT_EQ(r.con.keys_left(), 0u);
     EXPECT_EQ(r.con.keys_read, static_cast<int>(r.script.size()));
     EXPECT_EQ(read_file(file), new_bytes);
-    EXPECT_FALSE(fs::exists(t.dir / (std::string(road.file) + ".tmp")));
+    EXPECT_EQ(names_in(t.dir), names);
     write_file(t.dir / "Stamm.dat", kShippedStamm);
 }
 
@@ -257,6 +299,193 @@ TEST_F(FaultMatrix, AFailedSaveKeepsTheOldFileAndTheRetryAfterTheFaultClearsSave
 TEST_F(FaultMatrix, SavingIntoAReadOnlyFolderWaitsUntilItIsWritable) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     for (const SaveRoad* road : {&kStammRoad, &kDirektRoad}) save_through_a_fault(*this, *road, kReadOnlyFolder);
+}
+
+TEST_F(FaultMatrix, EscLeavesASaveThatKeepsFailing) {
+    struct Case {
+        const SaveRoad* road;
+        const char* message;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {&kStammRoad, " Diskette bzw. Festplatte voll", [] { atomic_file::inject_fault(61, 1000); }},
+        {&kDirektRoad, " Diskettenfehler !", [this] { fs::create_directory(dir / "Direkt.dat"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road->file);
+        c.make();
+        const bool is_folder = fs::is_directory(dir / c.road->file);
+        ProgramRun r(dir);
+        r.then(c.road->to_save + c.road->save_key);
+        const int answer = r.then("x{Esc}");
+        for (int k : {answer, answer + 1})
+            r.at(k, [&] { EXPECT_TRUE(r.hint().starts_with(c.message)) << r.hint(); });
+        r.at(r.then(kQuit), [&] { EXPECT_EQ(r.p.screen.row_text(21, 3, 76).find("Disk"), std::string::npos); });
+        r.go();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.con.keys_left(), 0u);
+        EXPECT_EQ(fs::is_directory(dir / c.road->file), is_folder);
+        if (!is_folder) {
+            EXPECT_EQ(read_file(dir / c.road->file), kShippedStamm);
+        }
+        atomic_file::inject_fault(0, 0);
+    }
+}
+
+// A file planted under the name a save once used for its temporary file is neither
+// written nor waited on, and stays as it was.
+TEST_F(FaultMatrix, APlantedTemporaryFileIsNeverFollowedOrWaitedOn) {
+    struct Plant {
+        const char* what;
+        std::function<void(const fs::path&, const fs::path&)> make;  // (name, victim)
+    };
+    const Plant plants[] = {
+        {"a link to another file", [](const fs::path& n, const fs::path& v) { fs::create_symlink(v, n); }},
+        {"a FIFO without a reader", [](const fs::path& n, const fs::path&) { ASSERT_EQ(::mkfifo(n.c_str(), 0644), 0); }},
+    };
+    for (const SaveRoad* road : {&kStammRoad, &kDirektRoad}) {
+        const std::string new_bytes = bytes_saved_by(dir, *road);
+        for (const Plant& plant : plants) {
+            SCOPED_TRACE(std::string(road->file) + ", " + plant.what);
+            const fs::path name = dir / (std::string(road->file) + ".tmp");
+            const fs::path victim = dir / "victim";
+            write_file(victim, "precious\r\n");
+            plant.make(name, victim);
+            const std::set<std::string> names = names_in(dir);
+            ProgramRun r(dir);
+            r.then(road->to_save + road->save_key + road->after);
+            r.go();
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.con.keys_left(), 0u);
+            EXPECT_FALSE(fs::is_symlink(dir / road->file));
+            EXPECT_EQ(read_file(dir / road->file), new_bytes);
+            EXPECT_EQ(read_file(victim), "precious\r\n");
+            EXPECT_EQ(names_in(dir), names);
+            fs::remove(name);
+            fs::remove(victim);
+            write_file(dir / "Stamm.dat", kShippedStamm);
+            write_file(dir / road->file, old_bytes_of(*road));
+        }
+    }
+}
+
+// A save keeps the file's permission bits; through a link it replaces the file the link
+// points to, and the link stays.
+TEST_F(FaultMatrix, ASaveKeepsPermissionsAndLinks) {
+    const std::string new_bytes = bytes_saved_by(dir, kStammRoad);
+    const fs::path stamm = dir / "Stamm.dat";
+    struct Case {
+        const char* what;
+        fs::path link_to;  // empty: Stamm.dat itself
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"a private file", {}, 0600},
+        {"a link to a file in another folder", fs::path("..") / (dir.filename().string() + ".away") / "real.dat", 0640},
+    };
+    fs::create_directory(moved_away(dir));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(stamm);
+        const fs::path real = c.link_to.empty() ? stamm : dir / c.link_to;
+        write_file(real, kShippedStamm);
+        ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+        if (!c.link_to.empty()) fs::create_symlink(c.link_to, stamm);
+        ProgramRun r(dir);
+        r.then(kStammRoad.to_save + kStammRoad.save_key + kStammRoad.after);
+        r.go();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(read_file(real), new_bytes);
+        struct stat st;
+        ASSERT_EQ(::stat(real.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(fs::is_symlink(stamm), !c.link_to.empty());
+        if (!c.link_to.empty()) {
+            EXPECT_EQ(fs::read_symlink(stamm), c.link_to);
+        }
+        EXPECT_EQ(names_in(real.parent_path()), std::set<std::string>{real.filename().string()});
+    }
+}
+
+// Settings that differ in their first rate, saved by a process of its own; returns the
+// bytes it saves.
+std::string settings_with_rate(double rate, const std::string& name = "AOK") {
+    auto m = parse_master_data(kShippedStamm);
+    m->fund_rate[0] = rate;
+    m->fund_name[0] = name;
+    return format_master_data(*m);
+}
+
+// In a child process: saves `bytes` as Stamm.dat `count` times; exits with the error code
+// of the first failing save, 0 when all went well.
+pid_t saver(const fs::path& dir, const std::string& bytes, int count) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    HeadlessConsole con;
+    Program p(con, dir);
+    p.master = *parse_master_data(bytes);
+    for (int i = 0; i < count; ++i) {
+        try {
+            save_master_data(p);
+        } catch (const RuntimeError& e) {
+            ::_exit(e.code);
+        }
+    }
+    ::_exit(0);
+}
+
+TEST_F(FaultMatrix, TwoProgramsSavingAtOnceEachSaveAWholeFile) {
+    const std::string longer = settings_with_rate(13.45, std::string(200, 'L'));
+    const std::string shorter = settings_with_rate(9);
+    const pid_t a = saver(dir, longer, 100);
+    const pid_t b = saver(dir, shorter, 100);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    int done = 0, status_a = -1, status_b = -1, reads = 0, torn = 0;
+    while (done < 2) {
+        const std::string now = read_file(dir / "Stamm.dat");
+        ++reads;
+        if (now != kShippedStamm && now != longer && now != shorter) ++torn;
+        int st;
+        for (auto [pid, out] : {std::pair{a, &status_a}, std::pair{b, &status_b}})
+            if (*out == -1 && ::waitpid(pid, &st, WNOHANG) == pid) {
+                *out = st;
+                ++done;
+            }
+    }
+    EXPECT_TRUE(WIFEXITED(status_a) && WEXITSTATUS(status_a) == 0) << status_a;
+    EXPECT_TRUE(WIFEXITED(status_b) && WEXITSTATUS(status_b) == 0) << status_b;
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    const std::string last = read_file(dir / "Stamm.dat");
+    EXPECT_TRUE(last == longer || last == shorter);
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"Stamm.dat"});
+}
+
+TEST_F(FaultMatrix, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+    std::mt19937 rng(1995);
+    std::uniform_int_distribution<int> delay_us(0, 1500);
+    std::string old_bytes = kShippedStamm;
+    int replaced = 0;
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        const std::string new_bytes = settings_with_rate(10 + i / 100.0, std::string(i % 50, 'K'));
+        const pid_t child = saver(dir, new_bytes, 1);
+        ASSERT_GT(child, 0);
+        ::usleep(static_cast<useconds_t>(delay_us(rng)));
+        ::kill(child, SIGKILL);
+        int st;
+        ASSERT_EQ(::waitpid(child, &st, 0), child);
+        const std::string now = read_file(dir / "Stamm.dat");
+        ASSERT_TRUE(now == old_bytes || now == new_bytes) << now;
+        if (now == new_bytes) ++replaced;
+        old_bytes = now;
+    }
+    // Whatever the kills left, the file loads.
+    ProgramRun r(dir);
+    r.then(kQuit);
+    r.go();
+    EXPECT_EQ(r.status, 0);
+    RecordProperty("saves_completed", replaced);
 }
 
 // ---- The printer failing -------------------------------------------------------------

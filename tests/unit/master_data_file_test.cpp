@@ -98,6 +98,65 @@ TEST(MasterDataFile, DamagedFilesAreRefused) {
         EXPECT_FALSE(parse_master_data(bad)) << bad.substr(0, 40);
 }
 
+// The shipped file with value `index` (0-17, in file order) written as `text`.
+std::string shipped_with(std::size_t index, const std::string& text) {
+    std::vector<std::string> v = {"\"AOK\"", "13.4", "\"BKK\"", "12.8", "\"IKK\"", "13.2",
+                                  "\"DAK\"", "13.6", "\"BEK\"", "13.5", "1", "9", "7", ".15",
+                                  "1000", "20", "1", "0"};
+    v[index] = text;
+    std::string out;
+    for (std::size_t k = 0; k < v.size(); ++k)
+        out += v[k] + (k == 10 || k == 17 ? "\r\n" : ",");
+    return out;
+}
+
+TEST(MasterDataFile, ValuesTheSettingsFieldsCannotHoldMakeTheFileDamaged) {
+    enum : std::size_t { Rate1 = 1, Rate5 = 9, Care = 10, Church = 11, Chamber = 13,
+                         Threshold = 14, Max = 15, Printer = 16, Monitor = 17 };
+    struct Case { std::size_t index; const char* text; bool loads; };
+    const Case cases[] = {
+        {Rate1, "1e308", false},   {Rate1, "nan", false},      {Rate1, "inf", false},
+        {Care, "-inf", false},     {Church, "1e309", false},   {Rate5, "1D3", false},
+        {Rate1, "999.99", true},   {Rate1, "999.995", false},  {Chamber, "-99.99", true},
+        {Chamber, "-99.995", false}, {Rate1, "99.999", true},  {Care, "-9.999", true},
+        {Threshold, "999999.99", true}, {Threshold, "1000000", false},
+        {Max, "-99999.99", true},  {Max, "-100000", false},    {Max, "99999.999", true},
+        // printer and monitor types outside their lists are read as they are
+        {Printer, "7", true},      {Monitor, "-1", true},      {Printer, "99", true},
+        {Printer, "100", false},   {Monitor, "1e300", false},  {Printer, "nan", false},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = shipped_with(c.index, c.text);
+        const auto m = parse_master_data(bytes);
+        EXPECT_EQ(m.has_value(), c.loads) << bytes;
+        if (m) {
+            EXPECT_EQ(parse_master_data(format_master_data(*m)).has_value(), true) << bytes;
+        }
+    }
+}
+
+TEST(MasterDataFile, WhatAnEditorLeavesInTheFileLoadsAndSavesBackAsItWasRead) {
+    // A byte order mark is skipped and not written again.
+    const auto bom = parse_master_data("\xEF\xBB\xBF" + kShippedStamm);
+    ASSERT_TRUE(bom);
+    EXPECT_EQ(bom->fund_name[0], "AOK");
+    EXPECT_EQ(format_master_data(*bom), kShippedStamm);
+    // Only at the start: inside a name it is the name's own bytes.
+    const auto inner = parse_master_data(shipped_with(2, "\"B\xEF\xBB\xBFK\""));
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->fund_name[1], "B\xEF\xBB\xBFK");
+
+    // No name can hold a double quote: such a file is damaged, quoted or not.
+    for (const char* name : {"AO\"K", "\"AO\"K\"", "\"AOK\"\"", "AOK\""})
+        EXPECT_FALSE(parse_master_data(shipped_with(0, name))) << name;
+
+    // More digits than a save writes: read as the save will write them.
+    const auto long_digits = parse_master_data(shipped_with(1, "13.400000000000001"));
+    ASSERT_TRUE(long_digits);
+    EXPECT_EQ(long_digits->fund_rate[0], 13.4);
+    EXPECT_EQ(format_master_data(*long_digits), kShippedStamm);
+}
+
 struct MasterDataFileOnDisk : HeadlessFixture {};
 
 TEST_F(MasterDataFileOnDisk, LoadRaisesTheClassicCodes) {
@@ -133,7 +192,7 @@ TEST_F(MasterDataFileOnDisk, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
             EXPECT_EQ(e.code, code);
         }
         EXPECT_EQ(read_file(dir / "Stamm.dat"), kShippedStamm);
-        EXPECT_FALSE(std::filesystem::exists(dir / "Stamm.dat.tmp"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     }
     save_master_data(p);
     EXPECT_EQ(read_file(dir / "Stamm.dat"),

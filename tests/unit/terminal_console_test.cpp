@@ -157,6 +157,8 @@ TEST(TerminalConsole, KeysArriveAsDosKeys) {
     OutputReader screen(t.pty.master);
     TerminalConsole console(t.in, t.out, "xterm-256color");
     const VideoMemory video;
+    // No flow control: Ctrl-S would stop the screen and never reach the program.
+    ASSERT_EQ(t.pty.modes().c_iflag & (IXON | IXOFF), 0u);
     struct Case {
         const char* sent;
         int key;
@@ -168,14 +170,58 @@ TEST(TerminalConsole, KeysArriveAsDosKeys) {
         {"\x1bOA", key::Up},    {"\x1bOB", key::Down},   {"\x1bOD", key::Left},     {"\x1bOC", key::Right},
         {"\x1b[2~", key::Ins},  {"\x1b[3~", key::Del},   {"\x1bOR", key::F3},       {"\x1bOH", key::Home},
         {"\x1bOF", key::End},   {"\x1b[5~", key::PgUp},  {"\x1b[6~", key::PgDn},    {"\x1bOP", key::extended(59)},
+        {"\x13", 19},           {"\x11", 17},
     };
     for (const Case& c : cases) {
         t.pty.type(c.sent);
         EXPECT_EQ(console.read_key(video), c.key) << "sent " << testing::PrintToString(std::string(c.sent));
     }
+    // Esc typed right before a key: both arrive.
+    t.pty.type("\x1b\x1bOA");
+    EXPECT_EQ(console.read_key(video), key::Esc);
+    EXPECT_EQ(console.read_key(video), key::Up);
     // A character outside code page 437 is no DOS key: it is dropped.
     t.pty.type("\xe2\x82\xac" "b");
     EXPECT_EQ(console.read_key(video), 'b');
+}
+
+// What the keypad, Alt and keys unknown to the terminal's description send, on terminals
+// that name them differently or not at all. Each is followed by a "z" that must come next.
+TEST(TerminalConsole, KeypadAltAndUnnamedSequencesOnEveryTerminal) {
+    struct Case {
+        const char* sent;
+        std::optional<int> key;  // nullopt: no key at all
+    };
+    const Case cases[] = {
+        {"\x1bOM", key::Enter}, {"\x1bOp", '0'}, {"\x1bOq", '1'}, {"\x1bOr", '2'}, {"\x1bOs", '3'},
+        {"\x1bOt", '4'},        {"\x1bOu", '5'}, {"\x1bOv", '6'}, {"\x1bOw", '7'}, {"\x1bOx", '8'},
+        {"\x1bOy", '9'},        {"\x1bOn", '.'}, {"\x1bOl", ','}, {"\x1bOm", '-'}, {"\x1bOk", '+'},
+        {"\x1bOj", '*'},        {"\x1bOo", '/'},
+        // Alt with a key: DOS's extended key for it, never Esc.
+        {"\x1bx", key::extended(45)}, {"\x1b" "A", key::extended(30)}, {"\x1bq", key::extended(16)},
+        {"\x1bm", key::extended(50)}, {"\x1b" "1", key::extended(120)}, {"\x1b" "0", key::extended(129)},
+        {"\x1b#", std::nullopt},      {"\x1b\xc3\xa4", std::nullopt},
+        // Sequences no description names (Ctrl-Up, Alt-Up, a keypad "=").
+        {"\x1b[1;5A", std::nullopt},  {"\x1b[1;3A", std::nullopt}, {"\x1bOX", std::nullopt},
+    };
+    for (const char* term : {"xterm-256color", "tmux-256color", "screen-256color", "vt100", "linux"}) {
+        if (std::system(("infocmp " + std::string(term) + " >/dev/null 2>&1").c_str()) != 0) continue;  // not here
+        OnPty t;
+        OutputReader screen(t.pty.master);
+        TerminalConsole console(t.in, t.out, term);
+        const VideoMemory video;
+        for (const Case& c : cases) {
+            const std::string trace = std::string(term) + ", sent " + testing::PrintToString(std::string(c.sent));
+            t.pty.type(std::string(c.sent) + "z");
+            if (c.key) {
+                EXPECT_EQ(console.read_key(video), *c.key) << trace;
+            }
+            EXPECT_EQ(console.read_key(video), 'z') << trace;
+        }
+        // A lone Esc is Esc.
+        t.pty.type("\x1b");
+        EXPECT_EQ(console.read_key(video), key::Esc) << term;
+    }
 }
 
 TEST(TerminalConsole, PollDoesNotWait) {
@@ -265,9 +311,26 @@ TEST(TerminalConsole, RestoreGivesTheTerminalBack) {
         EXPECT_EQ(t.pty.modes().c_lflag & ICANON, 0u);
         console.restore();
         EXPECT_EQ(t.pty.modes().c_lflag, before.c_lflag);
+        EXPECT_EQ(t.pty.modes().c_iflag, before.c_iflag) << "flow control as it was";
         console.restore();  // twice is harmless; so is the destructor after it
     }
     EXPECT_EQ(t.pty.modes().c_lflag, before.c_lflag);
+}
+
+// A terminal that cannot position the cursor is refused as an unknown one is, and left as
+// it was found.
+TEST(TerminalConsole, RefusesTerminalsThatCannotPositionTheCursor) {
+    OnPty t;
+    OutputReader screen(t.pty.master);
+    const termios before = t.pty.modes();
+    try {
+        TerminalConsole console(t.in, t.out, "dumb");
+        ADD_FAILURE() << "dumb was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Der Terminaltyp \"dumb\" ist unbekannt.");
+    }
+    EXPECT_EQ(t.pty.modes().c_lflag, before.c_lflag);
+    TerminalConsole usable(t.in, t.out, "xterm-256color");  // the terminal is free again
 }
 
 // Whatever escapes a feature (the memory running out in the main menu, any other fault)
@@ -377,6 +440,51 @@ TEST(TerminalConsole, SignalsEndTheProgramAndGiveTheTerminalBack) {
         }
     }
     ::unlink(printout_name);
+}
+
+// A terminal that takes no more output (its window hung, its buffer full) must not keep a
+// signal from ending the program: the terminal's modes come back all the same.
+TEST(TerminalConsole, ASignalEndsTheProgramWhenTheTerminalTakesNoOutput) {
+    Pty pty;
+    const termios before = pty.modes();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        std::FILE* in = fdopen(dup(pty.slave), "r");
+        std::FILE* out = fdopen(dup(pty.slave), "w");
+        TerminalConsole console(in, out, "xterm-256color");
+        // Fill the terminal's output buffer: nobody reads the other side.
+        const int fill = ::open(ptsname(pty.master), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+        const std::string junk(4096, 'x');
+        while (::write(fill, junk.data(), junk.size()) > 0) {
+        }
+        if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+        for (unsigned char c = 'a';; c = c == 'z' ? 'a' : c + 1) {
+            VideoMemory video;
+            for (int row = 1; row <= kRows; ++row)
+                for (int col = 1; col <= kCols; ++col) video.at(row, col) = Cell{c, 0x1F};
+            console.show(video);  // blocks in its write
+        }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 1000 && ::waitpid(child, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+    if (::waitpid(child, nullptr, WNOHANG) == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        FAIL() << "SIGTERM did not end a program whose terminal takes no output";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+    EXPECT_EQ(pty.modes().c_iflag, before.c_iflag);
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// brixo95 table: the rows of a printed wage or income tax table as data.
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <optional>
+#include <ostream>
+
+#include "cli/amounts.h"
+#include "cli/commands.h"
+#include "cli/entry.h"
+#include "cli/records.h"
+#include "cli/settings.h"
+#include "tables/table_rows.h"
+#include "tables/wage_rows.h"
+
+namespace fs = std::filesystem;
+
+namespace cli {
+
+namespace {
+
+struct TableOptions {
+    std::string number, from, to;
+    std::optional<fs::path> stamm;
+    std::string format = "csv";
+};
+
+// The fields of the table dialogue.
+constexpr payroll::EntryLimits kNumberField{2, 2};
+constexpr payroll::EntryLimits kAmountField{11, 7};
+
+// The 28 wage taxes of a row in the order the rows compute them.
+std::vector<std::string> wage_columns() {
+    std::vector<std::string> names{"from", "to"};
+    for (const char* c : {"1", "3", "5", "6"}) names.push_back(std::string("class") + c + "_0");
+    for (const char* c : {"1", "2", "3", "4"})
+        for (const char* k : {"0.5", "1", "1.5", "2", "2.5", "3"}) names.push_back(std::string("class") + c + "_" + k);
+    return names;
+}
+
+double read_argument(const std::string& name, const std::string& text, const payroll::EntryLimits& limits) {
+    const Entry e = read_entry(text, limits);
+    if (!e.error.empty()) throw Failure(name + ": " + e.error);
+    if (!e.given) throw Failure(name + ": no value");
+    return e.value;
+}
+
+double read_amount(const std::string& name, const std::string& text) {
+    const double v = read_argument(name, text, kAmountField);
+    if (v > tables::table_max_amount) throw Failure(name + ": " + in_quotes(text) + " is above 9000000");
+    return v;
+}
+
+void flush_if_full(std::ostream& out, std::string& text) {
+    if (text.size() < (1 << 20)) return;
+    write_output(out, text);
+    text.clear();
+}
+
+void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
+    const MasterData m = load_settings(o.stamm);
+    PayrollCase c;
+    tables::set_table_inputs(c, t, from);
+    tables::WageRowFeed rows(c, m, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound);
+    const RecordWriter writer(wage_columns(), format_named(o.format));
+    const std::int64_t step_pf = std::llround(t.step * 100);
+    std::string text;
+    writer.header(text);
+    std::vector<std::optional<std::string>> values(30);
+    for (;;) {
+        const tables::WageRow r = rows.next();
+        // The bracket runs from a pfennig above the bound before (from 0 for the first).
+        const std::string bound = sheet_amount(r.bound);
+        std::int64_t low = pfennig_of(bound) - step_pf + 1;
+        if (low < 0 && pfennig_of(bound) >= 0) low = 0;
+        values[0] = amount_of_pfennig(low);
+        values[1] = bound;
+        for (std::size_t k = 0; k < 28; ++k) values[2 + k] = sheet_amount((*r.taxes)[k]);
+        writer.record(text, values);
+        flush_if_full(io.out, text);
+        if (r.last) break;
+    }
+    write_output(io.out, text);
+}
+
+void income_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
+    tables::IncomeTaxRowFeed rows(t, from, to);
+    const RecordWriter writer({"from", "to", "tax"}, format_named(o.format));
+    std::string text;
+    writer.header(text);
+    for (;;) {
+        const tables::IncomeTaxRow r = rows.next();
+        writer.record(text, {mask_digits(r.lower, 0), mask_digits(r.upper, 0), mask_digits(r.tax, 0)});
+        flush_if_full(io.out, text);
+        if (r.last) break;
+    }
+    write_output(io.out, text);
+}
+
+void run_table(Io& io, const TableOptions& o) {
+    // Read as the table dialogue reads its three fields.
+    const double n = std::floor(read_argument("N", o.number, kNumberField));
+    if (n < 1 || n > tables::table_count) throw Failure("N: " + in_quotes(o.number) + " is no table (1 to 10)");
+    const double from = read_amount("FROM", o.from);
+    const double to = read_amount("TO", o.to);
+    const tables::TaxTable& t = tables::tax_table(static_cast<int>(n));
+    if (t.income_tax) income_tax_rows(io, o, t, from, to);
+    else wage_tax_rows(io, o, t, from, to);
+    if (!io.out.flush()) throw Failure("the output cannot be written");
+    io.status = status_ok;
+    io.ran = true;
+}
+
+}  // namespace
+
+void add_table_command(CLI::App& app, Io& io) {
+    auto o = std::make_shared<TableOptions>();
+    CLI::App* table = app.add_subcommand("table", "The rows of a printed wage or income tax table as data");
+    table->add_option("N", o->number, "Table number 1 to 10")->required();
+    table->add_option("FROM", o->from, "From amount in DM (at most 9000000)")->required();
+    table->add_option("TO", o->to, "To amount in DM (at most 9000000); the table ends with the first row at or above it")
+        ->required();
+    add_stamm_option(*table, o->stamm);
+    add_format_option(*table, o->format);
+    table->footer(
+        "Tables: 1 to 4 allgemeine Monats-, Tages-, Wochen-, Jahreslohnsteuertabelle;\n"
+        "  5 to 8 besondere Monats-, Tages-, Wochen-, Jahreslohnsteuertabelle;\n"
+        "  9 Einkommensteuer Grundtabelle; 10 Einkommensteuer Splittingtabelle.\n"
+        "Wage tax tables: from, to (the wage bracket; to is the printed bound), then the\n"
+        "  printed wage taxes: class1_0 (classes I and IV without child allowances),\n"
+        "  class3_0, class5_0, class6_0, then class1_0.5 ... class1_3, class2_0.5 ...\n"
+        "  class2_3, class3_0.5 ... class3_3, class4_0.5 ... class4_3 (child allowances\n"
+        "  0.5, 1, 1.5, 2, 2.5, 3). Amounts with two decimals as printed.\n"
+        "Income tax tables: from, to (whole DM of taxable income) and tax (whole DM).\n"
+        "Example:\n"
+        "  brixo95 table 1 4000 4100 --stamm Stamm.dat");
+    table->callback([&io, o] { run_table(io, *o); });
+}
+
+}  // namespace cli

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/amounts.h"
+#include "cli_support.h"
+
+namespace {
+
+using Calc = CliFixture;
+
+const char* const kAmounts[] = {"wage_tax",           "solidarity_surcharge",      "church_tax",
+                                "health_contribution", "pension_contribution",      "unemployment_contribution",
+                                "care_contribution",   "chamber_contribution",      "net_wage"};
+const char* const k4000[] = {"720.50", "54.03", "64.84", "268.00", "372.00", "130.00", "20.00", "6.00", "2364.63"};
+
+TEST_F(Calc, The4000CaseAndNetToGross2000InCsv) {
+    const CliRun r = calc("tax_class,gross_wage,deduction_or_addition,direction\n1,4000,-200,0\n1,2000,,1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<Record> rows = csv_records(r.out);
+    ASSERT_EQ(rows.size(), 2u);
+    for (std::size_t k = 0; k < std::size(kAmounts); ++k) EXPECT_EQ(rows[0].at(kAmounts[k]), k4000[k]) << kAmounts[k];
+    EXPECT_EQ(rows[0].at("payout"), "2164.63");
+    EXPECT_EQ(rows[0].at("found_gross"), "");
+    EXPECT_EQ(rows[0].at("trials"), "");
+    EXPECT_EQ(rows[0].at("error"), "");
+    EXPECT_EQ(rows[1].at("found_gross"), "3236.20");
+    EXPECT_EQ(rows[1].at("trials"), "20");
+    EXPECT_EQ(rows[1].at("net_wage"), "2000.00");
+    // The input columns first, as given, then the results in their fixed order.
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "tax_class,gross_wage,deduction_or_addition,direction,wage_tax,solidarity_surcharge,church_tax,"
+              "health_contribution,pension_contribution,unemployment_contribution,care_contribution,"
+              "chamber_contribution,net_wage,payout,found_gross,trials,error");
+}
+
+TEST_F(Calc, The4000CaseAndNetToGross2000InJsonl) {
+    const CliRun r = calc("direction,tax_class,gross_wage\n0,1,4000\n1,1,2000\n1,1,-5\n", {"--format", "jsonl"});
+    EXPECT_EQ(r.status, 1);
+    std::istringstream lines(r.out);
+    std::vector<nlohmann::json> rows;
+    for (std::string line; std::getline(lines, line);) rows.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t k = 0; k < std::size(kAmounts); ++k) EXPECT_EQ(rows[0][kAmounts[k]], k4000[k]) << kAmounts[k];
+    EXPECT_TRUE(rows[0]["error"].is_null());
+    EXPECT_TRUE(rows[0]["found_gross"].is_null());
+    EXPECT_EQ(rows[0]["gross_wage"], "4000");  // inputs pass through as their text
+    EXPECT_EQ(rows[1]["found_gross"], "3236.20");
+    EXPECT_EQ(rows[1]["trials"], 20);
+    // A wanted net no gross wage gives: results null, the reason in error.
+    EXPECT_TRUE(rows[2]["net_wage"].is_null());
+    EXPECT_NE(rows[2]["error"].get<std::string>().find("no gross wage gives the net wage -5.00"), std::string::npos);
+}
+
+TEST_F(Calc, ColumnsInAnyOrderMissingOnesTakeTheFormsValues) {
+    // Reordered, with the start values and take-over spelled out, and all of them left out.
+    const CliRun r = calc(
+        "gross_wage,church_taxable,tax_class,taxable_wage,insurable_wage,fund_choice,pay_period_table\n"
+        "4000,1,1,4000,4000,1,1\n"
+        "4000,1,1,,,1,1\n"
+        "4000,0,1,,,1,1\n"
+        // A taxable wage of its own: the insurable wage takes it over, as Enter does in the form.
+        "4000,1,1,3000,,1,1\n"
+        "3000,1,1,,,1,1\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::vector<Record> rows = csv_records(r.out);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].at("net_wage"), "2364.63");
+    EXPECT_EQ(rows[1].at("net_wage"), "2364.63");
+    EXPECT_EQ(rows[2].at("net_wage"), "2429.47");
+    for (const char* same : {"wage_tax", "church_tax", "health_contribution", "pension_contribution", "chamber_contribution"})
+        EXPECT_EQ(rows[3].at(same), rows[4].at(same)) << same;
+    // The net wage is still the gross wage of 4000 less the deductions.
+    EXPECT_EQ(cli::pfennig_of(rows[3].at("net_wage")) - cli::pfennig_of(rows[4].at("net_wage")), 100000);
+
+    const CliRun bare = calc("tax_class,gross_wage\n1,4000\n");
+    EXPECT_EQ(csv_records(bare.out).at(0).at("net_wage"), "2364.63");
+}
+
+TEST_F(Calc, OtherColumnsPassThroughUnchanged) {
+    const CliRun r = calc("emp,tax_class,month,gross_wage,note\n"
+                          "0815,1,1995-03,\"4000,00\",\"says \"\"hi\"\", twice\"\n"
+                          "  0816 ,1,,4000, \n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::vector<Record> rows = csv_records(r.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("emp"), "0815");
+    EXPECT_EQ(rows[0].at("month"), "1995-03");
+    EXPECT_EQ(rows[0].at("gross_wage"), "4000,00");
+    EXPECT_EQ(rows[0].at("note"), "says \"hi\", twice");
+    EXPECT_EQ(rows[0].at("net_wage"), "2364.63");  // the decimal comma as in the form
+    EXPECT_EQ(rows[1].at("emp"), "0816");  // unquoted blanks around a field are no part of it
+    EXPECT_EQ(r.out.substr(0, r.out.find("wage_tax")), "emp,tax_class,month,gross_wage,note,");
+}
+
+TEST_F(Calc, EveryKindOfBadRowKeepsItsPlaceAndSaysWhy) {
+    struct Bad {
+        const char* row;  // tax_class,gross_wage,child_allowances,taxable_wage,pay_period_table,direction
+        const char* error;
+    } cases[] = {
+        {"1,4000 DM,,,,", "gross_wage: \"4000 DM\" is not a number"},
+        {"1,-,,,,", "gross_wage: \"-\" is not a number"},
+        {"7,4000,,,,", "tax_class: \"7\" is not accepted (0 to 6)"},
+        {"-1,4000,,,,", "tax_class: \"-1\" has more than 1 places before the point"},
+        {"1,4000,0.25,,,", "child_allowances: \"0.25\" is not accepted (0 to 12 in steps of 0.5)"},
+        {"1,4000,12.5,,,", "child_allowances: \"12.5\" is not accepted (0 to 12 in steps of 0.5)"},
+        {"1,4000,,,5,", "pay_period_table: \"5\" is not accepted (0 to 4)"},
+        {"1,4000,,20000000.1,,", "taxable_wage: \"20000000.1\" has more than 7 places"},
+        {"1,12345678,,,,", "gross_wage: \"12345678\" has more than 7 places before the point"},
+        {"1,1234567.8901,,,,", "gross_wage: \"1234567.8901\" is longer than the form's field of 11 characters"},
+        {"1,\"4.000,00\",,,,", "gross_wage: \"4.000,00\" has more than one decimal point"},
+        {"1,40-00,,,,", "gross_wage: \"40-00\" may have one minus sign, at the start"},
+        {"1,4000,,,,2", "direction: \"2\" is not accepted (0 gross to net, 1 net to gross)"},
+        {"1,-100,,,,1", "gross_wage: no gross wage gives the net wage -100.00"},
+        {"1,4000,,,", "the row has 5 values, the header 6"},
+        {"9,x,,,,", "gross_wage: \"x\" is not a number; tax_class: \"9\" is not accepted (0 to 6)"},
+    };
+    std::string input = "tax_class,gross_wage,child_allowances,taxable_wage,pay_period_table,direction\n";
+    for (const Bad& b : cases) input += std::string(b.row) + "\n1,4000,,,,\n";
+    const CliRun r = calc(input);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<Record> rows = csv_records(r.out);
+    ASSERT_EQ(rows.size(), 2 * std::size(cases));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Record& bad = rows[2 * k];
+        EXPECT_NE(bad.at("error").find(cases[k].error), std::string::npos) << cases[k].row << ": " << bad.at("error");
+        for (const char* a : {"wage_tax", "net_wage", "payout", "found_gross", "trials"}) EXPECT_EQ(bad.at(a), "") << a;
+        EXPECT_EQ(rows[2 * k + 1].at("net_wage"), "2364.63") << "after " << cases[k].row;
+        EXPECT_EQ(rows[2 * k + 1].at("error"), "");
+    }
+}
+
+TEST_F(Calc, AcceptedValuesAreAdjustedAsTheFormAdjustsThem) {
+    // A negative Freibetrag counts as none; a day table's count of 0 as one day.
+    const CliRun r = calc("tax_class,tax_free_allowance,pay_period_table,period_count,gross_wage\n"
+                          "1,-100,1,,4000\n"
+                          "1,0,2,0,150\n"
+                          "1,0,2,1,150\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::vector<Record> rows = csv_records(r.out);
+    EXPECT_EQ(rows[0].at("net_wage"), "2364.63");
+    EXPECT_EQ(rows[1].at("wage_tax"), rows[2].at("wage_tax"));
+    EXPECT_EQ(rows[1].at("health_contribution"), rows[2].at("health_contribution"));
+}
+
+TEST_F(Calc, EuroColumnsFollowTheirAmounts) {
+    const CliRun r = calc("tax_class,gross_wage\n1,4000\n", {"--euro"});
+    ASSERT_EQ(r.status, 0);
+    const Record row = csv_records(r.out).at(0);
+    EXPECT_EQ(row.at("net_wage_eur"), "1209.02");
+    EXPECT_EQ(row.at("wage_tax_eur"), "368.39");
+    EXPECT_NE(r.out.find("net_wage,net_wage_eur,payout,payout_eur,error"), std::string::npos);
+
+    // Divided by 1.95583 and rounded half up to the cent, on the pfennig amount.
+    const std::pair<const char*, const char*> conversions[] = {
+        {"2364.63", "1209.02"}, {"0.01", "0.01"}, {"0.00", "0.00"},   {"-0.01", "-0.01"},
+        {"1.95", "1.00"},       {"0.02", "0.01"}, {"0.03", "0.02"},   {"-200.00", "-102.26"},
+        {"1.96", "1.00"},       {"1.97", "1.01"}, {"9999999.99", "5112918.81"},
+    };
+    for (auto [dm, eur] : conversions) EXPECT_EQ(cli::euro_amount(dm), eur) << dm;
+}
+
+TEST_F(Calc, RowsComeOutInInputOrderAcrossManyBatches) {
+    std::string input = "emp,tax_class,gross_wage\n";
+    const char* wages[] = {"4000", "\"2500,50\"", "9000"};
+    for (int i = 0; i < 20000; ++i) input += std::to_string(i) + ",1," + (i % 7 == 3 ? "bad" : wages[i % 3]) + "\n";
+    const CliRun r = calc(input);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<Record> rows = csv_records(r.out);
+    ASSERT_EQ(rows.size(), 20000u);
+    std::map<std::string, std::string> net;  // per wage, as first seen
+    for (int i = 0; i < 20000; ++i) {
+        const Record& row = rows[static_cast<std::size_t>(i)];
+        ASSERT_EQ(row.at("emp"), std::to_string(i));
+        EXPECT_EQ(row.at("error").empty(), i % 7 != 3) << i;
+        auto [it, first] = net.emplace(row.at("gross_wage"), row.at("net_wage"));
+        if (!first) {
+            EXPECT_EQ(it->second, row.at("net_wage")) << i;
+        }
+    }
+    EXPECT_EQ(net.at("4000"), "2364.63");
+}
+
+TEST_F(Calc, CommandsThatCannotRunSayWhyWithStatus2) {
+    write_file(dir / "damaged.dat", "\"AOK\",13.4,\"BKK\"\r\n");
+    write_file(dir / "input.csv", "tax_class,gross_wage\n1,4000\n");
+    const std::string input = (dir / "input.csv").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string stdin_text;
+        const char* message;
+    } cases[] = {
+        {{"calc", "--stamm", (dir / "none.dat").string(), input}, "", "no settings: "},
+        {{"calc", "--stamm", (dir / "damaged.dat").string(), input}, "", "is damaged"},
+        {{"calc", "--stamm", dir.string(), input}, "", "is not a regular file"},
+        {{"calc", "--stamm", stamm, (dir / "missing.csv").string()}, "", "cannot be opened"},
+        {{"calc", "--stamm", stamm, dir.string()}, "", "is a folder"},
+        {{"calc", "--stamm", stamm}, "", "no header: the input is empty"},
+        {{"calc", "--stamm", stamm, "-"}, "1,4000\n", "no header: the first row names none"},
+        {{"calc", "--stamm", stamm}, "gross_wage,gross_wage\n1,2\n", "names the column \"gross_wage\" twice"},
+        {{"calc", "--stamm", stamm}, "gross_wage,net_wage\n1,2\n", "\"net_wage\", which is a result column"},
+        {{"calc", "--stamm", stamm}, "gross_wage\n\"4000\n", "not valid CSV after row 1"},
+        {{"calc", "--stamm", stamm}, "gross_wage\n40\"00\n", "not valid CSV after row 1"},
+        {{"calc", "--stamm", stamm, "--format", "xml"}, "", "--format"},
+        {{"calc", "--bogus"}, "", "--bogus"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = run_cli(c.args, c.stdin_text);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    // Given as a file, the same input computes.
+    const CliRun ok = run_cli({"calc", "--stamm", stamm, input});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(csv_records(ok.out).at(0).at("net_wage"), "2364.63");
+}
+
+TEST_F(Calc, AByteOrderMarkAndCrLfLinesAreRead) {
+    const CliRun r = calc("\xEF\xBB\xBFtax_class,gross_wage\r\n1,4000\r\n\r\n1,4000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Record> rows = csv_records(r.out);
+    ASSERT_EQ(rows.size(), 2u);  // the empty line is no row
+    EXPECT_EQ(rows[1].at("net_wage"), "2364.63");
+}
+
+}  // namespace
