@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <system_error>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -16,15 +17,23 @@
 
 namespace {
 
-const std::string& settings_file() {
-    static const std::string path = [] {
-        const auto p = std::filesystem::temp_directory_path() / ("fuzz_calc_csv_" + std::to_string(getpid()) + ".dat");
-        std::ofstream(p, std::ios::binary)
+// The shipped settings in a scratch file, removed when the run ends.
+struct SettingsFile {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("fuzz_calc_csv_" + std::to_string(getpid()) + ".dat");
+    SettingsFile() {
+        std::ofstream(path, std::ios::binary)
             << "\"AOK\",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0\r\n";
-        std::atexit([] { std::filesystem::remove(settings_file()); });
-        return p.string();
-    }();
-    return path;
+    }
+    ~SettingsFile() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
+
+std::string settings_file() {
+    static const SettingsFile file;
+    return file.path.string();
 }
 
 int run(const std::string& input, const char* format, std::string& out) {

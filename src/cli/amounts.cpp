@@ -7,10 +7,9 @@
 namespace cli {
 
 std::string mask_digits(double v, int decimals) {
-    // The printed mask, only wider, so that no amount overflows it.
-    std::string s = fmt::mask(v, 17, decimals);
-    const std::size_t first = s.find_first_not_of(" %");
-    return s.substr(first == std::string::npos ? 0 : first);
+    std::string s;
+    fmt::append_mask_digits(s, v, decimals);
+    return s;
 }
 
 std::int64_t pfennig_of(std::string_view amount) {

@@ -9,6 +9,7 @@ namespace cli {
 
 // The digits of the printed mask with `decimals` places, without its padding ("2364.63",
 // "-200.00", "5616"); an amount too wide for the printed mask keeps all its digits.
+// (fmt::append_mask_digits writes the same into a text.)
 std::string mask_digits(double v, int decimals);
 
 // The sheet's amounts: two decimals.

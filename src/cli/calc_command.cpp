@@ -35,27 +35,27 @@ struct CalcOptions {
 class RowWriter {
 public:
     RowWriter(const ColumnPlan& plan, const CalcOptions& o)
-        : plan_(plan), euro_(o.euro), records_(names(plan, o.euro), format_named(o.format), numbers(plan, o.euro)) {}
+        : plan_(plan), euro_(o.euro), records_(names(plan, o.euro), format_named(o.format)) {}
 
     void header(std::string& out) const { records_.header(out); }
 
     void row(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& r) {
-        values_.clear();
-        for (std::size_t k = 0; k < plan_.names.size(); ++k)
-            values_.push_back(k < fields.size() ? std::optional<std::string>(std::string(fields[k])) : std::nullopt);
-        const bool computed = r.error.empty();
-        const bool searched = computed && r.trials > 0;
-        auto amount = [&](bool shown, const std::string& text) {
-            values_.push_back(shown ? std::optional(text) : std::nullopt);
-            if (euro_) values_.push_back(shown ? std::optional(euro_amount(text)) : std::nullopt);
-        };
-        for (const std::string& a : r.amounts) amount(computed, a);
-        if (plan_.searches()) {
-            amount(searched, r.found_gross);
-            values_.push_back(searched ? std::optional(std::to_string(r.trials)) : std::nullopt);
+        records_.begin(out);
+        for (std::size_t k = 0; k < plan_.names.size(); ++k) {
+            if (k < fields.size()) records_.text(out, fields[k]);
+            else records_.none(out);
         }
-        values_.push_back(computed ? std::nullopt : std::optional(r.error));
-        records_.record(out, values_);
+        const bool computed = r.error.empty();
+        for (double a : r.amounts) amount(out, computed, a);
+        if (plan_.searches()) {
+            const bool searched = computed && r.trials > 0;
+            amount(out, searched, r.found_gross);
+            if (searched) records_.count(out, r.trials);
+            else records_.none(out);
+        }
+        if (computed) records_.none(out);
+        else records_.text(out, r.error);
+        records_.end(out);
     }
 
 private:
@@ -74,17 +74,20 @@ private:
         return out;
     }
 
-    static std::vector<bool> numbers(const ColumnPlan& plan, bool euro) {
-        const std::vector<std::string> all = names(plan, euro);
-        std::vector<bool> out(all.size(), false);
-        if (plan.searches()) out[all.size() - 2] = true;  // trials
-        return out;
+    // An amount as the sheet shows it, and its euro value after it; none when not shown.
+    void amount(std::string& out, bool shown, double v) {
+        if (!shown) {
+            records_.none(out);
+            if (euro_) records_.none(out);
+            return;
+        }
+        records_.amount(out, v);
+        if (euro_) records_.text(out, euro_amount(sheet_amount(v)));
     }
 
     const ColumnPlan& plan_;
     const bool euro_;
     RecordWriter records_;
-    std::vector<std::optional<std::string>> values_;
 };
 
 struct Batch {

@@ -15,6 +15,8 @@ namespace {
 
 using payroll::CaseInput;
 
+constexpr std::size_t kMostInputs = 32;  // room for the case's inputs, checked by plan_columns
+
 std::string number_text(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.10g", v);
@@ -37,6 +39,7 @@ void add_error(std::string& errors, const std::string& column, const std::string
 }  // namespace
 
 ColumnPlan plan_columns(std::vector<std::string> header) {
+    if (payroll::case_inputs().size() > kMostInputs) throw Failure("too many case inputs");
     ColumnPlan plan;
     std::set<std::string> seen;
     bool names_input = false;
@@ -73,7 +76,7 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
     }
     const bool net_to_gross = c.direction == "1";
 
-    std::vector<const std::string_view*> given(payroll::case_inputs().size(), nullptr);
+    std::array<const std::string_view*, kMostInputs> given{};
     for (std::size_t col = 0; col < fields.size(); ++col) {
         const CaseInput* in = plan.inputs[col];
         if (!in) continue;
@@ -111,10 +114,10 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
                         " (the search gave up after " + std::to_string(result.trials) + " trials)";
             return row;
         }
-        row.found_gross = sheet_amount(c.found_gross);
+        row.found_gross = c.found_gross;
         row.trials = result.trials;
     }
-    const double amounts[] = {c.wage_tax,
+    row.amounts = {c.wage_tax,
                               c.solidarity_surcharge,
                               c.church_tax,
                               c.health_contribution,
@@ -124,7 +127,6 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
                               c.chamber_contribution,
                               c.net_wage,
                               c.payout};
-    for (std::size_t k = 0; k < row.amounts.size(); ++k) row.amounts[k] = sheet_amount(amounts[k]);
     return row;
 }
 

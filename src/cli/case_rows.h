@@ -36,9 +36,9 @@ ColumnPlan plan_columns(std::vector<std::string> header);
 
 struct CaseRow {
     std::string error;  // plain words with the column; empty when the case was computed
-    std::array<std::string, 10> amounts;  // kAmountColumns, two decimals as on the sheet
-    std::string found_gross;              // net to gross only
-    int trials = 0;                       // net to gross only
+    std::array<double, 10> amounts{};  // kAmountColumns
+    double found_gross = 0;            // net to gross only
+    int trials = 0;                    // net to gross only, 0 otherwise
 };
 
 // Reads, checks and computes one row of the plan's columns.

@@ -91,9 +91,9 @@ bool CsvReader::read(RowBatch& batch, std::size_t rows) {
 }
 
 void append_csv_field(std::string& out, std::string_view field) {
-    const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
-                       (!field.empty() && (field.front() == ' ' || field.front() == '\t' ||
-                                           field.back() == ' ' || field.back() == '\t'));
+    bool quote = !field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' ||
+                                    field.back() == '\t');
+    for (char c : field) quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
     if (!quote) {
         out += field;
         return;

@@ -24,7 +24,7 @@ constexpr payroll::EntryLimits kIncomeField{13, 9};
 
 void run_income_tax(Io& io, const IncomeTaxOptions& o) {
     const double tax_class = o.splitting ? 3 : 1;
-    const RecordWriter writer({"income", "tax", "solidarity_surcharge", "rate", "error"}, format_named(o.format));
+    RecordWriter writer({"income", "tax", "solidarity_surcharge", "rate", "error"}, format_named(o.format));
     std::string text;
     writer.header(text);
     io.status = status_ok;
@@ -40,8 +40,10 @@ void run_income_tax(Io& io, const IncomeTaxOptions& o) {
         const double tax = payroll::tariff_tax(income, tax_class).tax;
         const double surcharge = payroll::solidarity_surcharge_of(tax, tax_class, 4, 0);
         const double rate = income == 0 ? 0 : 100 * (tax + surcharge) / income;
-        writer.record(text, {sheet_amount(income), sheet_amount(tax), sheet_amount(surcharge), sheet_amount(rate),
-                             std::nullopt});
+        writer.begin(text);
+        for (double v : {income, tax, surcharge, rate}) writer.amount(text, v);
+        writer.none(text);
+        writer.end(text);
     }
     write_output(io.out, text);
     if (!io.out.flush()) throw Failure("the output cannot be written");

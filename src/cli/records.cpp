@@ -1,17 +1,14 @@
 #include "cli/records.h"
 
-#include <nlohmann/json.hpp>
-
+#include "cli/amounts.h"
 #include "cli/csv.h"
+#include "format/format.h"
 
 namespace cli {
 
 Format format_named(const std::string& name) { return name == "jsonl" ? Format::jsonl : Format::csv; }
 
-RecordWriter::RecordWriter(std::vector<std::string> names, Format format, std::vector<bool> json_numbers)
-    : names_(std::move(names)), format_(format), json_numbers_(std::move(json_numbers)) {
-    json_numbers_.resize(names_.size(), false);
-}
+RecordWriter::RecordWriter(std::vector<std::string> names, Format format) : names_(std::move(names)), format_(format) {}
 
 void RecordWriter::header(std::string& out) const {
     if (format_ != Format::csv) return;
@@ -22,24 +19,64 @@ void RecordWriter::header(std::string& out) const {
     out += '\n';
 }
 
-void RecordWriter::record(std::string& out, const std::vector<std::optional<std::string>>& values) const {
+void RecordWriter::begin(std::string&) {
+    column_ = 0;
+    if (format_ == Format::jsonl) object_ = nlohmann::ordered_json::object();
+}
+
+void RecordWriter::separate(std::string& out) {
+    if (column_++ > 0) out += ',';
+}
+
+void RecordWriter::text(std::string& out, std::string_view value) {
     if (format_ == Format::csv) {
-        for (std::size_t k = 0; k < values.size(); ++k) {
-            if (k > 0) out += ',';
-            if (values[k]) append_csv_field(out, *values[k]);
-        }
-        out += '\n';
-        return;
+        separate(out);
+        append_csv_field(out, value);
+    } else {
+        object_[names_[column_++]] = value;
     }
-    nlohmann::ordered_json object;
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        if (!values[k]) object[names_[k]] = nullptr;
-        else if (json_numbers_[k]) object[names_[k]] = std::stoll(*values[k]);
-        else object[names_[k]] = *values[k];
+}
+
+void RecordWriter::amount(std::string& out, double value, int decimals) {
+    if (format_ == Format::csv) {
+        separate(out);
+        fmt::append_mask_digits(out, value, decimals);  // never needs quotes
+    } else {
+        scratch_.clear();
+        fmt::append_mask_digits(scratch_, value, decimals);
+        object_[names_[column_++]] = scratch_;
     }
-    // Input bytes that are not UTF-8 cannot stand in JSON: they become U+FFFD.
-    out += object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void RecordWriter::count(std::string& out, std::int64_t value) {
+    if (format_ == Format::csv) {
+        separate(out);
+        out += std::to_string(value);
+    } else {
+        object_[names_[column_++]] = value;
+    }
+}
+
+void RecordWriter::none(std::string& out) {
+    if (format_ == Format::csv) separate(out);
+    else object_[names_[column_++]] = nullptr;
+}
+
+void RecordWriter::end(std::string& out) {
+    if (format_ == Format::jsonl) {
+        // Input bytes that are not UTF-8 cannot stand in JSON: they become U+FFFD.
+        out += object_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
     out += '\n';
+}
+
+void RecordWriter::record(std::string& out, const std::vector<std::optional<std::string>>& values) {
+    begin(out);
+    for (const std::optional<std::string>& v : values) {
+        if (v) text(out, *v);
+        else none(out);
+    }
+    end(out);
 }
 
 }  // namespace cli

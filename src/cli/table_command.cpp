@@ -1,5 +1,6 @@
 // brixo95 table: the rows of a printed wage or income tax table as data.
 #include <CLI/CLI.hpp>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -56,26 +57,44 @@ void flush_if_full(std::ostream& out, std::string& text) {
     text.clear();
 }
 
+// A printed row's four lines: the bound in columns 1 to 10, on each line the tax without
+// children in 17 to 26 and six children's amounts from column 33, eleven columns apart.
+// Returns the bound and the 28 taxes in the order of wage_columns().
+void printed_values(const std::array<std::string_view, 4>& lines, std::array<std::string_view, 29>& values) {
+    auto cell = [](std::string_view line, std::size_t column) {
+        std::string_view v = line.substr(std::min(line.size(), column - 1), 10);
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        return v;
+    };
+    values[0] = cell(lines[0], 1);
+    for (std::size_t l = 0; l < 4; ++l) {
+        values[1 + l] = cell(lines[l], 17);
+        for (std::size_t k = 0; k < 6; ++k) values[5 + 6 * l + k] = cell(lines[l], 33 + 11 * k);
+    }
+}
+
 void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
     const MasterData m = load_settings(o.stamm);
     PayrollCase c;
     tables::set_table_inputs(c, t, from);
     tables::WageRowFeed rows(c, m, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound);
-    const RecordWriter writer(wage_columns(), format_named(o.format));
+    RecordWriter writer(wage_columns(), format_named(o.format));
     const std::int64_t step_pf = std::llround(t.step * 100);
     std::string text;
     writer.header(text);
-    std::vector<std::optional<std::string>> values(30);
+    std::array<std::string_view, 29> values;
     for (;;) {
+        // The values as the printout has them, the amounts of its lines.
         const tables::WageRow r = rows.next();
+        printed_values(r.lines, values);
         // The bracket runs from a pfennig above the bound before (from 0 for the first).
-        const std::string bound = sheet_amount(r.bound);
-        std::int64_t low = pfennig_of(bound) - step_pf + 1;
-        if (low < 0 && pfennig_of(bound) >= 0) low = 0;
-        values[0] = amount_of_pfennig(low);
-        values[1] = bound;
-        for (std::size_t k = 0; k < 28; ++k) values[2 + k] = sheet_amount((*r.taxes)[k]);
-        writer.record(text, values);
+        const std::int64_t bound = pfennig_of(values[0]);
+        std::int64_t low = bound - step_pf + 1;
+        if (low < 0 && bound >= 0) low = 0;
+        writer.begin(text);
+        writer.text(text, amount_of_pfennig(low));
+        for (std::string_view v : values) writer.text(text, v);
+        writer.end(text);
         flush_if_full(io.out, text);
         if (r.last) break;
     }
@@ -84,12 +103,14 @@ void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, dou
 
 void income_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
     tables::IncomeTaxRowFeed rows(t, from, to);
-    const RecordWriter writer({"from", "to", "tax"}, format_named(o.format));
+    RecordWriter writer({"from", "to", "tax"}, format_named(o.format));
     std::string text;
     writer.header(text);
     for (;;) {
         const tables::IncomeTaxRow r = rows.next();
-        writer.record(text, {mask_digits(r.lower, 0), mask_digits(r.upper, 0), mask_digits(r.tax, 0)});
+        writer.begin(text);
+        for (double v : {r.lower, r.upper, r.tax}) writer.amount(text, v, 0);
+        writer.end(text);
         flush_if_full(io.out, text);
         if (r.last) break;
     }

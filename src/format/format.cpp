@@ -124,7 +124,7 @@ char* digits_before(char* end, std::uint64_t units, bool negative) {
 
 // The everyday amounts without the detour through sixteen decimal digits. False when the
 // value needs that detour (a tie of the last place, a huge or odd value, -0.00).
-bool append_quick(std::string& out, double v, int int_chars, int decimals) {
+bool append_quick(std::string& out, double v, int int_chars, int decimals, bool padded = true) {
     static constexpr double kScale[] = {1, 10, 100, 1000};
     const int width = mask_width(int_chars, decimals);
     if (decimals >= 0 && decimals <= 3 && width <= 30 && std::isfinite(v) && !(v == 0 && std::signbit(v))) {
@@ -148,6 +148,10 @@ bool append_quick(std::string& out, double v, int int_chars, int decimals) {
                     }
                     const int n = static_cast<int>(end - p);
                     if (n <= width) {
+                        if (!padded) {
+                            out.append(p, static_cast<std::size_t>(n));
+                            return true;
+                        }
                         while (p > end - width) *--p = ' ';
                         out.append(p, static_cast<std::size_t>(width));
                         return true;
@@ -179,6 +183,13 @@ std::string mask_from_digits(double v, int int_chars, int decimals) {
 
 void append_mask(std::string& out, double v, int int_chars, int decimals) {
     if (!append_quick(out, v, int_chars, decimals)) out += mask_from_digits(v, int_chars, decimals);
+}
+
+void append_mask_digits(std::string& out, double v, int decimals) {
+    constexpr int kWide = 17;  // wider than any amount, so that none overflows
+    if (append_quick(out, v, kWide, decimals, false)) return;
+    const std::string s = mask_from_digits(v, kWide, decimals);
+    out.append(s, s.find_first_not_of(" %"));
 }
 
 std::string mask(double v, int int_chars, int decimals) {

@@ -27,6 +27,9 @@ inline std::string screen_amount(double v) { return screen_mask(v, 7, 2); }
 inline std::string amount(double v) { return mask(v, 7, 2); }
 // The same text appended to `out`, the way printed tables write millions of amounts.
 void append_mask(std::string& out, double v, int int_chars, int decimals);
+// The digits and sign such a mask shows with `decimals` places, without the blanks before
+// them and however many places the amount has before the point: "2364.63", "-200.00".
+void append_mask_digits(std::string& out, double v, int decimals);
 // The same text by way of the value's sixteen significant digits, which is how every
 // amount is written where the quick way cannot be sure of PRINT USING's digits.
 std::string mask_from_digits(double v, int int_chars, int decimals);

@@ -1,7 +1,6 @@
 #include "format/number_entry.h"
 
-#include <cstdlib>
-#include <string>
+#include <charconv>
 
 namespace fmt {
 
@@ -35,8 +34,9 @@ double number_of_entry(std::string_view entry) {
         ++i;
         while (i < entry.size() && is_digit(entry[i])) ++i;
     }
-    const std::string prefix(entry.substr(0, i));
-    const double v = std::strtod(prefix.c_str(), nullptr);
+    // The exact decimal conversion of the typed number (strtod's, without its locale).
+    double v = 0;
+    std::from_chars(entry.data(), entry.data() + i, v);
     return v == 0 ? 0.0 : v;  // "-0" is no negative number
 }
 

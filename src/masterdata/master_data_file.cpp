@@ -164,14 +164,13 @@ std::optional<MasterData> parse_master_data(std::string_view bytes) {
 
 std::filesystem::path master_data_path(const Program& p) { return p.folder / "Stamm.dat"; }
 
-void load_master_data(Program& p) {
-    const auto path = master_data_path(p);
+MasterDataFile read_master_data_file(const std::filesystem::path& path) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) raise_error(err::FileNotFound, place::LoadMasterData);
+    if (!std::filesystem::exists(path, ec)) return {std::nullopt, true};
     // Opened without waiting (a FIFO of that name has no writer); anything but a regular
     // file is as damaged as a short one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) raise_error(err::InputPastEnd, place::LoadMasterData);
+    if (fd < 0) return {std::nullopt, false};
     struct stat st;
     std::string bytes;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -188,9 +187,14 @@ void load_master_data(Program& p) {
         bytes.resize(got);
     }
     ::close(fd);
-    auto m = parse_master_data(bytes);
-    if (!m) raise_error(err::InputPastEnd, place::LoadMasterData);
-    p.master = *m;
+    return {parse_master_data(bytes), false};
+}
+
+void load_master_data(Program& p) {
+    const MasterDataFile file = read_master_data_file(master_data_path(p));
+    if (file.missing) raise_error(err::FileNotFound, place::LoadMasterData);
+    if (!file.record) raise_error(err::InputPastEnd, place::LoadMasterData);
+    p.master = *file.record;
 }
 
 void save_master_data(Program& p) {

@@ -20,6 +20,14 @@ std::string format_master_data(const MasterData& m);
 // unchanged.
 std::optional<MasterData> parse_master_data(std::string_view bytes);
 
+// A settings file read as the start-up reads it: no record when the file is missing
+// (`missing`), damaged, unreadable or anything but a regular file. Never blocks.
+struct MasterDataFile {
+    std::optional<MasterData> record;
+    bool missing = false;
+};
+MasterDataFile read_master_data_file(const std::filesystem::path& path);
+
 // Start-up: fills p.master from Stamm.dat in the working folder. A missing file raises
 // error 53, a damaged or unreadable one error 62, as does anything but a regular file.
 void load_master_data(Program& p);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -184,6 +185,7 @@ TEST_F(Calc, RowsComeOutInInputOrderAcrossManyBatches) {
 
 TEST_F(Calc, CommandsThatCannotRunSayWhyWithStatus2) {
     write_file(dir / "damaged.dat", "\"AOK\",13.4,\"BKK\"\r\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo.dat").c_str(), 0600), 0);  // never waited for
     write_file(dir / "input.csv", "tax_class,gross_wage\n1,4000\n");
     const std::string input = (dir / "input.csv").string();
     struct Case {
@@ -193,7 +195,8 @@ TEST_F(Calc, CommandsThatCannotRunSayWhyWithStatus2) {
     } cases[] = {
         {{"calc", "--stamm", (dir / "none.dat").string(), input}, "", "no settings: "},
         {{"calc", "--stamm", (dir / "damaged.dat").string(), input}, "", "is damaged"},
-        {{"calc", "--stamm", dir.string(), input}, "", "is not a regular file"},
+        {{"calc", "--stamm", dir.string(), input}, "", "or not a regular file"},
+        {{"calc", "--stamm", (dir / "fifo.dat").string(), input}, "", "or not a regular file"},
         {{"calc", "--stamm", stamm, (dir / "missing.csv").string()}, "", "cannot be opened"},
         {{"calc", "--stamm", stamm, dir.string()}, "", "is a folder"},
         {{"calc", "--stamm", stamm}, "", "no header: the input is empty"},

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <functional>
@@ -462,8 +463,19 @@ TEST_F(FaultMatrix, TwoProgramsSavingAtOnceEachSaveAWholeFile) {
 }
 
 TEST_F(FaultMatrix, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+    // The kills are spread over the time a whole save takes on this machine (the quickest
+    // of three), so they land before, during and after it; the check never depends on it.
+    long whole_us = 5000;  // at most: the loop stays quick on a slow machine
+    for (int probe = 0; probe < 3; ++probe) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = saver(dir, kShippedStamm, 1);
+        ASSERT_GT(child, 0);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        whole_us = std::min<long>(whole_us, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                std::chrono::steady_clock::now() - start).count());
+    }
     std::mt19937 rng(1995);
-    std::uniform_int_distribution<int> delay_us(0, 1500);
+    std::uniform_int_distribution<long> delay_us(0, std::max<long>(whole_us, 200));
     std::string old_bytes = kShippedStamm;
     int replaced = 0;
     for (int i = 0; i < 200; ++i) {

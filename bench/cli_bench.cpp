@@ -1,0 +1,124 @@
+// Speed of the command line. brixo95 calc on 1,000,000 gross-to-net rows, side by side
+// with reading the same CSV through the same reader and writing the same output bytes
+// without computing (the I/O limit), and with a plain copy of the bytes; brixo95 table
+// 1 0 1000000, to set beside BM_PrintMonthlyTable (the printed table of that range).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "cli/command_line.h"
+#include "cli/csv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRows = 1000000;
+
+struct Files {
+    fs::path dir = fs::temp_directory_path() / ("brixo_cli_bench_" + std::to_string(std::random_device{}()));
+    fs::path stamm = dir / "Stamm.dat", input = dir / "cases.csv", output = dir / "results.csv";
+    Files() {
+        fs::create_directories(dir);
+        std::ofstream(stamm, std::ios::binary)
+            << "\"AOK\",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0\r\n";
+        // Varied everyday cases: every class, some children, with and without church tax.
+        std::ofstream in(input, std::ios::binary);
+        in << "emp,tax_class,child_allowances,church_taxable,gross_wage\n";
+        std::mt19937 rng(1995);
+        for (int i = 0; i < kRows; ++i)
+            in << i << ',' << 1 + rng() % 6 << ',' << rng() % 7 * 0.5 << ',' << rng() % 2 << ',' << 500 + rng() % 11500
+               << '.' << rng() % 100 << '\n';
+    }
+    ~Files() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+const Files& files() {
+    static const Files f;
+    return f;
+}
+
+int run(const std::vector<std::string>& args, const fs::path& output) {
+    std::istringstream in;
+    std::ofstream out(output, std::ios::binary);
+    std::ostringstream err;
+    cli::Io io(in, out, err);
+    return cli::run_command_line(args, io);
+}
+
+std::string slurp(const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_CalcMillionRows(benchmark::State& state) {
+    const Files& f = files();
+    for (auto _ : state)
+        if (run({"calc", "--stamm", f.stamm.string(), f.input.string()}, f.output) != 0) state.SkipWithError("calc failed");
+    state.counters["rows/s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CalcMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The output calc writes for the input, made once.
+const std::string& calc_output() {
+    static const std::string bytes = [] {
+        const Files& f = files();
+        run({"calc", "--stamm", f.stamm.string(), f.input.string()}, f.output);
+        return slurp(f.output);
+    }();
+    return bytes;
+}
+
+void BM_ReadCsvWriteSameBytes(benchmark::State& state) {
+    const Files& f = files();
+    const std::string& bytes = calc_output();
+    for (auto _ : state) {
+        std::ifstream in(f.input, std::ios::binary);
+        cli::CsvReader reader(in);
+        cli::RowBatch batch;
+        std::ofstream out(f.output, std::ios::binary);
+        std::size_t rows = 0, written = 0;
+        while (reader.read(batch, 4096)) {
+            rows += batch.rows();
+            // The output in step with the input, as calc writes it.
+            const std::size_t upto = std::min(bytes.size(), bytes.size() / (kRows + 1) * rows);
+            out.write(bytes.data() + written, static_cast<std::streamsize>(upto - written));
+            written = upto;
+            batch.clear();
+        }
+        out.write(bytes.data() + written, static_cast<std::streamsize>(bytes.size() - written));
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size()) * state.iterations());
+}
+BENCHMARK(BM_ReadCsvWriteSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CopyBytesOnly(benchmark::State& state) {
+    const Files& f = files();
+    const std::string& bytes = calc_output();
+    for (auto _ : state) {
+        std::string input = slurp(f.input);
+        std::ofstream(f.output, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        benchmark::DoNotOptimize(input);
+    }
+}
+BENCHMARK(BM_CopyBytesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TableCommandMonthly0To1000000(benchmark::State& state) {
+    const Files& f = files();
+    for (auto _ : state)
+        if (run({"table", "1", "0", "1000000", "--stamm", f.stamm.string()}, f.output) != 0)
+            state.SkipWithError("table failed");
+    state.counters["rows/s"] = benchmark::Counter(222224.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TableCommandMonthly0To1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
