@@ -41,7 +41,7 @@ void prepare(Program& p) {
     start_up(p);
     p.master = payroll_test_master_data();
     draw_main_menu(p);
-    p.pcase.direction = "1";
+    p.pcase.direction = payroll::Direction::net_to_gross;
 }
 
 bool found_the_gross(const Program& p) { return fmt::amount(p.pcase.found_gross) == "   3236.20"; }
@@ -53,7 +53,7 @@ void BM_NetToGrossSearchCalculation(benchmark::State& state) {
     payroll::CalculationResult result{};
     for (auto _ : state) {
         c = monthly_class_i_case(2000);
-        c.direction = "1";
+        c.direction = payroll::Direction::net_to_gross;
         result = payroll::start_calculation(c, m);
     }
     if (fmt::amount(c.found_gross) != "   3236.20") state.SkipWithError("the search did not find 3236.20");

@@ -2,15 +2,7 @@
 
 #include <cstdlib>
 
-#include "format/format.h"
-
 namespace cli {
-
-std::string mask_digits(double v, int decimals) {
-    std::string s;
-    fmt::append_mask_digits(s, v, decimals);
-    return s;
-}
 
 std::int64_t pfennig_of(std::string_view amount) {
     std::int64_t pf = 0;

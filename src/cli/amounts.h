@@ -5,15 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "format/format.h"
+
 namespace cli {
 
-// The digits of the printed mask with `decimals` places, without its padding ("2364.63",
-// "-200.00", "5616"); an amount too wide for the printed mask keeps all its digits.
-// (fmt::append_mask_digits writes the same into a text.)
-std::string mask_digits(double v, int decimals);
-
-// The sheet's amounts: two decimals.
-inline std::string sheet_amount(double v) { return mask_digits(v, 2); }
+// The digits of the printed masks without their padding, shared with the Python module.
+using fmt::mask_digits;
+using fmt::sheet_amount;
 
 // A two-decimal text in pfennig, and back.
 std::int64_t pfennig_of(std::string_view amount);

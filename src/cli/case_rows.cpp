@@ -23,14 +23,6 @@ std::string number_text(double v) {
     return buf;
 }
 
-// The rule of an input's accepted values in words.
-std::string rule_of(const payroll::Accepted& a) {
-    if (a.step == 1 && a.min == 0 && a.max == 1) return "0 or 1";
-    if (a.step == 1) return number_text(a.min) + " to " + number_text(a.max);
-    if (a.step != 0) return number_text(a.min) + " to " + number_text(a.max) + " in steps of " + number_text(a.step);
-    return "at most " + number_text(a.max);
-}
-
 void add_error(std::string& errors, const std::string& column, const std::string& what) {
     if (!errors.empty()) errors += "; ";
     errors += column + ": " + what;
@@ -70,11 +62,11 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
     PayrollCase c;
     if (plan.direction >= 0) {
         const std::string d = trimmed(fields[static_cast<std::size_t>(plan.direction)]);
-        if (d == "1") c.direction = "1";
+        if (d == "1") c.direction = payroll::Direction::net_to_gross;
         else if (!d.empty() && d != "0")
             add_error(row.error, kDirectionColumn, in_quotes(d) + " is not accepted (0 gross to net, 1 net to gross)");
     }
-    const bool net_to_gross = c.direction == "1";
+    const bool net_to_gross = c.direction == payroll::Direction::net_to_gross;
 
     std::array<const std::string_view*, kMostInputs> given{};
     for (std::size_t col = 0; col < fields.size(); ++col) {
@@ -88,22 +80,15 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
     }
 
     // The form's tests and adjustments, field by field from the top.
-    for (const CaseInput& in : payroll::case_inputs()) {
-        const std::string_view* text = given[static_cast<std::size_t>(&in - payroll::case_inputs().data())];
-        const bool counts_days = c.pay_period_table == 2 || c.pay_period_table == 3;
-        if (in.member == &PayrollCase::period_count && !counts_days) continue;  // not asked
-        const bool searched = in.member == &PayrollCase::taxable_wage || in.member == &PayrollCase::insurable_wage;
-        if (searched && net_to_gross) continue;  // the search sets these itself
-        double& value = c.*in.member;
-        if (!in.accepted(value)) {
-            add_error(row.error, in.name, in_quotes(text ? trimmed(*text) : number_text(value)) +
-                                              " is not accepted (" + rule_of(in.accepted) + ")");
-            continue;
-        }
-        value = payroll::adjusted_case_input(in.member, value);
-        // Left out, the two wages take over the wage above them as Enter does in the form.
-        if (!text && in.member == &PayrollCase::taxable_wage) value = c.gross_wage;
-        if (!text && in.member == &PayrollCase::insurable_wage) value = c.taxable_wage;
+    payroll::GivenInputs given_bits = 0;
+    for (std::size_t k = 0; k < given.size(); ++k)
+        if (given[k]) given_bits |= payroll::given_input(k);
+    const payroll::GivenInputs refused = payroll::settle_case_inputs(c, given_bits);
+    for (std::size_t k = 0; k < given.size(); ++k) {
+        if (!(refused & payroll::given_input(k))) continue;
+        const CaseInput& in = payroll::case_inputs()[k];
+        add_error(row.error, in.name, in_quotes(given[k] ? trimmed(*given[k]) : number_text(c.*in.member)) +
+                                          " is not accepted (" + in.accepted.rule() + ")");
     }
     if (!row.error.empty()) return row;
 

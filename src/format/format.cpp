@@ -74,6 +74,24 @@ std::string fixed_half_up(double v, int decimals) {
     return out;
 }
 
+}  // namespace
+
+bool quick_units(double v, int decimals, std::uint64_t& units) {
+    static constexpr double kScale[] = {1, 10, 100, 1000};
+    if (decimals < 0 || decimals > 3 || !std::isfinite(v) || (v == 0 && std::signbit(v))) return false;
+    const double scaled = std::fabs(v) * kScale[decimals];
+    // Away from a rounding tie, and small enough that sixteen significant digits reach
+    // well past the last place, plain rounding gives PRINT USING's digits.
+    if (!(scaled < 1e11)) return false;
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    const double frac = scaled - static_cast<double>(whole);
+    if (!(frac < 0.499 || frac > 0.501)) return false;
+    units = whole + (frac > 0.5 ? 1 : 0);
+    return true;
+}
+
+namespace {
+
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -125,38 +143,28 @@ char* digits_before(char* end, std::uint64_t units, bool negative) {
 // The everyday amounts without the detour through sixteen decimal digits. False when the
 // value needs that detour (a tie of the last place, a huge or odd value, -0.00).
 bool append_quick(std::string& out, double v, int int_chars, int decimals, bool padded = true) {
-    static constexpr double kScale[] = {1, 10, 100, 1000};
     const int width = mask_width(int_chars, decimals);
-    if (decimals >= 0 && decimals <= 3 && width <= 30 && std::isfinite(v) && !(v == 0 && std::signbit(v))) {
-        const double scaled = std::fabs(v) * kScale[decimals];
-        // Away from a rounding tie, and small enough that sixteen significant digits
-        // reach well past the last place, plain rounding gives PRINT USING's digits.
-        if (scaled < 1e11) {
-            const auto whole = static_cast<std::uint64_t>(scaled);
-            const double frac = scaled - static_cast<double>(whole);
-            if (frac < 0.499 || frac > 0.501) {
-                const std::uint64_t units = whole + (frac > 0.5 ? 1 : 0);
-                if (!(v < 0 && units == 0)) {  // a negative value that rounds to zero is left to the digits
-                    char buf[32];
-                    char* end = buf + sizeof buf;
-                    char* p = nullptr;
-                    switch (decimals) {
-                        case 0: p = digits_before<0>(end, units, v < 0); break;
-                        case 1: p = digits_before<1>(end, units, v < 0); break;
-                        case 2: p = digits_before<2>(end, units, v < 0); break;
-                        default: p = digits_before<3>(end, units, v < 0); break;
-                    }
-                    const int n = static_cast<int>(end - p);
-                    if (n <= width) {
-                        if (!padded) {
-                            out.append(p, static_cast<std::size_t>(n));
-                            return true;
-                        }
-                        while (p > end - width) *--p = ' ';
-                        out.append(p, static_cast<std::size_t>(width));
-                        return true;
-                    }
+    std::uint64_t units = 0;
+    if (width <= 30 && quick_units(v, decimals, units)) {
+        if (!(v < 0 && units == 0)) {  // a negative value that rounds to zero is left to the digits
+            char buf[32];
+            char* end = buf + sizeof buf;
+            char* p = nullptr;
+            switch (decimals) {
+                case 0: p = digits_before<0>(end, units, v < 0); break;
+                case 1: p = digits_before<1>(end, units, v < 0); break;
+                case 2: p = digits_before<2>(end, units, v < 0); break;
+                default: p = digits_before<3>(end, units, v < 0); break;
+            }
+            const int n = static_cast<int>(end - p);
+            if (n <= width) {
+                if (!padded) {
+                    out.append(p, static_cast<std::size_t>(n));
+                    return true;
                 }
+                while (p > end - width) *--p = ' ';
+                out.append(p, static_cast<std::size_t>(width));
+                return true;
             }
         }
     }
@@ -202,6 +210,12 @@ std::string screen_mask(double v, int int_chars, int decimals) {
     const std::size_t width = static_cast<std::size_t>(mask_width(int_chars, decimals));
     std::string s = mask(v, int_chars, decimals);
     if (s.size() != width || !std::isfinite(v)) s.assign(width, '*');
+    return s;
+}
+
+std::string mask_digits(double v, int decimals) {
+    std::string s;
+    append_mask_digits(s, v, decimals);
     return s;
 }
 

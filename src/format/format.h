@@ -1,5 +1,6 @@
 #pragma once
 // Number formats shared by screen, printer and files.
+#include <cstdint>
 #include <string>
 
 namespace fmt {
@@ -25,6 +26,12 @@ std::string mask(double v, int int_chars, int decimals);
 std::string screen_mask(double v, int int_chars, int decimals);
 inline std::string screen_amount(double v) { return screen_mask(v, 7, 2); }
 inline std::string amount(double v) { return mask(v, 7, 2); }
+// The digits of the printed mask with `decimals` places, without its padding ("2364.63",
+// "-200.00", "5616"), as amounts leave the program in text; an amount too wide for the
+// printed mask keeps all its digits.
+std::string mask_digits(double v, int decimals);
+// The result sheet's amounts: two decimals.
+inline std::string sheet_amount(double v) { return mask_digits(v, 2); }
 // The same text appended to `out`, the way printed tables write millions of amounts.
 void append_mask(std::string& out, double v, int int_chars, int decimals);
 // The digits and sign such a mask shows with `decimals` places, without the blanks before
@@ -33,5 +40,8 @@ void append_mask_digits(std::string& out, double v, int decimals);
 // The same text by way of the value's sixteen significant digits, which is how every
 // amount is written where the quick way cannot be sure of PRINT USING's digits.
 std::string mask_from_digits(double v, int int_chars, int decimals);
+// |v| in units of its last decimal place (0 to 3 decimals) as the masks round it, when the
+// quick way is sure of PRINT USING's digits; false when only the digits can tell.
+bool quick_units(double v, int decimals, std::uint64_t& units);
 
 }  // namespace fmt

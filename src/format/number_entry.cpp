@@ -1,6 +1,7 @@
 #include "format/number_entry.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace fmt {
 
@@ -38,6 +39,13 @@ double number_of_entry(std::string_view entry) {
     double v = 0;
     std::from_chars(entry.data(), entry.data() + i, v);
     return v == 0 ? 0.0 : v;  // "-0" is no negative number
+}
+
+bool fits_integer_places(double v, int integer_places) {
+    int places = v < 0 ? 1 : 0;
+    for (double whole = std::floor(std::fabs(v)); whole >= 1 && places <= integer_places; whole = std::floor(whole / 10))
+        ++places;
+    return places <= integer_places;
 }
 
 }  // namespace fmt

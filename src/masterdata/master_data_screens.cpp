@@ -9,7 +9,8 @@
 #include "platform/keys.h"
 #include "program/program.h"
 #include "screen/error_handler.h"
-#include "screen/field_editor.h"
+#include "screen/field_engine.h"
+#include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -152,40 +153,23 @@ private:
         const Field& f = kFields[i];
         const FieldRequest request{f.row, f.col, f.width, std::string(f.width, ' '), f.places,
                                    f.is_text() ? "\"" : ""};  // a quote would end the name in the file
-        s_.colour(c_.TextColour);
-        const FieldResult res = f.is_text() ? EditTextField(p_, request) : EditNumberField(p_, request);
-        if (res.outcome == Outcome::UpUnchanged) return previous(i);
-        if (res.outcome != Outcome::NextUnchanged || f.is_choice()) {
-            if (res.outcome != Outcome::NextUnchanged) store(f, res);
-            if (f.is_choice() && !accepted(f)) {
-                p_.beep();
-                blank(f);
-                return i;
-            }
-            blank(f);
-            show_value(f);
+        Move move;
+        if (f.is_text()) {
+            move = edit_text_field(p_, request, f.show_col, p_.master.fund_name[static_cast<std::size_t>(f.fund)]);
+        } else {
+            // The choice fields check their value even when left untouched.
+            const NumberField number{request, f.show_col, f.int_chars, f.decimals, f.is_choice()};
+            FieldRule rule;
+            if (f.is_choice()) rule.accepts = [&f](double v) { return accepted(f, v); };
+            move = edit_number_field(p_, number, number_of(p_.master, f), rule);
         }
-        return res.outcome == Outcome::UpChanged ? previous(i) : next(i);
+        return move == Move::Back ? previous(i) : next(i);
     }
 
-    void store(const Field& f, const FieldResult& res) {
-        if (f.is_text())
-            p_.master.fund_name[static_cast<std::size_t>(f.fund)] = res.text;
-        else
-            number_of(p_.master, f) = res.number;
-    }
-
-    bool accepted(const Field& f) {
-        const double v = number_of(p_.master, f);
+    static bool accepted(const Field& f, double v) {
         for (int k = f.lowest; k <= f.highest; ++k)
             if (v == k) return true;
         return false;
-    }
-
-    void blank(const Field& f) {
-        s_.colour(c_.TextColour);
-        s_.locate(f.row, f.col);
-        s_.print(std::string(f.width, ' '));
     }
 
     void show_value(const Field& f) {
@@ -210,12 +194,11 @@ private:
     int next(int i) {
         if (!last_of_page(i)) return i + 1;
         const int page = kFields[i].page;
-        p_.at(21, 2, c_.HintColour, p_.wk_hint);
-        s_.colour(c_.TextColour);
+        show_hint(p_, p_.wk_hint, 2);
         for (;;) {
             const int k = wait_key();
-            const bool go_on = k == 'W' || k == 'w' || (page < 3 && (k == key::Enter || k == key::Down));
-            const bool correct = k == 'K' || k == 'k' || k == key::Up;
+            const bool go_on = key::is_letter(k, 'W') || (page < 3 && (k == key::Enter || k == key::Down));
+            const bool correct = key::is_letter(k, 'K') || k == key::Up;
             if (go_on && page == 3) return kSaveQuestion;
             if (go_on) {
                 draw_page(page + 1);
@@ -231,15 +214,10 @@ private:
         }
     }
 
-    int wait_key() {
-        s_.locate(21, 70, true);
-        return p_.read_key();
-    }
+    // The key prompt of these screens stands in column 70.
+    int wait_key() { return prompt_key(p_, {}, 70); }
 
-    void esc_hint() {
-        p_.at(21, 3, c_.HintColour, p_.esc_hint);
-        s_.colour(c_.TextColour);
-    }
+    void esc_hint() { show_hint(p_, p_.esc_hint); }
 
     void draw_page(int page) {
         s_.colour(c_.TextColour);
@@ -267,14 +245,9 @@ private:
         int row = 13;
         for (const char* line : kSaveBox) p_.at(row++, 22, c_.HintColour, line);
         s_.colour(c_.TextColour);
-        for (;;) {
-            const int k = wait_key();
-            if (k == 'J' || k == 'j') {
-                guarded(p_, Activity::Other, [&] { save_master_data(p_); });
-                return Entry::MainMenuTop;
-            }
-            if (k == 'N' || k == 'n') return Entry::MainMenuTop;
-        }
+        const int k = prompt_key(p_, [](int k) { return key::is_letter(k, 'J') || key::is_letter(k, 'N'); }, 70);
+        if (key::is_letter(k, 'J')) guarded(p_, Activity::Other, [&] { save_master_data(p_); });
+        return Entry::MainMenuTop;
     }
 
     Program& p_;

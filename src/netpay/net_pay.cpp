@@ -11,7 +11,8 @@
 #include "payroll/case_inputs.h"
 #include "payroll/payroll.h"
 #include "program/program.h"
-#include "screen/field_editor.h"
+#include "screen/field_engine.h"
+#include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -76,32 +77,27 @@ const FormField kFields[] = {
      "z.B. Vorschuß (mit Minuszeichen) oder Festbetrag bei freiwillig Versicherten"},
 };
 
-bool net_to_gross(const Program& p) { return p.pcase.direction != "0"; }
-bool has_period_count(const Program& p) {
-    return p.pcase.pay_period_table == 2 || p.pcase.pay_period_table == 3;
-}
+bool net_to_gross(const Program& p) { return p.pcase.direction == payroll::Direction::net_to_gross; }
+payroll::PayPeriod pay_period(const Program& p) { return payroll::pay_period_of(p.pcase.pay_period_table); }
+// Day and week tables ask for the number of days or weeks.
+bool has_period_count(const Program& p) { return payroll::rules_of(pay_period(p)).per_day_or_week; }
 
-std::string shown_value(const FormField& f, double v) {
-    switch (f.shown) {
-        case Shown::Digit: return fmt::screen_mask(v, 1, 0);
-        case Shown::Count: return fmt::screen_mask(v, 2, 0);
-        case Shown::Tenths: return fmt::screen_mask(v, 2, 1);
-        case Shown::Amount: return fmt::screen_amount(v);
-    }
-    return "";
+// The field for the engine: its cells, and the mask and column of its value.
+NumberField number_field(Field f) {
+    static constexpr int kIntChars[] = {1, 2, 2, 7};
+    static constexpr int kDecimals[] = {0, 0, 1, 2};
+    const FormField& d = kFields[f];
+    const auto shown = static_cast<std::size_t>(d.shown);
+    return {{d.row, d.column, d.width, std::string(static_cast<std::size_t>(d.width), ' '), d.places},
+            f == PeriodCount ? 36 : 24, kIntChars[shown], kDecimals[shown],
+            // Freibetrag and Versorgungsbezüge are passed over untouched.
+            f != Allowance && f != PensionPayments};
 }
-
-int shown_column(Field f) { return f == PeriodCount ? 36 : 24; }
 
 void show_value(Program& p, Field f) {
-    const FormField& d = kFields[f];
-    p.at(d.row, shown_column(f), p.colours.TextColour, shown_value(d, p.pcase.*d.value));
-}
-
-// Puts the field's blank template over its input cells.
-void blank_field(Program& p, Field f) {
-    const FormField& d = kFields[f];
-    p.at(d.row, d.column, p.colours.TextColour, std::string(static_cast<std::size_t>(d.width), ' '));
+    const NumberField n = number_field(f);
+    p.at(n.request.row, n.show_column, p.colours.TextColour,
+         fmt::screen_mask(p.pcase.*kFields[f].value, n.int_chars, n.decimals));
 }
 
 const char* label_of(const Program& p, Field f) {
@@ -110,9 +106,8 @@ const char* label_of(const Program& p, Field f) {
 }
 
 void draw_period_label(Program& p) {
-    const double t = p.pcase.pay_period_table;
-    if (t != 2 && t != 3) return;
-    p.at(4, 27, p.colours.TextColour, t == 2 ? "  Tage <   >" : "Wochen <   >");
+    if (!has_period_count(p)) return;
+    p.at(4, 27, p.colours.TextColour, pay_period(p) == payroll::PayPeriod::day ? "  Tage <   >" : "Wochen <   >");
     show_value(p, PeriodCount);
 }
 
@@ -138,7 +133,7 @@ void draw_form(Program& p) {
     p.at(3, 39, text, "╤");
     for (int row = 4; row <= 19; ++row) p.at(row, 39, text, "│");
     p.at(20, 39, text, "╧");
-    p.at(21, 2, text, std::string(76, ' '));
+    clear_hint(p, 2);
     draw_fields(p);
 }
 
@@ -146,16 +141,12 @@ void show_help(Program& p, Field f) {
     std::string help;
     if (f == Fund) {
         // Shorter than the hint line when names are shorter than 9: blank it first.
-        p.at(21, 3, p.colours.TextColour, p.blank_hint);
+        p.at(hint::kRow, hint::kColumn, p.colours.TextColour, p.blank_hint);
         const auto& names = p.master.fund_name;  // CP437
         std::string funds = "1  " + names[0];
         for (std::size_t k = 1; k < names.size(); ++k)
             funds += "    " + std::to_string(k + 1) + "  " + names[k];
-        TextScreen& s = p.screen;
-        s.colour(p.colours.HintColour);
-        s.locate(21, 3);
-        s.print_cp437(std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
-        s.colour(p.colours.TextColour);
+        show_hint_cp437(p, std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
         return;
     }
     if (f == Taxable) help = padded("<──┘ = BRUTTOLOHN Übernehmen", 58) + "↓  = Überspringen ";
@@ -179,43 +170,27 @@ Field previous_field(const Program& p, Field f) {
     return Field(f - 1);
 }
 
-// One field: help text, editor, test, adjustment. Returns the field to edit next.
+// One field: help text, then the field engine. Returns the field to edit next.
 Field edit_field(Program& p, Field f) {
     const FormField& d = kFields[f];
     PayrollCase& c = p.pcase;
     if (f == PayPeriod) p.at(4, 27, p.colours.TextColour, std::string(12, ' '));
     show_help(p, f);
 
-    FieldRequest request;
-    request.row = d.row;
-    request.column = d.column;
-    request.length = d.width;
-    request.blank_template = std::string(static_cast<std::size_t>(d.width), ' ');
-    request.integer_places = d.places;
-    const FieldResult r = EditNumberField(p, request);
-
-    if (r.outcome == Outcome::UpUnchanged) return previous_field(p, f);
-    if (r.outcome == Outcome::NextUnchanged && (f == Allowance || f == PensionPayments))
-        return next_field(p, f);
-    double& value = c.*d.value;
-    if (r.outcome != Outcome::NextUnchanged) value = r.number;
-    if (!payroll::find_case_input(d.value)->accepted(value)) {  // stays stored until a valid value replaces it
-        p.beep();
-        blank_field(p, f);
-        return f;
-    }
-
-    value = payroll::adjusted_case_input(d.value, value);
-    if (f == Taxable && r.untouched_enter) value = c.gross_wage;
-    if (f == Insurable && r.untouched_enter) value = c.taxable_wage;
-    blank_field(p, f);
-    show_value(p, f);
-    if (f == PayPeriod) draw_period_label(p);
-
-    if (r.outcome == Outcome::UpChanged) return previous_field(p, f);
-    if (f == Wage && net_to_gross(p))  // the search sets these two itself
-        for (int row : {17, 18}) p.at(row, 23, p.colours.TextColour, "  entfällt ");
-    return next_field(p, f);
+    const FieldRule rule{
+        .accepts = [&](double v) { return payroll::find_case_input(d.value)->accepted(v); },
+        .adjust = [&](double v, const FieldResult& r) {
+            v = payroll::adjusted_case_input(d.value, v);
+            if (f == Taxable && r.untouched_enter) return c.gross_wage;
+            if (f == Insurable && r.untouched_enter) return c.taxable_wage;
+            return v;
+        },
+        .kept = [&](Move move) {
+            if (f == PayPeriod) draw_period_label(p);
+            if (move == Move::Next && f == Wage && net_to_gross(p))  // the search sets these two itself
+                for (int row : {17, 18}) p.at(row, 23, p.colours.TextColour, "  entfällt ");
+        }};
+    return edit_number_field(p, number_field(f), c.*d.value, rule) == Move::Back ? previous_field(p, f) : next_field(p, f);
 }
 
 // Runs the case; in net-to-gross mode every trial is drawn while the search runs.
@@ -230,15 +205,14 @@ Entry calculate(Program& p) {
     if (result.end == payroll::CalculationEnd::no_match) {
         p.beep();
         show_hint(p, padded(kNoMatchMessage, 76));
-        p.screen.locate(21, 78, true);
-        p.read_key();
+        prompt_key(p);
         return Entry::NetPayNextCase;
     }
     return result_key_dialogue(p);
 }
 
 Entry edit_form(Program& p, Field f) {
-    p.form_context = "1";  // input errors in the form only beep
+    p.form_context = FormContext::NetPayForm;
     while (f != Calculation) f = edit_field(p, f);
     return calculate(p);
 }

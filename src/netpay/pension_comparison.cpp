@@ -1,7 +1,5 @@
 #include "netpay/pension_comparison.h"
 
-#include <cmath>
-
 #include "format/format.h"
 #include "netpay/result_screen.h"
 #include "netpay/text.h"
@@ -10,7 +8,8 @@
 #include "platform/keys.h"
 #include "program/program.h"
 #include "screen/error_handler.h"
-#include "screen/field_editor.h"
+#include "screen/field_engine.h"
+#include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -26,17 +25,19 @@ const char* const kExplanation[] = {
 struct PanelField {
     int row, width, places;
     double Program::*value;
-    int shown_places;  // "#######.##" or "#"
+    int int_chars, decimals;  // shown as "#######.##" or "#"
     const char* label;
     const char* help;
 };
 const PanelField kInputs[] = {
-    {14, 11, 7, &Program::pension_contribution, 7, "Versich.beitrag... <           >",
+    {14, 11, 7, &Program::pension_contribution, 7, 2, "Versich.beitrag... <           >",
      "Versicherungsbeitrag (bis 250 DM/Monat bzw. 3000 DM/Jahr, max. 4200 DM/Jahr)"},
-    {15, 2, 1, &Program::pension_liability, 1, "Soz.vers.pflicht.. <  >",
+    {15, 2, 1, &Program::pension_liability, 1, 0, "Soz.vers.pflicht.. <  >",
      "0 keine Sozialversicherungspflicht           1 sozialversicherungspflichtig "},
 };
 
+// The surcharge's label is deliberately three dots longer than the others, as it always was
+// on this panel: the amount written after it covers the last two.
 const FigureLayout kPanelLayout{
     3, 5, 28,
     {"Bruttoarbeitslohn.......", "- Lohnsteuer............", "- Solidaritätszuschlag.....",
@@ -44,13 +45,7 @@ const FigureLayout kPanelLayout{
      "- Arbeitsl.versich......", "- Pflegeversicherung....", "- Arbeitskammer.........",
      "+ Abzug/Zuzahlung......."}};
 
-std::string shown_input(const PanelField& f, double v) {
-    return f.shown_places == 1 ? fmt::screen_mask(v, 1, 0) : fmt::screen_amount(v);
-}
-
-void blank_input(Program& p, const PanelField& f) {
-    p.at(f.row, 23, p.colours.TextColour, std::string(static_cast<std::size_t>(f.width), ' '));
-}
+std::string shown_input(const PanelField& f, double v) { return fmt::screen_mask(v, f.int_chars, f.decimals); }
 
 // The 250/3000 DM of the hint are advice only; 4200 holds whatever the pay period.
 bool accepted(std::size_t field, double v, double gross_wage) {
@@ -62,24 +57,10 @@ bool accepted(std::size_t field, double v, double gross_wage) {
 std::size_t edit_input(Program& p, std::size_t field, double gross_wage) {
     const PanelField& f = kInputs[field];
     show_hint(p, f.help);
-    FieldRequest request;
-    request.row = f.row;
-    request.column = 23;
-    request.length = f.width;
-    request.blank_template = std::string(static_cast<std::size_t>(f.width), ' ');
-    request.integer_places = f.places;
-    const FieldResult r = EditNumberField(p, request);
-    if (r.outcome == Outcome::UpUnchanged) return 0;
-    double& value = p.*f.value;
-    if (r.outcome != Outcome::NextUnchanged) value = r.number;
-    if (!accepted(field, value, gross_wage)) {
-        p.beep();
-        blank_input(p, f);
-        return field;
-    }
-    blank_input(p, f);
-    p.at(f.row, 24, p.colours.TextColour, shown_input(f, value));
-    return r.outcome == Outcome::UpChanged ? 0 : field + 1;
+    const NumberField input{{f.row, 23, f.width, std::string(static_cast<std::size_t>(f.width), ' '), f.places},
+                            24, f.int_chars, f.decimals};
+    const FieldRule rule{.accepts = [&](double v) { return accepted(field, v, gross_wage); }};
+    return edit_number_field(p, input, p.*f.value, rule) == Move::Back ? 0 : field + 1;
 }
 
 void input_panel(Program& p, double gross_wage) {
@@ -95,7 +76,7 @@ void input_panel(Program& p, double gross_wage) {
 }
 
 // The case with the contribution taken out of the wages, shown in the left half.
-void comparison_run(Program& p, const PensionBaseline& b) {
+void comparison_run(Program& p, const payroll::PensionBaseline& b) {
     PayrollCase& c = p.pcase;
     const double contribution = p.pension_contribution;
     c.gross_wage = c.gross_wage - contribution;
@@ -143,7 +124,7 @@ const WindowText kWindow[] = {
     {18, 8, "°einschl. Solidaritätszuschlag", None},
 };
 
-double figure_of(const Savings& s, Figure f) {
+double figure_of(const payroll::Savings& s, Figure f) {
     switch (f) {
         case Without: return s.taxes_without;
         case With: return s.taxes_with;
@@ -157,7 +138,7 @@ double figure_of(const Savings& s, Figure f) {
     return 0;
 }
 
-void draw_window(Program& p, const Savings& sv) {
+void draw_window(Program& p, const payroll::Savings& sv) {
     TextScreen& s = p.screen;
     const ColourPair frame = p.colours.WindowFrameColour;
     s.show_cursor(false);
@@ -178,7 +159,7 @@ void draw_window(Program& p, const Savings& sv) {
     s.colour(p.colours.TextColour);
 }
 
-void save_direkt_dat(Program& p, const Savings& sv) {
+void save_direkt_dat(Program& p, const payroll::Savings& sv) {
     const std::string bytes = direkt_dat(sv);
     guarded(p, Activity::Other, [&] {
         if (const int code = atomic_file::replace(p.folder / "Direkt.dat", bytes))
@@ -186,15 +167,13 @@ void save_direkt_dat(Program& p, const Savings& sv) {
     });
 }
 
-void savings_window(Program& p, const Savings& sv) {
+void savings_window(Program& p, const payroll::Savings& sv) {
     std::string chars, attrs;
     SaveScreenRegion(p.screen, kTop, kLeft, kRows, kCols, chars, attrs);
     draw_window(p, sv);
     show_hint(p, "<S>  Werte in ASCII-Datei speichern                       <──┘   weiter     ");
     for (;;) {
-        p.screen.locate(21, 78, true);
-        const int k = p.read_key();
-        if (k != 'S' && k != 's') break;
+        if (!key::is_letter(prompt_key(p), 'S')) break;
         save_direkt_dat(p, sv);
         show_hint(p, "   ----- Daten wurden gespeichert ----         ");
     }
@@ -202,53 +181,19 @@ void savings_window(Program& p, const Savings& sv) {
 }
 
 // The comparison's keys: true for another comparison, false when left with Esc.
-bool comparison_keys(Program& p, const PensionBaseline& b) {
+bool comparison_keys(Program& p, const payroll::PensionBaseline& b) {
     for (;;) {
         show_hint(p, "ESC = Nettolohnberechnung <E> = Ersparnis anzeigen  <──┘ Nächste Berechnung ");
-        int k;
-        do {
-            p.screen.locate(21, 78, true);
-            k = p.read_key();
-        } while (k != key::Enter && k != key::Esc && k != 'E' && k != 'e');
+        const int k = prompt_key(p, [](int k) { return k == key::Enter || k == key::Esc || key::is_letter(k, 'E'); });
         if (k == key::Enter) return true;
         if (k == key::Esc) return false;
-        savings_window(p, savings_of(b, p.pcase, p.master, p.pension_contribution));
+        savings_window(p, payroll::savings_of(b, p.pcase, p.master, p.pension_contribution));
     }
 }
 
 }  // namespace
 
-PensionBaseline baseline_of(const PayrollCase& c) {
-    return {c.gross_wage, c.taxable_wage, c.insurable_wage, c.wage_tax,
-            c.church_tax, c.solidarity_surcharge, c.net_wage, c.deduction_or_addition};
-}
-
-FlatTaxes flat_taxes(double contribution, double church_taxable, double flat_church_tax_rate) {
-    FlatTaxes t;
-    t.wage_tax = 0.15 * contribution;
-    t.solidarity_surcharge = std::floor(100 * (0.0750000001 * t.wage_tax)) / 100;
-    t.church_tax = church_taxable == 0
-                       ? 0
-                       : std::floor(100 * (flat_church_tax_rate * t.wage_tax * 0.0100000001)) / 100;
-    t.total = t.church_tax + t.wage_tax + t.solidarity_surcharge;
-    return t;
-}
-
-Savings savings_of(const PensionBaseline& b, const PayrollCase& c, const MasterData& m,
-                   double contribution) {
-    Savings s;
-    s.contribution = contribution;
-    s.taxes_without = b.church_tax + b.wage_tax + b.solidarity_surcharge;
-    s.taxes_with = c.church_tax + c.wage_tax + c.solidarity_surcharge;
-    s.tax_advantage = s.taxes_without - s.taxes_with;
-    s.payout_without = b.deduction_or_addition + b.net_wage;
-    s.payout_with = c.deduction_or_addition + c.net_wage;
-    s.flat_taxes = flat_taxes(contribution, c.church_taxable, m.flat_church_tax_rate).total;
-    s.payout_difference = s.payout_without - s.payout_with;
-    return s;
-}
-
-std::string direkt_dat(const Savings& s) {
+std::string direkt_dat(const payroll::Savings& s) {
     std::string out;
     for (double v : {s.contribution, s.taxes_without, s.taxes_with, s.tax_advantage,
                      s.payout_without, s.payout_with, s.flat_taxes, s.payout_difference})
@@ -257,7 +202,7 @@ std::string direkt_dat(const Savings& s) {
 }
 
 Entry run_pension_comparison(Program& p) {
-    const PensionBaseline b = baseline_of(p.pcase);
+    const payroll::PensionBaseline b = payroll::baseline_of(p.pcase);
     do {
         input_panel(p, b.gross_wage);
         comparison_run(p, b);

@@ -3,11 +3,13 @@
 #include <optional>
 
 #include "format/format.h"
+#include "payroll/pay_period.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "program/program.h"
 #include "screen/error_handler.h"
 #include "screen/field_editor.h"
+#include "screen/hint_line.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ const FigureLayout kResultLayout{
 const std::string kHeadingField(47, ' ');
 
 std::string result_key_line(const PayrollCase& c) {
-    return c.direction == "0"
+    return c.direction == payroll::Direction::gross_to_net
                ? "ESC = Hauptmenü  <D> = Drucken  <V> = Direktvers.   <──┘ Nächste Berechnung "
                : "ESC ==> Hauptmenü           <D> = Drucken           <──┘ Nächste Berechnung ";
 }
@@ -31,11 +33,13 @@ std::string result_key_line(const PayrollCase& c) {
 std::string yes_no(double flag) { return flag == 1 ? "ja" : flag == 0 ? "nein" : ""; }
 
 std::string pay_period_text(const PayrollCase& c) {
-    const double t = c.pay_period_table;
-    if (t == 1) return "Monat '95";
-    if (t == 2) return "Tage '95 (" + fmt::general_number(c.period_count) + ")";
-    if (t == 3) return "Wochen '95 (" + fmt::general_number(c.period_count) + ")";
-    if (t == 4) return "Jahr '95 ";
+    switch (payroll::pay_period_of(c.pay_period_table)) {
+        case payroll::PayPeriod::month: return "Monat '95";
+        case payroll::PayPeriod::day: return "Tage '95 (" + fmt::general_number(c.period_count) + ")";
+        case payroll::PayPeriod::week: return "Wochen '95 (" + fmt::general_number(c.period_count) + ")";
+        case payroll::PayPeriod::year: return "Jahr '95 ";
+        case payroll::PayPeriod::none: break;
+    }
     return "";
 }
 
@@ -120,8 +124,8 @@ std::optional<Entry> print_dialogue(Program& p) {
 }
 
 bool is_result_key(const Program& p, int k) {
-    return k == key::Enter || k == key::Esc || k == 'D' || k == 'd' ||
-           ((k == 'V' || k == 'v') && p.pcase.direction == "0");
+    return k == key::Enter || k == key::Esc || key::is_letter(k, 'D') ||
+           (key::is_letter(k, 'V') && p.pcase.direction == payroll::Direction::gross_to_net);
 }
 
 }  // namespace
@@ -177,22 +181,13 @@ void draw_result(Program& p) {
                  p.colours.TitleColour);
 }
 
-void show_hint(Program& p, const std::string& utf8) {
-    p.at(21, 3, p.colours.HintColour, utf8);
-    p.screen.colour(p.colours.TextColour);
-}
-
 Entry result_key_dialogue(Program& p) {
     for (;;) {
         show_hint(p, result_key_line(p.pcase));
-        int k;
-        do {
-            p.screen.locate(21, 78, true);
-            k = p.read_key();
-        } while (!is_result_key(p, k));
+        const int k = prompt_key(p, [&](int k) { return is_result_key(p, k); });
         if (k == key::Enter) return Entry::NetPayNextCase;
         if (k == key::Esc) return Entry::MainMenuEntry;
-        if (k == 'V' || k == 'v') return Entry::PensionComparison;
+        if (key::is_letter(k, 'V')) return Entry::PensionComparison;
         if (auto next = print_dialogue(p)) return *next;
     }
 }
@@ -203,7 +198,7 @@ std::vector<std::string> result_sheet(const PayrollCase& c, const MasterData& m,
                                    codes.PrinterUnderlineOn, heading, codes.PrinterUnderlineOff};
     // In net-to-gross mode gross_wage holds the wanted net again; the sheet shows the
     // gross wage the search found.
-    const double gross = c.direction == "0" ? c.gross_wage : c.found_gross;
+    const double gross = c.direction == payroll::Direction::gross_to_net ? c.gross_wage : c.found_gross;
     const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, gross, c.payout), fmt::amount);
     const std::array<std::string, 14> left = sheet_left_parts(c, m);
     // Sheet lines 7 to 21 carry the figures of screen rows 4 to 18.

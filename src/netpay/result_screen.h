@@ -48,5 +48,3 @@ Entry result_key_dialogue(Program& p);
 std::vector<std::string> result_sheet(const PayrollCase& c, const MasterData& m,
                                       const PrinterCodes& codes, const std::string& heading);
 
-// A text of the hint line (row 21, column 3) in HintColour, then TextColour again.
-void show_hint(Program& p, const std::string& utf8);

@@ -45,7 +45,7 @@ void finish_search(PayrollCase& c) {
 
 CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
                                     const TrialObserver& on_trial) {
-    const bool net_to_gross = c.direction != "0";
+    const bool net_to_gross = c.direction == Direction::net_to_gross;
     if (net_to_gross) {
         // First trial at 1.5 times the wanted net (6 times in classes V and VI), first step
         // half of that.

@@ -1,6 +1,9 @@
 #include "payroll/case_inputs.h"
 
 #include <array>
+#include <cstdio>
+
+#include "payroll/pay_period.h"
 
 namespace payroll {
 namespace {
@@ -32,8 +35,27 @@ constexpr std::array<CaseInput, 17> kInputs{{
     {"insurable_wage", &C::insurable_wage, kUpToLimit, kAmount},
     {"deduction_or_addition", &C::deduction_or_addition, kUpToLimit, kAmount},
 }};
+static_assert(kInputs.size() <= 8 * sizeof(GivenInputs), "one bit of GivenInputs per input");
 
 }  // namespace
+
+namespace {
+
+std::string number_text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+}  // namespace
+
+std::string Accepted::rule() const {
+    if (step == 1 && min == 0 && max == 1) return "0 or 1";
+    if (step == 1) return number_text(min) + " to " + number_text(max);
+    if (step != 0) return number_text(min) + " to " + number_text(max) + " in steps of " + number_text(step);
+    if (std::isfinite(max)) return "at most " + number_text(max);
+    return "any number";
+}
 
 std::span<const CaseInput> case_inputs() { return kInputs; }
 
@@ -54,6 +76,28 @@ double adjusted_case_input(double PayrollCase::*member, double value) {
     if ((member == &C::tax_free_allowance || member == &C::pension_payments) && value < 0)
         return 0;
     return value;
+}
+
+GivenInputs settle_case_inputs(PayrollCase& c, GivenInputs given) {
+    GivenInputs refused = 0;
+    const bool net_to_gross = c.direction == Direction::net_to_gross;
+    for (std::size_t k = 0; k < kInputs.size(); ++k) {
+        const CaseInput& in = kInputs[k];
+        const bool counts_days = rules_of(pay_period_of(c.pay_period_table)).per_day_or_week;
+        if (in.member == &C::period_count && !counts_days) continue;
+        const bool searched = in.member == &C::taxable_wage || in.member == &C::insurable_wage;
+        if (searched && net_to_gross) continue;  // the search sets these itself
+        double& value = c.*in.member;
+        if (!in.accepted(value)) {
+            refused |= given_input(k);
+            continue;
+        }
+        value = adjusted_case_input(in.member, value);
+        const bool was_given = (given & given_input(k)) != 0;
+        if (!was_given && in.member == &C::taxable_wage) value = c.gross_wage;
+        if (!was_given && in.member == &C::insurable_wage) value = c.taxable_wage;
+    }
+    return refused;
 }
 
 }  // namespace payroll

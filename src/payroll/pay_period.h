@@ -43,6 +43,7 @@ inline constexpr std::array<PayPeriodRules, 5> kPayPeriodRules = {{
     /* year  */ {false, 0, 70200, 93600, 1332, 2664, 300},
 }};
 
+// The 1995 amounts of a pay period, DM of one day, week, month or year.
 constexpr const PayPeriodRules& rules_of(PayPeriod p) { return kPayPeriodRules[static_cast<int>(p)]; }
 
 // Yearly amounts of the wage tax, the same whatever the pay period.

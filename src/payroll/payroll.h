@@ -28,7 +28,9 @@ struct TariffInputs {
     double tariff_class = 1;
 };
 
+// The yearly income tax of a yearly taxable income: whole DM, and the stepped income in DM.
 TariffResult tariff_tax(const TariffInputs& in);
+// The same from the income (DM per year) and the tariff class.
 inline TariffResult tariff_tax(double income, double tariff_class) { return tariff_tax({income, tariff_class}); }
 
 // ---- Table steps --------------------------------------------------------------------
@@ -39,7 +41,7 @@ inline TariffResult tariff_tax(double income, double tariff_class) { return tari
 // their first row so.
 double table_step_top(double amount, double offset, double step);
 
-// The yearly wage raised to the top of its 54-DM table step.
+// The yearly wage (DM) raised to the top of its 54-DM table step.
 inline double stepped_yearly_wage(double yearly_wage) { return table_step_top(yearly_wage, 55.99, 54); }
 
 // ---- Lohnsteuer -------------------------------------------------------------------
@@ -56,17 +58,17 @@ struct WageTaxInputs {
     double pension_payments = 0;    // Versorgungsbezüge in the wage, same span
 };
 
-// The case's wage tax inputs (its taxable wage as the wage).
+// The case's wage tax inputs (its taxable wage in DM as the wage).
 WageTaxInputs wage_tax_inputs_of(const PayrollCase& c);
 
-// Yearly wage tax in whole DM. With without_age_allowances the Versorgungs-Freibetrag
-// and the Altersentlastungsbetrag are worked out but not subtracted.
+// The yearly wage tax, whole DM per year. With without_age_allowances the
+// Versorgungs-Freibetrag and the Altersentlastungsbetrag are worked out but not subtracted.
 double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances);
 
-// Wage tax of the pay period (all days or weeks together), low-tax relief included.
+// The wage tax of the pay period in DM (all days or weeks together), low-tax relief included.
 double period_wage_tax(const WageTaxInputs& in);
 
-// The same in the order of the case's fields.
+// The same two (whole DM per year; DM of the period) from the case's fields in their order.
 inline double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
                               double period_count, double child_allowances, double tax_free_allowance,
                               double age_relief, double pension_payments, bool without_age_allowances) {
@@ -90,25 +92,30 @@ struct SurchargeInputs {
     double period_count = 0; // days or weeks: the Freigrenze counts once for each
 };
 
+// The Solidaritätszuschlag on the period's wage tax, DM for the pay period.
 double solidarity_surcharge(const SurchargeInputs& in);
+// The same from arguments: wage tax (DM), tax class, pay_period_table, day or week count.
 inline double solidarity_surcharge_of(double tax, double tax_class, double pay_period, double count) {
     return solidarity_surcharge({tax, tax_class, pay_period_of(pay_period), count});
 }
 
-// Writes church_child_reduction and church_tax from wage_tax.
+// The Kirchensteuer of the period, DM: writes church_child_reduction and church_tax from
+// wage_tax.
 void church_tax_step(PayrollCase& c, const MasterData& m);
 
 // ---- Social insurance and Arbeitskammer -------------------------------------------
 
-// Writes health_ceiling, pension_ceiling and the four employee shares.
+// The employee's insurance shares of the period, DM: writes health_ceiling, pension_ceiling
+// and the four shares.
 void social_insurance_step(PayrollCase& c, const MasterData& m);
 
-// Writes chamber_contribution.
+// The Arbeitskammer contribution of the period, DM: writes chamber_contribution.
 void chamber_step(PayrollCase& c, const MasterData& m);
 
 // ---- The driver -------------------------------------------------------------------
 
-// The gross wage less the taxes and the employee's contributions, in that order.
+// The net wage in DM: the gross wage less the taxes and the employee's contributions, in
+// that order.
 double net_wage_of(const PayrollCase& c);
 
 enum class PassEnd {
@@ -117,8 +124,8 @@ enum class PassEnd {
     complete,            // net_wage and payout written
 };
 
-// One pass over the case in the fixed order; results after an early end keep their
-// previous values.
+// One pass over the case in the fixed order, writing its results in DM of the pay period;
+// results after an early end keep their previous values.
 PassEnd calculate_case(PayrollCase& c, const MasterData& m);
 
 enum class CalculationEnd {
@@ -140,8 +147,8 @@ using TrialObserver = std::function<void(const PayrollCase&)>;
 // A search whose steps cannot reach the wanted net (a negative net, say) gives up here.
 inline constexpr int max_search_trials = 200;
 
-// Direction "0": one pass. Otherwise the net-to-gross search from the wanted net held
-// in gross_wage, ending on a match, on steps too small to move the wages any more, or
+// Computes the case, its results in DM of the pay period. Direction "0": one pass.
+// Otherwise the net-to-gross search from the wanted net held in gross_wage, ending on a match, on steps too small to move the wages any more, or
 // after max_search_trials trials.
 CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
                                     const TrialObserver& on_trial = {});

@@ -3,9 +3,15 @@
 // last pass and the working fields of the net-to-gross search. Plain data only.
 #include <string>
 
+namespace payroll {
+// Which way a case is calculated: from its gross wage, or as the search for the gross wage
+// that gives the wanted net wage.
+enum class Direction { gross_to_net, net_to_gross };
+}  // namespace payroll
+
 struct PayrollCase {
     // Inputs (the net pay form edits these; they carry over from case to case).
-    std::string direction = "0";        // "0" gross to net, "1" net to gross
+    payroll::Direction direction = payroll::Direction::gross_to_net;
     double pay_period_table = 1;        // 0 none, 1 Monat, 2 Tag, 3 Woche, 4 Jahr
     double period_count = 0;            // days or weeks the wages cover
     double table_kind = 1;              // 1 allgemeine, 2 besondere; 3/4 without low-tax relief

@@ -8,6 +8,9 @@ constexpr int extended(int scan) { return kExtended + scan; }
 constexpr bool is_extended(int k) { return k >= kExtended; }
 constexpr int scan_code(int k) { return k - kExtended; }
 
+// A letter key typed in either case; `upper` is the capital letter.
+constexpr bool is_letter(int k, char upper) { return k == upper || k == upper + ('a' - 'A'); }
+
 constexpr int CtrlG = 7;
 constexpr int Backspace = 8;
 constexpr int Enter = 13;

@@ -18,6 +18,10 @@ struct Colours {
     ColourPair HintColour;
 };
 
+// Where the field editors run: in the net pay form an input error only beeps, elsewhere it
+// also shows its message and waits for a key.
+enum class FormContext { Other, NetPayForm };
+
 struct Display {
     explicit Display(Console& c) : console(c) {}
 
@@ -26,7 +30,7 @@ struct Display {
 
     int colour_scheme = 0;  // 0 before the first menu, 1 monochrome, 2 colour
     Colours colours;        // all 0 on 0 before the first menu
-    std::string form_context = "0";  // "1" while the net pay form runs: input errors only beep
+    FormContext form_context = FormContext::Other;
 
     // Hint line texts.
     std::string esc_hint;    // 77 characters

@@ -4,16 +4,12 @@
 #include "screen/display.h"
 #include "screen/error_handler.h"
 #include "screen/flow.h"
+#include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
 namespace {
 
 std::string padded(const char* text, int blanks) { return std::string(text) + std::string(blanks, ' '); }
-
-const std::string kChoiceLine =
-    "             <A> ==>  Abbruch             <W> ==>  Weiter                   ";
-const std::string kStopHint =
-    "                            F3 ==> S T O P                                  ";
 
 bool is_disk_code(int code) {
     return code == err::DriveNotReady || code == err::DiskError || code == err::WriteProtected ||
@@ -22,6 +18,12 @@ bool is_disk_code(int code) {
 
 // Before the first menu the colour pairs are all 0 on 0; messages must still be readable.
 ColourPair visible(ColourPair c) { return c.fg == c.bg ? ColourPair{7, 0} : c; }
+
+// A message on the hint line, the cursor after it.
+void show_message(TextScreen& s, const Colours& c, const std::string& utf8) {
+    show_hint(s, c, utf8);
+    s.show_cursor(true);
+}
 
 }  // namespace
 
@@ -72,8 +74,9 @@ ErrorDecision decide_error(int code, Activity activity) {
 Then handle_error(Display& p, const RuntimeError& e, Activity activity) {
     const ErrorDecision d = decide_error(e.code, activity);
     TextScreen& s = p.screen;
-    const ColourPair hint = visible(p.colours.HintColour);
-    const ColourPair text = visible(p.colours.TextColour);
+    Colours shown = p.colours;
+    shown.HintColour = visible(shown.HintColour);
+    shown.TextColour = visible(shown.TextColour);
     if (d.beep) p.beep();
     if (d.missing_files) {
         ResetScreen(s);
@@ -84,11 +87,8 @@ Then handle_error(Display& p, const RuntimeError& e, Activity activity) {
     }
     int key = 0;
     if (!d.message.empty()) {
-        s.colour(hint);
-        s.locate(21, 3, true);
-        s.print(d.message);
+        show_message(s, shown, d.message);
         if (d.wait_key) key = p.read_key();
-        s.colour(text);
     }
     switch (d.then) {
         case Then::ContinueAfter: return Then::ContinueAfter;
@@ -101,28 +101,11 @@ Then handle_error(Display& p, const RuntimeError& e, Activity activity) {
         case Then::TablePrintEnd: throw ResumeAt{Entry::TablePrintEnd};
         case Then::AfterPageEject: throw ResumeAt{Entry::TablePrintAfterEject};
         case Then::AbortOrRetry:
-            s.colour(hint);
-            s.locate(21, 3);
-            s.print(kChoiceLine);
-            s.colour(text);
-            for (;;) {
-                s.locate(21, 78, true);
-                int k = p.read_key();
-                if (k == 'A' || k == 'a') throw ResumeAt{Entry::TablePrintEnd};
-                if (k == 'W' || k == 'w') {
-                    s.colour(hint);
-                    s.locate(21, 3, false);
-                    s.print(kStopHint);
-                    s.colour(text);
-                    return Then::Retry;
-                }
-            }
+            if (abort_or_go_on(p, shown)) throw ResumeAt{Entry::TablePrintEnd};
+            return Then::Retry;
         case Then::End:
             if (d.last_resort) {
-                s.colour(hint);
-                s.locate(21, 3, true);
-                s.print("FEHLER NR " + std::to_string(e.code) + " in " + std::to_string(e.place) + " ");
-                s.colour(text);
+                show_message(s, shown, "FEHLER NR " + std::to_string(e.code) + " in " + std::to_string(e.place) + " ");
                 p.show();
             }
             throw EndProgram{1};

@@ -6,6 +6,7 @@
 #include "platform/keys.h"
 #include "screen/display.h"
 #include "screen/flow.h"
+#include "screen/hint_line.h"
 
 namespace {
 
@@ -183,17 +184,10 @@ FieldResult EditNumberField(Display& p, const FieldRequest& request) {
 
 void ShowInputError(Display& p, std::string_view utf8_message) {
     p.beep();
-    if (p.form_context == "1") return;
-    TextScreen& s = p.screen;
-    const Colours& c = p.colours;
-    s.colour(c.TextColour);
-    s.locate(21, 3, true);
-    s.print(p.blank_hint);
-    p.at(21, 3, c.HintColour, utf8_message);
-    p.at(21, 53, c.HintColour, "                      <─┘");
-    s.colour(c.TextColour);
-    s.locate(21, 78);
-    p.read_key();
-    p.at(21, 3, c.HintColour, p.esc_hint);
-    s.colour(c.TextColour);
+    if (p.form_context == FormContext::NetPayForm) return;
+    p.at(hint::kRow, hint::kColumn, p.colours.TextColour, p.blank_hint);
+    show_hint(p, utf8_message);
+    show_hint(p, "                      <─┘", 53);
+    prompt_key(p);
+    show_hint(p, p.esc_hint);
 }

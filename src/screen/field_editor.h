@@ -16,11 +16,12 @@ struct FieldRequest {
     std::string refused{};       // CP437 characters the field does not take (beep, ignored)
 };
 
+// How the user left the field.
 enum class Outcome {
-    Changed,        // ""  value taken, go on
-    UpUnchanged,    // "1"
-    NextUnchanged,  // "2"
-    UpChanged,      // "3" value taken, go back
+    Changed,        // value taken, go on
+    UpUnchanged,    // Up without a change
+    NextUnchanged,  // Enter or Down without a change
+    UpChanged,      // value taken, go back
 };
 
 struct FieldResult {

@@ -4,6 +4,7 @@
 #include "platform/keys.h"
 #include "printer/printer_codes.h"
 #include "program/program.h"
+#include "screen/hint_line.h"
 #include "screen/toolkit.h"
 #include "shell/shell.h"
 
@@ -87,9 +88,7 @@ void draw_main_menu(Program& p) {
     p.at(2, 69, p.colours.TextColour, date);
     p.at(2, 26, p.colours.TitleColour, "BRIXO 95 / V. 3.6");
     p.at(3, 31, p.colours.TitleColour, "gültig ab 01.01.95");
-    p.at(21, 3, p.colours.HintColour, "Bitte wählen Sie  ");
-    s.print_cp437("\x18\x19");
-    s.colour(p.colours.TextColour);
+    show_hint(p, "Bitte wählen Sie  ↑↓");
     p.menu_selection = 1;
     write_item(p, 1, p.colours.BarColour);
     s.colour(p.colours.TextColour);
@@ -105,10 +104,10 @@ Entry main_menu_keys(Program& p) {
                 Entry::TablePrinting, Entry::NetPayForm,        Entry::Instructions,
                 Entry::End};
             const int item = p.menu_selection;
-            p.form_context = "0";
+            p.form_context = FormContext::Other;
             p.screen.locate(1, 1, false);
-            if (item == 1) p.pcase.direction = "0";
-            if (item == 5) p.pcase.direction = "1";
+            if (item == 1) p.pcase.direction = payroll::Direction::gross_to_net;
+            if (item == 5) p.pcase.direction = payroll::Direction::net_to_gross;
             return kDispatch[item - 1];
         }
         if (k != key::Down && k != key::Up) {

@@ -11,6 +11,7 @@
 #include "platform/terminal_console.h"
 #include "program/program.h"
 #include "screen/error_handler.h"
+#include "screen/hint_line.h"
 #include "screen/toolkit.h"
 #include "shell/shell.h"
 #include "tables/income_tax_screen.h"
@@ -18,10 +19,8 @@
 
 void start_up(Program& p) {
     DetectVideoSegment(p.console);
-    // The error handler is the guard around every risky step; nothing to install.
-    // There is no function-key label line on this screen.
-    p.esc_hint = " ESC  ==>  Hauptmenü" + std::string(57, ' ');
-    p.wk_hint = std::string(17, ' ') + "<w> = weiter       oder      <k> = Korrektur" + std::string(16, ' ');
+    p.esc_hint = hint::kEsc;
+    p.wk_hint = hint::kWeiterKorrektur;
     p.blank_hint = std::string(76, ' ');
     guarded(p, Activity::Other, [&] { load_master_data(p); });
     PayrollCase& c = p.pcase;

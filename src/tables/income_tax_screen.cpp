@@ -5,7 +5,8 @@
 #include "format/format.h"
 #include "payroll/payroll.h"
 #include "program/program.h"
-#include "screen/field_editor.h"
+#include "screen/field_engine.h"
+#include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -19,8 +20,9 @@ constexpr const char* kHeadings[3] = {
     " --------------------------------------------------------------------------",
 };
 
-const FieldRequest kTableField{19, 21, 2, "  ", 1, ""};
-const FieldRequest kIncomeField{19, 60, 13, std::string(13, ' '), 9, ""};
+const NumberField kTableField{{19, 21, 2, "  ", 1, ""}, 22, 1, 0};
+// Enter on the untouched income gives its line again.
+const NumberField kIncomeField{{19, 60, 13, std::string(13, ' '), 9, ""}, 61, 9, 2, false};
 
 class IncomeTaxScreen {
 public:
@@ -50,48 +52,26 @@ private:
         for (int i = 0; i < 3; ++i) p_.at(5 + i, 3, c_.TextColour, kHeadings[i]);
     }
 
-    void show_table() { p_.at(19, 22, c_.TextColour, fmt::screen_mask(p_.income_tax_table, 1, 0)); }
-    void show_income() { p_.at(19, 61, c_.TextColour, fmt::screen_mask(income_, 9, 2)); }
-    void blank(const FieldRequest& f) { p_.at(f.row, f.column, c_.TextColour, f.blank_template); }
-
-    void hint(const std::string& utf8) {
-        p_.at(21, 3, c_.HintColour, utf8);
-        p_.screen.colour(c_.TextColour);
+    void show_value(const NumberField& f, double v) {
+        p_.at(f.request.row, f.show_column, c_.TextColour, fmt::screen_mask(v, f.int_chars, f.decimals));
     }
+    void show_table() { show_value(kTableField, p_.income_tax_table); }
+    void show_income() { show_value(kIncomeField, income_); }
 
-    // Until a valid table number stands in the field.
+    // Until a valid table number stands in the field and the user goes on.
     void edit_table() {
-        for (;;) {
-            hint(" 1 = Grundtabelle                                     2 = Splittingtabelle  ");
-            FieldResult r;
-            for (;;) {
-                r = EditNumberField(p_, kTableField);
-                if (r.outcome == Outcome::UpUnchanged) break;
-                if (r.outcome != Outcome::NextUnchanged) p_.income_tax_table = r.number;
-                if (p_.income_tax_table == 1 || p_.income_tax_table == 2) break;
-                p_.beep();
-                blank(kTableField);
-            }
-            if (r.outcome == Outcome::UpUnchanged) continue;
-            blank(kTableField);
-            show_table();
-            if (r.outcome != Outcome::UpChanged) return;
-        }
+        const FieldRule rule{.accepts = [](double v) { return v == 1 || v == 2; }};
+        do {
+            show_hint(p_, " 1 = Grundtabelle                                     2 = Splittingtabelle  ");
+        } while (edit_number_field(p_, kTableField, p_.income_tax_table, rule) == Move::Back);
     }
 
     // Result lines for the incomes entered; false when the user goes back to the table
     // field, true when the screen is full and must be built anew.
     bool income_lines() {
         for (;;) {
-            hint(p_.esc_hint);
-            const FieldResult r = EditNumberField(p_, kIncomeField);
-            if (r.outcome == Outcome::UpUnchanged) return false;
-            if (r.outcome != Outcome::NextUnchanged) {
-                income_ = r.number;
-                blank(kIncomeField);
-                show_income();
-                if (r.outcome == Outcome::UpChanged) return false;
-            }
+            show_hint(p_, p_.esc_hint);
+            if (edit_number_field(p_, kIncomeField, income_) == Move::Back) return false;
             result_line();
             if (++row_ == kRowAfterLast) return true;
         }

@@ -13,7 +13,8 @@
 #include "platform/keys.h"
 #include "program/program.h"
 #include "screen/error_handler.h"
-#include "screen/field_editor.h"
+#include "screen/field_engine.h"
+#include "screen/hint_line.h"
 #include "screen/toolkit.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"
@@ -41,32 +42,23 @@ constexpr Table kTables[tables::table_count] = {
 };
 
 const std::string kKeyHint = "ESC ==> Hauptmenü               <D> Drucken             <K> ==> Korrektur   ";
-const std::string kStopHint = "                            F3 ==> S T O P                                  ";
-const std::string kChoiceLine = "             <A> ==>  Abbruch             <W> ==>  Weiter                   ";
 
-struct Field {
-    FieldRequest request;
-    int show_column;
-    int show_places;   // mask: places before the point
-    int show_decimals;
-    double Program::*value;
-};
-
-const std::array<Field, 3> kFields = {{
-    {{19, 13, 2, "  ", 2, ""}, 13, 2, 0, &Program::print_table},
-    {{19, 39, 11, std::string(11, ' '), 7, ""}, 40, 7, 2, &Program::print_from},
-    {{19, 65, 11, std::string(11, ' '), 7, ""}, 66, 7, 2, &Program::print_to},
+// Table number, from and to amount; a refused value leaves the one before.
+const std::array<NumberField, 3> kFields = {{
+    {{19, 13, 2, "  ", 2, ""}, 13, 2, 0, true, false},
+    {{19, 39, 11, std::string(11, ' '), 7, ""}, 40, 7, 2, true, false},
+    {{19, 65, 11, std::string(11, ' '), 7, ""}, 66, 7, 2, true, false},
 }};
+constexpr double Program::*kValues[3] = {&Program::print_table, &Program::print_from, &Program::print_to};
 
 bool acceptable(int field, double v) {
     if (field == 0) return std::floor(v) >= 1 && std::floor(v) <= 10;
     return v <= tables::table_max_amount;
 }
 
-void hint(Program& p, const std::string& utf8, bool cursor_visible) {
-    p.at(21, 3, p.colours.HintColour, utf8);
+void hint(Program& p, std::string_view utf8, bool cursor_visible) {
+    show_hint(p, utf8);
     p.screen.show_cursor(cursor_visible);
-    p.screen.colour(p.colours.TextColour);
 }
 
 // ---- Saved case inputs ------------------------------------------------------------
@@ -97,7 +89,7 @@ void restore_inputs(Program& p) {
 class Printout {
 public:
     explicit Printout(Program& p)
-        : p_(p), c_(p.pcase), w_(kTables[static_cast<int>(p.print_table) - 1]),
+        : p_(p), case_(p.pcase), w_(kTables[static_cast<int>(p.print_table) - 1]),
           t_(tables::tax_table(static_cast<int>(p.print_table))) {
         line_.reserve(160);
     }
@@ -108,7 +100,7 @@ public:
         p_.printer.set_width(140);
         send(p_.printer_codes.PrinterCondensed);
         send(p_.printer_codes.PrinterPitch);
-        tables::set_table_inputs(c_, t_, p_.print_from);
+        tables::set_table_inputs(case_, t_, p_.print_from);
         if (t_.income_tax) {
             income_tax_table();
         } else {
@@ -129,16 +121,7 @@ private:
     bool stopped() {
         const std::optional<int> k = p_.poll_key();
         if (!k || *k != key::F3) return false;
-        hint(p_, kChoiceLine, true);
-        for (;;) {
-            p_.screen.locate(21, 78, true);
-            const int answer = p_.read_key();
-            if (answer == 'A' || answer == 'a') return true;
-            if (answer == 'W' || answer == 'w') {
-                hint(p_, kStopHint, false);
-                return false;
-            }
-        }
+        return abort_or_go_on(p_, p_.colours);
     }
 
     // ---- Wage tax tables ----
@@ -146,7 +129,7 @@ private:
     void wage_heading() {
         if (wage_heading_.empty()) {
             const std::string word = w_.period_word;
-            const std::string title = c_.table_kind == 2 ? "besondere Tabelle " : "allgemeine Tabelle ";
+            const std::string title = case_.table_kind == 2 ? "besondere Tabelle " : "allgemeine Tabelle ";
             for (const std::string& l : {
                      std::string("┌─────────┬────┬──────────╥────┬─────────────────────────────────────────────────────────────────┐"),
                      std::string("│ bis DM  │ St.│  Lohn-   ║ St.│                   Zahl  der  Kinderfreibeträge                  │"),
@@ -161,7 +144,7 @@ private:
 
     void wage_tax_table() {
         wage_heading();
-        tables::WageRowFeed rows(c_, p_.master, tables::first_bracket(p_.print_from, t_.offset, t_.step), t_.step,
+        tables::WageRowFeed rows(case_, p_.master, tables::first_bracket(p_.print_from, t_.offset, t_.step), t_.step,
                                  p_.print_to, tables::table_last_bound);
         const bool laser_4l = p_.master.printer_type == 4;
         int row = 1;
@@ -170,7 +153,7 @@ private:
             const tables::WageRow r = rows.next();
             // Of the passes the case keeps the wage tax of the row's last one; the inputs
             // they vary are put back at the end.
-            c_.wage_tax = (*r.taxes)[27];
+            case_.wage_tax = (*r.taxes)[27];
             for (std::string_view line : r.lines) send(line);
             send("");
             if (r.last) return;
@@ -222,7 +205,7 @@ private:
     }
 
     Program& p_;
-    PayrollCase& c_;
+    PayrollCase& case_;
     const Table& w_;
     const tables::TaxTable& t_;
     std::string line_;
@@ -247,7 +230,7 @@ Entry end_of_printing(Program& p) {
 }
 
 Entry start_printing(Program& p) {
-    hint(p, kStopHint, false);
+    hint(p, hint::kStop, false);
     save_inputs(p);
     p.pcase.wage_tax_only = true;
     p.printer.name_printout("Tabelle");
@@ -270,25 +253,13 @@ void draw_screen(Program& p) {
 
 // Edits field `i`; returns the field to go to next (3: the key dialogue).
 int edit_field(Program& p, int i) {
-    const Field& f = kFields[static_cast<std::size_t>(i)];
     hint(p, p.esc_hint, true);
-    for (;;) {
-        const FieldResult r = EditNumberField(p, f.request);
-        if (r.outcome == Outcome::UpUnchanged) return i == 0 ? 0 : i - 1;
-        double v = r.outcome == Outcome::NextUnchanged ? p.*f.value : r.number;
-        if (!acceptable(i, v)) {
-            p.beep();
-            p.at(f.request.row, f.request.column, p.colours.TextColour, f.request.blank_template);
-            continue;
-        }
-        // The table number is used as the whole number the check looked at.
-        if (i == 0) v = std::floor(v);
-        p.*f.value = v;
-        p.at(f.request.row, f.request.column, p.colours.TextColour, f.request.blank_template);
-        p.at(f.request.row, f.show_column, p.colours.TextColour, fmt::screen_mask(v, f.show_places, f.show_decimals));
-        if (r.outcome == Outcome::UpChanged) return i == 0 ? 0 : i - 1;
-        return i + 1;
-    }
+    const FieldRule rule{.accepts = [i](double v) { return acceptable(i, v); },
+                         // The table number is used as the whole number the check looked at.
+                         .adjust = [i](double v, const FieldResult&) { return i == 0 ? std::floor(v) : v; }};
+    const auto k = static_cast<std::size_t>(i);
+    if (edit_number_field(p, kFields[k], p.*kValues[k], rule) == Move::Back) return i == 0 ? 0 : i - 1;
+    return i + 1;
 }
 
 Entry dialogue(Program& p) {
@@ -300,13 +271,11 @@ Entry dialogue(Program& p) {
             continue;
         }
         hint(p, kKeyHint, true);
-        for (;;) {
-            p.screen.locate(21, 78, true);
-            const int k = p.read_key();
-            if (k == key::Enter || k == 'K' || k == 'k') break;
-            if (k == key::Esc) return Entry::MainMenuEntry;
-            if (k == 'D' || k == 'd') return start_printing(p);
-        }
+        const int k = prompt_key(p, [](int k) {
+            return k == key::Enter || k == key::Esc || key::is_letter(k, 'K') || key::is_letter(k, 'D');
+        });
+        if (k == key::Esc) return Entry::MainMenuEntry;
+        if (key::is_letter(k, 'D')) return start_printing(p);
         field = 2;
     }
 }

@@ -29,7 +29,7 @@ void set_table_inputs(PayrollCase& c, const TaxTable& t, double from) {
     } else {
         c.table_kind = t.table_kind;
         c.pay_period_table = t.pay_period;
-        if (t.pay_period == 2 || t.pay_period == 3) c.period_count = 1;
+        if (payroll::rules_of(payroll::pay_period_of(t.pay_period)).per_day_or_week) c.period_count = 1;
     }
 }
 

@@ -76,7 +76,7 @@ struct CalcMatchesTheSheet : NetPayScreen {
             con.push(key::Enter);  // the search's message
             con.push(key::Esc);    // out of the wage field
         }
-        open(c[0].c_str());
+        open(c[0] != "0" ? kNetToGross : kGrossToNet);
     }
 };
 
@@ -112,12 +112,7 @@ TEST_F(CalcMatchesTheSheet, ForAFewHundredVariedCases) {
             EXPECT_EQ(hint, "Kein Bruttolohn gefunden") << "case " << i;
             continue;
         }
-        std::vector<std::string> sheet;
-        {
-            const std::string bytes = read_file(dir / "LPT1.PRN");
-            for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
-                sheet.push_back(bytes.substr(at, end - at));
-        }
+        const std::vector<std::string> sheet = crlf_lines(read_file(dir / "LPT1.PRN"));
         std::size_t top = 0;
         while (top < sheet.size() && sheet[top].rfind("Steuertabelle    : ", 0) != 0) ++top;
         ASSERT_LT(top + 13, sheet.size()) << "no sheet for case " << i;

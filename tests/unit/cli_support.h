@@ -52,15 +52,10 @@ inline std::vector<Record> csv_records(const std::string& csv) {
 }
 
 // A scratch folder with the shipped Stamm.dat, for --stamm.
-struct CliFixture : ::testing::Test {
-    std::filesystem::path dir = make_scratch_folder();
+struct CliFixture : ScratchTest {
     std::string stamm = (dir / "Stamm.dat").string();
 
     CliFixture() { write_file(dir / "Stamm.dat", kShippedStamm); }
-    ~CliFixture() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
 
     CliRun calc(const std::string& input, std::vector<std::string> options = {}) {
         std::vector<std::string> args{"calc", "--stamm", stamm};

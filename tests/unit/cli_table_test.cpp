@@ -23,11 +23,7 @@ struct TableMatchesThePrintout : HeadlessFixture {
         std::filesystem::remove(dir / "LPT1.PRN");
         con.push(keys(std::to_string(table) + "{Enter}" + from + "{Enter}" + to + "{Enter}D"));
         run_table_printing(p, Entry::TablePrinting);
-        const std::string bytes = read_file(dir / "LPT1.PRN");
-        std::vector<std::string> lines;
-        for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
-            lines.push_back(bytes.substr(at, end - at));
-        return lines;
+        return crlf_lines(read_file(dir / "LPT1.PRN"));
     }
 
     std::vector<Record> table(int table, const std::string& from, const std::string& to) {

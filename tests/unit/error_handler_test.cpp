@@ -85,7 +85,7 @@ TEST_F(ErrorHandlerScreen, DiskErrorShowsItsMessageAndRetriesTheStepOnAKey) {
     });
     EXPECT_EQ(attempts, 3);
     EXPECT_EQ(con.beeps(), 2);
-    EXPECT_EQ(p.screen.row_text(21, 3, 76), kProtect);
+    EXPECT_EQ(hint_text(p.screen), kProtect);
     EXPECT_EQ(p.screen.colour_at(21, 3), (ColourPair{10, 1}));
     EXPECT_EQ(p.screen.colour(), (ColourPair{15, 1}));
 }
@@ -131,7 +131,7 @@ TEST_F(ErrorHandlerScreen, TablePrintingChoiceRetriesOnWAndAbortsOnA) {
         if (++attempts == 1) raise_error(err::OutOfPaper);
     });
     EXPECT_EQ(attempts, 2);
-    EXPECT_EQ(p.screen.row_text(21, 3, 76), stop);
+    EXPECT_EQ(hint_text(p.screen), stop);
 
     con.push({' ', 'A'});
     try {
@@ -140,7 +140,7 @@ TEST_F(ErrorHandlerScreen, TablePrintingChoiceRetriesOnWAndAbortsOnA) {
     } catch (const ResumeAt& r) {
         EXPECT_EQ(r.entry, Entry::TablePrintEnd);
     }
-    EXPECT_EQ(p.screen.row_text(21, 3, 76), choice);
+    EXPECT_EQ(hint_text(p.screen), choice);
     EXPECT_EQ(p.screen.cursor_col(), 78);
 }
 

@@ -68,7 +68,7 @@ struct ProgramRun {
             waiting = true;
         }
     }
-    std::string hint() const { return p.screen.row_text(21, 3, 76); }
+    std::string hint() const { return hint_text(p.screen); }
 };
 
 // From the main menu with the bar on its first item: "Ende".
@@ -79,16 +79,10 @@ const std::string kNetPayCase = "{Enter}" + times(8, "{Enter}") + "1{Enter}" + t
 
 const std::string kDamaged = "Die Dateien sind nicht in Ordnung";
 
-Lines lines_of(const std::string& bytes) {
-    Lines out;
-    for (std::size_t from = 0, at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2)
-        out.push_back(bytes.substr(from, at - from + 2));
-    return out;
-}
-
+// The first `count` lines again as the printer received them.
 std::string joined(const Lines& lines, std::size_t count) {
     std::string out;
-    for (std::size_t i = 0; i < count && i < lines.size(); ++i) out += lines[i];
+    for (std::size_t i = 0; i < count && i < lines.size(); ++i) out += lines[i] + "\r\n";
     return out;
 }
 
@@ -99,8 +93,7 @@ std::set<std::string> names_in(const fs::path& dir) {
     return out;
 }
 
-struct FaultMatrix : ::testing::Test {
-    fs::path dir = make_scratch_folder();
+struct FaultMatrix : ScratchTest {
     fs::path lpt = dir / "LPT1.PRN";
 
     FaultMatrix() { write_file(dir / "Stamm.dat", kShippedStamm); }
@@ -108,7 +101,6 @@ struct FaultMatrix : ::testing::Test {
         atomic_file::inject_fault(0, 0);
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
         fs::remove_all(fs::path(dir) += ".away", ec);
     }
 
@@ -321,7 +313,7 @@ TEST_F(FaultMatrix, EscLeavesASaveThatKeepsFailing) {
         const int answer = r.then("x{Esc}");
         for (int k : {answer, answer + 1})
             r.at(k, [&] { EXPECT_TRUE(r.hint().starts_with(c.message)) << r.hint(); });
-        r.at(r.then(kQuit), [&] { EXPECT_EQ(r.p.screen.row_text(21, 3, 76).find("Disk"), std::string::npos); });
+        r.at(r.then(kQuit), [&] { EXPECT_EQ(hint_text(r.p.screen).find("Disk"), std::string::npos); });
         r.go();
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.con.keys_left(), 0u);
@@ -533,11 +525,11 @@ TEST_F(FaultMatrix, TablePrinterFaultsRetryWithoutLossOrAbandonWithThePageEject)
     stamm.replace(stamm.size() - 5, 3, "4,0");
     write_file(dir / "Stamm.dat", stamm);
     const std::string to_print = "{Down}{Down}{Down}{Enter}5{Enter}4.65{Enter}54.15{Enter}D";
-    const Lines paper = lines_of(fault_free(to_print + kQuit));
+    const Lines paper = crlf_lines(fault_free(to_print + kQuit));
     ASSERT_EQ(paper.size(), 73u);
     const std::string eject = "\x0c\r\n";
-    ASSERT_EQ(paper[62], eject);
-    ASSERT_EQ(paper.back(), eject);
+    ASSERT_EQ(paper[62] + "\r\n", eject);
+    ASSERT_EQ(paper.back() + "\r\n", eject);
 
     const long first = 1, page_break = 63, last_row = 72, final_eject = 73;
     std::vector<PrinterFault> faults;
@@ -594,7 +586,7 @@ TEST_F(FaultMatrix, TablePrinterFaultsRetryWithoutLossOrAbandonWithThePageEject)
 // again whole with "D".
 TEST_F(FaultMatrix, ResultSheetAfterAPrinterFaultPrintsWholeAgain) {
     const std::string to_print = kNetPayCase + "D{Enter}";
-    const Lines sheet = lines_of(fault_free(to_print + "{Esc}" + kQuit));
+    const Lines sheet = crlf_lines(fault_free(to_print + "{Esc}" + kQuit));
     ASSERT_EQ(sheet.size(), 23u);
 
     const PrinterFault faults[] = {

@@ -158,7 +158,7 @@ TEST_F(FieldEditor, WrongEntriesShowTheirMessageAndWaitForAKey) {
         con.push(keys(e.script));
         EXPECT_THROW(EditNumberField(p, r), KeyScriptEnded);  // waiting at the hint line
         const std::string msg = e.message;
-        const std::string shown = p.screen.row_text(21, 3, 76);
+        const std::string shown = hint_text(p.screen);
         EXPECT_EQ(shown, msg + std::string(50 - cp437::from_utf8(msg).size(), ' ') +
                              std::string(22, ' ') + "<─┘" + " ");
         EXPECT_EQ(p.screen.colour_at(21, 3), p.colours.HintColour);
@@ -183,14 +183,14 @@ TEST_F(FieldEditor, AfterTheMessageEditingGoesOnWithTheFieldAsItWas) {
 }
 
 TEST_F(FieldEditor, InTheNetPayFormWrongEntriesOnlyBeep) {
-    p.form_context = "1";
+    p.form_context = FormContext::NetPayForm;
     p.at(21, 3, p.colours.TextColour, std::string(76, '#'));
     FieldRequest r = field(6, 2, "");
     con.push(keys("1a34{Enter}{BS}{Enter}"));
     FieldResult res = EditNumberField(p, r);
     EXPECT_EQ(res.number, 13);
     EXPECT_EQ(con.beeps(), 2);
-    EXPECT_EQ(p.screen.row_text(21, 3, 76), std::string(76, '#'));
+    EXPECT_EQ(hint_text(p.screen), std::string(76, '#'));
 }
 
 }  // namespace

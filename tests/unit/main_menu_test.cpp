@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/keys.h"
 #include "shell/shell.h"
 #include "test_support.h"
@@ -96,23 +98,26 @@ TEST_F(MainMenu, OtherKeysOnlyBeep) {
 }
 
 TEST_F(MainMenu, EnterDispatchesAndSetsTheDirection) {
-    struct Case { int downs; Entry entry; const char* direction; };
+    struct Case { int downs; Entry entry; std::optional<payroll::Direction> direction; };
     const Case cases[] = {
-        {0, Entry::NetPayForm, "0"},        {1, Entry::MasterDataScreens, nullptr},
-        {2, Entry::IncomeTaxScreen, nullptr}, {3, Entry::TablePrinting, nullptr},
-        {4, Entry::NetPayForm, "1"},        {5, Entry::Instructions, nullptr},
-        {6, Entry::End, nullptr},
+        {0, Entry::NetPayForm, payroll::Direction::gross_to_net},
+        {1, Entry::MasterDataScreens, std::nullopt},
+        {2, Entry::IncomeTaxScreen, std::nullopt},
+        {3, Entry::TablePrinting, std::nullopt},
+        {4, Entry::NetPayForm, payroll::Direction::net_to_gross},
+        {5, Entry::Instructions, std::nullopt},
+        {6, Entry::End, std::nullopt},
     };
     for (const auto& c : cases) {
         draw_main_menu(p);
-        p.form_context = "1";
+        p.form_context = FormContext::NetPayForm;
         for (int i = 0; i < c.downs; ++i) con.push(key::Down);
         con.push(key::Enter);
         EXPECT_EQ(main_menu_keys(p), c.entry);
         if (c.direction) {
-            EXPECT_EQ(p.pcase.direction, c.direction);
+            EXPECT_EQ(p.pcase.direction, *c.direction);
         }
-        EXPECT_EQ(p.form_context, "0");
+        EXPECT_EQ(p.form_context, FormContext::Other);
         EXPECT_EQ(p.screen.cursor_row(), 1);
         EXPECT_FALSE(p.screen.video().cursor_visible);
     }

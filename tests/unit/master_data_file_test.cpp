@@ -32,20 +32,7 @@ TEST(NumberFormat, Masks) {
     EXPECT_EQ(fmt::mask(4104, 12, 0), "        4104");
 }
 
-MasterData sample() {
-    MasterData m;
-    m.fund_name = {"AOK", "BKK", "IKK", "DAK", "BEK"};
-    m.fund_rate = {13.4, 12.8, 13.2, 13.6, 13.5};
-    m.care_rate = 1;
-    m.church_tax_rate = 9;
-    m.flat_church_tax_rate = 7;
-    m.chamber_rate = 0.15;
-    m.chamber_threshold = 1000;
-    m.chamber_max = 20;
-    m.printer_type = 1;
-    m.monitor_type = 0;
-    return m;
-}
+MasterData sample() { return shipped_master_data(); }
 
 TEST(MasterDataFile, WritesTheShippedFormatByteForByte) {
     EXPECT_EQ(format_master_data(sample()), kShippedStamm);

@@ -27,7 +27,7 @@ const char* const kFormRows[16] = {
 };
 
 TEST_F(NetPayForm, DrawsFrameLabelsAndValuesInTheLeftHalf) {
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     const ColourPair text = p.colours.TextColour;
     EXPECT_EQ(row(2, 19, 43), "N E T T O L O H N B E R E C H N U N G   '95");
     EXPECT_EQ(p.screen.colour_at(2, 19), p.colours.TitleColour);
@@ -44,7 +44,7 @@ TEST_F(NetPayForm, DrawsFrameLabelsAndValuesInTheLeftHalf) {
     }
     EXPECT_EQ(row(20, 39, 1), "╧");
     EXPECT_EQ(row(4, 1, 1), "║");
-    EXPECT_EQ(p.form_context, "1");
+    EXPECT_EQ(p.form_context, FormContext::NetPayForm);
     // The first field: its help in the hint colour, the cursor on its input cells.
     EXPECT_EQ(hint(), "1 Monatstabelle     2 Tagestabelle     3 Wochentabelle     4 Jahrestabelle  ");
     EXPECT_EQ(p.screen.colour_at(21, 3), p.colours.HintColour);
@@ -54,31 +54,31 @@ TEST_F(NetPayForm, DrawsFrameLabelsAndValuesInTheLeftHalf) {
 
 TEST_F(NetPayForm, NetToGrossHasItsOwnTitleAndWageLabel) {
     p.pcase.taxable_wage = 111;
-    EXPECT_TRUE(open("1").waiting);
+    EXPECT_TRUE(open(kNetToGross).waiting);
     EXPECT_EQ(row(2, 19, 43), "N E T T O       ──>     B R U T T O   '95  ");
     EXPECT_EQ(row(16, 3, 32), "NETTOLOHN......... <       0.00>");
     EXPECT_EQ(row(17, 3, 32), "Steuerpflichtig... <     111.00>");  // still its value when drawn
 }
 
 TEST_F(NetPayForm, EachFieldShowsItsHelpText) {
-    struct Case { const char* direction; int enters; std::string help; };
+    struct Case { payroll::Direction direction; int enters; std::string help; };
     const std::string arrow_skip = "↓  = Überspringen ";
     const Case cases[] = {
-        {"0", 1, "1 allgemeine Steuertabelle (normal)  2 besondere Steuertabelle (z.B. Beamte)"},
-        {"0", 3, "0  rentenversicherungfrei (z.B. Beamte)      1 rentenversicherungspflichtig "},
-        {"0", 4, "0  arbeitslosenversicherungsfrei      1  arbeitslosenversicherungspflichtig "},
-        {"0", 5, "0  pflegeversicherungsfrei                  1  pflegeversicherungspflichtig "},
-        {"0", 6, "0  keine Kirchensteuer                            1  kirchensteuerpflichtig "},
-        {"0", 7, "0  kein Altersentlastungsbetrag  1  Altersentl.betrag wenn über 64 Jahre alt"},
-        {"0", 8, "Steuerklasse lt. Lohnsteuerkarte" + std::string(44, ' ')},
-        {"0", 9, "Anzahl der Kinderfreibeträge lt. Lohnsteuerkarte" + std::string(28, ' ')},
-        {"0", 10, "je nach Tabelle Monats/Tages/Wochen/Jahresfreibetrag lt. Lohnsteuerkarte    "},
-        {"0", 11, "im Bruttolohn enthaltene Versorgungsbezüge (überwiegend nur bei Pensionen)  "},
-        {"0", 12, "Gesamter Bruttoarbeitslohn einschl. steuerfreien Bezügen wie. z.B. Fahrgeld "},
-        {"0", 13, "<──┘ = BRUTTOLOHN Übernehmen" + std::string(30, ' ') + arrow_skip},
-        {"0", 14, "<──┘ = Steuerpflichtigen Lohn übernehmen" + std::string(18, ' ') + arrow_skip},
-        {"0", 15, "z.B. Vorschuß (mit Minuszeichen) oder Festbetrag bei freiwillig Versicherten"},
-        {"1", 12, "Bitte geben Sie den Nettolohn ein" + std::string(43, ' ')},
+        {kGrossToNet, 1, "1 allgemeine Steuertabelle (normal)  2 besondere Steuertabelle (z.B. Beamte)"},
+        {kGrossToNet, 3, "0  rentenversicherungfrei (z.B. Beamte)      1 rentenversicherungspflichtig "},
+        {kGrossToNet, 4, "0  arbeitslosenversicherungsfrei      1  arbeitslosenversicherungspflichtig "},
+        {kGrossToNet, 5, "0  pflegeversicherungsfrei                  1  pflegeversicherungspflichtig "},
+        {kGrossToNet, 6, "0  keine Kirchensteuer                            1  kirchensteuerpflichtig "},
+        {kGrossToNet, 7, "0  kein Altersentlastungsbetrag  1  Altersentl.betrag wenn über 64 Jahre alt"},
+        {kGrossToNet, 8, "Steuerklasse lt. Lohnsteuerkarte" + std::string(44, ' ')},
+        {kGrossToNet, 9, "Anzahl der Kinderfreibeträge lt. Lohnsteuerkarte" + std::string(28, ' ')},
+        {kGrossToNet, 10, "je nach Tabelle Monats/Tages/Wochen/Jahresfreibetrag lt. Lohnsteuerkarte    "},
+        {kGrossToNet, 11, "im Bruttolohn enthaltene Versorgungsbezüge (überwiegend nur bei Pensionen)  "},
+        {kGrossToNet, 12, "Gesamter Bruttoarbeitslohn einschl. steuerfreien Bezügen wie. z.B. Fahrgeld "},
+        {kGrossToNet, 13, "<──┘ = BRUTTOLOHN Übernehmen" + std::string(30, ' ') + arrow_skip},
+        {kGrossToNet, 14, "<──┘ = Steuerpflichtigen Lohn übernehmen" + std::string(18, ' ') + arrow_skip},
+        {kGrossToNet, 15, "z.B. Vorschuß (mit Minuszeichen) oder Festbetrag bei freiwillig Versicherten"},
+        {kNetToGross, 12, "Bitte geben Sie den Nettolohn ein" + std::string(43, ' ')},
     };
     for (const Case& c : cases) {
         enter(c.enters);
@@ -91,7 +91,7 @@ TEST_F(NetPayForm, EachFieldShowsItsHelpText) {
 TEST_F(NetPayForm, TheFundHelpNamesTheFiveFunds) {
     // Short names leave the rest of the line blank, not the previous help.
     enter(2);
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(hint(), "1  AOK    2  BKK    3  IKK    4  DAK    5  BEK" + std::string(30, ' '));
     EXPECT_EQ(p.screen.colour_at(21, 3), p.colours.HintColour);
     EXPECT_EQ(p.screen.colour_at(21, 78), p.colours.TextColour);
@@ -99,7 +99,7 @@ TEST_F(NetPayForm, TheFundHelpNamesTheFiveFunds) {
     // Nine characters each fill the line; a hard blank typed in a name stays one.
     p.master.fund_name = {"Kasse\xff" "Ein", "Betriebs1", "Innung123", "Angestell", "Ersatzkas"};
     enter(2);
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(p.screen.row_bytes(21, 3, 76),
               "1  Kasse\xff" "Ein    2  Betriebs1    3  Innung123    4  Angestell    5  Ersatzkas");
 }
@@ -107,11 +107,11 @@ TEST_F(NetPayForm, TheFundHelpNamesTheFiveFunds) {
 // Names longer than their field (the file allows 255 bytes) stop at the hint line's end.
 TEST_F(NetPayForm, LongFundNamesStopAtTheEndOfTheHintLine) {
     enter(2);
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     const std::string frame_right = p.screen.row_bytes(21, 79, 2), below = p.screen.row_bytes(22, 1, 80);
     p.master.fund_name[1] = std::string(255, 'L');
     enter(2);
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(p.screen.row_bytes(21, 3, 76), "1  AOK    2  " + std::string(63, 'L'));
     EXPECT_EQ(p.screen.row_bytes(21, 79, 2), frame_right);
     EXPECT_EQ(p.screen.row_bytes(22, 1, 80), below);
@@ -148,7 +148,7 @@ TEST_F(NetPayForm, RefusedValuesBeepBlankTheFieldAndAreEditedAgain) {
         const int beeps = con.beeps();
         enter(c.field.enters);
         entry(c.typed);
-        EXPECT_TRUE(open("0").waiting);
+        EXPECT_TRUE(open(kGrossToNet).waiting);
         EXPECT_EQ(p.pcase.*members[c.field.enters], c.stored);
         EXPECT_EQ(con.beeps() - beeps, c.accepted ? 0 : 1);
         if (c.accepted) {
@@ -167,7 +167,7 @@ TEST_F(NetPayForm, ARefusedValueIsTestedAgainWhenPassedUntouched) {
     keys({key::Up});  // leaves it stored
     enter();          // Altersentlastung again, then back in the class field
     enter();          // untouched: the stored 7 is refused once more
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(p.pcase.tax_class, 7);
     EXPECT_EQ(con.beeps(), 2);
     EXPECT_EQ(p.screen.cursor_row(), 12);
@@ -176,7 +176,7 @@ TEST_F(NetPayForm, ARefusedValueIsTestedAgainWhenPassedUntouched) {
 TEST_F(NetPayForm, DayAndWeekTablesAskForTheCount) {
     entry("2");
     enter();  // count 0 becomes 1
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(p.pcase.period_count, 1);
     EXPECT_EQ(row(4, 27, 12), "  Tage <  1>");
     EXPECT_EQ(p.screen.cursor_row(), 5);
@@ -185,23 +185,23 @@ TEST_F(NetPayForm, DayAndWeekTablesAskForTheCount) {
     enter(2);
     keys({key::Up});
     entry("14");
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(p.pcase.period_count, 14);
     EXPECT_EQ(row(4, 27, 12), "  Tage < 14>");
     EXPECT_EQ(p.screen.cursor_row(), 5);
 
     // Entering the table field blanks the label until the table is accepted.
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(row(4, 27, 12), "            ");
     entry("3");
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(row(4, 27, 12), "Wochen < 14>");
     EXPECT_EQ(p.screen.cursor_row(), 4);
     EXPECT_EQ(p.screen.cursor_col(), 35);
 
     // The month table: no label, the count keeps its value.
     entry("1");
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(row(4, 27, 12), "            ");
     EXPECT_EQ(p.pcase.period_count, 14);
     EXPECT_EQ(p.screen.cursor_row(), 5);
@@ -218,7 +218,7 @@ TEST_F(NetPayForm, UpMovesToThePreviousFieldAndStaysInTheFirst) {
     for (const Case& c : cases) {
         enter(c.enters);
         for (int i = 0; i < c.ups; ++i) con.push(key::Up);
-        EXPECT_TRUE(open("0").waiting);
+        EXPECT_TRUE(open(kGrossToNet).waiting);
         EXPECT_EQ(p.screen.cursor_row(), c.row) << c.enters << " Enter, " << c.ups << " Up";
         EXPECT_EQ(p.screen.cursor_col(), 23);
     }
@@ -230,7 +230,7 @@ TEST_F(NetPayForm, NegativeAllowancesBecomeZero) {
     enter(10);
     entry("-100");
     entry("-5");
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(p.pcase.tax_free_allowance, 0);
     EXPECT_EQ(p.pcase.pension_payments, 0);
     EXPECT_EQ(row(14, 23, 12), "       0.00>");
@@ -245,7 +245,7 @@ TEST_F(NetPayForm, TakeOverOfTheTaxableAndInsurableWage) {
     entry("4000");
     enter();                  // untouched Enter: the gross wage
     keys({key::Down});        // the down arrow keeps the old value
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(p.pcase.taxable_wage, 4000);
     EXPECT_EQ(p.pcase.insurable_wage, 222);
     EXPECT_EQ(row(17, 24, 10), "   4000.00");
@@ -266,7 +266,7 @@ TEST_F(NetPayForm, NetToGrossSkipsBothWagesBothWays) {
     p.pcase.taxable_wage = 111;
     enter(12);
     entry("2000");
-    EXPECT_TRUE(open("1").waiting);
+    EXPECT_TRUE(open(kNetToGross).waiting);
     EXPECT_EQ(p.screen.cursor_row(), 19);
     EXPECT_EQ(row(17, 23, 11), "  entfällt ");
     EXPECT_EQ(row(18, 23, 11), "  entfällt ");
@@ -283,13 +283,13 @@ TEST_F(NetPayForm, EscLeavesForTheMenuKeepingConfirmedValues) {
     entry("3");
     con.type("2");
     keys({key::Esc});
-    const auto r = open("0");
+    const auto r = open(kGrossToNet);
     EXPECT_TRUE(r.resumed);
     EXPECT_EQ(r.entry, Entry::MainMenuEntry);
     EXPECT_EQ(p.pcase.tax_class, 3);
     EXPECT_EQ(p.pcase.child_allowances, 0);
 
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(row(12, 3, 23), "Steuerklasse...... < 3>");
 }
 

@@ -25,10 +25,10 @@ std::string printout(const std::vector<std::string>& utf8_lines) {
     return out;
 }
 
+// The lines of a printout, in UTF-8.
 std::vector<std::string> lines_of(const std::string& bytes) {
     std::vector<std::string> out;
-    for (std::size_t from = 0, at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2)
-        out.push_back(cp437::to_utf8(bytes.substr(from, at - from)));
+    for (const std::string& l : crlf_lines(bytes)) out.push_back(cp437::to_utf8(l));
     return out;
 }
 
@@ -61,7 +61,7 @@ std::vector<std::string> epson_sheet(const std::string& heading) {
 
 TEST_F(ResultScreen, GrossToNetFillsTheRightHalfInTheTitleColour) {
     case_4000();
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     const char* const right[15] = {
         "Bruttoarbeitslohn..........    4000.00", "- Lohnsteuer...............     720.50",
         "- Solidaritätszuschlag.....      54.03", "- Kirchensteuer............      64.84",
@@ -84,21 +84,21 @@ TEST_F(ResultScreen, GrossToNetFillsTheRightHalfInTheTitleColour) {
 }
 
 TEST_F(ResultScreen, KeyDialogue) {
-    struct Case { const char* direction; std::vector<int> keys; Entry next; };
+    struct Case { payroll::Direction direction; std::vector<int> keys; Entry next; };
     const Case cases[] = {
-        {"0", {key::Enter}, Entry::NetPayNextCase},
-        {"0", {key::Esc}, Entry::MainMenuEntry},
-        {"0", {'v'}, Entry::PensionComparison},
-        {"0", {'x', key::Up, key::F3, 'V'}, Entry::PensionComparison},
-        {"1", {'V', 'v', key::Enter}, Entry::NetPayNextCase},  // no comparison net to gross
+        {kGrossToNet, {key::Enter}, Entry::NetPayNextCase},
+        {kGrossToNet, {key::Esc}, Entry::MainMenuEntry},
+        {kGrossToNet, {'v'}, Entry::PensionComparison},
+        {kGrossToNet, {'x', key::Up, key::F3, 'V'}, Entry::PensionComparison},
+        {kNetToGross, {'V', 'v', key::Enter}, Entry::NetPayNextCase},  // no comparison net to gross
     };
     for (const Case& c : cases) {
         p.pcase.direction = c.direction;
         con.push(c.keys);
         const auto r = run(Entry::ResultKeyPrompt);
         EXPECT_FALSE(r.waiting || r.resumed);
-        EXPECT_EQ(r.entry, c.next) << c.direction << " " << c.keys.front();
-        EXPECT_EQ(hint(), c.direction == std::string("0") ? kGrossKeyLine : kNetKeyLine);
+        EXPECT_EQ(r.entry, c.next) << (c.direction == kGrossToNet ? "gross to net " : "net to gross ") << c.keys.front();
+        EXPECT_EQ(hint(), c.direction == kGrossToNet ? kGrossKeyLine : kNetKeyLine);
     }
     EXPECT_EQ(con.beeps(), 0);
 }
@@ -108,7 +108,7 @@ TEST_F(ResultScreen, PrintsTheSheetAndOffersTheHeadingAgain) {
     case_4000();
     con.push('D');
     entry("Muster");
-    EXPECT_TRUE(open("0").waiting);
+    EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(read_file(dir / "LPT1.PRN"), printout(epson_sheet("Muster")));
     EXPECT_EQ(p.print_heading, "Muster");
     EXPECT_EQ(hint(), kGrossKeyLine);  // back in the key dialogue
@@ -218,7 +218,7 @@ TEST_F(ResultScreen, NetToGrossDrawsEveryTrialAndPrintsTheFoundGross) {
     enter();
     con.push('D');
     enter();
-    EXPECT_TRUE(open("1").waiting);
+    EXPECT_TRUE(open(kNetToGross).waiting);
 
     ASSERT_EQ(con.shown.size(), 20u);  // one drawing per trial
     EXPECT_EQ(con.shown.front().gross, "   3000.00");
@@ -245,7 +245,7 @@ TEST_F(ResultScreen, ASearchWithoutMatchSaysSoAndReturnsToTheWageField) {
     entry("-100");
     enter();
     con.push('x');  // any key after the message
-    const auto r = open("1");
+    const auto r = open(kNetToGross);
     EXPECT_FALSE(r.waiting || r.resumed);
     EXPECT_EQ(r.entry, Entry::NetPayNextCase);
     EXPECT_EQ(hint(), " Kein Bruttolohn gefunden, der diesen Nettolohn ergibt - bitte Taste drücken");
@@ -266,7 +266,7 @@ TEST_F(ResultScreen, AnAmountTooWideForItsFieldStaysInsideIt) {
     enter(2);
     entry("9999999.99");
     keys({'D', key::Enter, key::Enter});
-    const auto first = open("0");
+    const auto first = open(kGrossToNet);
     EXPECT_EQ(first.entry, Entry::NetPayNextCase);
     const std::string frame = row(4, 79, 2);
     EXPECT_EQ(row(17, 43, 38), "AUSZAHLUNG                **********" + frame);
@@ -307,7 +307,7 @@ TEST_F(ResultScreen, PrinterFaultsWhileTheSheetIsSent) {
         case_4000();
         con.push({'D', key::Enter, 'x'});  // print, heading untouched, key after the message
         p.printer.inject_fault(f.code, f.line);
-        const auto r = open("0");
+        const auto r = open(kGrossToNet);
         ASSERT_TRUE(r.resumed);
         EXPECT_EQ(r.entry, f.then);
         EXPECT_TRUE(hint().starts_with(f.message)) << hint();

@@ -9,6 +9,9 @@
 #include "shell/shell.h"
 #include "test_support.h"
 
+inline constexpr payroll::Direction kGrossToNet = payroll::Direction::gross_to_net;
+inline constexpr payroll::Direction kNetToGross = payroll::Direction::net_to_gross;
+
 // Records what the screen showed: at each display without a key the gross wage of the
 // result column and the hint line (the trials of a search), at each key the whole screen.
 struct RecordingConsole : HeadlessConsole {
@@ -32,8 +35,7 @@ struct RecordingConsole : HeadlessConsole {
     }
 };
 
-struct NetPayScreen : ::testing::Test {
-    std::filesystem::path dir = make_scratch_folder();
+struct NetPayScreen : ScratchTest {
     RecordingConsole con;
     Program p{con, dir};
 
@@ -41,10 +43,6 @@ struct NetPayScreen : ::testing::Test {
         write_file(dir / "Stamm.dat", kShippedStamm);
         start_up(p);
         draw_main_menu(p);  // colours and printer codes as at every menu display
-    }
-    ~NetPayScreen() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // How a run of the dialogue ended.
@@ -67,9 +65,9 @@ struct NetPayScreen : ::testing::Test {
         return r;
     }
 
-    Run open(const char* direction) {
+    Run open(payroll::Direction direction) {
         p.pcase.direction = direction;
-        p.form_context = "0";
+        p.form_context = FormContext::Other;
         return run(Entry::NetPayForm);
     }
 
@@ -95,5 +93,5 @@ struct NetPayScreen : ::testing::Test {
     }
 
     std::string row(int r, int col, int count) const { return p.screen.row_text(r, col, count); }
-    std::string hint() const { return row(21, 3, 76); }
+    std::string hint() const { return hint_text(p.screen); }
 };

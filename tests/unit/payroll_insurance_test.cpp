@@ -3,10 +3,11 @@
 
 #include "payroll/payroll.h"
 #include "payroll_test_master_data.h"
+#include "test_support.h"
 
 namespace {
 
-constexpr double month = 1, day = 2, week = 3, year = 4;
+using namespace pay_period_names;
 
 TEST(PayrollInsurance, SharesAndCeilings) {
     struct Row {

@@ -118,7 +118,7 @@ struct Trial { double gross, taxable, insurable, step, net; };
 
 std::vector<Trial> search(PayrollCase& c, const MasterData& m, payroll::CalculationResult& result) {
     std::vector<Trial> trials;
-    c.direction = "1";
+    c.direction = payroll::Direction::net_to_gross;
     result = start_calculation(c, m, [&](const PayrollCase& t) {
         trials.push_back({t.gross_wage, t.taxable_wage, t.insurable_wage, t.gross_step, t.net_wage});
     });

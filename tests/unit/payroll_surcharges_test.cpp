@@ -5,12 +5,13 @@
 
 #include "payroll/payroll.h"
 #include "payroll_test_master_data.h"
+#include "test_support.h"
 
 namespace {
 
 using payroll::solidarity_surcharge_of;
 
-constexpr double month = 1, day = 2, week = 3, year = 4;
+using namespace pay_period_names;
 
 TEST(PayrollSurcharges, SolidaritySurcharge) {
     struct Row { double tax, tax_class, period, count, surcharge; };

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "payroll/payroll.h"
+#include "test_support.h"
 
 namespace {
 
 using payroll::PayPeriod;
 using Args = payroll::WageTaxInputs;
 
-constexpr PayPeriod month = PayPeriod::month, day = PayPeriod::day, week = PayPeriod::week, year = PayPeriod::year;
+using namespace pay_period_names;
 
 std::string describe(const Args& a) {
     std::ostringstream os;

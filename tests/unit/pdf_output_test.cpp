@@ -122,7 +122,7 @@ TEST_F(PdfOutput, ResultSheetOfTypes1And4) {
     MasterData m = payroll_test_master_data();
     m.fund_name = {"AOK", "BKK", "IKK", "DAK", "BEK"};
     PayrollCase c = monthly_class_i_case(4000);
-    c.direction = "0";
+    c.direction = payroll::Direction::gross_to_net;
     payroll::calculate_case(c, m);
     ASSERT_NEAR(c.net_wage, 2364.63, 1e-6);
     for (double type : {1.0, 4.0}) {

@@ -21,7 +21,7 @@ struct PensionComparison : NetPayScreen {
     PensionComparison() {
         case_4000();
         con.push('V');
-        EXPECT_EQ(open("0").entry, Entry::PensionComparison);
+        EXPECT_EQ(open(kGrossToNet).entry, Entry::PensionComparison);
     }
 
     // Contribution and liability typed, then the comparison's keys; each run starts from
@@ -160,30 +160,6 @@ TEST_F(PensionComparison, EdgeContributions) {
     EXPECT_NE(left_amount(5), right_amount(5));
     EXPECT_TRUE(compare("200", "0").waiting);
     EXPECT_NE(left_amount(8), right_amount(8));
-}
-
-TEST(FlatTaxes, OnTheContribution) {
-    struct Case { double contribution, church_taxable, rate, wage_tax, surcharge, church, total; };
-    const Case cases[] = {
-        {200, 1, 7, 30.00, 2.25, 2.10, 34.35},
-        {200, 0, 7, 30.00, 2.25, 0, 32.25},
-        {8, 1, 0, 1.2, 0.09, 0, 1.29},  // 0.075 itself would give 0.08 after the cut
-        {0, 1, 7, 0, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.contribution);
-        const FlatTaxes t = flat_taxes(c.contribution, c.church_taxable, c.rate);
-        EXPECT_DOUBLE_EQ(t.wage_tax, c.wage_tax);
-        EXPECT_EQ(t.solidarity_surcharge, c.surcharge);
-        EXPECT_EQ(t.church_tax, c.church);
-        EXPECT_EQ(fmt::amount(t.total), fmt::amount(c.total));
-    }
-    // 33.33 DM: the flat wage tax 4.9995 enters the sum unrounded.
-    const FlatTaxes t = flat_taxes(33.33, 1, 7);
-    EXPECT_EQ(t.solidarity_surcharge, 0.37);
-    EXPECT_EQ(t.church_tax, 0.34);
-    EXPECT_EQ(t.total, 0.34 + 0.15 * 33.33 + 0.37);
-    EXPECT_EQ(fmt::amount(t.total), "      5.71");
 }
 
 // A window row as expected: the side marks and the texts at their columns (CP437).

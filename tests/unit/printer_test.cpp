@@ -50,10 +50,8 @@ TEST(PrinterCodes, AnUnknownTypeKeepsTheStrings) {
     EXPECT_EQ(codes.PrinterPageEject, "");
 }
 
-struct Port : ::testing::Test {
-    std::filesystem::path dir = make_scratch_folder();
+struct Port : ScratchTest {
     PrinterPort port{dir / "LPT1.PRN"};
-    ~Port() override { std::filesystem::remove_all(dir); }
 };
 
 TEST_F(Port, LinesAreAppendedWithCrLfAndEmptyStringsStillCostALine) {

@@ -26,7 +26,7 @@ struct IncomeTaxScreen : HeadlessFixture {
     }
 
     std::string result(int row) const { return p.screen.row_text(row, 3, 76); }
-    std::string hint() const { return p.screen.row_text(21, 3, 76); }
+    std::string hint() const { return hint_text(p.screen); }
 };
 
 // A result line as the columns place it: table at 7, income at 13, tax at 32, surcharge at

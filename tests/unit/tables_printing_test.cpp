@@ -40,23 +40,13 @@ struct TablePrinting : HeadlessFixture {
     // The printer's lines (CP437), without their CR LF.
     Lines printed() const {
         const std::string bytes = read_file(dir / "LPT1.PRN");
-        Lines out;
-        std::size_t at = 0;
-        while (at < bytes.size()) {
-            const std::size_t end = bytes.find("\r\n", at);
-            if (end == std::string::npos) {
-                ADD_FAILURE() << "printout does not end with CR LF";
-                break;
-            }
-            out.push_back(bytes.substr(at, end - at));
-            at = end + 2;
-        }
-        return out;
+        EXPECT_TRUE(ends_with_crlf(bytes)) << "printout does not end with CR LF";
+        return crlf_lines(bytes);
     }
 
     void forget_printout() { std::filesystem::remove(dir / "LPT1.PRN"); }
 
-    std::string hint() const { return p.screen.row_text(21, 3, 76); }
+    std::string hint() const { return hint_text(p.screen); }
 };
 
 Lines cp437_lines(std::initializer_list<const char*> utf8) {
@@ -410,6 +400,18 @@ TEST_F(TablePrinting, FieldsCheckTheirValuesAndWalkBack) {
     EXPECT_EQ(hint(), "ESC ==> Hauptmenü               <D> Drucken             <K> ==> Korrektur   ");
     EXPECT_EQ(p.screen.cursor_row(), 21);
     EXPECT_EQ(p.screen.cursor_col(), 78);
+}
+
+// A refused amount is not kept: an untouched Enter after it takes the value before.
+TEST_F(TablePrinting, ARefusedValueLeavesTheOneBefore) {
+    con.push(keys("10{Enter}9000001{Enter}{Enter}5{Enter}"));
+    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_EQ(con.beeps(), 1);
+    EXPECT_EQ(p.print_from, 0);
+    EXPECT_EQ(p.print_to, 5);
+    EXPECT_EQ(p.screen.row_text(19, 4, 73),
+              "Tabelle <10>              von DM  <       0.00>     bis DM  <       5.00>");
+    EXPECT_EQ(hint(), "ESC ==> Hauptmenü               <D> Drucken             <K> ==> Korrektur   ");
 }
 
 // A from value that rounds past the field shows as stars inside its brackets; the value

@@ -344,7 +344,8 @@ TEST(TerminalConsole, AFaultEscapingAFeatureEndsWithStatus1AndTheTerminalBack) {
     for (const Case& c : cases) {
         Pty pty;
         const termios before = pty.modes();
-        const std::filesystem::path dir = make_scratch_folder();
+        const ScratchFolder scratch;
+        const std::filesystem::path& dir = scratch.dir;
         write_file(dir / "Stamm.dat", kShippedStamm);
         int err[2];
         ASSERT_EQ(::pipe(err), 0);
@@ -373,7 +374,6 @@ TEST(TerminalConsole, AFaultEscapingAFeatureEndsWithStatus1AndTheTerminalBack) {
         std::string message;
         for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) message.append(buf, static_cast<std::size_t>(n));
         ::close(err[0]);
-        std::filesystem::remove_all(dir);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_EQ(message, c.message);

@@ -36,16 +36,11 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-struct Viewer : ::testing::Test {
-    std::filesystem::path dir = make_scratch_folder();
+struct Viewer : ScratchTest {
     std::filesystem::path doc = dir / "BEDIENUNG.DOC";
     HeadlessConsole con;
     VideoMemory video;
 
-    ~Viewer() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
     // Runs the viewer on the keys (Esc appended) and returns whether it showed the file.
     bool view(std::vector<int> keys) {
         keys.push_back(key::Esc);

@@ -1,0 +1,517 @@
+// The Python module brixo95: the 1995 payroll calculation for Python programs. Amounts
+// leave it as decimal.Decimal rounded exactly as the printed result sheet rounds them
+// (the same mask code), or as raw doubles from the calls whose names end in _raw.
+#include <pybind11/pybind11.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "masterdata/master_data_file.h"
+#include "payroll/case_inputs.h"
+#include "payroll/payroll.h"
+#include "format/format.h"
+#include "format/number_entry.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// ---- Input -------------------------------------------------------------------------
+
+[[noreturn]] void refuse(const std::string& field, const std::string& why) {
+    throw py::value_error(field + ": " + why);
+}
+
+// Any real number Python can give as a float (int, float, Decimal, Fraction, ...); bools
+// and texts are refused.
+double number_of(py::handle value, const std::string& field) {
+    PyObject* o = value.ptr();
+    if (PyFloat_CheckExact(o)) {
+        const double v = PyFloat_AS_DOUBLE(o);
+        if (!std::isfinite(v)) refuse(field, "must be a finite number");
+        return v;
+    }
+    if (PyBool_Check(o) || PyUnicode_Check(o) || PyBytes_Check(o)) refuse(field, "must be a number");
+    const double v = PyFloat_AsDouble(o);
+    if (v == -1.0 && PyErr_Occurred()) {
+        PyErr_Clear();
+        refuse(field, "must be a number");
+    }
+    if (!std::isfinite(v)) refuse(field, "must be a finite number");
+    return v;
+}
+
+std::string text_of(py::handle value) {
+    std::string s = py::str(value);
+    return s;
+}
+
+// ---- Settings ----------------------------------------------------------------------
+
+// Code page 437 bytes of a fund name <-> Python text.
+py::str cp437_text(const std::string& bytes) {
+    return py::reinterpret_steal<py::str>(
+        PyUnicode_Decode(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "cp437", "strict"));
+}
+
+std::string cp437_bytes(py::handle text, const std::string& field) {
+    if (!PyUnicode_Check(text.ptr())) refuse(field, "must be a text");
+    PyObject* b = PyUnicode_AsEncodedString(text.ptr(), "cp437", "strict");
+    if (b == nullptr) {
+        PyErr_Clear();
+        refuse(field, "has a character outside code page 437");
+    }
+    std::string s(PyBytes_AS_STRING(b), static_cast<std::size_t>(PyBytes_GET_SIZE(b)));
+    Py_DECREF(b);
+    // The settings file cannot hold a double quote inside a name.
+    if (s.find('"') != std::string::npos) refuse(field, "must not contain a double quote");
+    if (s.size() > 255) refuse(field, "is longer than 255 characters");
+    return s;
+}
+
+struct SettingNumber {
+    const char* name;
+    double MasterData::*member;
+};
+constexpr std::array<SettingNumber, 8> kSettingNumbers{{
+    {"care_rate", &MasterData::care_rate},
+    {"church_tax_rate", &MasterData::church_tax_rate},
+    {"flat_church_tax_rate", &MasterData::flat_church_tax_rate},
+    {"chamber_rate", &MasterData::chamber_rate},
+    {"chamber_threshold", &MasterData::chamber_threshold},
+    {"chamber_max", &MasterData::chamber_max},
+    {"printer_type", &MasterData::printer_type},
+    {"monitor_type", &MasterData::monitor_type},
+}};
+
+py::dict settings_dict(const MasterData& m) {
+    py::dict d;
+    py::list names, rates;
+    for (std::size_t f = 0; f < 5; ++f) {
+        names.append(cp437_text(m.fund_name[f]));
+        rates.append(m.fund_rate[f]);
+    }
+    d["fund_name"] = names;
+    d["fund_rate"] = rates;
+    for (const SettingNumber& n : kSettingNumbers) d[n.name] = m.*(n.member);
+    return d;
+}
+
+// Up to five entries of a per-fund setting.
+template <class F>
+void each_fund(py::handle seq, const char* name, F&& take) {
+    if (PyUnicode_Check(seq.ptr()) || !PySequence_Check(seq.ptr())) refuse(name, "must be a list of up to 5 entries");
+    const py::sequence s = py::reinterpret_borrow<py::sequence>(seq);
+    if (s.size() > 5) refuse(name, "must be a list of up to 5 entries");
+    for (std::size_t f = 0; f < s.size(); ++f) take(f, s[f], std::string(name) + "[" + std::to_string(f) + "]");
+}
+
+// A settings dict as read_settings returns it; a missing key counts as 0 (or no name).
+MasterData settings_from(py::handle settings) {
+    if (!PyDict_Check(settings.ptr())) throw py::type_error("settings must be a dict, e.g. from read_settings()");
+    MasterData m;
+    for (auto [key, value] : py::reinterpret_borrow<py::dict>(settings)) {
+        const std::string k = text_of(key);
+        if (k == "fund_name") {
+            each_fund(value, "fund_name", [&](std::size_t f, py::handle v, const std::string& field) {
+                m.fund_name[f] = cp437_bytes(v, field);
+            });
+        } else if (k == "fund_rate") {
+            each_fund(value, "fund_rate", [&](std::size_t f, py::handle v, const std::string& field) {
+                m.fund_rate[f] = number_of(v, field);
+            });
+        } else {
+            const SettingNumber* found = nullptr;
+            for (const SettingNumber& n : kSettingNumbers)
+                if (k == n.name) found = &n;
+            if (found == nullptr) refuse(k, "is not a setting");
+            m.*(found->member) = number_of(value, k);
+        }
+    }
+    return m;
+}
+
+// The settings file, read as the program reads it at start-up.
+MasterData read_settings_file(const std::string& path) {
+    const MasterDataFile read = read_master_data_file(path);
+    if (read.missing) {
+        PyErr_Format(PyExc_FileNotFoundError, "%s: no such file", path.c_str());
+        throw py::error_already_set();
+    }
+    if (!read.record)
+        throw py::value_error(path + ": damaged settings file (not the 18 values the program reads: 5 fund names and "
+                                     "rates, then 8 numbers), or not a regular file");
+    return *read.record;
+}
+
+// ---- A case ------------------------------------------------------------------------
+
+using payroll::CaseInput;
+
+const CaseInput& input_named(const std::string& name) {
+    const CaseInput* in = payroll::find_case_input(name);
+    if (in == nullptr) refuse(name, "is not an input of a payroll case");
+    return *in;
+}
+
+// A value as the form's field takes it: no more places before the point than the field has.
+double entered(const CaseInput& in, double v) {
+    if (!fmt::fits_integer_places(v, in.entry.integer_places))
+        refuse(in.name, fmt::plain_number(v) + " has more than " + std::to_string(in.entry.integer_places) +
+                            " places before the point (a minus sign counts as one)");
+    return v;
+}
+
+std::size_t index_of(const CaseInput& in) { return static_cast<std::size_t>(&in - payroll::case_inputs().data()); }
+
+// The form's tests and adjustments over the given inputs; the first refused one raises.
+void settle(PayrollCase& c, payroll::GivenInputs given) {
+    const payroll::GivenInputs refused = payroll::settle_case_inputs(c, given);
+    if (refused == 0) return;
+    for (const CaseInput& in : payroll::case_inputs()) {
+        if (!(refused & payroll::given_input(index_of(in)))) continue;
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.10g", c.*(in.member));
+        refuse(in.name, std::string(shown) + " is not accepted (" + in.accepted.rule() + ")");
+    }
+}
+
+payroll::Direction direction_of(bool net_to_gross) {
+    return net_to_gross ? payroll::Direction::net_to_gross : payroll::Direction::gross_to_net;
+}
+
+bool net_to_gross_of(py::handle value) {
+    if (PyUnicode_Check(value.ptr())) {
+        const std::string s = text_of(value);
+        if (s == "0" || s == "1") return s == "1";
+    } else if (!PyBool_Check(value.ptr()) && PyNumber_Check(value.ptr())) {
+        const double v = PyFloat_AsDouble(value.ptr());
+        if (PyErr_Occurred()) PyErr_Clear();
+        else if (v == 0 || v == 1) return v == 1;
+    }
+    refuse("direction", "must be 0 (gross to net) or 1 (net to gross)");
+}
+
+// A case from keyword arguments or a dict, starting from the values the program starts
+// with; a missing taxable_wage takes gross_wage and a missing insurable_wage takes
+// taxable_wage, as Enter on the untouched fields of the form does.
+PayrollCase case_from(py::handle inputs) {
+    PayrollCase c;
+    payroll::GivenInputs given = 0;
+    for (auto [key, value] : py::reinterpret_borrow<py::dict>(inputs)) {
+        const std::string k = text_of(key);
+        if (k == "direction") {
+            c.direction = direction_of(net_to_gross_of(value));
+            continue;
+        }
+        const CaseInput& in = input_named(k);
+        c.*(in.member) = entered(in, number_of(value, k));
+        given |= payroll::given_input(index_of(in));
+    }
+    settle(c, given);
+    return c;
+}
+
+// ---- Results -----------------------------------------------------------------------
+
+struct ResultField {
+    const char* name;
+    double PayrollCase::*member;
+};
+constexpr std::array<ResultField, 10> kResults{{
+    {"wage_tax", &PayrollCase::wage_tax},
+    {"solidarity_surcharge", &PayrollCase::solidarity_surcharge},
+    {"church_tax", &PayrollCase::church_tax},
+    {"health_contribution", &PayrollCase::health_contribution},
+    {"pension_contribution", &PayrollCase::pension_contribution},
+    {"unemployment_contribution", &PayrollCase::unemployment_contribution},
+    {"care_contribution", &PayrollCase::care_contribution},
+    {"chamber_contribution", &PayrollCase::chamber_contribution},
+    {"net_wage", &PayrollCase::net_wage},
+    {"payout", &PayrollCase::payout},
+}};
+
+// Runs the case as the form's last field does; a search that finds no gross wage is refused.
+int calculate(PayrollCase& c, const MasterData& m) {
+    const payroll::CalculationResult r = payroll::start_calculation(c, m);
+    return r.end == payroll::CalculationEnd::no_match ? -r.trials : r.trials;
+}
+
+[[noreturn]] void refuse_no_match(const PayrollCase& c, int trials, const std::string& where = "") {
+    refuse(where + "gross_wage", "no gross wage gives the net wage " + fmt::sheet_amount(c.wanted_net) +
+                                     " (the search gave up after " + std::to_string(trials) + " trials)");
+}
+
+// The sheet's amount in whole pfennigs, from the same text; false when it does not fit
+// 64 bits.
+bool sheet_pfennigs(double v, std::int64_t& out) {
+    if (!(std::fabs(v) < 9e16)) return false;
+    std::uint64_t quick = 0;
+    if (fmt::quick_units(v, 2, quick)) {
+        out = v < 0 ? -static_cast<std::int64_t>(quick) : static_cast<std::int64_t>(quick);
+        return true;
+    }
+    thread_local std::string text;
+    text.clear();
+    fmt::append_mask(text, v, 13, 2);
+    std::int64_t units = 0;
+    bool negative = false;
+    for (char ch : text) {
+        if (ch >= '0' && ch <= '9') units = units * 10 + (ch - '0');
+        negative |= ch == '-';
+    }
+    out = negative ? -units : units;
+    return true;
+}
+
+py::object decimal_type() {
+    static py::object type = py::module_::import("decimal").attr("Decimal");
+    return type;
+}
+
+template <class Amount>
+py::dict result_dict(const PayrollCase& c, int trials, Amount&& amount) {
+    py::dict d;
+    for (const ResultField& r : kResults) d[r.name] = amount(c.*(r.member));
+    if (c.direction == payroll::Direction::net_to_gross) {
+        d["found_gross"] = amount(c.found_gross);
+        d["trials"] = trials;
+    }
+    return d;
+}
+
+py::dict calculate_one(py::handle settings, py::kwargs inputs, bool raw) {
+    const MasterData m = settings_from(settings);
+    PayrollCase c = case_from(inputs);
+    const int trials = calculate(c, m);
+    if (trials < 0) refuse_no_match(c, -trials);
+    if (raw) return result_dict(c, trials, [](double v) { return py::float_(v); });
+    const py::object decimal = decimal_type();
+    return result_dict(c, trials, [&](double v) { return decimal(fmt::sheet_amount(v)); });
+}
+
+// ---- Many cases ----------------------------------------------------------------------
+
+// One input column: a buffer of doubles is read in place, anything else item by item.
+struct Column {
+    const CaseInput* input = nullptr;  // nullptr: the direction
+    std::string name;
+    py::object holder;
+    const double* doubles = nullptr;  // a buffer of doubles
+    PyObject* fast = nullptr;          // or a list or tuple
+    Py_ssize_t size = 0;
+};
+
+Column column_of(const std::string& name, py::handle values) {
+    Column col;
+    col.name = name;
+    if (name != "direction") col.input = &input_named(name);
+    if (PyObject_CheckBuffer(values.ptr()) && !PyBytes_Check(values.ptr())) {
+        py::buffer_info info = py::reinterpret_borrow<py::buffer>(values).request();
+        if (info.format == "d" && info.ndim == 1 && info.strides[0] == sizeof(double)) {
+            col.holder = py::reinterpret_borrow<py::object>(values);
+            col.doubles = static_cast<const double*>(info.ptr);
+            col.size = info.shape[0];
+            return col;
+        }
+    }
+    if (PyUnicode_Check(values.ptr()) || !PySequence_Check(values.ptr()))
+        refuse(name, "must be a list (or a buffer of doubles) of one value per case");
+    col.holder = py::reinterpret_steal<py::object>(PySequence_Fast(values.ptr(), "a column must be a sequence"));
+    if (!col.holder) throw py::error_already_set();
+    col.fast = col.holder.ptr();
+    col.size = PySequence_Fast_GET_SIZE(col.fast);
+    return col;
+}
+
+std::string case_prefix(std::size_t i) { return "case " + std::to_string(i) + ": "; }
+
+// Python's ValueError with the case's number in front of the field.
+template <class F>
+void for_case(std::size_t i, F&& f) {
+    try {
+        f();
+    } catch (py::value_error& e) {
+        throw py::value_error(case_prefix(i) + e.what());
+    }
+}
+
+// The cases of a batch, given as a dict of columns or a list of dicts, one at a time.
+class BatchCases {
+public:
+    explicit BatchCases(py::handle cases) {
+        if (PyDict_Check(cases.ptr())) {
+            for (auto [key, values] : py::reinterpret_borrow<py::dict>(cases)) cols_.push_back(column_of(text_of(key), values));
+            size_ = cols_.empty() ? 0 : static_cast<std::size_t>(cols_.front().size);
+            for (const Column& col : cols_) {
+                if (static_cast<std::size_t>(col.size) != size_)
+                    refuse(col.name, "has " + std::to_string(col.size) + " values, the first column " + std::to_string(size_));
+                if (col.input) given_ |= payroll::given_input(index_of(*col.input));
+            }
+            return;
+        }
+        if (PyUnicode_Check(cases.ptr()) || !PySequence_Check(cases.ptr()))
+            throw py::type_error("cases must be a dict of columns or a list of dicts");
+        rows_ = py::reinterpret_steal<py::object>(PySequence_Fast(cases.ptr(), "cases must be a sequence"));
+        if (!rows_) throw py::error_already_set();
+        size_ = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(rows_.ptr()));
+    }
+
+    std::size_t size() const { return size_; }
+
+    // Case i, checked and adjusted as calculate() does it. Needs the interpreter lock.
+    void fill(PayrollCase& c, std::size_t i) const {
+        for_case(i, [&] {
+            if (rows_) {
+                py::handle row = PySequence_Fast_GET_ITEM(rows_.ptr(), static_cast<Py_ssize_t>(i));
+                if (!PyDict_Check(row.ptr())) throw py::type_error(case_prefix(i) + "each case must be a dict");
+                c = case_from(row);
+                return;
+            }
+            c = PayrollCase{};
+            for (const Column& col : cols_) take(c, col, i);
+            settle(c, given_);
+        });
+    }
+
+private:
+    static void take(PayrollCase& c, const Column& col, std::size_t i) {
+        if (col.doubles != nullptr) {
+            const double v = col.doubles[i];
+            if (col.input == nullptr) {
+                if (v != 0 && v != 1) refuse("direction", "must be 0 (gross to net) or 1 (net to gross)");
+                c.direction = direction_of(v == 1);
+                return;
+            }
+            if (!std::isfinite(v)) refuse(col.name, "must be a finite number");
+            c.*(col.input->member) = entered(*col.input, v);
+            return;
+        }
+        py::handle item = PySequence_Fast_GET_ITEM(col.fast, static_cast<Py_ssize_t>(i));
+        if (col.input == nullptr) c.direction = direction_of(net_to_gross_of(item));
+        else c.*(col.input->member) = entered(*col.input, number_of(item, col.name));
+    }
+
+    std::vector<Column> cols_;
+    py::object rows_;
+    std::size_t size_ = 0;
+    payroll::GivenInputs given_ = 0;
+};
+
+// A typed array of n zeros and where its items lie.
+template <class T>
+py::object zero_array(const char* code, std::size_t n, T*& items) {
+    static py::object array = py::module_::import("array").attr("array");
+    py::object a = array(code, py::bytes(std::string(n * sizeof(T), '\0')));
+    items = static_cast<T*>(py::reinterpret_borrow<py::buffer>(a).request(true).ptr);
+    return a;
+}
+
+// Columns of results: pfennigs as the sheet rounds them ("q") or raw doubles ("d"). The
+// cases are read a chunk at a time with the interpreter lock and computed without it.
+py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
+    const MasterData m = settings_from(settings);
+    const BatchCases cases(cases_in);
+    const std::size_t n = cases.size();
+
+    constexpr std::size_t kAmounts = kResults.size() + 1;  // and found_gross
+    py::dict out;
+    std::array<double*, kAmounts> doubles{};
+    std::array<std::int64_t*, kAmounts> pfennigs{};
+    for (std::size_t k = 0; k < kAmounts; ++k) {
+        const char* name = k < kResults.size() ? kResults[k].name : "found_gross";
+        out[name] = raw ? zero_array("d", n, doubles[k]) : zero_array("q", n, pfennigs[k]);
+    }
+    std::int64_t* trials = nullptr;
+    out["trials"] = zero_array("q", n, trials);
+
+    constexpr std::size_t kChunk = 4096;
+    std::vector<PayrollCase> chunk(std::min(n, kChunk));
+    for (std::size_t first = 0; first < n; first += kChunk) {
+        const std::size_t count = std::min(kChunk, n - first);
+        for (std::size_t j = 0; j < count; ++j) cases.fill(chunk[j], first + j);
+        std::size_t failed = count, too_large = count, too_large_field = 0;
+        int failed_trials = 0;
+        {
+            py::gil_scoped_release free;
+            for (std::size_t j = 0; j < count && too_large == count; ++j) {
+                PayrollCase& c = chunk[j];
+                const std::size_t i = first + j;
+                const int t = calculate(c, m);
+                if (t < 0) {
+                    failed = j;
+                    break;
+                }
+                trials[i] = t;
+                for (std::size_t k = 0; k < kAmounts; ++k) {
+                    const double v = k < kResults.size() ? c.*(kResults[k].member) : c.found_gross;
+                    if (raw) doubles[k][i] = v;
+                    else if (!sheet_pfennigs(v, pfennigs[k][i])) too_large = j, too_large_field = k;
+                }
+            }
+        }
+        if (failed < count) refuse_no_match(chunk[failed], failed_trials, case_prefix(first + failed));
+        if (too_large < count)
+            refuse(case_prefix(first + too_large) +
+                       (too_large_field < kResults.size() ? kResults[too_large_field].name : "found_gross"),
+                   "too large for whole pfennigs in 64 bits (use calculate_batch_raw)");
+    }
+    return out;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(brixo95, mod) {
+    mod.doc() =
+        "The German 1995 payroll calculation of BRIXO 95, exact to the pfennig: wage tax,\n"
+        "solidarity surcharge, church tax, social insurance, Arbeitskammer, net wage.";
+
+    mod.def(
+        "read_settings",
+        [](py::handle path) {
+            const std::string p = py::str(py::module_::import("os").attr("fspath")(path));
+            return settings_dict(read_settings_file(p));
+        },
+            py::arg("path"),
+            "The settings of a Stamm.dat file as a dict (fund_name, fund_rate: five each; care_rate,\n"
+            "church_tax_rate, flat_church_tax_rate, chamber_rate, chamber_threshold, chamber_max,\n"
+            "printer_type, monitor_type). A damaged file raises ValueError.");
+
+    mod.def("calculate", [](py::handle settings, py::kwargs inputs) { return calculate_one(settings, inputs, false); },
+            py::arg("settings"),
+            "One payroll case from its inputs by name (direction 0 gross to net or 1 net to gross,\n"
+            "pay_period_table, tax_class, gross_wage, ...; missing ones take the program's start\n"
+            "values, missing taxable_wage and insurable_wage the gross_wage). Returns the amounts\n"
+            "as decimal.Decimal in DM, rounded as the printed result sheet rounds them; net to gross\n"
+            "adds found_gross and trials. A value the net pay form refuses raises ValueError.");
+
+    mod.def("calculate_raw", [](py::handle settings, py::kwargs inputs) { return calculate_one(settings, inputs, true); },
+            py::arg("settings"), "As calculate(), with the raw doubles the calculation holds (not rounded).");
+
+    mod.def("calculate_batch", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, false); },
+            py::arg("settings"), py::arg("cases"),
+            "Many cases at once: a dict of columns (name -> list or array('d') of one value per case)\n"
+            "or a list of dicts. Returns a dict of array('q') columns: each amount in whole pfennigs,\n"
+            "rounded as the result sheet rounds it, with found_gross (0 for gross to net) and trials.\n"
+            "ValueError names the case by its index.");
+
+    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, true); },
+            py::arg("settings"), py::arg("cases"),
+            "As calculate_batch(), with array('d') columns of the raw doubles in DM.");
+
+    mod.def(
+        "income_tax",
+        [](py::handle income, bool splitting) {
+            const double tax = payroll::tariff_tax(number_of(income, "income"), splitting ? 3 : 1).tax;
+            return decimal_type()(fmt::plain_number(tax));
+        },
+        py::arg("income"), py::arg("splitting") = false,
+        "The yearly income tax in whole DM (a decimal.Decimal) of a yearly taxable income in DM, by\n"
+        "the Grundtabelle or, with splitting=True, the Splittingtabelle.");
+}

@@ -1,0 +1,204 @@
+# The Python module against the published 1995 figures and the form's accepted values.
+import random
+from array import array
+from decimal import Decimal
+
+import pytest
+
+import brixo95
+
+D = Decimal
+
+
+@pytest.fixture(scope="session")
+def settings(stamm):
+    return brixo95.read_settings(stamm)
+
+
+def test_read_settings_gives_the_shipped_record(settings):
+    assert settings["fund_name"] == ["AOK", "BKK", "IKK", "DAK", "BEK"]
+    assert settings["fund_rate"] == [13.4, 12.8, 13.2, 13.6, 13.5]
+    assert (settings["care_rate"], settings["church_tax_rate"], settings["flat_church_tax_rate"]) == (1, 9, 7)
+    assert (settings["chamber_rate"], settings["chamber_threshold"], settings["chamber_max"]) == (0.15, 1000, 20)
+
+
+@pytest.mark.parametrize("content, error", [
+    (b'"AOK",13.4,"BKK",12.8\r\n', ValueError),            # too few values
+    (b'"AOK,13.4,"BKK",12.8,"IKK",13.2,"DAK",13.6,"BEK",13.5,1\r\n9,7,.15,1000,20,1,0\r\n', ValueError),
+    (b'"AOK",x,"BKK",12.8,"IKK",13.2,"DAK",13.6,"BEK",13.5,1\r\n9,7,.15,1000,20,1,0\r\n', ValueError),
+])
+def test_read_settings_refuses_a_damaged_file(tmp_path, content, error):
+    path = tmp_path / "Stamm.dat"
+    path.write_bytes(content)
+    with pytest.raises(error, match="damaged"):
+        brixo95.read_settings(str(path))
+
+
+def test_read_settings_of_no_file_or_a_folder(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        brixo95.read_settings(str(tmp_path / "Stamm.dat"))
+    with pytest.raises(ValueError, match="damaged settings file .* or not a regular file"):
+        brixo95.read_settings(str(tmp_path))
+
+
+def test_read_settings_keeps_a_fund_name_with_a_typed_blank(tmp_path):
+    # The name field stores a typed blank as byte 255.
+    path = tmp_path / "Stamm.dat"
+    path.write_bytes(b'"A\xffB",13.4,"",0,"",0,"",0,"",0,1\r\n9,7,.15,1000,20,1,0\r\n')
+    names = brixo95.read_settings(str(path))["fund_name"]
+    assert names == ["A\u00a0B", "", "", "", ""]
+
+
+MONTHLY_4000 = dict(tax_class=1, gross_wage=4000)
+
+
+@pytest.mark.parametrize("inputs, expected", [
+    (MONTHLY_4000, dict(wage_tax="720.50", solidarity_surcharge="54.03", church_tax="64.84",
+                        health_contribution="268.00", pension_contribution="372.00",
+                        unemployment_contribution="130.00", care_contribution="20.00",
+                        chamber_contribution="6.00", net_wage="2364.63", payout="2364.63")),
+    (dict(MONTHLY_4000, deduction_or_addition=-200), dict(net_wage="2364.63", payout="2164.63")),
+    (dict(MONTHLY_4000, church_taxable=0), dict(church_tax="0.00", net_wage="2429.47")),
+    # Daily table, 5 days: the insurance ceilings of five days do not bite.
+    (dict(pay_period_table=2, period_count=5, tax_class=1, gross_wage=750),
+     dict(pension_contribution="69.75", unemployment_contribution="24.38")),
+])
+def test_calculate_gives_the_sheet_amounts(settings, inputs, expected):
+    result = brixo95.calculate(settings, **inputs)
+    for name, amount in expected.items():
+        assert result[name] == D(amount), name
+        assert str(result[name]) == amount, name
+    assert "found_gross" not in result
+
+
+def test_calculate_raw_gives_the_doubles_behind_the_sheet(settings):
+    raw = brixo95.calculate_raw(settings, **MONTHLY_4000)
+    # The chamber contribution is stored a trifle above 6.00, so the net wage lies below.
+    assert 6.0 < raw["chamber_contribution"] < 6.000001
+    assert 2364.629999 < raw["net_wage"] < 2364.63
+    assert raw["wage_tax"] == 720.5
+
+
+def test_net_to_gross(settings):
+    result = brixo95.calculate(settings, direction=1, tax_class=1, gross_wage=2000)
+    assert result["found_gross"] == D("3236.20")
+    assert result["trials"] == 20
+    assert result["net_wage"] == D("2000.00")
+
+
+def test_a_search_without_a_match_is_refused(settings):
+    with pytest.raises(ValueError, match=r"gross_wage: no gross wage gives the net wage -100.00 \(the search gave up"):
+        brixo95.calculate(settings, direction="1", tax_class=1, gross_wage=-100)
+
+
+@pytest.mark.parametrize("inputs, message", [
+    (dict(tax_class=7), "tax_class: 7 is not accepted (0 to 6)"),
+    (dict(pay_period_table=5), "pay_period_table: 5 is not accepted (0 to 4)"),
+    (dict(child_allowances=0.25), "child_allowances: 0.25 is not accepted (0 to 12 in steps of 0.5)"),
+    (dict(child_allowances=12.5), "child_allowances: 12.5 is not accepted"),
+    (dict(taxable_wage=20000000.01), "taxable_wage: 20000000.01 has more than 7 places before the point"),
+    (dict(pension_insured=2), "pension_insured: 2 is not accepted (0 or 1)"),
+    (dict(gross_wage=10000000), "gross_wage: 10000000 has more than 7 places before the point"),
+    (dict(deduction_or_addition=-1000000), "deduction_or_addition: -1000000 has more than 7 places"),
+    (dict(child_allowances=-12), "child_allowances: -12 has more than 2 places"),
+    (dict(gross_wage="4000"), "gross_wage: must be a number"),
+    (dict(gross_wage=float("nan")), "gross_wage: must be a finite number"),
+    (dict(gross_wage=True), "gross_wage: must be a number"),
+    (dict(wage=4000), "wage: is not an input of a payroll case"),
+    (dict(direction=2), "direction: must be 0"),
+])
+def test_refused_inputs_name_the_field_and_the_rule(settings, inputs, message):
+    with pytest.raises(ValueError) as refused:
+        brixo95.calculate(settings, **inputs)
+    assert str(refused.value).startswith(message)
+
+
+@pytest.mark.parametrize("settings, message", [
+    (dict(fund_rate="13.4"), "fund_rate: must be a list"),
+    (dict(fund_rate=[13.4, "x"]), "fund_rate[1]: must be a number"),
+    (dict(fund_name=['A"B']), "fund_name[0]: must not contain a double quote"),
+    (dict(fund_name=["\u20ac"]), "fund_name[0]: has a character outside code page 437"),
+    (dict(care=1), "care: is not a setting"),
+])
+def test_refused_settings(settings, message):
+    with pytest.raises(ValueError, match=message.replace("[", r"\[").replace("]", r"\]")):
+        brixo95.calculate(settings, gross_wage=1)
+
+
+def test_the_form_adjusts_accepted_values(settings):
+    # A day count of 0 counts as 1; a negative Freibetrag counts as 0.
+    one_day = dict(pay_period_table=2, tax_class=1, gross_wage=150)
+    assert brixo95.calculate(settings, **one_day, period_count=0) == \
+        brixo95.calculate(settings, **one_day, period_count=1)
+    assert brixo95.calculate(settings, **MONTHLY_4000, tax_free_allowance=-100) == \
+        brixo95.calculate(settings, **MONTHLY_4000)
+
+
+@pytest.mark.parametrize("income, splitting, tax", [
+    (10000, False, 836), (9990, False, 836), (20000, False, 2943), (120042, False, 40780),
+    (20000, True, 1672), (100000, True, 22168), (-5, False, 0),
+])
+def test_income_tax(income, splitting, tax):
+    assert brixo95.income_tax(income, splitting=splitting) == D(tax)
+
+
+def varied_cases(count):
+    rng = random.Random(1995)
+    cases = []
+    for _ in range(count):
+        period = rng.choice([0, 1, 2, 3, 4])
+        case = dict(
+            direction=rng.choice([0, 0, 0, 1]), pay_period_table=period, tax_class=rng.randint(0, 6),
+            table_kind=rng.randint(1, 4), fund_choice=rng.randint(0, 5), pension_insured=rng.randint(0, 1),
+            unemployment_insured=rng.randint(0, 1), care_insured=rng.randint(0, 1),
+            church_taxable=rng.randint(0, 1), age_relief=rng.randint(0, 1),
+            child_allowances=rng.randint(0, 8) / 2, tax_free_allowance=rng.choice([0, 0, 120.5]),
+            period_count=rng.randint(0, 7),
+            gross_wage=round(rng.uniform(0, 12000 if period != 4 else 150000), 2))
+        case["pension_payments"] = rng.choice([0, round(case["gross_wage"] / 3, 2)])
+        if rng.random() < 0.5:
+            case["taxable_wage"] = case["insurable_wage"] = case["gross_wage"]
+        cases.append(case)
+    return cases
+
+
+def test_batch_equals_single_calls(settings):
+    cases = varied_cases(300)
+    singles = [brixo95.calculate(settings, **case) for case in cases]
+    raw_singles = [brixo95.calculate_raw(settings, **case) for case in cases]
+    by_rows = brixo95.calculate_batch(settings, cases)
+    raw_rows = brixo95.calculate_batch_raw(settings, cases)
+    for i, (single, raw_single) in enumerate(zip(singles, raw_singles)):
+        for name, amount in single.items():
+            if name == "trials":
+                assert by_rows["trials"][i] == amount
+            else:
+                assert by_rows[name][i] == amount * 100, (i, name)
+                assert raw_rows[name][i] == raw_single[name], (i, name)
+        if "found_gross" not in single:
+            assert by_rows["found_gross"][i] == 0 and by_rows["trials"][i] == 1
+
+
+def test_batch_by_columns_equals_batch_by_rows(settings):
+    # Half the cases take taxable and insurable wage from the gross wage, so give every
+    # case all its columns.
+    cases = [dict(c, taxable_wage=c["gross_wage"], insurable_wage=c["gross_wage"]) for c in varied_cases(200)]
+    by_rows = brixo95.calculate_batch(settings, cases)
+    lists = {name: [c[name] for c in cases] for name in cases[0]}
+    doubles = {name: array("d", values) for name, values in lists.items()}
+    assert brixo95.calculate_batch(settings, lists) == by_rows
+    assert brixo95.calculate_batch(settings, doubles) == by_rows
+    assert brixo95.calculate_batch(settings, {"gross_wage": []})["net_wage"] == array("q")
+
+
+@pytest.mark.parametrize("cases, message", [
+    ({"tax_class": [1, 1, 9]}, "case 2: tax_class: 9 is not accepted (0 to 6)"),
+    ({"tax_class": array("d", [1, 9])}, "case 1: tax_class: 9 is not accepted"),
+    ([{"gross_wage": 1}, {"gross_wage": "a"}], "case 1: gross_wage: must be a number"),
+    ({"tax_class": [1, 1], "gross_wage": [1]}, "gross_wage: has 1 values, the first column 2"),
+    ({"direction": [0, 1], "gross_wage": [100, -100], "tax_class": [1, 1]}, "case 1: gross_wage: no gross wage"),
+])
+def test_batch_refusals_name_the_case(settings, cases, message):
+    with pytest.raises(ValueError) as refused:
+        brixo95.calculate_batch(settings, cases)
+    assert str(refused.value).startswith(message)

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# cmake --install into a scratch prefix: the files land where they belong, the installed
+# program starts and finds its shipped files, the man page opens, the installed Python
+# module imports. Then, in tmux, the installed program in a folder without Stamm.dat
+# still ends with "Es fehlen Dateien !".
+#   test_installed.sh <build dir> <source dir> <the Python module is built: 0|1>
+source "$(dirname "$0")/../e2e/lib.sh"
+build=$1 source_dir=$2 with_python=$3
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/brixo_install.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/brixo_install_work.XXXXXX")
+trap 'rm -rf "$prefix" "$work"; e2e_cleanup' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || e2e_fail "cmake --install failed"
+for file in bin/brixo95 share/brixo95/Stamm.dat share/brixo95/BEDIENUNG.DOC \
+        share/man/man1/brixo95.1 include/brixo95/payroll/payroll.h \
+        include/brixo95/payroll/payroll_case.h include/brixo95/payroll/master_data.h; do
+    [ -f "$prefix/$file" ] || e2e_fail "not installed: $file"
+done
+cmp -s "$prefix/share/brixo95/Stamm.dat" "$source_dir/data/Stamm.dat" || e2e_fail "Stamm.dat differs"
+cmp -s "$prefix/share/brixo95/BEDIENUNG.DOC" "$source_dir/data/BEDIENUNG.DOC" || e2e_fail "BEDIENUNG.DOC differs"
+for file in libbrixo95-payroll.a Brixo95Config.cmake Brixo95ConfigVersion.cmake Brixo95Targets.cmake; do
+    [ -n "$(find "$prefix/lib" -name "$file")" ] || e2e_fail "not installed: $file"
+done
+
+version=$("$prefix/bin/brixo95" --version) || e2e_fail "the installed brixo95 --version failed"
+[[ $version =~ ^brixo95\ [0-9]+\.[0-9]+\.[0-9]+\ .*BRIXO\ 95\ /\ V\.\ 3\.6 ]] ||
+    e2e_fail "unexpected version line: $version"
+
+# --init copies the installed files into the working folder and keeps one already there.
+(cd "$work" && "$prefix/bin/brixo95" --init >/dev/null) || e2e_fail "--init failed"
+cmp -s "$work/Stamm.dat" "$source_dir/data/Stamm.dat" || e2e_fail "--init did not copy Stamm.dat"
+cmp -s "$work/BEDIENUNG.DOC" "$source_dir/data/BEDIENUNG.DOC" || e2e_fail "--init did not copy BEDIENUNG.DOC"
+echo mine >"$work/Stamm.dat"
+(cd "$work" && "$prefix/bin/brixo95" --init >/dev/null)
+[ "$(cat "$work/Stamm.dat")" = mine ] || e2e_fail "--init overwrote a Stamm.dat"
+
+page=$(MANWIDTH=80 man -P cat -l "$prefix/share/man/man1/brixo95.1" 2>&1) || e2e_fail "man -l failed: $page"
+for text in NAME SYNOPSIS "EXIT STATUS" EXAMPLE --init --version --pdf "brixo95 calc" \
+        "brixo95 table" "brixo95 income-tax" "brixo95 pdf" Stamm.dat Direkt.dat LPT1.PRN BEDIENUNG.DOC; do
+    grep -qF -- "$text" <<<"$page" || e2e_fail "the man page lacks: $text"
+done
+
+if [ "$with_python" = 1 ]; then
+    module=$(find "$prefix/lib" -path '*/dist-packages/brixo95.*.so')
+    [ -n "$module" ] || e2e_fail "the Python module is not installed"
+    net=$(PYTHONPATH=$(dirname "$module") PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+import sys, brixo95
+print(brixo95.calculate(brixo95.read_settings(sys.argv[1]), tax_class=1, gross_wage=4000)["net_wage"])
+' "$prefix/share/brixo95/Stamm.dat") || e2e_fail "the installed Python module failed"
+    [ "$net" = 2364.63 ] || e2e_fail "the installed Python module gives $net"
+fi
+
+e2e_init "$prefix/bin/brixo95" "$source_dir/data"
+e2e_start --no-stamm
+status=$(e2e_wait_exit)
+[ "$status" = 1 ] || e2e_fail "the start without Stamm.dat gave the exit status $status"
+e2e_wait_for "Es fehlen Dateien !"
+[ ! -e "$E2E_DIR/Stamm.dat" ] || e2e_fail "the installed Stamm.dat was taken without --init"
+e2e_pass "installed files, --version, --init, man page; without Stamm.dat still Es fehlen Dateien !"
