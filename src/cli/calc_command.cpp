@@ -61,16 +61,7 @@ public:
 private:
     static std::vector<std::string> names(const ColumnPlan& plan, bool euro) {
         std::vector<std::string> out = plan.names;
-        auto amount = [&](const char* name) {
-            out.push_back(name);
-            if (euro) out.push_back(std::string(name) + "_eur");
-        };
-        for (const char* name : kAmountColumns) amount(name);
-        if (plan.searches()) {
-            amount(kFoundGrossColumn);
-            out.push_back(kTrialsColumn);
-        }
-        out.push_back(kErrorColumn);
+        for (std::string& name : result_columns(plan.searches(), euro)) out.push_back(std::move(name));
         return out;
     }
 
@@ -122,7 +113,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData&
     std::vector<std::string_view> fields;
     if (!reader.read(head, 1)) throw Failure("no header: the input is empty");
     head.fields(0, fields);
-    const ColumnPlan plan = plan_columns(std::vector<std::string>(fields.begin(), fields.end()));
+    const ColumnPlan plan = plan_columns(std::vector<std::string>(fields.begin(), fields.end()), o.euro);
     const RowWriter writer(plan, o);
     std::string text;
     writer.header(text);

@@ -30,17 +30,33 @@ void add_error(std::string& errors, const std::string& column, const std::string
 
 }  // namespace
 
-ColumnPlan plan_columns(std::vector<std::string> header) {
+std::vector<std::string> result_columns(bool searches, bool euro) {
+    std::vector<std::string> out;
+    auto amount = [&](const char* name) {
+        out.push_back(name);
+        if (euro) out.push_back(std::string(name) + "_eur");
+    };
+    for (const char* name : kAmountColumns) amount(name);
+    if (searches) {
+        amount(kFoundGrossColumn);
+        out.push_back(kTrialsColumn);
+    }
+    out.push_back(kErrorColumn);
+    return out;
+}
+
+ColumnPlan plan_columns(std::vector<std::string> header, bool euro) {
     if (payroll::case_inputs().size() > kMostInputs) throw Failure("too many case inputs");
     ColumnPlan plan;
     std::set<std::string> seen;
+    // Whether rows search is only known at the end of the header: refuse the search's names always.
+    const std::vector<std::string> results = result_columns(true, euro);
+    const std::set<std::string> taken(results.begin(), results.end());
     bool names_input = false;
     for (std::string& name : header) {
         if (!seen.insert(name).second) throw Failure("the header names the column " + in_quotes(name) + " twice");
-        for (const char* result : kAmountColumns)
-            if (name == result) throw Failure("the input has a column " + in_quotes(name) + ", which is a result column");
-        for (const char* result : {kFoundGrossColumn, kTrialsColumn, kErrorColumn})
-            if (name == result) throw Failure("the input has a column " + in_quotes(name) + ", which is a result column");
+        if (taken.count(name))
+            throw Failure("the input has a column " + in_quotes(name) + ", which is a result column");
         const CaseInput* input = payroll::find_case_input(name);
         if (name == kDirectionColumn) plan.direction = static_cast<int>(plan.inputs.size());
         names_input = names_input || input || name == kDirectionColumn;

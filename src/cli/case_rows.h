@@ -30,9 +30,13 @@ struct ColumnPlan {
     bool searches() const { return direction >= 0; }
 };
 
+// The names of the columns after the input columns (with euro: each amount followed by
+// its ..._eur column).
+std::vector<std::string> result_columns(bool searches, bool euro);
+
 // The plan of a header. Throws Failure for a header naming no input, a name given twice,
-// or an input column named like a result column.
-ColumnPlan plan_columns(std::vector<std::string> header);
+// or an input column named like a result column of this output.
+ColumnPlan plan_columns(std::vector<std::string> header, bool euro);
 
 struct CaseRow {
     std::string error;  // plain words with the column; empty when the case was computed

@@ -86,7 +86,8 @@ int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_sc
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const int status = run_command_line(args, io);
     std::cout.flush();
-    if (!std::cout) {
+    // A command that failed has said why already (a lost output included).
+    if (!std::cout && status != status_failed) {
         std::cerr << "brixo95: standard output could not be written\n";
         return status_failed;
     }

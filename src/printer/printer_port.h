@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,12 @@ public:
     void close();
     // Sends one line (CP437 bytes) and its CR LF. Opens the port if needed.
     void print_line(std::string_view bytes);
+
+    // Sends lines that end in CR LF already, as print_line would send them one by one:
+    // ends[i] is the offset just past line i's CR LF. next_line is the first line not yet
+    // sent and moves on as lines go out, so after a fault (thrown as print_line throws) a
+    // retry with the same arguments goes on with the failed line.
+    void print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line);
 
     // Told when a printout ends (close() after it was opened) which bytes of the file it
     // added, with the name the printout was given. Not told when a signal ends the program.

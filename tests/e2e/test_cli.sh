@@ -39,6 +39,15 @@ expect_status 0 "table"
 run income-tax 50000
 grep -q '^50000.00,11084.00,831.30,23.83,$' out || e2e_fail "income-tax: $(cat out)"
 
+# Output that cannot be written is status 2 with one line saying so, for every command.
+for args in "calc cases.csv" "table 9 0 5616" "income-tax 50000" "--version"; do
+    # shellcheck disable=SC2086
+    "$prog" $args >/dev/full 2>err
+    status=$?
+    expect_status 2 "$args >/dev/full"
+    [ "$(wc -l <err)" = 1 ] && grep -q 'written' err || e2e_fail "$args >/dev/full said: $(cat err)"
+done
+
 # A long run shows its progress on a terminal, and only there.
 { echo tax_class,gross_wage; yes 1,4000 | head -n 140000; } >big.csv
 run calc big.csv

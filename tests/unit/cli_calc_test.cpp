@@ -203,6 +203,8 @@ TEST_F(Calc, CommandsThatCannotRunSayWhyWithStatus2) {
         {{"calc", "--stamm", stamm, "-"}, "1,4000\n", "no header: the first row names none"},
         {{"calc", "--stamm", stamm}, "gross_wage,gross_wage\n1,2\n", "names the column \"gross_wage\" twice"},
         {{"calc", "--stamm", stamm}, "gross_wage,net_wage\n1,2\n", "\"net_wage\", which is a result column"},
+        {{"calc", "--stamm", stamm, "--euro"}, "gross_wage,net_wage_eur\n1,2\n", "\"net_wage_eur\", which is a result column"},
+        {{"calc", "--stamm", stamm, "--euro"}, "direction,gross_wage,found_gross_eur\n1,2,3\n", "\"found_gross_eur\", which is a result column"},
         {{"calc", "--stamm", stamm}, "gross_wage\n\"4000\n", "not valid CSV after row 1"},
         {{"calc", "--stamm", stamm}, "gross_wage\n40\"00\n", "not valid CSV after row 1"},
         {{"calc", "--stamm", stamm, "--format", "xml"}, "", "--format"},
@@ -213,6 +215,10 @@ TEST_F(Calc, CommandsThatCannotRunSayWhyWithStatus2) {
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+    // Without --euro no result is named ..._eur: such a column passes through.
+    const CliRun plain = run_cli({"calc", "--stamm", stamm}, "net_wage_eur,gross_wage\nkept,4000\n");
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(csv_records(plain.out).at(0).at("net_wage_eur"), "kept");
     // Given as a file, the same input computes.
     const CliRun ok = run_cli({"calc", "--stamm", stamm, input});
     EXPECT_EQ(ok.status, 0) << ok.err;
