@@ -114,9 +114,15 @@ BENCHMARK(BM_CopyBytesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TableCommandMonthly0To1000000(benchmark::State& state) {
     const Files& f = files();
-    for (auto _ : state)
+    for (auto _ : state) {
+        // As the printout's benchmark does with its file: the last run's output goes
+        // untimed, so truncating it is not measured.
+        state.PauseTiming();
+        fs::remove(f.output);
+        state.ResumeTiming();
         if (run({"table", "1", "0", "1000000", "--stamm", f.stamm.string()}, f.output) != 0)
             state.SkipWithError("table failed");
+    }
     state.counters["rows/s"] = benchmark::Counter(222224.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TableCommandMonthly0To1000000)->Unit(benchmark::kMillisecond)->UseRealTime();

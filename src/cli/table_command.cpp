@@ -73,34 +73,110 @@ void printed_values(const std::array<std::string_view, 4>& lines, std::array<std
     }
 }
 
+// A row as the command writes it, its values as the printout has them. Each of the
+// feed's workers writes its rows with one of these.
+class RecordRow : public tables::RowText {
+public:
+    RecordRow(const RecordWriter& writer, Format format, const std::vector<std::string>& names, std::int64_t step_pf)
+        : writer_(writer), format_(format), step_pf_(step_pf) {
+        // The JSON object's keys as its writer puts them, each with what comes before it.
+        for (std::size_t k = 0; k < names.size(); ++k)
+            keys_.push_back((k == 0 ? "{" : ",") + nlohmann::json(names[k]).dump() + ":\"");
+    }
+
+    void append(std::string& out, std::vector<std::uint32_t>& line_ends, double bound,
+                const tables::WageTaxes& taxes) override {
+        if (!put_values(bound, taxes)) {
+            append_from_printout(out, bound, taxes);
+        } else if (format_ == Format::csv) {
+            out += bracket_low();
+            for (std::string_view v : values_) {
+                out += ',';
+                out += v;
+            }
+            out += '\n';
+        } else {
+            out += keys_[0];
+            out += bracket_low();
+            for (std::size_t k = 0; k < values_.size(); ++k) {
+                out += '"';
+                out += keys_[k + 1];
+                out += values_[k];
+            }
+            out += "\"}\n";
+        }
+        line_ends.push_back(static_cast<std::uint32_t>(out.size()));
+    }
+
+private:
+    static constexpr std::size_t kWidth = 10;  // an amount's mask on the printout
+
+    // The values as the printed row shows them, without their padding: digits, a point
+    // and perhaps a minus, which no CSV field quotes and no JSON string escapes. False
+    // when one of them needs the mask's slow way.
+    bool put_values(double bound, const tables::WageTaxes& taxes) {
+        auto put = [&](std::size_t i, double v) {
+            char* cell = cells_.data() + i * kWidth;
+            if (!fmt::put_mask(cell, v, 7, 2)) return false;
+            std::size_t lead = 0;
+            while (lead < kWidth && cell[lead] == ' ') ++lead;
+            values_[i] = std::string_view(cell + lead, kWidth - lead);
+            return true;
+        };
+        if (!put(0, bound)) return false;
+        for (std::size_t i = 0; i < taxes.size(); ++i)
+            if (!put(1 + i, taxes[i])) return false;
+        return true;
+    }
+
+    // The bracket runs from a pfennig above the bound before (from 0 for the first).
+    std::string bracket_low() const {
+        const std::int64_t bound_pf = pfennig_of(values_[0]);
+        std::int64_t low = bound_pf - step_pf_ + 1;
+        if (low < 0 && bound_pf >= 0) low = 0;
+        return amount_of_pfennig(low);
+    }
+
+    // Any row: the values read off its printed lines, written field by field.
+    void append_from_printout(std::string& out, double bound, const tables::WageTaxes& taxes) {
+        printed_.clear();
+        printed_ends_.clear();
+        tables::append_printed_row(printed_, printed_ends_, bound, taxes);
+        printed_values(tables::row_lines({printed_, printed_ends_, 0, false}, 0), values_);
+        writer_.begin(out);
+        writer_.text(out, bracket_low());
+        for (std::string_view v : values_) writer_.text(out, v);
+        writer_.end(out);
+    }
+
+    RecordWriter writer_;
+    Format format_;
+    std::int64_t step_pf_;
+    std::vector<std::string> keys_;
+    std::array<char, 29 * kWidth> cells_{};
+    std::array<std::string_view, 29> values_;
+    std::string printed_;
+    std::vector<std::uint32_t> printed_ends_;
+};
+
 void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
     load_settings(o.stamm);  // read as the screens read it, though no wage tax needs it
     PayrollCase c;
     tables::set_table_inputs(c, t, from);
-    tables::WageRowFeed rows(c, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound);
-    RecordWriter writer(wage_columns(), format_named(o.format));
+    const std::vector<std::string> names = wage_columns();
+    const Format format = format_named(o.format);
+    const RecordWriter writer(names, format);
     const std::int64_t step_pf = std::llround(t.step * 100);
     std::string text;
     writer.header(text);
-    std::array<std::string_view, 29> values;
+    write_output(io.out, text);
+    tables::WageRowFeed rows(c, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound,
+                             {}, 0, [&] { return std::make_unique<RecordRow>(writer, format, names, step_pf); });
     for (;;) {
         const tables::WageBlock b = rows.next();
-        for (std::size_t row = 0; row < tables::row_count(b); ++row) {
-            // The values as the printout has them, the amounts of its lines.
-            printed_values(tables::row_lines(b, row), values);
-            // The bracket runs from a pfennig above the bound before (from 0 for the first).
-            const std::int64_t bound = pfennig_of(values[0]);
-            std::int64_t low = bound - step_pf + 1;
-            if (low < 0 && bound >= 0) low = 0;
-            writer.begin(text);
-            writer.text(text, amount_of_pfennig(low));
-            for (std::string_view v : values) writer.text(text, v);
-            writer.end(text);
-            flush_if_full(io.out, text);
-        }
+        write_output(io.out, b.bytes);
         if (b.last) break;
     }
-    write_output(io.out, text);
 }
 
 void income_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {

@@ -133,8 +133,9 @@ unsigned usable_cores() {
 }
 
 WageRowFeed::WageRowFeed(const PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
-                         PageLayout layout, unsigned workers)
-    : inputs_(payroll::wage_tax_inputs_of(inputs)), layout_(std::move(layout)), next_bound_(first_bound),
+                         PageLayout layout, unsigned workers, RowTextMaker row_text)
+    : inputs_(payroll::wage_tax_inputs_of(inputs)), layout_(std::move(layout)), row_text_(std::move(row_text)),
+      next_bound_(first_bound),
       step_(step), to_(to), last_bound_(last_bound) {
     const std::size_t count = std::min<std::size_t>(workers == 0 ? usable_cores() : workers, 64);
     window_ = std::max<std::size_t>(8, 4 * count);
@@ -185,6 +186,7 @@ void WageRowFeed::launch() {
 }
 
 void WageRowFeed::work() {
+    const std::unique_ptr<RowText> row_text = row_text_ ? row_text_() : nullptr;
     std::unique_lock lock(mutex_);
     for (;;) {
         work_waiting_.wait(lock, [&] { return closing_ || !queued_.empty(); });
@@ -192,14 +194,14 @@ void WageRowFeed::work() {
         Chunk* chunk = queued_.front();
         queued_.pop_front();
         lock.unlock();
-        compute(*chunk);
+        compute(*chunk, row_text.get());
         lock.lock();
         chunk->done = true;
         chunk_done_.notify_all();
     }
 }
 
-void WageRowFeed::compute(Chunk& chunk) {
+void WageRowFeed::compute(Chunk& chunk, RowText* row_text) {
     chunk.text.clear();
     chunk.line_ends.clear();
     chunk.text.reserve(chunk.bounds.size() * kRowBytes + 1024);
@@ -209,7 +211,8 @@ void WageRowFeed::compute(Chunk& chunk) {
     for (std::size_t r = 0; r < rows; ++r) {
         in.wage = chunk.bounds[r];
         payroll::wage_tax_row(in, taxes);
-        append_printed_row(chunk.text, chunk.line_ends, chunk.bounds[r], taxes);
+        if (row_text) row_text->append(chunk.text, chunk.line_ends, chunk.bounds[r], taxes);
+        else append_printed_row(chunk.text, chunk.line_ends, chunk.bounds[r], taxes);
         const long row = chunk.first_row + static_cast<long>(r);
         const bool table_ends = chunk.ends_table && r + 1 == rows;
         if (!table_ends && layout_.rows_per_page > 0 && row % layout_.rows_per_page == 0) {

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -53,10 +54,21 @@ struct WageBlock {
     bool last;                                 // the table ends with this block
 };
 
-// Of a feed without page breaks: the rows in a block, and the four text lines (without
+// Of a feed of printed rows without page breaks: the rows in a block, and the four text lines (without
 // CR LF) of one of them.
 inline std::size_t row_count(const WageBlock& b) { return b.line_ends.size() / 5; }
 std::array<std::string_view, 4> row_lines(const WageBlock& b, std::size_t row);
+
+// Writes a row's finished bytes into a block, in place of the printed row: its text and,
+// in line_ends, the offset just past each of its lines. A feed's workers each have one of
+// their own, so it may keep scratch state.
+class RowText {
+public:
+    virtual ~RowText() = default;
+    virtual void append(std::string& out, std::vector<std::uint32_t>& line_ends, double bound,
+                        const WageTaxes& taxes) = 0;
+};
+using RowTextMaker = std::function<std::unique_ptr<RowText>()>;
 
 class WageRowFeed {
 public:
@@ -64,9 +76,9 @@ public:
     // last_bound). `inputs` holds the table's inputs (table kind, pay period and count,
     // Freibetrag, age relief, pension payments). The first block holds one row, the next
     // ones twice as many up to a few hundred, so the printer starts at once. `workers` 0:
-    // one per usable core.
+    // one per usable core. `row_text` empty: the printed rows (append_printed_row).
     WageRowFeed(const PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
-                PageLayout layout = {}, unsigned workers = 0);
+                PageLayout layout = {}, unsigned workers = 0, RowTextMaker row_text = {});
     ~WageRowFeed();
     WageRowFeed(const WageRowFeed&) = delete;
     WageRowFeed& operator=(const WageRowFeed&) = delete;
@@ -84,12 +96,13 @@ private:
         bool ends_table = false;
         bool done = false;
     };
-    void compute(Chunk& chunk);
+    void compute(Chunk& chunk, RowText* row_text);
     void launch();  // queues the next chunk of brackets (buffers reused)
     void work();    // a worker: computes queued chunks until the feed closes
 
     payroll::WageTaxInputs inputs_;
     PageLayout layout_;
+    RowTextMaker row_text_;
     double next_bound_;
     double step_, to_, last_bound_;
     long next_row_ = 1;
