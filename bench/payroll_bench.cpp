@@ -57,6 +57,19 @@ void BM_WageTaxTableRow(benchmark::State& state) {
 }
 BENCHMARK(BM_WageTaxTableRow);
 
+// The same row by the row kernel, the shared work done once.
+void BM_WageTaxRowKernel(benchmark::State& state) {
+    payroll::WageTaxInputs in{4000.65, 0, 1, payroll::PayPeriod::month, 1};
+    payroll::WageTaxRow row{};
+    for (auto _ : state) {
+        payroll::wage_tax_row(in, row);
+        benchmark::DoNotOptimize(row.data());
+        in.wage = in.wage < 20000 ? in.wage + 4.5 : 4.65;
+    }
+    state.counters["ns/value"] = benchmark::Counter(28.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;
+}
+BENCHMARK(BM_WageTaxRowKernel);
+
 void BM_MonthlyGeneralTable(benchmark::State& state) {
     const MasterData m = payroll_test_master_data();
     constexpr double offset = 4.65, step = 4.5, from = 0, to = 20000;

@@ -1,7 +1,9 @@
 // Speed of table printing: the monthly general wage tax table from 0 to 1,000,000 DM
 // (about 222,000 rows of 28 wage taxes each) printed to LPT1.PRN, against sending the
-// same lines without computing them and against one plain write of their bytes; and the
-// cost of the keyboard poll made once per row.
+// same lines without computing them, against one plain write of their bytes and against
+// computing its rows alone; and the cost of the keyboard poll.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +26,9 @@
 #include "printer/printer_codes.h"
 #include "program/program.h"
 #include "screen/error_handler.h"
+#include "payroll/payroll.h"
 #include "tables/table_printing.h"
+#include "tables/wage_rows.h"
 
 namespace {
 
@@ -139,6 +143,126 @@ void BM_WriteSameBytesAtOnce(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size()) * state.iterations());
 }
 BENCHMARK(BM_WriteSameBytesAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// The printout's rows alone, on the feed's workers, with its page breaks and headings:
+// everything the print does but the printer port. Returns the bytes made.
+std::size_t compute_rows(const std::vector<std::string>& heading, unsigned workers) {
+    PayrollCase c;
+    c.wage_tax_only = true;
+    tables::PageLayout layout;
+    layout.rows_per_page = 12;
+    layout.page_end.assign(8, "");
+    layout.heading = heading;
+    tables::WageRowFeed feed(c, 0.15, 4.5, 1000000, 9900000, layout, workers);
+    std::size_t bytes = 0;
+    for (;;) {
+        const tables::WageBlock b = feed.next();
+        bytes += b.bytes.size();
+        if (b.last) return bytes;
+    }
+}
+
+// The 28 wage taxes of every row alone, the rows split evenly over the same threads.
+void compute_taxes(unsigned workers) {
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) {
+        threads.emplace_back([w, workers] {
+            payroll::WageTaxInputs in{0, 0, 1, payroll::PayPeriod::month, 0};
+            payroll::WageTaxRow row{};
+            for (long r = w; r < kTableRows; r += static_cast<long>(workers) * 64) {
+                for (long i = r; i < std::min<long>(r + 64, kTableRows); ++i) {
+                    in.wage = 0.15 + 4.5 * static_cast<double>(i);
+                    payroll::wage_tax_row(in, row);
+                    benchmark::DoNotOptimize(row.data());
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+}
+
+// The rows alone on 1 and on 2 workers, to see the feed's own cost against the taxes'.
+void BM_TableRowsAlone(benchmark::State& state) {
+    const std::vector<std::string> heading(4, std::string(130, '-'));
+    for (auto _ : state) benchmark::DoNotOptimize(compute_rows(heading, static_cast<unsigned>(state.range(0))));
+}
+BENCHMARK(BM_TableRowsAlone)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TableTaxesAlone(benchmark::State& state) {
+    for (auto _ : state) compute_taxes(static_cast<unsigned>(state.range(0)));
+}
+BENCHMARK(BM_TableTaxesAlone)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// In one run: the print of the 0 - 1,000,000 table to a file (as the user starts it), one
+// plain write of the same bytes to a new file, and the compute of its rows alone on the
+// same number of worker threads; the print against the larger of the two is what counts.
+// Medians over the iterations; the iteration time is the print's.
+void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
+    Scratch scratch;
+    HeadlessConsole con;
+    Program p(con, scratch.dir);
+    prepare(p);
+    print_monthly_table(con, p);
+    const std::string bytes = slurp(scratch.printout());
+    std::vector<std::string> heading;
+    for (std::size_t at = 0, line = 0; line < 7; ++line) {
+        const std::size_t end = bytes.find("\r\n", at);
+        if (line >= 3) heading.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    const unsigned workers = tables::usable_cores();
+    const fs::path raw = scratch.dir / "raw.prn";
+    std::vector<double> print, write, compute, taxes;
+    for (auto _ : state) {
+        fs::remove(scratch.printout());
+        auto t = std::chrono::steady_clock::now();
+        print_monthly_table(con, p);
+        print.push_back(seconds_since(t));
+        state.SetIterationTime(print.back());
+
+        fs::remove(raw);
+        t = std::chrono::steady_clock::now();
+        const int fd = ::open(raw.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        write.push_back(seconds_since(t));
+
+        t = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(compute_rows(heading, workers));
+        compute.push_back(seconds_since(t));
+
+        t = std::chrono::steady_clock::now();
+        compute_taxes(workers);
+        taxes.push_back(seconds_since(t));
+    }
+    if (fs::file_size(scratch.printout()) != bytes.size()) state.SkipWithError("the printouts differ in size");
+    const double print_ms = 1000 * median(print), write_ms = 1000 * median(write);
+    const double compute_ms = 1000 * median(compute), taxes_ms = 1000 * median(taxes);
+    state.counters["workers"] = workers;
+    state.counters["print_ms"] = print_ms;
+    state.counters["write_ms"] = write_ms;
+    state.counters["compute_ms"] = compute_ms;
+    state.counters["taxes_ms"] = taxes_ms;
+    state.counters["print/write"] = print_ms / write_ms;
+    state.counters["print/compute"] = print_ms / compute_ms;
+    std::printf("table 0-1,000,000 on %u workers: print %.1f ms, raw write %.1f ms, compute %.1f ms (taxes alone %.1f ms); "
+                "print/write %.2f, print/compute %.2f\n",
+                workers, print_ms, write_ms, compute_ms, taxes_ms, print_ms / write_ms, print_ms / compute_ms);
+}
+BENCHMARK(BM_PrintAgainstWriteAndCompute)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 // The amount mask of the printed lines, and the same by way of sixteen decimal digits.
 void BM_AppendMask(benchmark::State& state) {

@@ -36,13 +36,14 @@ std::string settings_file() {
     return file.path.string();
 }
 
-int run(const std::string& input, const char* format, std::string& out) {
+int run(const std::string& input, const char* format, std::string& out, std::string& err) {
     std::istringstream in(input);
     std::ostringstream o, e;
     cli::Io io(in, o, e);
     const int status = cli::run_command_line({"calc", "--stamm", settings_file(), "--format", format}, io);
     out = o.str();
-    if (status == 2 && e.str().empty()) std::abort();  // a failure always says why
+    err = e.str();
+    if (status == 2 && err.empty()) std::abort();  // a failure always says why
     return status;
 }
 
@@ -63,13 +64,19 @@ long csv_rows(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::string jsonl, csv;
-    const int status = run(input, "jsonl", jsonl);
-    if (run(input, "csv", csv) != status) std::abort();
+    std::string jsonl, csv, jsonl_err, csv_err;
+    const int status = run(input, "csv", csv, csv_err);
+    const int json_status = run(input, "jsonl", jsonl, jsonl_err);
+    // JSON Lines alone refuses names that only differ in bytes JSON cannot hold.
+    if (json_status != status && !(json_status == 2 && jsonl_err.find("(as JSON)") != std::string::npos))
+        std::abort();
     const long rows = csv_rows(input);
     if (rows <= 0 && status != 2) std::abort();  // not CSV, or no header
     if (status == 2) return 0;
     if (status != 0 && status != 1) std::abort();
+    // And the CSV output is CSV again: its header and the same number of rows.
+    if (csv_rows(csv) != rows) std::abort();
+    if (json_status == 2) return 0;
 
     // One JSON object per data row, with an error exactly where the status says.
     std::istringstream lines(jsonl);
@@ -81,7 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         refused = refused || !row["error"].is_null();
     }
     if (records != rows - 1 || refused != (status == 1)) std::abort();
-    // And the CSV output is CSV again: its header and the same number of rows.
-    if (csv_rows(csv) != rows) std::abort();
     return 0;
 }

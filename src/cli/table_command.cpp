@@ -74,29 +74,31 @@ void printed_values(const std::array<std::string_view, 4>& lines, std::array<std
 }
 
 void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
-    const MasterData m = load_settings(o.stamm);
+    load_settings(o.stamm);  // read as the screens read it, though no wage tax needs it
     PayrollCase c;
     tables::set_table_inputs(c, t, from);
-    tables::WageRowFeed rows(c, m, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound);
+    tables::WageRowFeed rows(c, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound);
     RecordWriter writer(wage_columns(), format_named(o.format));
     const std::int64_t step_pf = std::llround(t.step * 100);
     std::string text;
     writer.header(text);
     std::array<std::string_view, 29> values;
     for (;;) {
-        // The values as the printout has them, the amounts of its lines.
-        const tables::WageRow r = rows.next();
-        printed_values(r.lines, values);
-        // The bracket runs from a pfennig above the bound before (from 0 for the first).
-        const std::int64_t bound = pfennig_of(values[0]);
-        std::int64_t low = bound - step_pf + 1;
-        if (low < 0 && bound >= 0) low = 0;
-        writer.begin(text);
-        writer.text(text, amount_of_pfennig(low));
-        for (std::string_view v : values) writer.text(text, v);
-        writer.end(text);
-        flush_if_full(io.out, text);
-        if (r.last) break;
+        const tables::WageBlock b = rows.next();
+        for (std::size_t row = 0; row < tables::row_count(b); ++row) {
+            // The values as the printout has them, the amounts of its lines.
+            printed_values(tables::row_lines(b, row), values);
+            // The bracket runs from a pfennig above the bound before (from 0 for the first).
+            const std::int64_t bound = pfennig_of(values[0]);
+            std::int64_t low = bound - step_pf + 1;
+            if (low < 0 && bound >= 0) low = 0;
+            writer.begin(text);
+            writer.text(text, amount_of_pfennig(low));
+            for (std::string_view v : values) writer.text(text, v);
+            writer.end(text);
+            flush_if_full(io.out, text);
+        }
+        if (b.last) break;
     }
     write_output(io.out, text);
 }

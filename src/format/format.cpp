@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace fmt {
 
@@ -140,37 +141,6 @@ char* digits_before(char* end, std::uint64_t units, bool negative) {
     return digits_before<Decimals, std::uint64_t>(end, units, negative);
 }
 
-// The everyday amounts without the detour through sixteen decimal digits. False when the
-// value needs that detour (a tie of the last place, a huge or odd value, -0.00).
-bool append_quick(std::string& out, double v, int int_chars, int decimals, bool padded = true) {
-    const int width = mask_width(int_chars, decimals);
-    std::uint64_t units = 0;
-    if (width <= 30 && quick_units(v, decimals, units)) {
-        if (!(v < 0 && units == 0)) {  // a negative value that rounds to zero is left to the digits
-            char buf[32];
-            char* end = buf + sizeof buf;
-            char* p = nullptr;
-            switch (decimals) {
-                case 0: p = digits_before<0>(end, units, v < 0); break;
-                case 1: p = digits_before<1>(end, units, v < 0); break;
-                case 2: p = digits_before<2>(end, units, v < 0); break;
-                default: p = digits_before<3>(end, units, v < 0); break;
-            }
-            const int n = static_cast<int>(end - p);
-            if (n <= width) {
-                if (!padded) {
-                    out.append(p, static_cast<std::size_t>(n));
-                    return true;
-                }
-                while (p > end - width) *--p = ' ';
-                out.append(p, static_cast<std::size_t>(width));
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string mask_from_digits(double v, int int_chars, int decimals) {
@@ -189,13 +159,48 @@ std::string mask_from_digits(double v, int int_chars, int decimals) {
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
+// The everyday amounts without the detour through sixteen decimal digits. False when the
+// value needs that detour (a tie of the last place, a huge or odd value, -0.00).
+bool put_mask(char* out, double v, int int_chars, int decimals) {
+    const int width = mask_width(int_chars, decimals);
+    std::uint64_t units = 0;
+    if (width > 30 || !quick_units(v, decimals, units)) return false;
+    if (v < 0 && units == 0) return false;  // a negative value that rounds to zero is left to the digits
+    // Too wide for the mask ("%" and all digits) is left to the digits as well.
+    static constexpr std::uint64_t kFits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                              1000000000, 10000000000, 100000000000, 1000000000000};
+    const int whole_room = int_chars - (v < 0 ? 1 : 0);  // at least the "0" before the point
+    const int digit_room = whole_room + decimals;
+    if (whole_room < 1 || (digit_room < 13 && units >= kFits[digit_room])) return false;
+    char* const end = out + width;
+    char* p = nullptr;
+    switch (decimals) {
+        case 0: p = digits_before<0>(end, units, v < 0); break;
+        case 1: p = digits_before<1>(end, units, v < 0); break;
+        case 2: p = digits_before<2>(end, units, v < 0); break;
+        default: p = digits_before<3>(end, units, v < 0); break;
+    }
+    while (p > out) *--p = ' ';
+    return true;
+}
+
 void append_mask(std::string& out, double v, int int_chars, int decimals) {
-    if (!append_quick(out, v, int_chars, decimals)) out += mask_from_digits(v, int_chars, decimals);
+    char buf[32];
+    if (put_mask(buf, v, int_chars, decimals)) {
+        out.append(buf, static_cast<std::size_t>(mask_width(int_chars, decimals)));
+        return;
+    }
+    out += mask_from_digits(v, int_chars, decimals);
 }
 
 void append_mask_digits(std::string& out, double v, int decimals) {
     constexpr int kWide = 17;  // wider than any amount, so that none overflows
-    if (append_quick(out, v, kWide, decimals, false)) return;
+    char buf[32];
+    if (put_mask(buf, v, kWide, decimals)) {
+        const std::string_view shown(buf, static_cast<std::size_t>(mask_width(kWide, decimals)));
+        out.append(shown.substr(shown.find_first_not_of(' ')));
+        return;
+    }
     const std::string s = mask_from_digits(v, kWide, decimals);
     out.append(s, s.find_first_not_of(" %"));
 }

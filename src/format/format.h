@@ -34,6 +34,9 @@ std::string mask_digits(double v, int decimals);
 inline std::string sheet_amount(double v) { return mask_digits(v, 2); }
 // The same text appended to `out`, the way printed tables write millions of amounts.
 void append_mask(std::string& out, double v, int int_chars, int decimals);
+// The same text written over exactly the mask's width at `out`, when the quick way is sure
+// of PRINT USING's digits (every everyday amount); false where mask() has to be asked.
+bool put_mask(char* out, double v, int int_chars, int decimals);
 // The digits and sign such a mask shows with `decimals` places, without the blanks before
 // them and however many places the amount has before the point: "2364.63", "-200.00".
 void append_mask_digits(std::string& out, double v, int decimals);

@@ -3,6 +3,7 @@
 // Kirchensteuer, social insurance, Arbeitskammer, net wage and the net-to-gross search.
 // Every figure must come out bit for bit as the 1995 program's doubles did, so each step
 // keeps its operation order and its odd decimal factors.
+#include <array>
 #include <functional>
 
 #include "payroll/master_data.h"
@@ -82,6 +83,17 @@ inline double period_wage_tax(double wage, double tax_class, double table_kind, 
     return period_wage_tax({wage, tax_class, table_kind, pay_period_of(pay_period_table), period_count,
                             child_allowances, tax_free_allowance, age_relief, pension_payments});
 }
+
+// The passes of a printed wage tax table row: classes I, III, V, VI without children, then
+// classes I to IV with each of kTableChildAllowances.
+inline constexpr std::array<double, 4> kTableChildlessClasses = {1, 3, 5, 6};
+inline constexpr std::array<double, 6> kTableChildAllowances = {0.5, 1, 1.5, 2, 2.5, 3};
+using WageTaxRow = std::array<double, 28>;
+
+// period_wage_tax of in.wage in each class and child allowance of a table row (the tax
+// class and child allowances of `in` are not read), bit for bit, with the work the 28
+// share done once.
+void wage_tax_row(const WageTaxInputs& in, WageTaxRow& out);
 
 // ---- Solidaritätszuschlag and Kirchensteuer ---------------------------------------
 

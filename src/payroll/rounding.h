@@ -4,7 +4,15 @@
 
 namespace payroll::detail {
 
-inline double INT(double x) { return std::floor(x); }
+// The same as std::floor for every double, sign of zero included, by the integer
+// conversion where the value has a fraction at all: without SSE 4.1's rounding instruction
+// this is a good deal quicker than the compiler's own floor, and the tables call it often.
+inline double INT(double x) {
+    if (!(std::fabs(x) < 4503599627370496.0)) return std::floor(x);  // 2^52: whole already, or not finite
+    double t = static_cast<double>(static_cast<long long>(x));
+    if (t > x) t -= 1;
+    return std::copysign(t, x);  // floor(-0.0) is -0.0
+}
 
 // Taxes: down to the pfennig.
 inline double pfennig_down(double x) { return INT(100 * x) / 100; }

@@ -1,5 +1,7 @@
 // Lohnsteuer 1995 of one pay period.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "payroll/payroll.h"
 #include "payroll/rounding.h"
@@ -9,6 +11,8 @@ namespace payroll {
 using namespace detail;
 
 namespace {
+
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // 40 % of an amount, rounded down to the pfennig after a small lift.
 double forty_percent(double amount) { return INT(100 * (0.4 * amount + 0.009)) / 100; }
@@ -53,9 +57,16 @@ WageTaxInputs wage_tax_inputs_of(const PayrollCase& c) {
             c.pension_payments};
 }
 
-double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances) {
+namespace {
+
+// The stepped yearly wage with the age allowances subtracted, and without them.
+struct SteppedWages {
+    double with_allowances;
+    double without_allowances;
+};
+
+SteppedWages stepped_wages(const WageTaxInputs& in) {
     const double n = in.period_count == 0 ? 1 : in.period_count;
-    const double tax_class = in.tax_class, child_allowances = in.child_allowances;
     const PayPeriodRules& rules = rules_of(in.pay_period);
 
     double w = 0;  // yearly wage
@@ -86,21 +97,30 @@ double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances) {
         if (a > kAgeReliefCap) a = kAgeReliefCap;
     }
 
-    if (!without_age_allowances) w = w - f - a;
-    w = stepped_yearly_wage(w);
+    return {stepped_yearly_wage(w - f - a), stepped_yearly_wage(w)};
+}
 
+// The stepped yearly wage less the flat deductions of the class (all but the children's).
+double less_class_deductions(double w, double tax_class, double table_kind) {
     const double pauschbetrag = tax_class == 6 ? 0 : 2000;
     const double sonderausgaben = tax_class == 3 ? 216 : is_class_v_or_vi(tax_class) ? 0 : 108;
-    const double vorsorge = vorsorgepauschale(w, tax_class, in.table_kind);
+    const double vorsorge = vorsorgepauschale(w, tax_class, table_kind);
     const double haushalt = tax_class == 2 ? 5616 : 0;
+    return w - pauschbetrag - sonderausgaben - vorsorge - haushalt;
+}
+
+// The taxable income: the children's allowances and the class VI deduction off as well.
+double taxable_income(double less_deductions, double tax_class, double child_allowances) {
     const double kinder = tax_class == 4           ? 2052 * child_allowances
                           : is_class_v_or_vi(tax_class) ? 0
                                                   : 4104 * child_allowances;
     const double class_vi_deduction = tax_class == 6 ? 2 : 0;
-
-    double z = w - pauschbetrag - sonderausgaben - vorsorge - haushalt - kinder - class_vi_deduction;
+    double z = less_deductions - kinder - class_vi_deduction;
     if (z < 0) z = 0;
+    return z;
+}
 
+double yearly_tax(double z, double tax_class) {
     double t = tariff_tax(z, tax_class).tax;
 
     if (is_class_v_or_vi(tax_class)) {
@@ -117,29 +137,96 @@ double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances) {
     return t;
 }
 
-double period_wage_tax(const WageTaxInputs& in) {
-    double t0 = annual_wage_tax(in, false);
-
-    // Low-tax relief; table kinds 3 and 4 go without it.
-    const double tax_class = in.tax_class;
-    if ((in.table_kind == 1 || in.table_kind == 2) && tax_class < 5) {
+// Low-tax relief on the yearly tax t0; table kinds 3 and 4 go without it. without_allowances
+// gives the yearly tax with the age allowances left in the wage, asked only when needed.
+template <class WithoutAllowances>
+double relieved(double t0, double tax_class, double table_kind, WithoutAllowances without_allowances) {
+    if ((table_kind == 1 || table_kind == 2) && tax_class < 5) {
         const double lower = tax_class == 3 ? 2270 : 1135;
         const double upper = tax_class == 3 ? 3784 : 1892;
         if (t0 < upper) {
-            const double t1 = annual_wage_tax(in, true);
+            const double t1 = without_allowances();
             double r = 2.5 * (t1 - lower);
             if (r < 0) r = 0;
             const double cap = t1 > r ? r : t1;
             if (t0 > cap) t0 = cap;
         }
     }
+    return t0;
+}
 
-    // Days and weeks: one day's or week's tax is cut to the pfennig, then multiplied.
-    const PayPeriodRules& rules = rules_of(in.pay_period);
-    if (in.pay_period == PayPeriod::month) return pfennig_down(t0 / kMonthsPerYear);
-    if (rules.per_day_or_week) return in.period_count * pfennig_down((rules.days * t0) * kDayShareOfYear);
-    if (in.pay_period == PayPeriod::year) return t0;
+// The yearly tax as the tax of the pay period. Days and weeks: one day's or week's tax is
+// cut to the pfennig, then multiplied.
+double of_the_period(double t0, PayPeriod period, double period_count) {
+    const PayPeriodRules& rules = rules_of(period);
+    if (period == PayPeriod::month) return pfennig_down(t0 / kMonthsPerYear);
+    if (rules.per_day_or_week) return period_count * pfennig_down((rules.days * t0) * kDayShareOfYear);
+    if (period == PayPeriod::year) return t0;
     return 0;
+}
+
+double annual_on(double stepped_wage, const WageTaxInputs& in) {
+    return yearly_tax(taxable_income(less_class_deductions(stepped_wage, in.tax_class, in.table_kind),
+                                     in.tax_class, in.child_allowances),
+                      in.tax_class);
+}
+
+}  // namespace
+
+double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances) {
+    const SteppedWages w = stepped_wages(in);
+    return annual_on(without_age_allowances ? w.without_allowances : w.with_allowances, in);
+}
+
+double period_wage_tax(const WageTaxInputs& in) {
+    const SteppedWages w = stepped_wages(in);
+    const double t0 = relieved(annual_on(w.with_allowances, in), in.tax_class, in.table_kind,
+                               [&] { return annual_on(w.without_allowances, in); });
+    return of_the_period(t0, in.pay_period, in.period_count);
+}
+
+void wage_tax_row(const WageTaxInputs& in, WageTaxRow& out) {
+    const SteppedWages w = stepped_wages(in);
+    // Without age allowances in the wage both passes of the relief see the same wage.
+    const bool one_wage = same_bits(w.with_allowances, w.without_allowances);
+    struct Class {
+        double less0, less1;  // the stepped wages less the class's flat deductions
+    };
+    std::array<Class, 7> classes{};
+    for (int k = 1; k <= 6; ++k) {
+        classes[k].less0 = less_class_deductions(w.with_allowances, k, in.table_kind);
+        classes[k].less1 = one_wage ? classes[k].less0 : less_class_deductions(w.without_allowances, k, in.table_kind);
+    }
+    const auto tax = [&](double tax_class, double children) {
+        const Class& k = classes[static_cast<int>(tax_class)];
+        const double t0 = yearly_tax(taxable_income(k.less0, tax_class, children), tax_class);
+        return of_the_period(relieved(t0, tax_class, in.table_kind,
+                                      [&] {
+                                          return one_wage ? t0
+                                                          : yearly_tax(taxable_income(k.less1, tax_class, children),
+                                                                       tax_class);
+                                      }),
+                             in.pay_period, in.period_count);
+    };
+
+    std::size_t i = 0;
+    for (double tax_class : kTableChildlessClasses) out[i++] = tax(tax_class, 0);
+    for (double tax_class = 1; tax_class <= 4; ++tax_class) {
+        for (double children : kTableChildAllowances) {
+            // Class IV halves the child allowance: with the taxable income of class I at half
+            // the allowances it has that class's tax too (same tariff, same relief).
+            if (tax_class == 4 && (children == 1 || children == 2 || children == 3)) {
+                const Class& iv = classes[4];
+                const Class& one = classes[1];
+                if (same_bits(taxable_income(iv.less0, 4, children), taxable_income(one.less0, 1, children / 2)) &&
+                    same_bits(taxable_income(iv.less1, 4, children), taxable_income(one.less1, 1, children / 2))) {
+                    out[i++] = out[4 + static_cast<std::size_t>(children) - 1];  // class I at children / 2
+                    continue;
+                }
+            }
+            out[i++] = tax(tax_class, children);
+        }
+    }
 }
 
 }  // namespace payroll

@@ -209,3 +209,41 @@ void PrinterPort::print_line(std::string_view bytes) {
     }
     ++lines_sent_;
 }
+
+void PrinterPort::print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line) {
+    open();
+    while (next_line < ends.size()) {
+        // A run of lines that need nothing of print_line's own (no fault due, none wider
+        // than the printer) goes into the queue at once, up to the line that fills it.
+        const std::size_t first = next_line;
+        const std::size_t from = first == 0 ? 0 : ends[first - 1];
+        const long fault_at = fault_times_ > 0 && fault_line_ > lines_sent_
+                                  ? static_cast<long>(first) + (fault_line_ - lines_sent_ - 1)
+                                  : -1;
+        const std::size_t queued = queue_.size();
+        std::size_t last = first;  // one past the run
+        std::size_t start = from;  // of line `last`
+        while (last < ends.size() && static_cast<long>(last) != fault_at &&
+               ends[last] - start - 2 <= static_cast<std::size_t>(width_) && queued + (start - from) < kWriteSize) {
+            start = ends[last];
+            ++last;
+        }
+        if (last == first) {
+            print_line(bytes.substr(from, ends[first] - from - 2));
+            ++next_line;
+            continue;
+        }
+        queue_.append(bytes.substr(from, start - from));
+        if (queue_.size() >= kWriteSize) {
+            // The run's last line is the one being sent when the write fails.
+            const std::size_t last_start = queued + ((last - 1 == first ? from : ends[last - 2]) - from);
+            if (const int failure = write_queue(last_start)) {
+                lines_sent_ += static_cast<long>(last - 1 - first);
+                next_line = last - 1;
+                raise_error(failure);
+            }
+        }
+        lines_sent_ += static_cast<long>(last - first);
+        next_line = last;
+    }
+}

@@ -14,8 +14,10 @@
 // retried printout loses no line and doubles none.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,6 +54,12 @@ public:
     void close();
     // Sends one line (CP437 bytes) and its CR LF. Opens the port if needed.
     void print_line(std::string_view bytes);
+
+    // Sends lines that end in CR LF already, as print_line would send them one by one:
+    // ends[i] is the offset just past line i's CR LF. next_line is the first line not yet
+    // sent and moves on as lines go out, so after a fault (thrown as print_line throws) a
+    // retry with the same arguments goes on with the failed line.
+    void print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line);
 
     // Test seam: the n-th line sent from now on (1 = the next) fails with this error code,
     // and keeps failing for `times` attempts. 0 times: no fault.

@@ -144,29 +144,27 @@ private:
 
     void wage_tax_table() {
         wage_heading();
-        tables::WageRowFeed rows(case_, p_.master, tables::first_bracket(p_.print_from, t_.offset, t_.step), t_.step,
-                                 p_.print_to, tables::table_last_bound);
-        const bool laser_4l = p_.master.printer_type == 4;
-        int row = 1;
+        tables::PageLayout pages;
+        pages.heading = wage_heading_;
+        if (p_.master.printer_type == 4) {
+            pages.rows_per_page = 11;
+            pages.page_end = {p_.printer_codes.PrinterPageEject};
+        } else {
+            pages.rows_per_page = 12;
+            pages.page_end.assign(8, "");
+        }
+        tables::WageRowFeed rows(case_, tables::first_bracket(p_.print_from, t_.offset, t_.step), t_.step, p_.print_to,
+                                 tables::table_last_bound, std::move(pages));
         for (;;) {
+            // F3 is looked for before each block: a stop leaves the rows after it unprinted.
             if (stopped()) return;
-            const tables::WageRow r = rows.next();
-            // Of the passes the case keeps the wage tax of the row's last one; the inputs
+            const tables::WageBlock b = rows.next();
+            std::size_t next_line = 0;
+            guarded(p_, Activity::TablePrinting, [&] { p_.printer.print_lines(b.bytes, b.line_ends, next_line); });
+            // Of the passes the case keeps the wage tax of the last row's last one; the inputs
             // they vary are put back at the end.
-            case_.wage_tax = (*r.taxes)[27];
-            for (std::string_view line : r.lines) send(line);
-            send("");
-            if (r.last) return;
-            ++row;
-            if (laser_4l && row == 12) {
-                send(p_.printer_codes.PrinterPageEject);
-                wage_heading();
-                row = 1;
-            } else if (!laser_4l && row == 13) {
-                empty_lines(8);
-                wage_heading();
-                row = 1;
-            }
+            case_.wage_tax = b.last_wage_tax;
+            if (b.last) return;
         }
     }
 

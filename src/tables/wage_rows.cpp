@@ -1,36 +1,75 @@
 #include "tables/wage_rows.h"
 
 #include <algorithm>
-#include <thread>
+
+#include <sched.h>
 
 #include "format/format.h"
-#include "payroll/payroll.h"
 
 namespace tables {
 
 namespace {
 
-constexpr std::array<double, 4> kChildlessClasses = {1, 3, 5, 6};
-constexpr std::array<double, 6> kChildAllowances = {0.5, 1, 1.5, 2, 2.5, 3};
-
 // Per line: the class without children, the class of the six children's amounts.
 constexpr const char* kRowLabels[4][2] = {
     {" I,IV ", "    I "}, {"III ", "   II "}, {"  V ", "  III "}, {" VI ", "   IV "}};
 
-constexpr std::size_t kRowsPerChunk = 256;
+constexpr std::size_t kMaxRowsPerChunk = 256;
+
+// A printed row: four lines of 97 characters and an empty one, each with CR LF. The
+// amounts sit at fixed places: the bound at 0 of the first line, the childless class's
+// tax at 16 and the six children's amounts at 32, 43, ... of every line.
+constexpr std::size_t kLineBytes = 97 + 2;
+constexpr std::size_t kRowBytes = 4 * kLineBytes + 2;
+constexpr std::size_t kAmountWidth = 10;
+
+const std::string& row_template() {
+    static const std::string text = [] {
+        std::string lines;
+        format_wage_row(lines, 0, WageTaxes{});
+        std::string crlf;
+        for (char ch : lines) {
+            if (ch == '\n') crlf += '\r';
+            crlf += ch;
+        }
+        return crlf + "\r\n";
+    }();
+    return text;
+}
+
+// The row written over its template; false (and the row half written) when an amount
+// needs the slow way of the mask.
+bool put_row(char* row, double bound, const WageTaxes& taxes) {
+    if (!fmt::put_mask(row, bound, 7, 2)) return false;
+    for (std::size_t l = 0; l < 4; ++l) {
+        char* line = row + l * kLineBytes;
+        if (!fmt::put_mask(line + 16, taxes[l], 7, 2)) return false;
+        for (std::size_t i = 0; i < 6; ++i)
+            if (!fmt::put_mask(line + 32 + (kAmountWidth + 1) * i, taxes[4 + 6 * l + i], 7, 2)) return false;
+    }
+    return true;
+}
+
+void append_lines(std::string& out, std::vector<std::uint32_t>& line_ends, const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) {
+        out += l;
+        out += "\r\n";
+        line_ends.push_back(static_cast<std::uint32_t>(out.size()));
+    }
+}
 
 }  // namespace
 
 void compute_wage_row(PayrollCase& c, const MasterData& m, WageTaxes& taxes) {
     std::size_t run = 0;
-    for (double tax_class : kChildlessClasses) {
+    for (double tax_class : payroll::kTableChildlessClasses) {
         c.tax_class = tax_class;
         payroll::calculate_case(c, m);
         taxes[run++] = c.wage_tax;
     }
     for (double tax_class = 1; tax_class <= 4; ++tax_class) {
         c.tax_class = tax_class;
-        for (double children : kChildAllowances) {
+        for (double children : payroll::kTableChildAllowances) {
             c.child_allowances = children;
             payroll::calculate_case(c, m);
             taxes[run++] = c.wage_tax;
@@ -53,18 +92,58 @@ void format_wage_row(std::string& out, double bound, const WageTaxes& taxes) {
     }
 }
 
-WageRowFeed::WageRowFeed(const PayrollCase& inputs, const MasterData& master, double first_bound,
-                         double step, double to, double last_bound)
-    : inputs_(inputs), master_(master), next_bound_(first_bound), step_(step), to_(to), last_bound_(last_bound) {
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min<std::size_t>(cores - 1, 16);
-    window_ = 2 * workers;
+void append_printed_row(std::string& out, std::vector<std::uint32_t>& line_ends, double bound, const WageTaxes& taxes) {
+    const std::size_t at = out.size();
+    const std::string& blank = row_template();
+    out += blank;
+    if (put_row(out.data() + at, bound, taxes)) {
+        for (std::size_t l = 1; l <= 4; ++l) line_ends.push_back(static_cast<std::uint32_t>(at + l * kLineBytes));
+        line_ends.push_back(static_cast<std::uint32_t>(at + kRowBytes));
+        return;
+    }
+    out.resize(at);
+    std::string lines;
+    format_wage_row(lines, bound, taxes);
+    lines += '\n';
+    for (char ch : lines) {
+        if (ch == '\n') {
+            out += "\r\n";
+            line_ends.push_back(static_cast<std::uint32_t>(out.size()));
+        } else {
+            out += ch;
+        }
+    }
+}
+
+std::array<std::string_view, 4> row_lines(const WageBlock& b, std::size_t row) {
+    std::array<std::string_view, 4> lines;
+    for (std::size_t l = 0; l < 4; ++l) {
+        const std::size_t i = 5 * row + l;
+        const std::size_t start = i == 0 ? 0 : b.line_ends[i - 1];
+        lines[l] = b.bytes.substr(start, b.line_ends[i] - 2 - start);
+    }
+    return lines;
+}
+
+unsigned usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
+WageRowFeed::WageRowFeed(const PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
+                         PageLayout layout, unsigned workers)
+    : inputs_(payroll::wage_tax_inputs_of(inputs)), layout_(std::move(layout)), next_bound_(first_bound),
+      step_(step), to_(to), last_bound_(last_bound) {
+    const std::size_t count = std::min<std::size_t>(workers == 0 ? usable_cores() : workers, 64);
+    window_ = std::max<std::size_t>(8, 4 * count);
     {
         std::lock_guard lock(mutex_);
         while (!all_launched_ && pending_.size() < window_) launch();
     }
     // A short table needs no more workers than it has chunks.
-    for (std::size_t i = 0; i < std::min(workers, pending_.size()); ++i) workers_.emplace_back(&WageRowFeed::work, this);
+    for (std::size_t i = 0; i < std::min(count, pending_.size()); ++i) workers_.emplace_back(&WageRowFeed::work, this);
 }
 
 WageRowFeed::~WageRowFeed() {
@@ -85,11 +164,10 @@ void WageRowFeed::launch() {
         chunk = std::make_unique<Chunk>();
     }
     chunk->bounds.clear();
-    chunk->text.clear();
-    chunk->line_ends.clear();
+    chunk->first_row = next_row_;
     chunk->ends_table = false;
     chunk->done = false;
-    while (chunk->bounds.size() < kRowsPerChunk) {
+    while (chunk->bounds.size() < next_size_) {
         const double bound = next_bound_;
         chunk->bounds.push_back(bound);
         if (to_ <= bound || bound > last_bound_) {
@@ -99,6 +177,8 @@ void WageRowFeed::launch() {
         }
         next_bound_ = bound + step_;
     }
+    next_row_ += static_cast<long>(chunk->bounds.size());
+    next_size_ = std::min(2 * next_size_, kMaxRowsPerChunk);
     queued_.push_back(chunk.get());
     pending_.push_back(std::move(chunk));
     work_waiting_.notify_one();
@@ -120,39 +200,35 @@ void WageRowFeed::work() {
 }
 
 void WageRowFeed::compute(Chunk& chunk) {
-    PayrollCase c = inputs_;
-    chunk.taxes.resize(chunk.bounds.size());
-    for (std::size_t r = 0; r < chunk.bounds.size(); ++r) {
-        c.taxable_wage = chunk.bounds[r];
-        c.child_allowances = 0;
-        compute_wage_row(c, master_, chunk.taxes[r]);
-        const std::size_t from = chunk.text.size();
-        format_wage_row(chunk.text, chunk.bounds[r], chunk.taxes[r]);
-        for (std::size_t i = from; i < chunk.text.size(); ++i)
-            if (chunk.text[i] == '\n') chunk.line_ends.push_back(static_cast<std::uint32_t>(i));
+    chunk.text.clear();
+    chunk.line_ends.clear();
+    chunk.text.reserve(chunk.bounds.size() * kRowBytes + 1024);
+    payroll::WageTaxInputs in = inputs_;
+    WageTaxes taxes{};
+    const std::size_t rows = chunk.bounds.size();
+    for (std::size_t r = 0; r < rows; ++r) {
+        in.wage = chunk.bounds[r];
+        payroll::wage_tax_row(in, taxes);
+        append_printed_row(chunk.text, chunk.line_ends, chunk.bounds[r], taxes);
+        const long row = chunk.first_row + static_cast<long>(r);
+        const bool table_ends = chunk.ends_table && r + 1 == rows;
+        if (!table_ends && layout_.rows_per_page > 0 && row % layout_.rows_per_page == 0) {
+            append_lines(chunk.text, chunk.line_ends, layout_.page_end);
+            append_lines(chunk.text, chunk.line_ends, layout_.heading);
+        }
     }
+    chunk.last_wage_tax = taxes[27];
 }
 
-WageRow WageRowFeed::next() {
-    if (!current_ || row_in_chunk_ == current_->bounds.size()) {
-        std::unique_lock lock(mutex_);
-        if (current_) spare_.push_back(std::move(current_));
-        chunk_done_.wait(lock, [&] { return pending_.front()->done; });
-        current_ = std::move(pending_.front());
-        pending_.pop_front();
-        row_in_chunk_ = 0;
-        if (!all_launched_) launch();
-    }
-    const Chunk& chunk = *current_;
-    const std::size_t r = row_in_chunk_++;
-    WageRow row{chunk.bounds[r], &chunk.taxes[r], {}, chunk.ends_table && row_in_chunk_ == chunk.bounds.size()};
-    std::size_t start = r == 0 ? 0 : chunk.line_ends[4 * r - 1] + 1;
-    for (std::size_t l = 0; l < 4; ++l) {
-        const std::size_t end = chunk.line_ends[4 * r + l];
-        row.lines[l] = std::string_view(chunk.text).substr(start, end - start);
-        start = end + 1;
-    }
-    return row;
+WageBlock WageRowFeed::next() {
+    std::unique_lock lock(mutex_);
+    if (current_) spare_.push_back(std::move(current_));
+    chunk_done_.wait(lock, [&] { return pending_.front()->done; });
+    current_ = std::move(pending_.front());
+    pending_.pop_front();
+    if (!all_launched_) launch();
+    const Chunk& c = *current_;
+    return {c.text, c.line_ends, c.last_wage_tax, c.ends_table};
 }
 
 }  // namespace tables

@@ -1,61 +1,86 @@
 #pragma once
-// The rows of a wage tax table: 28 wage tax passes per bracket bound and the four text
-// lines they fill. Rows are computed ahead, in runs of rows, by a few worker threads and
-// handed out in order, so printing runs at the pace of the printer port rather than of
-// the passes; every pass still works on its own copy of the case with exactly the inputs
-// it would have had.
+// The rows of a wage tax table: 28 wage taxes per bracket bound and the lines they fill.
+// Rows are computed ahead, in blocks of rows, by worker threads (as many as the cores the
+// program may run on) and handed out in order as finished printer bytes, page breaks and
+// headings included, so printing runs at the pace of the printer port rather than of the
+// passes.
 #include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "payroll/master_data.h"
+#include "payroll/payroll.h"
 #include "payroll/payroll_case.h"
 
 namespace tables {
 
-using WageTaxes = std::array<double, 28>;
+using WageTaxes = payroll::WageTaxRow;
 
-// The 28 passes of one row on c.taxable_wage (wage_tax_only set): classes I, III, V, VI
-// without children, then classes I to IV with 0.5 to 3 child allowances.
+// The 28 passes of one row on c.taxable_wage (wage_tax_only set), one calculate_case each:
+// classes I, III, V, VI without children, then classes I to IV with 0.5 to 3 child
+// allowances. The case keeps the last pass's inputs.
 void compute_wage_row(PayrollCase& c, const MasterData& m, WageTaxes& taxes);
 
 // Appends the four text lines of a row, each followed by '\n'.
 void format_wage_row(std::string& out, double bound, const WageTaxes& taxes);
 
-struct WageRow {
-    double bound;
-    const WageTaxes* taxes;
-    std::array<std::string_view, 4> lines;
-    bool last;  // the table ends after this row
+// Appends the row as the printer gets it: its four lines and an empty one, each ending in
+// CR LF; line_ends gets the offset just past each line's CR LF.
+void append_printed_row(std::string& out, std::vector<std::uint32_t>& line_ends, double bound, const WageTaxes& taxes);
+
+// The cores this process may run on (its CPU affinity), at least 1.
+unsigned usable_cores();
+
+// What comes between the pages of a printed table.
+struct PageLayout {
+    int rows_per_page = 0;                // 0: one endless page
+    std::vector<std::string> page_end;    // lines that end a full page (not after the last row)
+    std::vector<std::string> heading;     // then the next page's heading lines
 };
+
+struct WageBlock {
+    std::string_view bytes;                    // printer lines, each ending in CR LF
+    std::span<const std::uint32_t> line_ends;  // offset just past each line's CR LF
+    double last_wage_tax;                      // the block's last row, its last pass
+    bool last;                                 // the table ends with this block
+};
+
+// Of a feed without page breaks: the rows in a block, and the four text lines (without
+// CR LF) of one of them.
+inline std::size_t row_count(const WageBlock& b) { return b.line_ends.size() / 5; }
+std::array<std::string_view, 4> row_lines(const WageBlock& b, std::size_t row);
 
 class WageRowFeed {
 public:
     // Brackets first_bound, + step, ... up to the first at or above `to` (or above
-    // last_bound). `inputs` holds the table's inputs; `master` must outlive the feed.
-    WageRowFeed(const PayrollCase& inputs, const MasterData& master, double first_bound, double step,
-                double to, double last_bound);
+    // last_bound). `inputs` holds the table's inputs (table kind, pay period and count,
+    // Freibetrag, age relief, pension payments). The first block holds one row, the next
+    // ones twice as many up to a few hundred, so the printer starts at once. `workers` 0:
+    // one per usable core.
+    WageRowFeed(const PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
+                PageLayout layout = {}, unsigned workers = 0);
     ~WageRowFeed();
     WageRowFeed(const WageRowFeed&) = delete;
     WageRowFeed& operator=(const WageRowFeed&) = delete;
 
-    // The next row; valid until the next call. Not to be called after the last row.
-    WageRow next();
+    // The next block; valid until the next call. Not to be called after the last block.
+    WageBlock next();
 
 private:
-    // A run of consecutive rows, computed by one worker.
     struct Chunk {
         std::vector<double> bounds;
-        std::vector<WageTaxes> taxes;
+        long first_row = 0;  // of the table, from 1
         std::string text;
-        std::vector<std::uint32_t> line_ends;  // four per row
+        std::vector<std::uint32_t> line_ends;
+        double last_wage_tax = 0;
         bool ends_table = false;
         bool done = false;
     };
@@ -63,10 +88,12 @@ private:
     void launch();  // queues the next chunk of brackets (buffers reused)
     void work();    // a worker: computes queued chunks until the feed closes
 
-    PayrollCase inputs_;
-    const MasterData& master_;
+    payroll::WageTaxInputs inputs_;
+    PageLayout layout_;
     double next_bound_;
     double step_, to_, last_bound_;
+    long next_row_ = 1;
+    std::size_t next_size_ = 1;
     bool all_launched_ = false;
     std::size_t window_;
 
@@ -78,7 +105,6 @@ private:
     std::deque<Chunk*> queued_;                   // not yet taken by a worker
     std::vector<std::unique_ptr<Chunk>> spare_;   // handed out, for reuse
     std::unique_ptr<Chunk> current_;
-    std::size_t row_in_chunk_ = 0;
     std::vector<std::thread> workers_;
 };
 

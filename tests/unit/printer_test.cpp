@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,6 +178,76 @@ TEST_F(Port, ClosingWhileTheDiskIsFullKeepsWhatWasWritten) {
     port.print_line("drei");
     port.close();
     EXPECT_EQ(read_file(dir / "LPT1.PRN"), "eins\r\ndrei\r\n");
+}
+
+// Lines handed over as blocks of CR LF bytes against the same lines one by one: the same
+// file, the same faults at the same lines, each failed line sent again once.
+TEST_F(Port, LinesSentAsBlocksGoOutAsOneByOne) {
+    std::vector<std::string> lines = numbered_lines(4000);
+    lines[5] = std::string(150, 'w');  // wider than the printer: broken as print_line breaks it
+    lines[6] = "";
+    struct Setup { const char* what; long fault_line; int fault_times; std::size_t fail_from, partial; };
+    const Setup setups[] = {
+        {"no fault", 0, 0, 0, 0},
+        {"injected fault, twice", 1500, 2, 0, 0},
+        {"injected fault on the first line", 1, 1, 0, 0},
+        {"full disk", 0, 0, 700, 0},
+        {"full disk after part of a write", 0, 0, 2100, 12345},
+    };
+    struct Outcome { std::string file; int faults; long sent; };
+    auto send = [&](const Setup& s, std::size_t block) {
+        std::filesystem::remove(dir / "LPT1.PRN");
+        PrinterPort port{dir / "LPT1.PRN"};
+        port.set_width(140);
+        FullDisk disk;
+        port.set_writer(disk.writer());
+        if (s.fault_times > 0) port.inject_fault(27, s.fault_line, s.fault_times);
+        int faults = 0;
+        auto retrying = [&](auto&& step) {
+            for (;;) {
+                try {
+                    step();
+                    return;
+                } catch (const RuntimeError&) {
+                    if (++faults == 3) disk.failing = false;
+                }
+            }
+        };
+        for (std::size_t at = 0; at < lines.size(); at += block) {
+            if (s.fail_from > 0 && at <= s.fail_from && s.fail_from < at + block) {
+                disk.failing = true;
+                disk.partial = s.partial;
+            }
+            if (block == 1) {
+                retrying([&] { port.print_line(lines[at]); });
+                continue;
+            }
+            std::string bytes;
+            std::vector<std::uint32_t> ends;
+            for (std::size_t i = at; i < std::min(lines.size(), at + block); ++i) {
+                bytes += lines[i] + "\r\n";
+                ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+            }
+            std::size_t next = 0;
+            retrying([&] { port.print_lines(bytes, ends, next); });
+        }
+        port.finish();
+        const long sent = port.lines_sent();
+        port.close();
+        return Outcome{read_file(dir / "LPT1.PRN"), faults, sent};
+    };
+    for (const Setup& s : setups) {
+        SCOPED_TRACE(s.what);
+        const Outcome one = send(s, 1);
+        EXPECT_EQ(one.faults, s.fault_times + (s.fail_from > 0 ? 3 : 0));
+        for (std::size_t block : {7, 256, 4000}) {
+            SCOPED_TRACE(block);
+            const Outcome blocks = send(s, block);
+            EXPECT_EQ(blocks.file, one.file);
+            EXPECT_EQ(blocks.faults, one.faults);
+            EXPECT_EQ(blocks.sent, one.sent);
+        }
+    }
 }
 
 TEST(PortOpen, AnUnopenablePortIsADeviceFault) {

@@ -298,7 +298,8 @@ TEST_F(TablePrinting, F3ThenWContinuesWhereItStopped) {
     EXPECT_EQ(read_file(dir / "LPT1.PRN"), whole);
     EXPECT_EQ(hint(), "                            F3 ==> S T O P                                  ");
     EXPECT_FALSE(p.screen.video().cursor_visible);
-    EXPECT_EQ(con.polls() - polls_before, 24);  // once between each two rows, and before the first
+    // Once before each block of rows: the first of one row, then 2, 4, 8 and the last 9.
+    EXPECT_EQ(con.polls() - polls_before, 5);
 }
 
 TEST_F(TablePrinting, PrinterFaultThenWRepeatsExactlyTheFailedLine) {
