@@ -7,7 +7,6 @@
 #include "cli/amounts.h"
 #include "cli/commands.h"
 #include "cli/entry.h"
-#include "cli/records.h"
 #include "payroll/payroll.h"
 
 namespace cli {
@@ -49,17 +48,13 @@ std::vector<std::string> result_columns(bool searches, bool euro) {
 ColumnPlan plan_columns(std::vector<std::string> header, bool euro) {
     if (payroll::case_inputs().size() > kMostInputs) throw Failure("too many case inputs");
     ColumnPlan plan;
-    std::set<std::string> seen, keys;
+    std::set<std::string> seen;
     // Whether rows search is only known at the end of the header: refuse the search's names always.
     const std::vector<std::string> results = result_columns(true, euro);
     const std::set<std::string> taken(results.begin(), results.end());
     bool names_input = false;
     for (std::string& name : header) {
         if (!seen.insert(name).second) throw Failure("the header names the column " + in_quotes(name) + " twice");
-        // One header for both formats: names that JSON would merge into one key are refused in CSV too.
-        if (!keys.insert(json_key(name)).second)
-            throw Failure("the header names the column " + json_key(name) +
-                          " twice once its bytes that are not UTF-8 are replaced");
         if (taken.count(name))
             throw Failure("the input has a column " + in_quotes(name) + ", which is a result column");
         const CaseInput* input = payroll::find_case_input(name);

@@ -1,6 +1,9 @@
 #include "cli/records.h"
 
+#include <set>
+
 #include "cli/amounts.h"
+#include "cli/commands.h"
 #include "cli/csv.h"
 #include "format/format.h"
 
@@ -17,9 +20,14 @@ std::string json_text(const nlohmann::ordered_json& j) {
 
 }  // namespace
 
-std::string json_key(std::string_view name) { return json_text(name); }
-
-RecordWriter::RecordWriter(std::vector<std::string> names, Format format) : names_(std::move(names)), format_(format) {}
+RecordWriter::RecordWriter(std::vector<std::string> names, Format format) : names_(std::move(names)), format_(format) {
+    if (format_ != Format::jsonl) return;
+    // Names that differ only in such bytes would be one key of the object.
+    std::set<std::string> keys;
+    for (const std::string& name : names_)
+        if (!keys.insert(json_text(name)).second)
+            throw Failure("the header names the column " + json_text(name) + " twice (as JSON)");
+}
 
 void RecordWriter::header(std::string& out) const {
     if (format_ != Format::csv) return;

@@ -15,9 +15,6 @@ namespace cli {
 
 enum class Format { csv, jsonl };
 
-// A name as it stands as a JSON key (bytes that are not UTF-8 become U+FFFD).
-std::string json_key(std::string_view name);
-
 // The --format option's values.
 Format format_named(const std::string& name);
 

@@ -205,8 +205,7 @@ TEST_F(Calc, CommandsThatCannotRunSayWhyWithStatus2) {
         {{"calc", "--stamm", stamm}, "gross_wage,gross_wage\n1,2\n", "names the column \"gross_wage\" twice"},
         {{"calc", "--stamm", stamm}, "gross_wage,net_wage\n1,2\n", "\"net_wage\", which is a result column"},
         // Bytes that are not UTF-8 all become U+FFFD in JSON: two such names would be one key.
-        {{"calc", "--stamm", stamm, "--format", "jsonl"}, "\xFF,\xFE,gross_wage\n1,2,3\n", "twice once"},
-        {{"calc", "--stamm", stamm, "--format", "csv"}, "\xFF,\xFE,gross_wage\n1,2,3\n", "twice once"},
+        {{"calc", "--stamm", stamm, "--format", "jsonl"}, "\xFF,\xFE,gross_wage\n1,2,3\n", "twice"},
         {{"calc", "--stamm", stamm, "--euro"}, "gross_wage,net_wage_eur\n1,2\n", "\"net_wage_eur\", which is a result column"},
         {{"calc", "--stamm", stamm, "--euro"}, "direction,gross_wage,found_gross_eur\n1,2,3\n", "\"found_gross_eur\", which is a result column"},
         {{"calc", "--stamm", stamm}, "gross_wage\n\"4000\n", "not valid CSV after row 1"},
