@@ -14,4 +14,5 @@ ctest --test-dir "$BRIXO_ROOT/build" --output-on-failure -j"$(nproc)"
 build_into "$BRIXO_ROOT/build-sanitize" -DBRIXO_SANITIZE=ON -DBRIXO_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions="$BRIXO_ROOT/scripts/lsan.supp":print_suppressions=0 \
     ctest --test-dir "$BRIXO_ROOT/build-sanitize" --output-on-failure -j"$(nproc)"

@@ -1,20 +1,38 @@
+#include <cstdio>
+#include <iostream>
+
 #include "cli/command_line.h"
+#include "cli/pdf_command.h"
+#include "printer/pdf_writer.h"
 #include "platform/terminal_console.h"
 #include "program/program.h"
 #include "shell/shell.h"
 
 namespace {
 
-int run_screens() {
+int run_screens(bool pdf_printouts) {
+    if (pdf_printouts) {
+        try {
+            vprinter::check_font();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "brixo95: --pdf: %s\n", e.what());
+            return cli::status_failed;
+        }
+    }
     TerminalConsole console;
     Program program(console);
-    return run_on_terminal(console, [&] { return run_program(program); });
+    vprinter::PrintoutArchive archive(program.folder);
+    if (pdf_printouts) cli::archive_printouts(program.printer, archive);
+    const int status = run_on_terminal(console, [&] { return run_program(program); });
+    // After the screens: what could not be put in a PDF is told on the normal terminal.
+    for (const std::string& f : archive.failures()) std::fprintf(stderr, "brixo95: no PDF: %s\n", f.c_str());
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // Plain brixo95 is the screens; any argument is the command line.
-    if (argc <= 1) return run_screens();
-    return cli::run_command_line(argc, argv, run_screens);
+    if (argc <= 1) return run_screens(false);
+    return cli::run_command_line(argc, argv, [](const cli::Io& io) { return run_screens(io.pdf_printouts); });
 }

@@ -55,6 +55,8 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
     add_calc_command(app, io);
     add_table_command(app, io);
     add_income_tax_command(app, io);
+    add_pdf_command(app, io);
+    add_pdf_flag(app, io);
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -79,11 +81,11 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
         io.err << "brixo95: " << e.what() << '\n';
         return status_failed;
     }
-    if (!io.ran && io.run_screens) return io.run_screens();
+    if (!io.ran && io.run_screens) return io.run_screens(io);
     return io.status;
 }
 
-int run_command_line(int argc, char** argv, std::function<int()> run_screens) {
+int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_screens) {
     std::ios::sync_with_stdio(false);
     Io io(std::cin, std::cout, std::cerr);
     io.err_is_terminal = isatty(STDERR_FILENO) == 1;

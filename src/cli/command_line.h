@@ -22,7 +22,8 @@ struct Io {
     std::ostream& out;
     std::ostream& err;
     bool err_is_terminal = false;      // progress of long runs is shown only on a terminal
-    std::function<int()> run_screens;  // the screens, for options that start them
+    std::function<int(const Io&)> run_screens;  // the screens, for options that start them
+    bool pdf_printouts = false;                 // --pdf: the screens put each printout in a PDF too
     int status = status_ok;            // set by the command that ran
     bool ran = false;                  // a command ran; options alone start the screens
 };
@@ -32,6 +33,6 @@ struct Io {
 int run_command_line(const std::vector<std::string>& args, Io& io);
 
 // main's entry: standard streams, argv as given.
-int run_command_line(int argc, char** argv, std::function<int()> run_screens);
+int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_screens);
 
 }  // namespace cli

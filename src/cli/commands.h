@@ -32,5 +32,7 @@ void add_init_command(CLI::App& app, Io& io);
 void add_calc_command(CLI::App& app, Io& io);
 void add_table_command(CLI::App& app, Io& io);
 void add_income_tax_command(CLI::App& app, Io& io);
+void add_pdf_command(CLI::App& app, Io& io);
+void add_pdf_flag(CLI::App& app, Io& io);
 
 }  // namespace cli

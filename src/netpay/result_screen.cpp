@@ -92,6 +92,7 @@ void print_sheet(Program& p) {
         PrinterPort& port;
         ~ClosePort() { port.close(); }
     } closing{p.printer};
+    p.printer.name_printout("Nettolohn");
     for (const std::string& line : result_sheet(p.pcase, p.master, p.printer_codes, p.print_heading))
         guarded(p, Activity::NetPayPrintout, [&] { p.printer.print_line(line); });
     guarded(p, Activity::NetPayPrintout, [&] { p.printer.finish(); });

@@ -74,7 +74,10 @@ std::vector<PrinterPort*>& open_ports() {
     return ports;
 }
 
+bool g_leaving = false;  // a signal ends the program: its printouts are cut off, not ended
+
 void close_open_ports() {
+    g_leaving = true;
     for (PrinterPort* port : std::vector<PrinterPort*>(open_ports())) port->close();
 }
 
@@ -95,6 +98,7 @@ void PrinterPort::open() {
     }
     struct stat st {};
     on_disk_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    begin_ = on_disk_ ? ::lseek(fd_, 0, SEEK_END) : -1;
     column_ = 0;
     queue_.clear();
     open_ports().push_back(this);
@@ -166,10 +170,18 @@ void PrinterPort::finish() {
 void PrinterPort::close() {
     if (fd_ < 0) return;
     write_queue(queue_.size());
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
     ::close(fd_);
     fd_ = -1;
     queue_.clear();
     std::erase(open_ports(), this);
+    if (hook_ && !g_leaving && begin_ >= 0 && end > begin_) {
+        try {
+            hook_({path_, static_cast<std::uintmax_t>(begin_), static_cast<std::uintmax_t>(end), name_});
+        } catch (...) {
+            // close() runs in destructors too; the hook reports its own failures.
+        }
+    }
 }
 
 void PrinterPort::inject_fault(int code, long at_line, int times) {

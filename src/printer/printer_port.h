@@ -61,6 +61,17 @@ public:
     // retry with the same arguments goes on with the failed line.
     void print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line);
 
+    // Told when a printout ends (close() after it was opened) which bytes of the file it
+    // added, with the name the printout was given. Not told when a signal ends the program.
+    struct Printout {
+        std::filesystem::path file;
+        std::uintmax_t begin = 0, end = 0;
+        std::string name;
+    };
+    using PrintoutHook = std::function<void(const Printout&)>;
+    void set_printout_hook(PrintoutHook hook) { hook_ = std::move(hook); }
+    void name_printout(std::string name) { name_ = std::move(name); }
+
     // Test seam: the n-th line sent from now on (1 = the next) fails with this error code,
     // and keeps failing for `times` attempts. 0 times: no fault.
     void inject_fault(int code, long at_line, int times = 1);
@@ -98,4 +109,7 @@ private:
     int fault_times_ = 0;
     Writer writer_;
     SpaceProbe space_probe_;
+    PrintoutHook hook_;
+    std::string name_;
+    off_t begin_ = 0;
 };

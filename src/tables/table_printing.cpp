@@ -231,6 +231,7 @@ Entry start_printing(Program& p) {
     hint(p, hint::kStop, false);
     save_inputs(p);
     p.pcase.wage_tax_only = true;
+    p.printer.name_printout("Tabelle");
     Printout(p).run();
     // The table's last lines reach the printer before its page eject is sent.
     guarded(p, Activity::TablePrinting, [&] { p.printer.finish(); });

@@ -4,6 +4,7 @@
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_init "$@"              # <path to brixo95> <data dir>; makes the working folder
 #   e2e_start                  # copies Stamm.dat, starts the program (--no-stamm: copies nothing)
+#                              #   with the words of $E2E_ARGS as its arguments
 #   e2e_wait_for "Ende"        # waits until the screen shows a text
 #   e2e_keys Down Enter        # tmux key names; e2e_type sends literal text
 #   e2e_row 6                  # one screen row, trailing blanks kept
@@ -70,6 +71,8 @@ EOF
     local dir prog
     dir=$(printf %q "$E2E_DIR")
     prog=$(printf %q "$E2E_PROGRAM")
+    local arg
+    for arg in ${E2E_ARGS:-}; do prog+=" $(printf %q "$arg")"; done
     rm -f "$E2E_DIR/exit_status" "$E2E_DIR/pid"
     e2e_type "cd $dir && sh -c 'echo \$\$ > pid; exec $prog'; echo \"EXIT:\$?\" > $dir/exit_status"
     e2e_keys Enter

@@ -24,3 +24,28 @@ netpay_wait_rows() {
         row=$((row + 1))
     done
 }
+
+# The result sheet of that case on printer type 1 with the heading $1, as LPT1.PRN
+# receives it.
+netpay_sheet_4000() {
+    local body=(
+        "Steuertabelle    : Monat '95            Bruttoarbeitslohn..........    4000.00"
+        "Tabellenart      : allgemeine           - Lohnsteuer...............     720.50"
+        "Krankenkasse     : AOK                  - Solidaritätszuschlag.....      54.03"
+        "Rentenversich.   : ja                   - Kirchensteuer............      64.84"
+        "Arbl.versicherung: ja                   - Krankenversicherung......     268.00"
+        "Pflegeversich.   : ja                   - Rentenversicherung.......     372.00"
+        "Kirchensteuer    : ja                   - Arbeitslosenversicherung.     130.00"
+        "                                        - Pflegeversicherung.......      20.00"
+        "Steuerklasse     : 1                    - Arbeitskammer............       6.00"
+        "Kinderfreibeträge: 0                                                ──────────"
+        "Steuerfreibetrag : 0                      NETTOLOHN                    2364.63"
+        "                                        + Abzug/Zuzahlung..........       0.00"
+        "Steuerpflichtig  :    4000.00                                       ──────────"
+        "Sozialver.pfl.   :    4000.00             AUSZAHLUNG                   2364.63"
+        "                                                                    =========="
+    )
+    printf '\033@\r\n\r\n\r\n\033-1\r\n%s\r\n\033-0\r\n' "$1"
+    printf '%s\r\n' "${body[@]}" | iconv -f UTF-8 -t CP437
+    printf '\r\n\r\n'
+}

@@ -34,28 +34,7 @@ e2e_wait_for "Überschrift: <"
 e2e_type "Muster"
 e2e_keys Enter
 e2e_wait_for "<V> = Direktvers."
-body=(
-    "Steuertabelle    : Monat '95            Bruttoarbeitslohn..........    4000.00"
-    "Tabellenart      : allgemeine           - Lohnsteuer...............     720.50"
-    "Krankenkasse     : AOK                  - Solidaritätszuschlag.....      54.03"
-    "Rentenversich.   : ja                   - Kirchensteuer............      64.84"
-    "Arbl.versicherung: ja                   - Krankenversicherung......     268.00"
-    "Pflegeversich.   : ja                   - Rentenversicherung.......     372.00"
-    "Kirchensteuer    : ja                   - Arbeitslosenversicherung.     130.00"
-    "                                        - Pflegeversicherung.......      20.00"
-    "Steuerklasse     : 1                    - Arbeitskammer............       6.00"
-    "Kinderfreibeträge: 0                                                ──────────"
-    "Steuerfreibetrag : 0                      NETTOLOHN                    2364.63"
-    "                                        + Abzug/Zuzahlung..........       0.00"
-    "Steuerpflichtig  :    4000.00                                       ──────────"
-    "Sozialver.pfl.   :    4000.00             AUSZAHLUNG                   2364.63"
-    "                                                                    =========="
-)
-{
-    printf 'alt\r\n\033@\r\n\r\n\r\n\033-1\r\nMuster\r\n\033-0\r\n'
-    printf '%s\r\n' "${body[@]}" | iconv -f UTF-8 -t CP437
-    printf '\r\n\r\n'
-} > "$E2E_DIR/expected.prn"
+{ printf 'alt\r\n'; netpay_sheet_4000 Muster; } > "$E2E_DIR/expected.prn"
 cmp -s "$E2E_DIR/expected.prn" "$E2E_DIR/LPT1.PRN" ||
     e2e_fail "LPT1.PRN differs: $(cmp "$E2E_DIR/expected.prn" "$E2E_DIR/LPT1.PRN")"
 

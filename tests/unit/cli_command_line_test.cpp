@@ -18,10 +18,10 @@ TEST(CommandLine, VersionAndHelp) {
 
     const CliRun top = run_cli({"--help"});
     EXPECT_EQ(top.status, 0);
-    for (const char* command : {"calc", "table", "income-tax", "--init", "--version", "Example"})
+    for (const char* command : {"calc", "table", "income-tax", "pdf", "--pdf", "--init", "--version", "Example"})
         EXPECT_NE(top.out.find(command), std::string::npos) << command;
     // Each command explains itself with an example; the table lists its column names.
-    for (const char* command : {"calc", "table", "income-tax"}) {
+    for (const char* command : {"calc", "table", "income-tax", "pdf"}) {
         const CliRun h = run_cli({command, "--help"});
         EXPECT_EQ(h.status, 0) << command;
         EXPECT_NE(h.out.find("Example:\n  brixo95 "), std::string::npos) << command;
@@ -40,10 +40,16 @@ TEST(CommandLine, OptionsThatRunNoCommandStartTheScreens) {
     std::ostringstream out, err;
     cli::Io io(in, out, err);
     int started = 0;
-    io.run_screens = [&] { return ++started, 0; };
+    bool pdf = false;
+    io.run_screens = [&](const cli::Io& with) { return pdf = with.pdf_printouts, ++started, 0; };
     EXPECT_EQ(cli::run_command_line({"--version"}, io), 0);
     EXPECT_EQ(cli::run_command_line({"income-tax", "1"}, io), 0);
     EXPECT_EQ(started, 0);
+    // --pdf alone starts the screens, telling them to put each printout in a PDF.
+    io.ran = false;
+    EXPECT_EQ(cli::run_command_line({"--pdf"}, io), 0);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(pdf);
 }
 
 struct Init : CliFixture {

@@ -1,0 +1,208 @@
+#include "printer/pdf_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include "platform/cp437.h"
+
+namespace vprinter {
+
+namespace {
+
+constexpr const char* kFamily = "DejaVu Sans Mono";
+constexpr double kPointsPerInch = 72;
+constexpr double kLinePoints = kPointsPerInch / kLinesPerInch;
+// Underline below the baseline and its thickness, in em of the line's height.
+constexpr double kUnderlineDepth = 0.14, kUnderlineThickness = 0.055;
+
+bool has_family(FcPattern* p, const char* family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(p, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (std::strcmp(reinterpret_cast<const char*>(name), family) == 0) return true;
+    return false;
+}
+
+// The font through fontconfig, never a stand-in: fontconfig offers the nearest font it
+// has, and another font would have other glyphs and widths.
+cairo_font_face_t* load_font() {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFamily));
+    if (pattern == nullptr) throw PdfError("fontconfig does not answer");
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr || !has_family(match, kFamily)) {
+        if (match != nullptr) FcPatternDestroy(match);
+        throw PdfError("the font DejaVu Sans Mono is missing (Debian package fonts-dejavu-core)");
+    }
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);
+    if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(face);
+        throw PdfError("the font DejaVu Sans Mono cannot be loaded");
+    }
+    return face;
+}
+
+bool valid_utf8(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        i += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct PdfWriter::Cairo {
+    Output out;
+    bool write_failed = false;
+    bool discard = false;  // given up: the rest of the document is not wanted
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    cairo_font_face_t* face = nullptr;
+    std::array<unsigned long, 256> glyph{};  // CP437 byte -> glyph index
+    double advance = 0;                      // em of a character's width
+    double centre = 0;                       // em from the baseline up to a line's middle
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<std::array<double, 3>> underlines;
+
+    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+        auto* self = static_cast<Cairo*>(closure);
+        if (self->discard) return CAIRO_STATUS_WRITE_ERROR;
+        if (!self->out(data, length)) {
+            self->write_failed = true;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        return CAIRO_STATUS_SUCCESS;
+    }
+
+    ~Cairo() {
+        discard = true;
+        if (cr != nullptr) cairo_destroy(cr);
+        if (surface != nullptr) cairo_surface_destroy(surface);
+        if (face != nullptr) cairo_font_face_destroy(face);
+    }
+
+    void check() {
+        const cairo_status_t s = cairo_surface_status(surface);
+        if (write_failed) throw PdfError("the PDF could not be written (disk full?)");
+        if (s != CAIRO_STATUS_SUCCESS) throw PdfError(std::string("cairo: ") + cairo_status_to_string(s));
+        const cairo_status_t c = cairo_status(cr);
+        if (c != CAIRO_STATUS_SUCCESS) throw PdfError(std::string("cairo: ") + cairo_status_to_string(c));
+    }
+
+    // Glyph indices of the 224 printable CP437 characters, the character width and the
+    // height of a line's middle, read from the font itself.
+    void measure() {
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr, options);
+        cairo_font_options_destroy(options);
+        cairo_set_font_face(cr, face);
+        cairo_set_font_size(cr, 1);
+        cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+        for (int b = 0x20; b <= 0xff; ++b) {
+            const std::string utf8 = cp437::encode_utf8(cp437::to_unicode(static_cast<unsigned char>(b)));
+            cairo_glyph_t* gl = nullptr;
+            int count = 0;
+            if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &gl,
+                                                 &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS ||
+                count != 1 || (gl[0].index == 0 && b != ' ' && b != 0xff)) {
+                cairo_glyph_free(gl);
+                throw PdfError("the font DejaVu Sans Mono lacks characters of code page 437");
+            }
+            glyph[static_cast<std::size_t>(b)] = gl[0].index;
+            cairo_glyph_free(gl);
+        }
+        cairo_text_extents_t e;
+        cairo_glyph_t m{glyph['M'], 0, 0};
+        cairo_scaled_font_glyph_extents(font, &m, 1, &e);
+        advance = e.x_advance;
+        // The box drawing line runs through the middle of the line: ruled tables join up.
+        cairo_glyph_t bar{glyph[0xb3], 0, 0};
+        cairo_scaled_font_glyph_extents(font, &bar, 1, &e);
+        centre = -(e.y_bearing + e.height / 2);
+        if (advance <= 0) throw PdfError("the font DejaVu Sans Mono has no character width");
+    }
+};
+
+PdfWriter::PdfWriter(Output out, int form_lines, const std::string& title)
+    : c_(std::make_unique<Cairo>()), form_lines_(std::clamp(form_lines, 1, kMaxFormLines)) {
+    c_->out = std::move(out);
+    c_->face = load_font();
+    c_->surface = cairo_pdf_surface_create_for_stream(&Cairo::write, c_.get(), kA4Width, kA4Height);
+    c_->cr = cairo_create(c_->surface);
+    c_->check();
+    cairo_pdf_surface_set_metadata(c_->surface, CAIRO_PDF_METADATA_CREATOR, "BRIXO 95");
+    if (!title.empty() && valid_utf8(title)) cairo_pdf_surface_set_metadata(c_->surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    c_->measure();
+    cairo_set_source_rgb(c_->cr, 0, 0, 0);
+}
+
+PdfWriter::~PdfWriter() = default;
+
+double page_scale(double width, int form_lines) {
+    return std::min({1.0, (kA4Width - 2 * kMargin) / std::max(width * kPointsPerInch, 1.0),
+                     (kA4Height - 2 * kMargin) / (std::clamp(form_lines, 1, kMaxFormLines) * kLinePoints)});
+}
+
+void check_font() {
+    PdfWriter probe([](const unsigned char*, std::size_t) { return true; }, kDefaultFormLines, "");
+}
+
+void PdfWriter::page(const Page& page) {
+    cairo_t* cr = c_->cr;
+    // One scale for the whole page, so that its widest line and a full form fit: pitch and
+    // line spacing keep their proportions, nothing is cut off or wrapped.
+    const double scale = page_scale(page.width, form_lines_);
+    const double line = kLinePoints * scale;
+    double cpi = 0;
+    cairo_matrix_t m;
+    std::vector<cairo_glyph_t>& glyphs = c_->glyphs;
+    std::vector<std::array<double, 3>>& underlines = c_->underlines;  // x, y, width
+    underlines.clear();
+    for (const Run& r : page.runs) {
+        const double step = kPointsPerInch / r.cpi * scale;
+        if (r.cpi != cpi) {
+            cpi = r.cpi;
+            cairo_matrix_init_scale(&m, step / c_->advance, line);
+            cairo_set_font_matrix(cr, &m);
+        }
+        const double x0 = kMargin + r.x * kPointsPerInch * scale;
+        const double baseline = kMargin + line * (r.line + 0.5) + c_->centre * line;
+        const std::string_view text = page.text_of(r);
+        glyphs.clear();
+        // Blanks too: text extraction then gives back the columns as they were printed.
+        for (std::size_t i = 0; i < text.size(); ++i)
+            glyphs.push_back({c_->glyph[static_cast<unsigned char>(text[i])], x0 + static_cast<double>(i) * step, baseline});
+        if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        if (r.underline)
+            underlines.push_back({x0, baseline + kUnderlineDepth * line, static_cast<double>(text.size()) * step});
+    }
+    for (const auto& [x, y, width] : underlines) cairo_rectangle(cr, x, y, width, kUnderlineThickness * line);
+    if (!underlines.empty()) cairo_fill(cr);
+    cairo_show_page(cr);
+    c_->check();
+    ++pages_;
+}
+
+void PdfWriter::finish() {
+    cairo_surface_finish(c_->surface);
+    c_->check();
+}
+
+}  // namespace vprinter

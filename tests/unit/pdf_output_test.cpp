@@ -1,0 +1,271 @@
+// The PDF end to end: printouts as the program prints them, converted, and read back with
+// the poppler tools (pdfinfo, pdffonts, pdftotext, pdftoppm).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "key_script.h"
+#include "netpay/result_screen.h"
+#include "payroll/payroll.h"
+#include "payroll_test_master_data.h"
+#include "platform/cp437.h"
+#include "printer/pdf_conversion.h"
+#include "printer/printer_codes.h"
+#include "printer/printout_archive.h"
+#include "shell/shell.h"
+#include "tables/table_printing.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vprinter::ConversionError;
+using Kind = ConversionError::Kind;
+
+// Standard output of a shell command; `status` gets its exit status.
+std::string run(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return out;
+    std::array<char, 4096> buf;
+    std::size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+    const int s = ::pclose(pipe);
+    if (status != nullptr) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    return out;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of(" \f") + 1);
+    return s;
+}
+
+// The text of the PDF as pdftotext lays it out, trailing blanks cut.
+std::vector<std::string> pdf_text(const fs::path& pdf, const std::string& options = "") {
+    std::vector<std::string> out;
+    for (const std::string& l : lines_of(run("pdftotext -layout " + options + " " + quoted(pdf) + " -")))
+        out.push_back(trimmed(l));
+    return out;
+}
+
+std::string single_blanks(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    return trimmed(out);
+}
+
+// The lines without the blanks that the page margin puts before all of them.
+std::vector<std::string> without_margin(std::vector<std::string> lines) {
+    std::size_t margin = std::string::npos;
+    for (const std::string& l : lines)
+        if (!l.empty()) margin = std::min(margin, l.find_first_not_of(' '));
+    for (std::string& l : lines) l.erase(0, std::min(margin, l.size()));
+    return lines;
+}
+
+std::string printout(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    return bytes;
+}
+
+struct PdfOutput : HeadlessFixture {
+    fs::path in = dir / "LPT1.PRN", out = dir / "LPT1.pdf";
+
+    // What the folder holds besides the print file and the PDF (a temporary file left?).
+    std::vector<std::string> others() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string n = e.path().filename().string();
+            if (n != "LPT1.PRN" && n != "LPT1.pdf" && n != "Stamm.dat" && !n.ends_with(".png")) names.push_back(n);
+        }
+        return names;
+    }
+
+    void expect_a4_with_font(const fs::path& pdf, long pages) {
+        const std::string info = run("pdfinfo " + quoted(pdf));
+        EXPECT_NE(info.find("Pages:           " + std::to_string(pages) + "\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+        const std::string fonts = run("pdffonts " + quoted(pdf));
+        const std::vector<std::string> rows = lines_of(fonts);
+        ASSERT_GE(rows.size(), 3u) << fonts;
+        for (std::size_t i = 2; i < rows.size(); ++i) {
+            EXPECT_NE(rows[i].find("DejaVuSansMono"), std::string::npos) << fonts;
+            EXPECT_NE(rows[i].find("yes yes yes"), std::string::npos) << fonts;  // embedded, subset, Unicode map
+        }
+        int status = 0;
+        const std::string png = (dir / "page").string();
+        const std::string errors = run("pdftoppm -r 40 -png " + quoted(pdf) + " '" + png + "'", &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(errors, "");
+        EXPECT_TRUE(fs::exists(png + (pages < 10 ? "-1.png" : "-01.png")));
+    }
+};
+
+// The 4000 DM case (class I, monthly, fund 1) on its result sheet, on an ESC/P and on a
+// PCL printer: one A4 page each, the font embedded, every line of the sheet in the text.
+TEST_F(PdfOutput, ResultSheetOfTypes1And4) {
+    MasterData m = payroll_test_master_data();
+    m.fund_name = {"AOK", "BKK", "IKK", "DAK", "BEK"};
+    PayrollCase c = monthly_class_i_case(4000);
+    c.direction = payroll::Direction::gross_to_net;
+    payroll::calculate_case(c, m);
+    ASSERT_NEAR(c.net_wage, 2364.63, 1e-6);
+    for (double type : {1.0, 4.0}) {
+        PrinterCodes codes;
+        SetPrinterCodes(codes, type);
+        const std::vector<std::string> sheet = result_sheet(c, m, codes, cp437::from_utf8("Lohn März"));
+        write_file(in, printout(sheet));
+        const vprinter::ConversionResult r = vprinter::convert_to_pdf(in, out);
+        EXPECT_EQ(r.pages, 1) << type;
+        EXPECT_EQ(r.skipped.total(), 0) << type;
+        expect_a4_with_font(out, 1);
+        // The printed lines (heading and figures; not the underline-off line), in order.
+        std::vector<std::string> want;
+        for (std::size_t i = 4; i < 21; ++i)
+            if (i != 5 && !trimmed(sheet[i]).empty()) want.push_back(trimmed(cp437::to_utf8(sheet[i])));
+        // Plain -layout puts the two halves of the sheet as blocks side by side: the words
+        // come back on their lines, the blanks between the halves may differ.
+        std::vector<std::string> words, want_words;
+        for (const std::string& l : pdf_text(out, ""))
+            if (!l.empty()) words.push_back(single_blanks(l));
+        for (const std::string& l : want) want_words.push_back(single_blanks(l));
+        EXPECT_EQ(words, want_words) << type;
+        // Told the character width, it gives back every column as printed.
+        const double cpi = type == 1 ? 10 : 14;
+        const double width = vprinter::page_scale(78 / cpi, 72) * 72 / cpi;
+        std::vector<std::string> exact;
+        for (const std::string& l : without_margin(pdf_text(out, "-fixed " + std::to_string(width))))
+            if (!l.empty()) exact.push_back(l);
+        EXPECT_EQ(exact, want) << type;
+        EXPECT_TRUE(others().empty());
+    }
+}
+
+// A short monthly table (4000 to 4100 DM) printed on type 1: two pages, each with the
+// heading, all 23 rows.
+TEST_F(PdfOutput, ShortTableOfType1) {
+    start_up(p);
+    choose_colours(p);
+    p.master.printer_type = 1;
+    SetPrinterCodes(p.printer_codes, 1);
+    con.push(keys("1{Enter}4000{Enter}4100{Enter}D"));
+    run_table_printing(p, Entry::TablePrinting);
+    const vprinter::ConversionResult r = vprinter::convert_to_pdf(in, out);
+    EXPECT_EQ(r.pages, 2);
+    expect_a4_with_font(out, 2);
+    const std::string text = run("pdftotext -layout " + quoted(out) + " -");
+    const std::vector<std::string> pages = [&] {
+        std::vector<std::string> v;
+        std::size_t at = 0;
+        for (std::size_t ff; (ff = text.find('\f', at)) != std::string::npos; at = ff + 1) v.push_back(text.substr(at, ff - at));
+        return v;
+    }();
+    ASSERT_EQ(pages.size(), 2u);
+    for (const std::string& page : pages) {
+        EXPECT_NE(page.find("│ bis DM │ St.│ Lohn- ║ St.│"), std::string::npos) << page;
+        EXPECT_NE(page.find("Zahl der Kinderfreibeträge"), std::string::npos) << page;
+        EXPECT_NE(page.find("allgemeine Tabelle   Monat   '95"), std::string::npos) << page;
+    }
+    // The rows' bracket bounds 4000.65 ... 4099.65, twelve on the first page.
+    int rows = 0;
+    for (double bound = 4000.65; bound < 4100; bound += 4.5, ++rows) {
+        char b[16];
+        std::snprintf(b, sizeof b, "%.2f I,IV", bound);
+        EXPECT_NE(pages[rows < 12 ? 0 : 1].find(b), std::string::npos) << b;
+    }
+    EXPECT_EQ(rows, 23);
+}
+
+TEST_F(PdfOutput, FailuresLeaveNoFileBehind) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"an empty file", "", Kind::Empty},
+        {"control strings alone", "\x1b@\r\n\x1b\x0f\r\n\r\n", Kind::Empty},
+    };
+    for (const Case& c : cases) {
+        write_file(in, c.bytes);
+        try {
+            vprinter::convert_to_pdf(in, out);
+            ADD_FAILURE() << c.what;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.kind, c.kind) << c.what;
+        }
+        EXPECT_FALSE(fs::exists(out)) << c.what;
+        EXPECT_TRUE(others().empty()) << c.what;
+    }
+    // Missing, a folder, the PDF named as the print file itself.
+    const std::pair<fs::path, fs::path> paths[] = {{dir / "fehlt.prn", out}, {dir, out}, {in, in}};
+    write_file(in, "Text\r\n");
+    for (const auto& [from, to] : paths) {
+        EXPECT_THROW(vprinter::convert_to_pdf(from, to), ConversionError) << from;
+        EXPECT_EQ(read_file(in), "Text\r\n");
+        EXPECT_TRUE(others().empty()) << from;
+    }
+}
+
+TEST_F(PdfOutput, AnInterruptedConversionLeavesTheOldPdfAndNoTemporaryFile) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += "Zeile " + std::to_string(i) + "\r\n";
+    write_file(in, bytes);
+    write_file(out, "alt");
+    volatile std::sig_atomic_t stop = 0;
+    vprinter::ConversionOptions options;
+    options.cancel = &stop;
+    options.progress = [&](long, std::uintmax_t read, std::uintmax_t total) {
+        EXPECT_LT(read, total);  // stopped after the first piece
+        stop = SIGINT;
+    };
+    try {
+        vprinter::convert_to_pdf(in, out, options);
+        ADD_FAILURE() << "not interrupted";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.kind, Kind::Interrupted);
+    }
+    EXPECT_EQ(read_file(out), "alt");
+    EXPECT_TRUE(others().empty());
+}
+
+// The PDFs of --pdf: numbered on from what the folder holds, never replacing a file; a
+// printout with nothing visible on it gives none; a piece of the print file is rendered
+// alone.
+TEST_F(PdfOutput, ArchiveNumbersOnAndRendersEachPrintoutAlone) {
+    write_file(dir / "Ausdruck-Tabelle-0007.pdf", "alt");
+    write_file(in, "\x1b@\r\nErster\r\n\x1b@\r\n\r\n\x1b@\r\nZweiter\r\n");
+    vprinter::PrintoutArchive archive(dir);
+    archive.add(in, 0, 12, "Nettolohn");   // "Erster"
+    archive.add(in, 12, 18, "Tabelle");    // nothing visible
+    archive.add(in, 18, 31, "Tabelle");    // "Zweiter"
+    EXPECT_TRUE(archive.failures().empty());
+    ASSERT_EQ(archive.written(), (std::vector<fs::path>{dir / "Ausdruck-Nettolohn-0008.pdf",
+                                                       dir / "Ausdruck-Tabelle-0009.pdf"}));
+    EXPECT_EQ(pdf_text(archive.written()[0])[0], "Erster");
+    EXPECT_EQ(pdf_text(archive.written()[1])[0], "Zweiter");
+    EXPECT_EQ(read_file(dir / "Ausdruck-Tabelle-0007.pdf"), "alt");
+
+    // A file of the next number that appears meanwhile is passed over, not replaced.
+    write_file(dir / "Ausdruck-Nettolohn-0010.pdf", "fremd");
+    archive.add(in, 0, 12, "Nettolohn");
+    EXPECT_EQ(archive.written().back(), dir / "Ausdruck-Nettolohn-0011.pdf");
+    EXPECT_EQ(read_file(dir / "Ausdruck-Nettolohn-0010.pdf"), "fremd");
+}
+
+}  // namespace
