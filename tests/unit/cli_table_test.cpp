@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/entry.h"
 #include "cli_support.h"
 #include "key_script.h"
@@ -102,6 +104,34 @@ TEST_F(TableMatchesThePrintout, IncomeTaxTables) {
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].at("from"), "11232");
     EXPECT_EQ(first[0].at("to"), "11339");
+}
+
+TEST_F(TableMatchesThePrintout, JsonLinesCarryTheCsvRowsInTheirOrder) {
+    // Thousands of rows, so that many blocks from several workers meet in the output.
+    const std::string stamm = (dir / "Stamm.dat").string();
+    const CliRun csv = run_cli({"table", "5", "0", "20000", "--stamm", stamm});
+    const CliRun jsonl = run_cli({"table", "5", "0", "20000", "--stamm", stamm, "--format", "jsonl"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    ASSERT_EQ(jsonl.status, 0) << jsonl.err;
+    const std::string header = csv.out.substr(0, csv.out.find('\n'));
+    const std::vector<Record> rows = csv_records(csv.out);
+    ASSERT_GT(rows.size(), 4000u);
+    std::istringstream lines(jsonl.out);
+    std::string line;
+    std::size_t row = 0;
+    while (std::getline(lines, line)) {
+        ASSERT_LT(row, rows.size());
+        const nlohmann::ordered_json object = nlohmann::ordered_json::parse(line);
+        std::string keys;
+        for (const auto& [key, value] : object.items()) {
+            keys += (keys.empty() ? "" : ",") + key;
+            ASSERT_TRUE(value.is_string()) << key;
+            EXPECT_EQ(value.get<std::string>(), rows[row].at(key)) << key << " in row " << row;
+        }
+        EXPECT_EQ(keys, header);
+        ++row;
+    }
+    EXPECT_EQ(row, rows.size());
 }
 
 TEST_F(TableMatchesThePrintout, ArgumentsAreCheckedAsTheDialogueChecksThem) {
