@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <new>
 
 #include "cli/commands.h"
 #include "cli/version.h"
@@ -71,6 +72,12 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
         app.exit(e, io.out, io.err);
         return status_failed;
     } catch (const Failure& e) {
+        io.err << "brixo95: " << e.what() << '\n';
+        return status_failed;
+    } catch (const std::bad_alloc&) {  // a huge field, for example
+        io.err << "brixo95: not enough memory\n";
+        return status_failed;
+    } catch (const std::exception& e) {
         io.err << "brixo95: " << e.what() << '\n';
         return status_failed;
     }

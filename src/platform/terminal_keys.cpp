@@ -56,7 +56,9 @@ constexpr struct {
 };
 
 // The keypad in application mode (the program switches it on) sends these, whether the
-// terminal's description knows them or not; each is the key printed on it.
+// terminal's description knows them or not; each is the key printed on it. Home and End
+// come in several forms (tmux sends ESC [ 1 ~ even under TERM=xterm-256color, whose
+// description says ESC O H); every form is the key.
 constexpr struct {
     const char* sequence;
     int dos_key;
@@ -78,6 +80,14 @@ constexpr struct {
     {"\033Ok", '+'},
     {"\033Oj", '*'},
     {"\033Oo", '/'},
+    {"\033[1~", key::Home},
+    {"\033[4~", key::End},
+    {"\033[H", key::Home},
+    {"\033[F", key::End},
+    {"\033OH", key::Home},
+    {"\033OF", key::End},
+    {"\033[7~", key::Home},
+    {"\033[8~", key::End},
 };
 // ncurses hands the keypad's keys out as these codes, past its own.
 constexpr int kFirstKeypadCode = KEY_MAX + 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "cli/amounts.h"
@@ -233,6 +234,35 @@ TEST_F(Calc, AByteOrderMarkAndCrLfLinesAreRead) {
     const std::vector<Record> rows = csv_records(r.out);
     ASSERT_EQ(rows.size(), 2u);  // the empty line is no row
     EXPECT_EQ(rows[1].at("net_wage"), "2364.63");
+}
+
+// Input whose reading throws: memory running out under a huge field, or anything else.
+struct ThrowingInput : std::streambuf {
+    std::function<void()> raise;
+    int_type underflow() override {
+        raise();
+        return traits_type::eof();
+    }
+};
+
+TEST_F(Calc, WhatEscapesACommandIsStatus2WithOneLine) {
+    const struct Case {
+        std::function<void()> raise;
+        const char* message;
+    } cases[] = {
+        {[] { throw std::runtime_error("input lost"); }, "brixo95: input lost\n"},
+        {[] { throw std::bad_alloc(); }, "brixo95: not enough memory\n"},
+    };
+    for (const Case& c : cases) {
+        ThrowingInput buf;
+        buf.raise = c.raise;
+        std::istream in(&buf);
+        in.exceptions(std::ios::badbit);  // the stream passes the error on
+        std::ostringstream out, err;
+        cli::Io io{in, out, err};
+        EXPECT_EQ(cli::run_command_line({"calc", "--stamm", stamm}, io), 2) << c.message;
+        EXPECT_EQ(err.str(), c.message);
+    }
 }
 
 }  // namespace

@@ -197,6 +197,9 @@ TEST(TerminalConsole, KeypadAltAndUnnamedSequencesOnEveryTerminal) {
         {"\x1bOt", '4'},        {"\x1bOu", '5'}, {"\x1bOv", '6'}, {"\x1bOw", '7'}, {"\x1bOx", '8'},
         {"\x1bOy", '9'},        {"\x1bOn", '.'}, {"\x1bOl", ','}, {"\x1bOm", '-'}, {"\x1bOk", '+'},
         {"\x1bOj", '*'},        {"\x1bOo", '/'},
+        // Home and End in every form terminals send them (tmux sends ESC [ 1 ~ whatever TERM says).
+        {"\x1b[1~", key::Home}, {"\x1b[4~", key::End}, {"\x1b[H", key::Home}, {"\x1b[F", key::End},
+        {"\x1bOH", key::Home},  {"\x1bOF", key::End},  {"\x1b[7~", key::Home}, {"\x1b[8~", key::End},
         // Alt with a key: DOS's extended key for it, never Esc.
         {"\x1bx", key::extended(45)}, {"\x1b" "A", key::extended(30)}, {"\x1bq", key::extended(16)},
         {"\x1bm", key::extended(50)}, {"\x1b" "1", key::extended(120)}, {"\x1b" "0", key::extended(129)},
