@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -116,13 +117,20 @@ bool PrinterPort::room_for(std::size_t bytes) const {
     return free >= reserve && free - reserve >= bytes;
 }
 
-int PrinterPort::send(std::size_t& done) {
-    if (!room_for(queue_.size())) return err::OutOfPaper;
+int PrinterPort::send(std::string_view more, std::size_t& done) {
+    const std::size_t total = queue_.size() + more.size();
+    if (!room_for(total)) return err::OutOfPaper;
     SigpipeHeld held;
     Clock::time_point deadline = Clock::now() + timeout_;
-    while (done < queue_.size()) {
-        const ssize_t n = writer_ ? writer_(fd_, queue_.data() + done, queue_.size() - done)
-                                  : ::write(fd_, queue_.data() + done, queue_.size() - done);
+    while (done < total) {
+        // What is left of the queue, then what is left of `more`.
+        iovec pieces[2];
+        int count = 0;
+        if (done < queue_.size()) pieces[count++] = {queue_.data() + done, queue_.size() - done};
+        const std::size_t in_more = done > queue_.size() ? done - queue_.size() : 0;
+        if (in_more < more.size())
+            pieces[count++] = {const_cast<char*>(more.data() + in_more), more.size() - in_more};
+        const ssize_t n = writer_ ? writer_(fd_, pieces, count) : ::writev(fd_, pieces, count);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             deadline = Clock::now() + timeout_;
@@ -139,9 +147,9 @@ int PrinterPort::send(std::size_t& done) {
     return 0;
 }
 
-int PrinterPort::write_queue(std::size_t line_start) {
+int PrinterPort::write_queue(std::size_t line_start, std::string_view more) {
     std::size_t done = 0;
-    const int failure = send(done);
+    const int failure = send(more, done);
     if (failure == 0) {
         queue_.clear();
         return 0;
@@ -156,7 +164,9 @@ int PrinterPort::write_queue(std::size_t line_start) {
         }
         done = line_start;
     }
-    // The lines before stay queued; the line being sent is taken back.
+    // The lines before stay queued (now copied, if they were only in `more`); the line
+    // being sent is taken back.
+    if (line_start > queue_.size()) queue_.append(more.substr(0, line_start - queue_.size()));
     queue_.resize(line_start);
     queue_.erase(0, done);
     return failure;
@@ -245,11 +255,15 @@ void PrinterPort::print_lines(std::string_view bytes, std::span<const std::uint3
             ++next_line;
             continue;
         }
-        queue_.append(bytes.substr(from, start - from));
-        if (queue_.size() >= kWriteSize) {
-            // The run's last line is the one being sent when the write fails.
+        const std::string_view run = bytes.substr(from, start - from);
+        if (queued + run.size() < kWriteSize) {
+            // The run ends before the queue is full: it waits in the queue.
+            queue_.append(run);
+        } else {
+            // The run fills the queue: it is written after the queue, straight from the
+            // caller's bytes. Its last line is the one being sent when the write fails.
             const std::size_t last_start = queued + ((last - 1 == first ? from : ends[last - 2]) - from);
-            if (const int failure = write_queue(last_start)) {
+            if (const int failure = write_queue(last_start, run)) {
                 lines_sent_ += static_cast<long>(last - 1 - first);
                 next_line = last - 1;
                 raise_error(failure);

@@ -24,6 +24,7 @@
 #include <sys/types.h>
 
 struct statvfs;
+struct iovec;
 
 class PrinterPort {
 public:
@@ -77,8 +78,8 @@ public:
     void inject_fault(int code, long at_line, int times = 1);
     long lines_sent() const { return lines_sent_; }
 
-    // Test seam: the system call that writes to the opened file (::write by default).
-    using Writer = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
+    // Test seam: the system call that writes to the opened file (::writev by default).
+    using Writer = std::function<ssize_t(int fd, const iovec* pieces, int count)>;
     void set_writer(Writer w) { writer_ = std::move(w); }
     // Test seam: how the port asks for its file system's free space (::fstatvfs by default).
     using SpaceProbe = std::function<int(int fd, struct statvfs* out)>;
@@ -86,13 +87,14 @@ public:
 
 private:
     void queue_text(std::string_view bytes);
-    // Writes the queue. `line_start` is where the line being sent begins in it. Returns 0,
-    // or the error code when the write failed: then the queue holds the unwritten lines
+    // Writes the queue and after it `more`, bytes of the caller's that were not copied into
+    // the queue. `line_start` is where the line being sent begins in the two. Returns 0, or
+    // the error code when the write failed: then the queue holds the unwritten lines
     // before that line.
-    int write_queue(std::size_t line_start);
-    // Sends the whole queue, waiting while the port is busy; the error code or 0, and in
-    // `done` how much went out.
-    int send(std::size_t& done);
+    int write_queue(std::size_t line_start, std::string_view more = {});
+    // Sends the whole queue and `more`, waiting while the port is busy; the error code or
+    // 0, and in `done` how much went out.
+    int send(std::string_view more, std::size_t& done);
     // Whether `bytes` more leave the file system's reserve untouched.
     bool room_for(std::size_t bytes) const;
 

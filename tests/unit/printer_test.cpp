@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "printer/printer_codes.h"
@@ -87,18 +88,41 @@ TEST_F(Port, AnInjectedFaultFailsOneLineWhichARetrySends) {
 
 // A disk that fills up: the writes fail (after `partial` bytes of the first one) while
 // `failing` is set, like a printer out of paper until someone puts paper in.
+// Writes no more than `n` bytes of the pieces, as a short write does.
+ssize_t write_at_most(int fd, const iovec* pieces, int count, std::size_t n) {
+    std::vector<iovec> cut;
+    for (int i = 0; i < count && n > 0; ++i) {
+        cut.push_back({pieces[i].iov_base, std::min(n, pieces[i].iov_len)});
+        n -= cut.back().iov_len;
+    }
+    return ::writev(fd, cut.data(), static_cast<int>(cut.size()));
+}
+
 struct FullDisk {
     bool failing = false;
-    std::size_t partial = 0;
+    std::size_t partial = 0;       // what the first failing write still takes
+    std::size_t short_writes = 0;  // when not 0, the most any write takes
+    std::size_t capacity = 0;      // when not 0, the file fills the disk at this size
     int failures = 0;
     PrinterPort::Writer writer() {
-        return [this](int fd, const void* data, std::size_t size) -> ssize_t {
-            if (!failing) return ::write(fd, data, size);
+        return [this](int fd, const iovec* pieces, int count) -> ssize_t {
+            std::size_t room = short_writes > 0 ? short_writes : SIZE_MAX;
+            if (!failing && capacity > 0) {
+                struct stat st {};
+                ::fstat(fd, &st);
+                room = std::min(room, capacity - std::min(capacity, static_cast<std::size_t>(st.st_size)));
+                if (room == 0) {
+                    ++failures;
+                    errno = ENOSPC;
+                    return -1;
+                }
+            }
+            if (!failing) return write_at_most(fd, pieces, count, room);
             ++failures;
             if (partial > 0) {
-                const std::size_t n = std::min(partial, size);
+                const std::size_t n = partial;
                 partial = 0;
-                return ::write(fd, data, n);
+                return write_at_most(fd, pieces, count, n);
             }
             errno = ENOSPC;
             return -1;
@@ -181,43 +205,65 @@ TEST_F(Port, ClosingWhileTheDiskIsFullKeepsWhatWasWritten) {
 }
 
 // Lines handed over as blocks of CR LF bytes against the same lines one by one: the same
-// file, the same faults at the same lines, each failed line sent again once.
+// file, the same faults at the same lines, each failed line sent again once. Blocks are
+// written from the caller's bytes after the queue, so short and partial writes at odd
+// byte counts check where each write goes on.
 TEST_F(Port, LinesSentAsBlocksGoOutAsOneByOne) {
     std::vector<std::string> lines = numbered_lines(4000);
     lines[5] = std::string(150, 'w');  // wider than the printer: broken as print_line breaks it
     lines[6] = "";
-    struct Setup { const char* what; long fault_line; int fault_times; std::size_t fail_from, partial; };
+    for (std::size_t i = 0; i < lines.size(); i += 37) lines[i] += std::string(i % 23, '+');  // uneven lengths
+    struct Setup {
+        const char* what;
+        long fault_line;
+        int fault_times;
+        std::size_t capacity, short_writes;
+    };
     const Setup setups[] = {
         {"no fault", 0, 0, 0, 0},
         {"injected fault, twice", 1500, 2, 0, 0},
         {"injected fault on the first line", 1, 1, 0, 0},
-        {"full disk", 0, 0, 700, 0},
-        {"full disk after part of a write", 0, 0, 2100, 12345},
+        {"injected fault on the first line of a block", 257, 1, 0, 0},
+        {"injected fault near the first write", 953, 1, 0, 0},
+        {"full disk", 0, 0, 48311, 0},
+        {"full disk in the middle of a block", 0, 0, 144901, 0},
+        {"full disk one byte after a write", 0, 0, 65537 + 69, 0},
+        {"port taking 997 bytes a write", 0, 0, 0, 997},
+        {"port taking 4099 bytes a write, then a full disk", 0, 0, 200003, 4099},
+        {"injected fault and a full disk", 2222, 1, 100001, 0},
     };
-    struct Outcome { std::string file; int faults; long sent; };
+    struct Outcome {
+        std::string file;
+        std::vector<std::pair<int, long>> faults;  // code, lines sent before it
+        long sent;
+    };
     auto send = [&](const Setup& s, std::size_t block) {
         std::filesystem::remove(dir / "LPT1.PRN");
         PrinterPort port{dir / "LPT1.PRN"};
         port.set_width(140);
+        port.set_timeout(std::chrono::milliseconds(200));  // a file is never busy: a write of nothing is a fault
         FullDisk disk;
+        disk.short_writes = s.short_writes;
+        disk.capacity = s.capacity;
         port.set_writer(disk.writer());
         if (s.fault_times > 0) port.inject_fault(27, s.fault_line, s.fault_times);
-        int faults = 0;
+        std::vector<std::pair<int, long>> faults;
         auto retrying = [&](auto&& step) {
             for (;;) {
                 try {
                     step();
                     return;
-                } catch (const RuntimeError&) {
-                    if (++faults == 3) disk.failing = false;
+                } catch (const RuntimeError& e) {
+                    faults.emplace_back(e.code, port.lines_sent());
+                    if (e.code == err::DeviceFault && disk.failures == 3) disk.capacity = 0;  // paper in
+                    if (faults.size() > 20) {
+                        ADD_FAILURE() << "the retries never end";
+                        return;
+                    }
                 }
             }
         };
         for (std::size_t at = 0; at < lines.size(); at += block) {
-            if (s.fail_from > 0 && at <= s.fail_from && s.fail_from < at + block) {
-                disk.failing = true;
-                disk.partial = s.partial;
-            }
             if (block == 1) {
                 retrying([&] { port.print_line(lines[at]); });
                 continue;
@@ -230,16 +276,21 @@ TEST_F(Port, LinesSentAsBlocksGoOutAsOneByOne) {
             }
             std::size_t next = 0;
             retrying([&] { port.print_lines(bytes, ends, next); });
+            bytes.assign(bytes.size(), '#');  // the caller's buffer is used again at once
         }
-        port.finish();
+        retrying([&] { port.finish(); });
         const long sent = port.lines_sent();
         port.close();
         return Outcome{read_file(dir / "LPT1.PRN"), faults, sent};
     };
+    std::vector<std::string> broken = lines;
+    broken[5] = std::string(140, 'w') + "\r\n" + std::string(10, 'w');
+    const std::string printed = as_printed(broken);
     for (const Setup& s : setups) {
         SCOPED_TRACE(s.what);
         const Outcome one = send(s, 1);
-        EXPECT_EQ(one.faults, s.fault_times + (s.fail_from > 0 ? 3 : 0));
+        EXPECT_EQ(one.file, printed);
+        EXPECT_EQ(one.faults.size(), static_cast<std::size_t>(s.fault_times + (s.capacity > 0 ? 3 : 0)));
         for (std::size_t block : {7, 256, 4000}) {
             SCOPED_TRACE(block);
             const Outcome blocks = send(s, block);
