@@ -203,8 +203,8 @@ void BM_TableTaxesAlone(benchmark::State& state) {
 BENCHMARK(BM_TableTaxesAlone)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // In one run: the print of the 0 - 1,000,000 table to a file (as the user starts it), one
-// plain write of the same bytes to a new file, and the compute of its rows alone on the
-// same number of worker threads; the print against the larger of the two is what counts.
+// plain write of the same bytes to a new file, and the compute of its rows alone with a
+// worker on every usable core; the print against the larger of the two is what counts.
 // Medians over the iterations; the iteration time is the print's.
 void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
     Scratch scratch;
@@ -251,16 +251,19 @@ void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
     if (fs::file_size(scratch.printout()) != bytes.size()) state.SkipWithError("the printouts differ in size");
     const double print_ms = 1000 * median(print), write_ms = 1000 * median(write);
     const double compute_ms = 1000 * median(compute), taxes_ms = 1000 * median(taxes);
+    const double floor_ms = std::max(write_ms, compute_ms);
     state.counters["workers"] = workers;
+    state.counters["print/max"] = print_ms / floor_ms;
     state.counters["print_ms"] = print_ms;
     state.counters["write_ms"] = write_ms;
     state.counters["compute_ms"] = compute_ms;
     state.counters["taxes_ms"] = taxes_ms;
     state.counters["print/write"] = print_ms / write_ms;
     state.counters["print/compute"] = print_ms / compute_ms;
-    std::printf("table 0-1,000,000 on %u workers: print %.1f ms, raw write %.1f ms, compute %.1f ms (taxes alone %.1f ms); "
-                "print/write %.2f, print/compute %.2f\n",
-                workers, print_ms, write_ms, compute_ms, taxes_ms, print_ms / write_ms, print_ms / compute_ms);
+    std::printf("table 0-1,000,000 on %u cores (print: %u workers and the writer): print %.1f ms, raw write %.1f ms, "
+                "compute %.1f ms (taxes alone %.1f ms); print/write %.2f, print/compute %.2f, print/max %.2f\n",
+                workers, tables::default_workers(), print_ms, write_ms, compute_ms, taxes_ms, print_ms / write_ms,
+                print_ms / compute_ms, print_ms / floor_ms);
 }
 BENCHMARK(BM_PrintAgainstWriteAndCompute)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 

@@ -1,5 +1,4 @@
 // brixo95 calc: one payroll case per CSV row, computed as the net pay form computes it.
-#include <sched.h>
 
 #include <CLI/CLI.hpp>
 #include <deque>
@@ -14,6 +13,7 @@
 #include "cli/csv.h"
 #include "cli/records.h"
 #include "cli/settings.h"
+#include "tables/wage_rows.h"
 
 namespace fs = std::filesystem;
 
@@ -100,12 +100,6 @@ void compute_batch(Batch& b, const ColumnPlan& plan, const RowWriter& proto, con
     }
 }
 
-unsigned usable_cores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return static_cast<unsigned>(CPU_COUNT(&set));
-}
-
 // Reads, computes and writes every row; returns whether any row was refused.
 bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData& m) {
     CsvReader reader(in);
@@ -120,7 +114,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData&
     write_output(io.out, text);
 
     // Batches computed on every usable core while the next ones are read; written in order.
-    const unsigned cores = usable_cores();
+    const unsigned cores = tables::usable_cores();
     const std::size_t window = 2 * cores;
     std::deque<std::pair<std::unique_ptr<Batch>, std::future<void>>> running;
     std::vector<std::unique_ptr<Batch>> spare;

@@ -19,8 +19,12 @@
 
 namespace {
 
-// Lines are written once this many bytes are queued.
-constexpr std::size_t kWriteSize = 1 << 16;
+// The pieces one write gathers at most.
+constexpr int kMaxPieces = 64;
+
+// A caller's buffer with at least this many bytes left to queue is taken over rather than
+// copied.
+constexpr std::size_t kAdoptSize = 1 << 14;
 
 // The space a printout leaves free on its file system: 1 % of it, at most 256 MB.
 constexpr std::uint64_t kMaxReserve = std::uint64_t{256} << 20;
@@ -99,6 +103,7 @@ void PrinterPort::open() {
     }
     struct stat st {};
     on_disk_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    write_size_ = on_disk_ ? kFileWriteSize : kDeviceWriteSize;
     begin_ = on_disk_ ? ::lseek(fd_, 0, SEEK_END) : -1;
     column_ = 0;
     queue_.clear();
@@ -124,11 +129,12 @@ int PrinterPort::send(std::string_view more, std::size_t& done) {
     Clock::time_point deadline = Clock::now() + timeout_;
     while (done < total) {
         // What is left of the queue, then what is left of `more`.
-        iovec pieces[2];
+        iovec pieces[kMaxPieces];
         int count = 0;
-        if (done < queue_.size()) pieces[count++] = {queue_.data() + done, queue_.size() - done};
+        if (done < queue_.size()) count = queue_.pieces(done, pieces, kMaxPieces - 1);
+        const bool whole_queue = done >= queue_.size() || static_cast<std::size_t>(count) >= queue_.piece_count();
         const std::size_t in_more = done > queue_.size() ? done - queue_.size() : 0;
-        if (in_more < more.size())
+        if (whole_queue && in_more < more.size())
             pieces[count++] = {const_cast<char*>(more.data() + in_more), more.size() - in_more};
         const ssize_t n = writer_ ? writer_(fd_, pieces, count) : ::writev(fd_, pieces, count);
         if (n > 0) {
@@ -167,8 +173,8 @@ int PrinterPort::write_queue(std::size_t line_start, std::string_view more) {
     // The lines before stay queued (now copied, if they were only in `more`); the line
     // being sent is taken back.
     if (line_start > queue_.size()) queue_.append(more.substr(0, line_start - queue_.size()));
-    queue_.resize(line_start);
-    queue_.erase(0, done);
+    queue_.truncate(line_start);
+    queue_.drop_front(done);
     return failure;
 }
 
@@ -210,7 +216,7 @@ void PrinterPort::queue_text(std::string_view bytes) {
         column_ += static_cast<int>(n);
         i += n;
         if (column_ >= width_ && i < bytes.size()) {
-            queue_ += "\r\n";
+            queue_.append("\r\n");
             column_ = 0;
         }
     }
@@ -224,46 +230,58 @@ void PrinterPort::print_line(std::string_view bytes) {
     open();
     const std::size_t line_start = queue_.size();
     queue_text(bytes);
-    queue_ += "\r\n";
+    queue_.append("\r\n");
     column_ = 0;
-    if (queue_.size() >= kWriteSize) {
+    if (queue_.size() >= write_size_) {
         if (const int failure = write_queue(line_start)) raise_error(failure);
     }
     ++lines_sent_;
 }
 
 void PrinterPort::print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line) {
+    send_lines(bytes, nullptr, ends, next_line);
+}
+
+void PrinterPort::print_lines(std::string& buffer, std::span<const std::uint32_t> ends, std::size_t& next_line) {
+    send_lines(buffer, &buffer, ends, next_line);
+}
+
+void PrinterPort::send_lines(std::string_view bytes, std::string* owner, std::span<const std::uint32_t> ends,
+                             std::size_t& next_line) {
     open();
+    // The caller's bytes from `held` to the run being looked at count as queued; they are
+    // written straight from the caller's buffer, or queued at the end of the call.
+    std::size_t held = next_line == 0 ? 0 : ends[next_line - 1];
     while (next_line < ends.size()) {
         // A run of lines that need nothing of print_line's own (no fault due, none wider
-        // than the printer) goes into the queue at once, up to the line that fills it.
+        // than the printer) is queued at once, up to the line that fills the queue.
         const std::size_t first = next_line;
         const std::size_t from = first == 0 ? 0 : ends[first - 1];
         const long fault_at = fault_times_ > 0 && fault_line_ > lines_sent_
                                   ? static_cast<long>(first) + (fault_line_ - lines_sent_ - 1)
                                   : -1;
-        const std::size_t queued = queue_.size();
+        const std::size_t queued = queue_.size() + (from - held);
         std::size_t last = first;  // one past the run
         std::size_t start = from;  // of line `last`
         while (last < ends.size() && static_cast<long>(last) != fault_at &&
-               ends[last] - start - 2 <= static_cast<std::size_t>(width_) && queued + (start - from) < kWriteSize) {
+               ends[last] - start - 2 <= static_cast<std::size_t>(width_) && queued + (start - from) < write_size_) {
             start = ends[last];
             ++last;
         }
         if (last == first) {
+            queue_.append(bytes.substr(held, from - held));
+            held = ends[first];
             print_line(bytes.substr(from, ends[first] - from - 2));
             ++next_line;
             continue;
         }
-        const std::string_view run = bytes.substr(from, start - from);
-        if (queued + run.size() < kWriteSize) {
-            // The run ends before the queue is full: it waits in the queue.
-            queue_.append(run);
-        } else {
+        if (queued + (start - from) >= write_size_) {
             // The run fills the queue: it is written after the queue, straight from the
             // caller's bytes. Its last line is the one being sent when the write fails.
-            const std::size_t last_start = queued + ((last - 1 == first ? from : ends[last - 2]) - from);
-            if (const int failure = write_queue(last_start, run)) {
+            const std::size_t last_start = queue_.size() + ((last - 1 == first ? from : ends[last - 2]) - held);
+            const int failure = write_queue(last_start, bytes.substr(held, start - held));
+            held = start;
+            if (failure) {
                 lines_sent_ += static_cast<long>(last - 1 - first);
                 next_line = last - 1;
                 raise_error(failure);
@@ -271,5 +289,12 @@ void PrinterPort::print_lines(std::string_view bytes, std::span<const std::uint3
         }
         lines_sent_ += static_cast<long>(last - first);
         next_line = last;
+    }
+    // What is left waits in the queue: a large rest in the caller's own buffer, taken over.
+    const std::size_t end = ends.empty() ? held : ends.back();
+    if (owner != nullptr && end - held >= kAdoptSize && end == owner->size()) {
+        queue_.adopt(*owner, held);
+    } else {
+        queue_.append(bytes.substr(held, end - held));
     }
 }

@@ -23,11 +23,19 @@
 
 #include <sys/types.h>
 
+#include "printer/print_queue.h"
+
 struct statvfs;
 struct iovec;
 
 class PrinterPort {
 public:
+    // Lines are written once this many bytes are queued: to a file in large pieces, since
+    // every write costs, the more so when it ends inside a page; to a FIFO or a device in
+    // pieces a slow printer takes in a few seconds.
+    static constexpr std::size_t kFileWriteSize = std::size_t{1} << 20;
+    static constexpr std::size_t kDeviceWriteSize = std::size_t{1} << 16;
+
     explicit PrinterPort(std::filesystem::path file = "LPT1.PRN") : path_(std::move(file)) {}
     ~PrinterPort() { close(); }
     PrinterPort(const PrinterPort&) = delete;
@@ -61,6 +69,10 @@ public:
     // sent and moves on as lines go out, so after a fault (thrown as print_line throws) a
     // retry with the same arguments goes on with the failed line.
     void print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line);
+    // The same from a buffer of the caller's that the port may take over instead of
+    // copying what it keeps queued: after a call that returns, `buffer` may hold another,
+    // emptied buffer (with room) for the caller's next lines. After a fault it is as it was.
+    void print_lines(std::string& buffer, std::span<const std::uint32_t> ends, std::size_t& next_line);
 
     // Told when a printout ends (close() after it was opened) which bytes of the file it
     // added, with the name the printout was given. Not told when a signal ends the program.
@@ -97,12 +109,15 @@ private:
     int send(std::string_view more, std::size_t& done);
     // Whether `bytes` more leave the file system's reserve untouched.
     bool room_for(std::size_t bytes) const;
+    void send_lines(std::string_view bytes, std::string* owner, std::span<const std::uint32_t> ends,
+                    std::size_t& next_line);
 
     std::filesystem::path path_;
     int fd_ = -1;
     bool on_disk_ = false;  // a regular file: it takes from the file system's space
+    std::size_t write_size_ = kDeviceWriteSize;
     std::chrono::milliseconds timeout_{10000};
-    std::string queue_;
+    PrintQueue queue_;
     int width_ = 80;
     int column_ = 0;
     long lines_sent_ = 0;

@@ -132,17 +132,28 @@ unsigned usable_cores() {
     return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
 }
 
+unsigned default_workers() {
+    // On few cores the rows are the work and every core computes them; the reader writes
+    // its blocks in between. On many, writing the blocks takes as long as computing them,
+    // and a writer that has to share its core with the workers falls far behind: it keeps
+    // a core of its own.
+    constexpr unsigned kCoresForOwnWriter = 8;
+    const unsigned cores = usable_cores();
+    return cores >= kCoresForOwnWriter ? cores - 1 : cores;
+}
+
 WageRowFeed::WageRowFeed(const PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
                          PageLayout layout, unsigned workers, RowTextMaker row_text)
     : inputs_(payroll::wage_tax_inputs_of(inputs)), layout_(std::move(layout)), row_text_(std::move(row_text)),
       next_bound_(first_bound),
       step_(step), to_(to), last_bound_(last_bound) {
-    const std::size_t count = std::min<std::size_t>(workers == 0 ? usable_cores() : workers, 64);
+    const std::size_t count = std::min<std::size_t>(workers == 0 ? default_workers() : workers, 64);
     window_ = std::max<std::size_t>(8, 4 * count);
     {
         std::lock_guard lock(mutex_);
         while (!all_launched_ && pending_.size() < window_) launch();
     }
+    work_waiting_.notify_all();
     // A short table needs no more workers than it has chunks.
     for (std::size_t i = 0; i < std::min(count, pending_.size()); ++i) workers_.emplace_back(&WageRowFeed::work, this);
 }
@@ -182,7 +193,6 @@ void WageRowFeed::launch() {
     next_size_ = std::min(2 * next_size_, kMaxRowsPerChunk);
     queued_.push_back(chunk.get());
     pending_.push_back(std::move(chunk));
-    work_waiting_.notify_one();
 }
 
 void WageRowFeed::work() {
@@ -197,7 +207,8 @@ void WageRowFeed::work() {
         compute(*chunk, row_text.get());
         lock.lock();
         chunk->done = true;
-        chunk_done_.notify_all();
+        // Only the block next() waits for is worth a wake-up.
+        if (reader_waiting_ && chunk == pending_.front().get()) chunk_done_.notify_one();
     }
 }
 
@@ -226,12 +237,20 @@ void WageRowFeed::compute(Chunk& chunk, RowText* row_text) {
 WageBlock WageRowFeed::next() {
     std::unique_lock lock(mutex_);
     if (current_) spare_.push_back(std::move(current_));
-    chunk_done_.wait(lock, [&] { return pending_.front()->done; });
+    if (!pending_.front()->done) {
+        reader_waiting_ = true;
+        chunk_done_.wait(lock, [&] { return pending_.front()->done; });
+        reader_waiting_ = false;
+    }
     current_ = std::move(pending_.front());
     pending_.pop_front();
-    if (!all_launched_) launch();
-    const Chunk& c = *current_;
-    return {c.text, c.line_ends, c.last_wage_tax, c.ends_table};
+    // The queue is refilled in batches, so that idle workers are woken a few times per
+    // window rather than once per block.
+    if (!all_launched_ && pending_.size() <= window_ / 2) {
+        while (!all_launched_ && pending_.size() < window_) launch();
+        work_waiting_.notify_all();
+    }
+    return {current_->text, &current_->text, current_->line_ends, current_->last_wage_tax, current_->ends_table};
 }
 
 }  // namespace tables

@@ -1,7 +1,7 @@
 #pragma once
 // The rows of a wage tax table: 28 wage taxes per bracket bound and the lines they fill.
-// Rows are computed ahead, in blocks of rows, by worker threads (as many as the cores the
-// program may run on) and handed out in order as finished printer bytes, page breaks and
+// Rows are computed ahead, in blocks of rows, by worker threads (about as many as the cores
+// the program may run on) and handed out in order as finished printer bytes, page breaks and
 // headings included, so printing runs at the pace of the printer port rather than of the
 // passes.
 #include <array>
@@ -39,6 +39,9 @@ void append_printed_row(std::string& out, std::vector<std::uint32_t>& line_ends,
 
 // The cores this process may run on (its CPU affinity), at least 1.
 unsigned usable_cores();
+// The workers a feed starts by default: one per usable core, but one core left to the
+// reader of the blocks on a machine of many.
+unsigned default_workers();
 
 // What comes between the pages of a printed table.
 struct PageLayout {
@@ -49,6 +52,7 @@ struct PageLayout {
 
 struct WageBlock {
     std::string_view bytes;                    // printer lines, each ending in CR LF
+    std::string* buffer;                       // holding them; may be swapped for another until next()
     std::span<const std::uint32_t> line_ends;  // offset just past each line's CR LF
     double last_wage_tax;                      // the block's last row, its last pass
     bool last;                                 // the table ends with this block
@@ -76,7 +80,7 @@ public:
     // last_bound). `inputs` holds the table's inputs (table kind, pay period and count,
     // Freibetrag, age relief, pension payments). The first block holds one row, the next
     // ones twice as many up to a few hundred, so the printer starts at once. `workers` 0:
-    // one per usable core. `row_text` empty: the printed rows (append_printed_row).
+    // default_workers(). `row_text` empty: the printed rows (append_printed_row).
     WageRowFeed(const PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
                 PageLayout layout = {}, unsigned workers = 0, RowTextMaker row_text = {});
     ~WageRowFeed();
@@ -112,8 +116,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable work_waiting_;  // to the workers: a chunk is queued, or closing
-    std::condition_variable chunk_done_;    // to next(): a chunk is computed
+    std::condition_variable chunk_done_;    // to next(): the block it waits for is computed
     bool closing_ = false;
+    bool reader_waiting_ = false;  // next() waits for the front block
     std::deque<std::unique_ptr<Chunk>> pending_;  // in table order
     std::deque<Chunk*> queued_;                   // not yet taken by a worker
     std::vector<std::unique_ptr<Chunk>> spare_;   // handed out, for reuse

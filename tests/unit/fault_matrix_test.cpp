@@ -646,15 +646,16 @@ TEST_F(FaultMatrix, APrinterFifoWithoutAReaderIsATimeOutNotAHang) {
 // A table that would fill the disk stops out of paper before the file system's reserve;
 // W after space was made prints on without a loss, A keeps the whole lines printed.
 TEST_F(FaultMatrix, ATableThatWouldFillTheDiskStopsOutOfPaper) {
-    const std::string to_print = "{Down}{Down}{Down}{Enter}1{Enter}4000{Enter}9000{Enter}D";
+    const std::string to_print = "{Down}{Down}{Down}{Enter}1{Enter}4000{Enter}45000{Enter}D";
     const std::string paper = fault_free(to_print + kQuit);
-    ASSERT_GT(paper.size(), 200000u) << "more than a few writes of the port";
+    constexpr std::uint64_t kWrite = PrinterPort::kFileWriteSize;
+    ASSERT_GT(paper.size(), 3 * kWrite) << "more than a few writes of the port";
     constexpr std::uint64_t kSize = std::uint64_t{1} << 30;
     for (const Answer answer : {Answer::Retry, Answer::Abandon}) {
         SCOPED_TRACE(answer == Answer::Retry ? "W" : "A");
         fs::remove_all(lpt);
         ProgramRun r(dir);
-        std::uint64_t free = kSize / 100 + 100000;  // the reserve and room for about one write
+        std::uint64_t free = kSize / 100 + kWrite * 3 / 2;  // the reserve and room for about one write
         r.p.printer.set_space_probe([&](int fd, struct statvfs* out) {
             struct stat st {};
             ::fstat(fd, &st);
@@ -669,7 +670,7 @@ TEST_F(FaultMatrix, ATableThatWouldFillTheDiskStopsOutOfPaper) {
         r.at(reply, [&] { EXPECT_TRUE(r.hint().starts_with(" Kein Papier im Drucker !  ")) << r.hint(); });
         r.at(reply + 1, [&] {
             EXPECT_TRUE(r.hint().starts_with("             <A> ==>  Abbruch")) << r.hint();
-            EXPECT_LE(read_file(lpt).size(), 100000u);
+            EXPECT_LE(read_file(lpt).size(), kWrite * 3 / 2);
             if (answer == Answer::Retry) free = kSize;
         });
         r.then(kQuit);

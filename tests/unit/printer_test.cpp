@@ -136,6 +136,9 @@ std::vector<std::string> numbered_lines(int n) {
     return lines;
 }
 
+// How many of numbered_lines' lines (about 70 bytes each) fill the port's write size for a file.
+constexpr int kLinesPerWrite = static_cast<int>(PrinterPort::kFileWriteSize / 70);
+
 std::string as_printed(const std::vector<std::string>& lines) {
     std::string all;
     for (const std::string& l : lines) all += l + "\r\n";
@@ -145,7 +148,7 @@ std::string as_printed(const std::vector<std::string>& lines) {
 TEST_F(Port, AFailingWriteLosesAndDoublesNoLineWhenTheLineIsSentAgain) {
     // The write fails with nothing written, or after part of the queue; each failed line
     // is sent again, as the handler's retry does, until the disk has room again.
-    const std::vector<std::string> lines = numbered_lines(3000);
+    const std::vector<std::string> lines = numbered_lines(3 * kLinesPerWrite);
     for (const std::size_t partial : {std::size_t{0}, std::size_t{12345}, std::size_t{69 * 7}}) {
         SCOPED_TRACE(partial);
         std::filesystem::remove(dir / "LPT1.PRN");
@@ -153,7 +156,7 @@ TEST_F(Port, AFailingWriteLosesAndDoublesNoLineWhenTheLineIsSentAgain) {
         port.set_writer(disk.writer());
         int faults = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i == 700) {
+            if (i == kLinesPerWrite * 3 / 4) {  // before the first write
                 disk.failing = true;
                 disk.partial = partial;
             }
@@ -206,10 +209,11 @@ TEST_F(Port, ClosingWhileTheDiskIsFullKeepsWhatWasWritten) {
 
 // Lines handed over as blocks of CR LF bytes against the same lines one by one: the same
 // file, the same faults at the same lines, each failed line sent again once. Blocks are
-// written from the caller's bytes after the queue, so short and partial writes at odd
-// byte counts check where each write goes on.
+// written from the caller's bytes after the queue, or their rest taken over as they are,
+// so short and partial writes at odd byte counts check where each write goes on.
 TEST_F(Port, LinesSentAsBlocksGoOutAsOneByOne) {
-    std::vector<std::string> lines = numbered_lines(4000);
+    constexpr std::size_t W = PrinterPort::kFileWriteSize;
+    std::vector<std::string> lines = numbered_lines(4 * kLinesPerWrite + kLinesPerWrite / 4);
     lines[5] = std::string(150, 'w');  // wider than the printer: broken as print_line breaks it
     lines[6] = "";
     for (std::size_t i = 0; i < lines.size(); i += 37) lines[i] += std::string(i % 23, '+');  // uneven lengths
@@ -221,23 +225,23 @@ TEST_F(Port, LinesSentAsBlocksGoOutAsOneByOne) {
     };
     const Setup setups[] = {
         {"no fault", 0, 0, 0, 0},
-        {"injected fault, twice", 1500, 2, 0, 0},
+        {"injected fault, twice", kLinesPerWrite * 3 / 2, 2, 0, 0},
         {"injected fault on the first line", 1, 1, 0, 0},
         {"injected fault on the first line of a block", 257, 1, 0, 0},
-        {"injected fault near the first write", 953, 1, 0, 0},
-        {"full disk", 0, 0, 48311, 0},
-        {"full disk in the middle of a block", 0, 0, 144901, 0},
-        {"full disk one byte after a write", 0, 0, 65537 + 69, 0},
+        {"injected fault near the first write", kLinesPerWrite + 17, 1, 0, 0},
+        {"full disk", 0, 0, W * 3 / 4 - 841, 0},
+        {"full disk in the middle of a block", 0, 0, 2 * W + W / 5 + 13, 0},
+        {"full disk one byte after a write", 0, 0, W + 1 + 69, 0},
         {"port taking 997 bytes a write", 0, 0, 0, 997},
-        {"port taking 4099 bytes a write, then a full disk", 0, 0, 200003, 4099},
-        {"injected fault and a full disk", 2222, 1, 100001, 0},
+        {"port taking 4099 bytes a write, then a full disk", 0, 0, 3 * W + 3395, 4099},
+        {"injected fault and a full disk", 2 * kLinesPerWrite + 222, 1, 3 * W / 2 + 2, 0},
     };
     struct Outcome {
         std::string file;
         std::vector<std::pair<int, long>> faults;  // code, lines sent before it
         long sent;
     };
-    auto send = [&](const Setup& s, std::size_t block) {
+    auto send = [&](const Setup& s, std::size_t block, bool lend_buffer) {
         std::filesystem::remove(dir / "LPT1.PRN");
         PrinterPort port{dir / "LPT1.PRN"};
         port.set_width(140);
@@ -275,8 +279,13 @@ TEST_F(Port, LinesSentAsBlocksGoOutAsOneByOne) {
                 ends.push_back(static_cast<std::uint32_t>(bytes.size()));
             }
             std::size_t next = 0;
-            retrying([&] { port.print_lines(bytes, ends, next); });
-            bytes.assign(bytes.size(), '#');  // the caller's buffer is used again at once
+            if (lend_buffer) {
+                // The port may take the buffer over and hand back another one.
+                retrying([&] { port.print_lines(bytes, ends, next); });
+            } else {
+                retrying([&] { port.print_lines(std::string_view(bytes), ends, next); });
+            }
+            bytes.assign(bytes.size() + 100, '#');  // the caller's buffer is used again at once
         }
         retrying([&] { port.finish(); });
         const long sent = port.lines_sent();
@@ -288,15 +297,17 @@ TEST_F(Port, LinesSentAsBlocksGoOutAsOneByOne) {
     const std::string printed = as_printed(broken);
     for (const Setup& s : setups) {
         SCOPED_TRACE(s.what);
-        const Outcome one = send(s, 1);
+        const Outcome one = send(s, 1, false);
         EXPECT_EQ(one.file, printed);
         EXPECT_EQ(one.faults.size(), static_cast<std::size_t>(s.fault_times + (s.capacity > 0 ? 3 : 0)));
-        for (std::size_t block : {7, 256, 4000}) {
-            SCOPED_TRACE(block);
-            const Outcome blocks = send(s, block);
-            EXPECT_EQ(blocks.file, one.file);
-            EXPECT_EQ(blocks.faults, one.faults);
-            EXPECT_EQ(blocks.sent, one.sent);
+        for (std::size_t block : {7, 256, 4000, 40000}) {
+            for (bool lend : {false, true}) {
+                SCOPED_TRACE(testing::Message() << block << (lend ? " lines a block, buffers lent" : " lines a block"));
+                const Outcome blocks = send(s, block, lend);
+                EXPECT_EQ(blocks.file, one.file);
+                EXPECT_EQ(blocks.faults, one.faults);
+                EXPECT_EQ(blocks.sent, one.sent);
+            }
         }
     }
 }
@@ -448,14 +459,16 @@ TEST_F(Port, PrintingLeavesAReserveOnTheFileSystemAndStopsOutOfPaperBeforeIt) {
 }
 
 TEST_F(Port, AFullTableStopsOutOfPaperAtTheLineThatWouldEatIntoTheReserve) {
-    port.set_space_probe(file_system(std::uint64_t{1} << 30, (std::uint64_t{1} << 30) / 100 + 100000));
-    const std::vector<std::string> lines = numbered_lines(5000);
+    const std::uint64_t room = PrinterPort::kFileWriteSize * 3 / 2;  // one write fits, the next one not
+    port.set_space_probe(file_system(std::uint64_t{1} << 30, (std::uint64_t{1} << 30) / 100 + room));
+    const std::vector<std::string> lines = numbered_lines(3 * kLinesPerWrite);
     std::size_t sent = 0;
     int failure = 0;
     for (; sent < lines.size() && failure == 0; ++sent) failure = code_of_failure([&] { port.print_line(lines[sent]); });
     EXPECT_EQ(failure, err::OutOfPaper);
     const std::string printed = read_file(dir / "LPT1.PRN");
-    EXPECT_LE(printed.size(), 100000u);
+    EXPECT_GE(printed.size(), PrinterPort::kFileWriteSize);
+    EXPECT_LE(printed.size(), room);
     EXPECT_EQ(as_printed(lines).substr(0, printed.size()), printed) << "whole lines, in order";
 }
 
