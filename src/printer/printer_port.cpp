@@ -189,7 +189,7 @@ void PrinterPort::close() {
     const off_t end = ::lseek(fd_, 0, SEEK_END);
     ::close(fd_);
     fd_ = -1;
-    queue_.clear();
+    queue_ = PrintQueue{};  // its buffers too: a printout's memory goes with it
     std::erase(open_ports(), this);
     if (hook_ && !g_leaving && begin_ >= 0 && end > begin_) {
         try {
