@@ -4,6 +4,7 @@
 // computing its rows alone; and the cost of the keyboard poll.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -89,16 +90,20 @@ void BM_PrintMonthlyTable(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintMonthlyTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The printout's lines, made once by printing the table.
-std::vector<std::string> table_lines() {
+// The printout's bytes, made once by printing the table.
+std::string table_bytes() {
     Scratch scratch;
     HeadlessConsole con;
     Program p(con, scratch.dir);
     prepare(p);
     print_monthly_table(con, p);
-    const std::string bytes = slurp(scratch.printout());
+    return slurp(scratch.printout());
+}
+
+// The first `most` lines of printed bytes, without their CR LF.
+std::vector<std::string> lines_of(const std::string& bytes, std::size_t most = SIZE_MAX) {
     std::vector<std::string> lines;
-    for (std::size_t at = 0; at < bytes.size();) {
+    for (std::size_t at = 0; at < bytes.size() && lines.size() < most;) {
         const std::size_t end = bytes.find("\r\n", at);
         lines.push_back(bytes.substr(at, end - at));
         at = end + 2;
@@ -108,7 +113,7 @@ std::vector<std::string> table_lines() {
 
 // The same lines through the same guarded printer port, nothing computed.
 void BM_SendSameLines(benchmark::State& state) {
-    const std::vector<std::string> lines = table_lines();
+    const std::vector<std::string> lines = lines_of(table_bytes());
     Scratch scratch;
     HeadlessConsole con;
     Program p(con, scratch.dir);
@@ -131,8 +136,7 @@ BENCHMARK(BM_SendSameLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The bare floor: all bytes of the printout in one write.
 void BM_WriteSameBytesAtOnce(benchmark::State& state) {
-    std::string bytes;
-    for (const std::string& l : table_lines()) bytes += l + "\r\n";
+    const std::string bytes = table_bytes();
     Scratch scratch;
     for (auto _ : state) {
         std::FILE* f = std::fopen(scratch.printout().c_str(), "wb");
@@ -166,7 +170,7 @@ std::size_t compute_rows(const std::vector<std::string>& heading, unsigned worke
     std::size_t bytes = 0;
     for (;;) {
         const tables::WageBlock b = feed.next();
-        bytes += b.bytes.size();
+        bytes += b.bytes().size();
         if (b.last) return bytes;
     }
 }
@@ -211,14 +215,9 @@ void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
     HeadlessConsole con;
     Program p(con, scratch.dir);
     prepare(p);
-    print_monthly_table(con, p);
-    const std::string bytes = slurp(scratch.printout());
-    std::vector<std::string> heading;
-    for (std::size_t at = 0, line = 0; line < 7; ++line) {
-        const std::size_t end = bytes.find("\r\n", at);
-        if (line >= 3) heading.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
+    const std::string bytes = table_bytes();
+    std::vector<std::string> heading = lines_of(bytes, 7);  // the codes, then the heading's four lines
+    heading.erase(heading.begin(), heading.begin() + 3);
     const unsigned workers = tables::usable_cores();
     const fs::path raw = scratch.dir / "raw.prn";
     std::vector<double> print, write, compute, taxes;

@@ -142,7 +142,7 @@ private:
         printed_.clear();
         printed_ends_.clear();
         tables::append_printed_row(printed_, printed_ends_, bound, taxes);
-        printed_values(tables::row_lines({printed_, &printed_, printed_ends_, 0, false}, 0), values_);
+        printed_values(tables::row_lines({&printed_, printed_ends_, 0, false}, 0), values_);
         writer_.begin(out);
         writer_.text(out, bracket_low());
         for (std::string_view v : values_) writer_.text(out, v);
@@ -174,7 +174,7 @@ void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, dou
                              {}, 0, [&] { return std::make_unique<RecordRow>(writer, format, names, step_pf); });
     for (;;) {
         const tables::WageBlock b = rows.next();
-        write_output(io.out, b.bytes);
+        write_output(io.out, b.bytes());
         if (b.last) break;
     }
 }

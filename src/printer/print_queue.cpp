@@ -9,19 +9,22 @@ namespace {
 constexpr std::size_t kMaxSpare = 32;
 }  // namespace
 
-PrintQueue::Segment& PrintQueue::fresh_segment() {
-    Segment& s = segments_.emplace_back();
-    if (!spare_.empty()) {
-        s.bytes.swap(spare_.back());
-        spare_.pop_back();
-    }
-    return s;
+void PrintQueue::take_spare(std::string& into) {
+    if (spare_.empty()) return;
+    into.swap(spare_.back());
+    spare_.pop_back();
+}
+
+void PrintQueue::keep_spare(std::string&& bytes) {
+    if (spare_.size() >= kMaxSpare) return;
+    bytes.clear();
+    spare_.push_back(std::move(bytes));
 }
 
 void PrintQueue::append(std::string_view bytes) {
     if (bytes.empty()) return;
-    Segment& s = segments_.empty() ? fresh_segment() : segments_.back();
-    s.bytes.append(bytes);
+    if (segments_.empty()) take_spare(segments_.emplace_back().bytes);
+    segments_.back().bytes.append(bytes);
     size_ += bytes.size();
 }
 
@@ -33,10 +36,7 @@ void PrintQueue::adopt(std::string& buffer, std::size_t from) {
         size_ += s.size();
     }
     buffer.clear();
-    if (!spare_.empty()) {
-        buffer.swap(spare_.back());
-        spare_.pop_back();
-    }
+    take_spare(buffer);
 }
 
 void PrintQueue::drop_front(std::size_t n) {
@@ -49,10 +49,7 @@ void PrintQueue::drop_front(std::size_t n) {
             return;
         }
         n -= s.size();
-        if (spare_.size() < kMaxSpare) {
-            s.bytes.clear();
-            spare_.push_back(std::move(s.bytes));
-        }
+        keep_spare(std::move(s.bytes));
         segments_.pop_front();
     }
 }
@@ -71,10 +68,7 @@ void PrintQueue::truncate(std::size_t keep) {
         seen += s.size();
     }
     while (segments_.size() > i) {
-        if (spare_.size() < kMaxSpare) {
-            segments_.back().bytes.clear();
-            spare_.push_back(std::move(segments_.back().bytes));
-        }
+        keep_spare(std::move(segments_.back().bytes));
         segments_.pop_back();
     }
     size_ = keep;
@@ -85,8 +79,9 @@ void PrintQueue::clear() {
     segments_.clear();
 }
 
-int PrintQueue::pieces(std::size_t at, iovec* out, int max) const {
-    int count = 0;
+std::size_t PrintQueue::pieces(std::size_t at, iovec* out, int max, int& count) const {
+    count = 0;
+    std::size_t covered = 0;
     for (const Segment& s : segments_) {
         if (count == max) break;
         if (at >= s.size()) {
@@ -94,7 +89,8 @@ int PrintQueue::pieces(std::size_t at, iovec* out, int max) const {
             continue;
         }
         out[count++] = {const_cast<char*>(s.bytes.data() + s.from + at), s.size() - at};
+        covered += s.size() - at;
         at = 0;
     }
-    return count;
+    return covered;
 }

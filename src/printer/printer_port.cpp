@@ -131,8 +131,8 @@ int PrinterPort::send(std::string_view more, std::size_t& done) {
         // What is left of the queue, then what is left of `more`.
         iovec pieces[kMaxPieces];
         int count = 0;
-        if (done < queue_.size()) count = queue_.pieces(done, pieces, kMaxPieces - 1);
-        const bool whole_queue = done >= queue_.size() || static_cast<std::size_t>(count) >= queue_.piece_count();
+        const bool whole_queue =
+            done >= queue_.size() || done + queue_.pieces(done, pieces, kMaxPieces - 1, count) == queue_.size();
         const std::size_t in_more = done > queue_.size() ? done - queue_.size() : 0;
         if (whole_queue && in_more < more.size())
             pieces[count++] = {const_cast<char*>(more.data() + in_more), more.size() - in_more};

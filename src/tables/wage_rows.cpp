@@ -120,7 +120,7 @@ std::array<std::string_view, 4> row_lines(const WageBlock& b, std::size_t row) {
     for (std::size_t l = 0; l < 4; ++l) {
         const std::size_t i = 5 * row + l;
         const std::size_t start = i == 0 ? 0 : b.line_ends[i - 1];
-        lines[l] = b.bytes.substr(start, b.line_ends[i] - 2 - start);
+        lines[l] = b.bytes().substr(start, b.line_ends[i] - 2 - start);
     }
     return lines;
 }
@@ -153,7 +153,6 @@ WageRowFeed::WageRowFeed(const PayrollCase& inputs, double first_bound, double s
         std::lock_guard lock(mutex_);
         while (!all_launched_ && pending_.size() < window_) launch();
     }
-    work_waiting_.notify_all();
     // A short table needs no more workers than it has chunks.
     for (std::size_t i = 0; i < std::min(count, pending_.size()); ++i) workers_.emplace_back(&WageRowFeed::work, this);
 }
@@ -250,7 +249,7 @@ WageBlock WageRowFeed::next() {
         while (!all_launched_ && pending_.size() < window_) launch();
         work_waiting_.notify_all();
     }
-    return {current_->text, &current_->text, current_->line_ends, current_->last_wage_tax, current_->ends_table};
+    return {&current_->text, current_->line_ends, current_->last_wage_tax, current_->ends_table};
 }
 
 }  // namespace tables

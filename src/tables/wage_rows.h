@@ -51,11 +51,12 @@ struct PageLayout {
 };
 
 struct WageBlock {
-    std::string_view bytes;                    // printer lines, each ending in CR LF
-    std::string* buffer;                       // holding them; may be swapped for another until next()
+    std::string* buffer;                       // printer lines, each ending in CR LF; may be swapped
+                                               // for another buffer until next()
     std::span<const std::uint32_t> line_ends;  // offset just past each line's CR LF
     double last_wage_tax;                      // the block's last row, its last pass
     bool last;                                 // the table ends with this block
+    std::string_view bytes() const { return *buffer; }
 };
 
 // Of a feed of printed rows without page breaks: the rows in a block, and the four text lines (without

@@ -83,11 +83,11 @@ TEST(WageRows, BlocksAheadOnThreadsMatchTheRowsOneByOne) {
                 ASSERT_FALSE(b.line_ends.empty());
                 for (std::size_t i = 0; i < b.line_ends.size(); ++i) {
                     const std::size_t start = i == 0 ? 0 : b.line_ends[i - 1];
-                    ASSERT_EQ(b.bytes.substr(b.line_ends[i] - 2, 2), "\r\n");
-                    ASSERT_EQ(b.bytes.substr(start, b.line_ends[i] - 2 - start).find('\n'), std::string::npos);
+                    ASSERT_EQ(b.bytes().substr(b.line_ends[i] - 2, 2), "\r\n");
+                    ASSERT_EQ(b.bytes().substr(start, b.line_ends[i] - 2 - start).find('\n'), std::string::npos);
                 }
-                ASSERT_EQ(b.line_ends.back(), b.bytes.size());
-                got += b.bytes;
+                ASSERT_EQ(b.line_ends.back(), b.bytes().size());
+                got += b.bytes();
                 block_lines.push_back(b.line_ends.size());
                 if (b.last) {
                     EXPECT_EQ(b.last_wage_tax, last_tax);
