@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/amounts.h"
+#include "cli/calc_rows.h"
 #include "cli/case_rows.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
@@ -186,6 +187,32 @@ void run_calc(Io& io, const CalcOptions& o) {
 }
 
 }  // namespace
+
+struct CalcRows::Impl {
+    Impl(std::vector<std::string> header, bool euro, Format format)
+        : plan(plan_columns(std::move(header), euro)),
+          options{"-", std::nullopt, format == Format::jsonl ? "jsonl" : "csv", euro},
+          writer(plan, options) {}
+    ColumnPlan plan;
+    CalcOptions options;
+    RowWriter writer;
+};
+
+CalcRows::CalcRows(std::vector<std::string> header, bool euro, Format format)
+    : impl_(std::make_unique<Impl>(std::move(header), euro, format)) {}
+CalcRows::~CalcRows() = default;
+const ColumnPlan& CalcRows::plan() const { return impl_->plan; }
+void CalcRows::header(std::string& out) const { impl_->writer.header(out); }
+void CalcRows::write(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& row) {
+    impl_->writer.row(out, fields, row);
+}
+
+bool calculate_csv(std::istream& in, std::ostream& out, Format format, bool euro, const MasterData& m) {
+    std::ostream quiet(nullptr);
+    Io io(in, out, quiet);
+    const CalcOptions o{"-", std::nullopt, format == Format::jsonl ? "jsonl" : "csv", euro};
+    return calculate(in, io, o, m);
+}
 
 void add_calc_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<CalcOptions>();

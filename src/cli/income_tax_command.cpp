@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/entry.h"
 #include "cli/records.h"
+#include "cli/table_output.h"
 #include "payroll/payroll.h"
 
 namespace cli {
@@ -23,17 +24,27 @@ struct IncomeTaxOptions {
 constexpr payroll::EntryLimits kIncomeField{13, 9};
 
 void run_income_tax(Io& io, const IncomeTaxOptions& o) {
-    const double tax_class = o.splitting ? 3 : 1;
-    RecordWriter writer({"income", "tax", "solidarity_surcharge", "rate", "error"}, format_named(o.format));
     std::string text;
+    const bool refused = write_income_tax(text, o.incomes, o.splitting, format_named(o.format));
+    io.status = refused ? status_refused : status_ok;
+    write_output(io.out, text);
+    if (!io.out.flush()) throw Failure("the output cannot be written");
+    io.ran = true;
+}
+
+}  // namespace
+
+bool write_income_tax(std::string& text, const std::vector<std::string>& incomes, bool splitting, Format format) {
+    const double tax_class = splitting ? 3 : 1;
+    RecordWriter writer({"income", "tax", "solidarity_surcharge", "rate", "error"}, format);
     writer.header(text);
-    io.status = status_ok;
-    for (const std::string& given : o.incomes) {
+    bool refused = false;
+    for (const std::string& given : incomes) {
         const Entry e = read_entry(given, kIncomeField);
         if (!e.given || !e.error.empty()) {
             writer.record(text, {given, std::nullopt, std::nullopt, std::nullopt,
                                  "income: " + (e.given ? e.error : in_quotes(given) + " is no income")});
-            io.status = status_refused;
+            refused = true;
             continue;
         }
         const double income = e.value;
@@ -45,12 +56,8 @@ void run_income_tax(Io& io, const IncomeTaxOptions& o) {
         writer.none(text);
         writer.end(text);
     }
-    write_output(io.out, text);
-    if (!io.out.flush()) throw Failure("the output cannot be written");
-    io.ran = true;
+    return refused;
 }
-
-}  // namespace
 
 void add_income_tax_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<IncomeTaxOptions>();
