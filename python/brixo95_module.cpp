@@ -77,20 +77,20 @@ std::string cp437_bytes(py::handle text, const std::string& field) {
 
 struct SettingNumber {
     const char* name;
-    double MasterData::*member;
+    double payroll::MasterData::*member;
 };
 constexpr std::array<SettingNumber, 8> kSettingNumbers{{
-    {"care_rate", &MasterData::care_rate},
-    {"church_tax_rate", &MasterData::church_tax_rate},
-    {"flat_church_tax_rate", &MasterData::flat_church_tax_rate},
-    {"chamber_rate", &MasterData::chamber_rate},
-    {"chamber_threshold", &MasterData::chamber_threshold},
-    {"chamber_max", &MasterData::chamber_max},
-    {"printer_type", &MasterData::printer_type},
-    {"monitor_type", &MasterData::monitor_type},
+    {"care_rate", &payroll::MasterData::care_rate},
+    {"church_tax_rate", &payroll::MasterData::church_tax_rate},
+    {"flat_church_tax_rate", &payroll::MasterData::flat_church_tax_rate},
+    {"chamber_rate", &payroll::MasterData::chamber_rate},
+    {"chamber_threshold", &payroll::MasterData::chamber_threshold},
+    {"chamber_max", &payroll::MasterData::chamber_max},
+    {"printer_type", &payroll::MasterData::printer_type},
+    {"monitor_type", &payroll::MasterData::monitor_type},
 }};
 
-py::dict settings_dict(const MasterData& m) {
+py::dict settings_dict(const payroll::MasterData& m) {
     py::dict d;
     py::list names, rates;
     for (std::size_t f = 0; f < 5; ++f) {
@@ -113,9 +113,9 @@ void each_fund(py::handle seq, const char* name, F&& take) {
 }
 
 // A settings dict as read_settings returns it; a missing key counts as 0 (or no name).
-MasterData settings_from(py::handle settings) {
+payroll::MasterData settings_from(py::handle settings) {
     if (!PyDict_Check(settings.ptr())) throw py::type_error("settings must be a dict, e.g. from read_settings()");
-    MasterData m;
+    payroll::MasterData m;
     for (auto [key, value] : py::reinterpret_borrow<py::dict>(settings)) {
         const std::string k = text_of(key);
         if (k == "fund_name") {
@@ -138,7 +138,7 @@ MasterData settings_from(py::handle settings) {
 }
 
 // The settings file, read as the program reads it at start-up.
-MasterData read_settings_file(const std::string& path) {
+payroll::MasterData read_settings_file(const std::string& path) {
     const MasterDataFile read = read_master_data_file(path);
     if (read.missing) {
         PyErr_Format(PyExc_FileNotFoundError, "%s: no such file", path.c_str());
@@ -171,7 +171,7 @@ double entered(const CaseInput& in, double v) {
 std::size_t index_of(const CaseInput& in) { return static_cast<std::size_t>(&in - payroll::case_inputs().data()); }
 
 // The form's tests and adjustments over the given inputs; the first refused one raises.
-void settle(PayrollCase& c, payroll::GivenInputs given) {
+void settle(payroll::PayrollCase& c, payroll::GivenInputs given) {
     const payroll::GivenInputs refused = payroll::settle_case_inputs(c, given);
     if (refused == 0) return;
     for (const CaseInput& in : payroll::case_inputs()) {
@@ -201,8 +201,8 @@ bool net_to_gross_of(py::handle value) {
 // A case from keyword arguments or a dict, starting from the values the program starts
 // with; a missing taxable_wage takes gross_wage and a missing insurable_wage takes
 // taxable_wage, as Enter on the untouched fields of the form does.
-PayrollCase case_from(py::handle inputs) {
-    PayrollCase c;
+payroll::PayrollCase case_from(py::handle inputs) {
+    payroll::PayrollCase c;
     payroll::GivenInputs given = 0;
     for (auto [key, value] : py::reinterpret_borrow<py::dict>(inputs)) {
         const std::string k = text_of(key);
@@ -222,28 +222,28 @@ PayrollCase case_from(py::handle inputs) {
 
 struct ResultField {
     const char* name;
-    double PayrollCase::*member;
+    double payroll::PayrollCase::*member;
 };
 constexpr std::array<ResultField, 10> kResults{{
-    {"wage_tax", &PayrollCase::wage_tax},
-    {"solidarity_surcharge", &PayrollCase::solidarity_surcharge},
-    {"church_tax", &PayrollCase::church_tax},
-    {"health_contribution", &PayrollCase::health_contribution},
-    {"pension_contribution", &PayrollCase::pension_contribution},
-    {"unemployment_contribution", &PayrollCase::unemployment_contribution},
-    {"care_contribution", &PayrollCase::care_contribution},
-    {"chamber_contribution", &PayrollCase::chamber_contribution},
-    {"net_wage", &PayrollCase::net_wage},
-    {"payout", &PayrollCase::payout},
+    {"wage_tax", &payroll::PayrollCase::wage_tax},
+    {"solidarity_surcharge", &payroll::PayrollCase::solidarity_surcharge},
+    {"church_tax", &payroll::PayrollCase::church_tax},
+    {"health_contribution", &payroll::PayrollCase::health_contribution},
+    {"pension_contribution", &payroll::PayrollCase::pension_contribution},
+    {"unemployment_contribution", &payroll::PayrollCase::unemployment_contribution},
+    {"care_contribution", &payroll::PayrollCase::care_contribution},
+    {"chamber_contribution", &payroll::PayrollCase::chamber_contribution},
+    {"net_wage", &payroll::PayrollCase::net_wage},
+    {"payout", &payroll::PayrollCase::payout},
 }};
 
 // Runs the case as the form's last field does; a search that finds no gross wage is refused.
-int calculate(PayrollCase& c, const MasterData& m) {
+int calculate(payroll::PayrollCase& c, const payroll::MasterData& m) {
     const payroll::CalculationResult r = payroll::start_calculation(c, m);
     return r.end == payroll::CalculationEnd::no_match ? -r.trials : r.trials;
 }
 
-[[noreturn]] void refuse_no_match(const PayrollCase& c, int trials, const std::string& where = "") {
+[[noreturn]] void refuse_no_match(const payroll::PayrollCase& c, int trials, const std::string& where = "") {
     refuse(where + "gross_wage", "no gross wage gives the net wage " + fmt::sheet_amount(c.wanted_net) +
                                      " (the search gave up after " + std::to_string(trials) + " trials)");
 }
@@ -276,7 +276,7 @@ py::object decimal_type() {
 }
 
 template <class Amount>
-py::dict result_dict(const PayrollCase& c, int trials, Amount&& amount) {
+py::dict result_dict(const payroll::PayrollCase& c, int trials, Amount&& amount) {
     py::dict d;
     for (const ResultField& r : kResults) d[r.name] = amount(c.*(r.member));
     if (c.direction == payroll::Direction::net_to_gross) {
@@ -287,8 +287,8 @@ py::dict result_dict(const PayrollCase& c, int trials, Amount&& amount) {
 }
 
 py::dict calculate_one(py::handle settings, py::kwargs inputs, bool raw) {
-    const MasterData m = settings_from(settings);
-    PayrollCase c = case_from(inputs);
+    const payroll::MasterData m = settings_from(settings);
+    payroll::PayrollCase c = case_from(inputs);
     const int trials = calculate(c, m);
     if (trials < 0) refuse_no_match(c, -trials);
     if (raw) return result_dict(c, trials, [](double v) { return py::float_(v); });
@@ -366,7 +366,7 @@ public:
     std::size_t size() const { return size_; }
 
     // Case i, checked and adjusted as calculate() does it. Needs the interpreter lock.
-    void fill(PayrollCase& c, std::size_t i) const {
+    void fill(payroll::PayrollCase& c, std::size_t i) const {
         for_case(i, [&] {
             if (rows_) {
                 py::handle row = PySequence_Fast_GET_ITEM(rows_.ptr(), static_cast<Py_ssize_t>(i));
@@ -374,14 +374,14 @@ public:
                 c = case_from(row);
                 return;
             }
-            c = PayrollCase{};
+            c = payroll::PayrollCase{};
             for (const Column& col : cols_) take(c, col, i);
             settle(c, given_);
         });
     }
 
 private:
-    static void take(PayrollCase& c, const Column& col, std::size_t i) {
+    static void take(payroll::PayrollCase& c, const Column& col, std::size_t i) {
         if (col.doubles != nullptr) {
             const double v = col.doubles[i];
             if (col.input == nullptr) {
@@ -416,7 +416,7 @@ py::object zero_array(const char* code, std::size_t n, T*& items) {
 // Columns of results: pfennigs as the sheet rounds them ("q") or raw doubles ("d"). The
 // cases are read a chunk at a time with the interpreter lock and computed without it.
 py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
-    const MasterData m = settings_from(settings);
+    const payroll::MasterData m = settings_from(settings);
     const BatchCases cases(cases_in);
     const std::size_t n = cases.size();
 
@@ -432,7 +432,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
     out["trials"] = zero_array("q", n, trials);
 
     constexpr std::size_t kChunk = 4096;
-    std::vector<PayrollCase> chunk(std::min(n, kChunk));
+    std::vector<payroll::PayrollCase> chunk(std::min(n, kChunk));
     for (std::size_t first = 0; first < n; first += kChunk) {
         const std::size_t count = std::min(kChunk, n - first);
         for (std::size_t j = 0; j < count; ++j) cases.fill(chunk[j], first + j);
@@ -441,7 +441,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
         {
             py::gil_scoped_release free;
             for (std::size_t j = 0; j < count && too_large == count; ++j) {
-                PayrollCase& c = chunk[j];
+                payroll::PayrollCase& c = chunk[j];
                 const std::size_t i = first + j;
                 const int t = calculate(c, m);
                 if (t < 0) {

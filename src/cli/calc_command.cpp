@@ -87,7 +87,7 @@ struct Batch {
     bool refused = false;
 };
 
-void compute_batch(Batch& b, const ColumnPlan& plan, const RowWriter& proto, const MasterData& m) {
+void compute_batch(Batch& b, const ColumnPlan& plan, const RowWriter& proto, const payroll::MasterData& m) {
     RowWriter writer = proto;
     std::vector<std::string_view> fields;
     b.out.clear();
@@ -101,7 +101,7 @@ void compute_batch(Batch& b, const ColumnPlan& plan, const RowWriter& proto, con
 }
 
 // Reads, computes and writes every row; returns whether any row was refused.
-bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData& m) {
+bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::MasterData& m) {
     CsvReader reader(in);
     RowBatch head;
     std::vector<std::string_view> fields;
@@ -170,7 +170,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData&
 }
 
 void run_calc(Io& io, const CalcOptions& o) {
-    const MasterData m = load_settings(o.stamm);
+    const payroll::MasterData m = load_settings(o.stamm);
     bool refused;
     if (o.input == "-") {
         refused = calculate(io.in, io, o, m);

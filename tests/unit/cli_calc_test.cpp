@@ -219,7 +219,7 @@ TEST_F(Calc, CommandsThatCannotRunSayWhyWithStatus2) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     // Without --euro no result is named ..._eur: such a column passes through.
-    const CliRun plain = run_cli({"calc", "--stamm", stamm}, "net_wage_eur,gross_wage\nkept,4000\n");
+    const CliRun plain = run_cli({"calc", "--stamm", stamm}, "net_wage_eur,tax_class,gross_wage\nkept,1,4000\n");
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(csv_records(plain.out).at(0).at("net_wage_eur"), "kept");
     // Given as a file, the same input computes.
