@@ -27,6 +27,7 @@ BRIXO95_API std::optional<Settings> parse_settings(std::string_view bytes);
 struct SettingsFile {
     std::optional<Settings> record;
     bool missing = false;
+    int read_error = 0;  // errno when the file (or, with `missing`, its path) could not be read
 };
 BRIXO95_API SettingsFile read_settings_file(const std::filesystem::path& path);
 
