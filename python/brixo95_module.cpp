@@ -8,7 +8,6 @@
 #include <cmath>
 #include <optional>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 
 #include "masterdata/master_data_file.h"
 #include "payroll/case_inputs.h"
+#include "payroll/number_text.h"
 #include "payroll/payroll.h"
 #include "format/format.h"
 #include "format/number_entry.h"
@@ -240,9 +240,7 @@ void settle(PayrollCase& c, payroll::GivenInputs given) {
     if (refused == 0) return;
     for (const CaseInput& in : payroll::case_inputs()) {
         if (!(refused & payroll::given_input(index_of(in)))) continue;
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "%.10g", c.*(in.member));
-        refuse(in.name, std::string(shown) + " is not accepted (" + in.accepted.rule() + ")");
+        refuse(in.name, payroll::general_text(c.*(in.member), 10) + " is not accepted (" + in.accepted.rule() + ")");
     }
 }
 

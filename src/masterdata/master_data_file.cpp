@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "format/format.h"
+#include "payroll/number_text.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "program/program.h"
@@ -76,9 +77,12 @@ private:
 
     static bool parse_number(std::string_view t, double& out) {
         std::size_t k = 0;
-        if (k < t.size() && (t[k] == '-' || t[k] == '+')) ++k;
+        std::string plain;
+        if (k < t.size() && (t[k] == '-' || t[k] == '+')) {
+            if (t[k] == '-') plain += '-';
+            ++k;
+        }
         std::size_t digits = 0;
-        std::string plain(t.substr(0, k));
         for (; k < t.size() && t[k] >= '0' && t[k] <= '9'; ++k, ++digits) plain += t[k];
         if (k < t.size() && t[k] == '.') {
             plain += t[k++];
@@ -94,16 +98,15 @@ private:
             if (exp_digits == 0) return false;
         }
         if (k != t.size()) return false;
-        errno = 0;
-        out = std::strtod(plain.c_str(), nullptr);
-        if (errno == ERANGE || !std::isfinite(out)) return false;
-        out = as_saved(out);
+        const std::optional<double> v = payroll::decimal_value(plain);
+        if (!v) return false;
+        out = as_saved(*v);
         return true;
     }
 
     // The value as a save writes it (16 significant digits), so a file read and saved
     // unchanged reads back to the very same values.
-    static double as_saved(double v) { return std::strtod(fmt::plain_number(v).c_str(), nullptr); }
+    static double as_saved(double v) { return payroll::decimal_value(fmt::plain_number(v)).value_or(v); }
 
     std::string_view s_;
     std::size_t i_ = 0;
