@@ -169,20 +169,24 @@ std::filesystem::path master_data_path(const Program& p) { return p.folder / "St
 
 MasterDataFile read_master_data_file(const std::filesystem::path& path) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {std::nullopt, true};
+    // A path that cannot even be looked at counts as missing, as at start-up, but says why.
+    if (!std::filesystem::exists(path, ec)) return {std::nullopt, true, ec.value()};
     // Opened without waiting (a FIFO of that name has no writer); anything but a regular
     // file is as damaged as a short one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {std::nullopt, false};
+    if (fd < 0) return {std::nullopt, false, errno};
     struct stat st;
     std::string bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    int read_error = 0;
+    if (::fstat(fd, &st) != 0) {
+        read_error = errno;
+    } else if (S_ISREG(st.st_mode)) {
         bytes.resize(kMaxFileBytes);
         std::size_t got = 0;
         for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
             if (n < 0) {
                 if (errno == EINTR) continue;
-                got = 0;
+                read_error = errno;
                 break;
             }
             got += static_cast<std::size_t>(n);
@@ -190,7 +194,8 @@ MasterDataFile read_master_data_file(const std::filesystem::path& path) {
         bytes.resize(got);
     }
     ::close(fd);
-    return {parse_master_data(bytes), false};
+    if (read_error != 0) return {std::nullopt, false, read_error};
+    return {parse_master_data(bytes), false, 0};
 }
 
 void load_master_data(Program& p) {
