@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -198,6 +199,7 @@ SettingsFile read_settings_file(const std::filesystem::path& path) {
 
 Settings read_settings(const std::filesystem::path& path) {
     const SettingsFile file = read_settings_file(path);
+    if (file.read_error != 0) throw Error(path.string() + ": cannot be read: " + std::strerror(file.read_error));
     if (file.missing) throw Error(path.string() + ": no such settings file");
     if (!file.record) throw Error(path.string() + ": not a settings file of 18 values, or damaged");
     return *file.record;
