@@ -55,6 +55,31 @@ TEST_F(Calc, The4000CaseAndNetToGross2000InJsonl) {
     EXPECT_NE(rows[2]["error"].get<std::string>().find("no gross wage gives the net wage -5.00"), std::string::npos);
 }
 
+TEST_F(Calc, JsonLinesAreByteForByteTheJsonLibrarysTextOfEachRecord) {
+    // Written as text, each line must still be what the library makes of the same object:
+    // umlauts kept, quotes, backslashes and control bytes escaped, bytes that are not
+    // UTF-8 replaced, null for what is not shown, the trials as a number.
+    const CliRun r = calc("note,tax_class,direction,gross_wage,\"k\\\"\"ey\"\n"
+                          "plain,1,0,4000,x\n"
+                          "\"M\xC3\xBCller \"\"q\"\" \\ \t\x01\x7F\",1,1,2000,\xFF\xC3\n"
+                          ",9,0,4000,\n",
+                          {"--format", "jsonl"});
+    EXPECT_EQ(r.status, 1);
+    std::istringstream lines(r.out);
+    int n = 0;
+    for (std::string line; std::getline(lines, line); ++n) {
+        const nlohmann::ordered_json j = nlohmann::ordered_json::parse(line);
+        EXPECT_EQ(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), line);
+        if (n == 1) {
+            EXPECT_EQ(j["note"], "M\xC3\xBCller \"q\" \\ \t\x01\x7F");
+            EXPECT_EQ(j["k\\\"ey"], "\xEF\xBF\xBD\xEF\xBF\xBD");
+            EXPECT_EQ(j["trials"], 20);
+        }
+        if (n == 2) EXPECT_TRUE(j["wage_tax"].is_null());
+    }
+    EXPECT_EQ(n, 3);
+}
+
 TEST_F(Calc, ColumnsInAnyOrderMissingOnesTakeTheFormsValues) {
     // Reordered, with the start values and take-over spelled out, and all of them left out.
     const CliRun r = calc(
