@@ -38,22 +38,28 @@ void append_json_string(std::string& out, std::string_view s) {
 
 }  // namespace
 
-RecordWriter::RecordWriter(std::vector<std::string> names, Format format) : names_(std::move(names)), format_(format) {
-    if (format_ != Format::jsonl) return;
-    // Names that differ only in such bytes would be one key of the object.
-    std::set<std::string> seen;
-    for (const std::string& name : names_) {
-        std::string key = json_text(name);
-        if (!seen.insert(key).second) throw Failure("the header names the column " + key + " twice (as JSON)");
-        keys_.push_back((keys_.empty() ? "{" : ",") + key + ":");
+RecordWriter::RecordWriter(std::vector<std::string> names, Format format) : format_(format) {
+    auto n = std::make_shared<Names>();
+    n->names = std::move(names);
+    if (format_ == Format::jsonl) {
+        // Names that differ only in such bytes would be one key of the object.
+        std::set<std::string> seen;
+        for (const std::string& name : n->names) {
+            std::string key;
+            append_json_string(key, name);
+            if (!seen.insert(key).second) throw Failure("the header names the column " + key + " twice (as JSON)");
+            n->keys.push_back((n->keys.empty() ? "{" : ",") + key + ":");
+        }
     }
+    names_ = std::move(n);
 }
 
 void RecordWriter::header(std::string& out) const {
     if (format_ != Format::csv) return;
-    for (std::size_t k = 0; k < names_.size(); ++k) {
+    const std::vector<std::string>& names = names_->names;
+    for (std::size_t k = 0; k < names.size(); ++k) {
         if (k > 0) out += ',';
-        append_csv_field(out, names_[k]);
+        append_csv_field(out, names[k]);
     }
     out += '\n';
 }
@@ -61,7 +67,7 @@ void RecordWriter::header(std::string& out) const {
 void RecordWriter::begin(std::string&) { column_ = 0; }
 
 void RecordWriter::lead(std::string& out) {
-    if (format_ == Format::jsonl) out += keys_[column_];
+    if (format_ == Format::jsonl) out += names_->keys[column_];
     else if (column_ > 0) out += ',';
     ++column_;
 }

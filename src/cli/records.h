@@ -5,6 +5,7 @@
 // written value by value, in the order of the names, straight into the output text: a
 // JSON record is written as text too, in time linear in its width.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +38,12 @@ public:
 private:
     // Before a value: the CSV comma, or the JSON key with its comma or brace.
     void lead(std::string& out);
-    std::vector<std::string> names_;
-    std::vector<std::string> keys_;  // JSON: each name rendered once, `{"name":` or `,"name":`
+    struct Names {
+        std::vector<std::string> names;
+        std::vector<std::string> keys;  // JSON: each name rendered once, `{"name":` or `,"name":`
+    };
+    // Shared by the copies that write rows side by side.
+    std::shared_ptr<const Names> names_;
     Format format_;
     std::size_t column_ = 0;
 };

@@ -117,7 +117,10 @@ TEST_F(Calc, OtherColumnsPassThroughUnchanged) {
     EXPECT_EQ(rows[0].at("gross_wage"), "4000,00");
     EXPECT_EQ(rows[0].at("note"), "says \"hi\", twice");
     EXPECT_EQ(rows[0].at("net_wage"), "2364.63");  // the decimal comma as in the form
-    EXPECT_EQ(rows[1].at("emp"), "0816");  // unquoted blanks around a field are no part of it
+    // Blanks are part of a passed-through value, quoted on the way out so they stay.
+    EXPECT_EQ(rows[1].at("emp"), "  0816 ");
+    EXPECT_EQ(rows[1].at("note"), " ");
+    EXPECT_NE(r.out.find("\n\"  0816 \",1,,4000,\" \",720.50,"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(0, r.out.find("wage_tax")), "emp,tax_class,month,gross_wage,note,");
 }
 
