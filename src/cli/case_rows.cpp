@@ -1,12 +1,12 @@
 #include "cli/case_rows.h"
 
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "cli/amounts.h"
 #include "cli/commands.h"
 #include "cli/entry.h"
+#include "payroll/number_text.h"
 #include "payroll/payroll.h"
 
 namespace cli {
@@ -17,11 +17,7 @@ using payroll::CaseInput;
 
 constexpr std::size_t kMostInputs = 32;  // room for the case's inputs, checked by plan_columns
 
-std::string number_text(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
+std::string number_text(double v) { return payroll::general_text(v, 10); }
 
 void add_error(std::string& errors, const std::string& column, const std::string& what) {
     if (!errors.empty()) errors += "; ";

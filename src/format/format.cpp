@@ -2,17 +2,16 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
+
+#include "payroll/number_text.h"
 
 namespace fmt {
 
 std::string plain_number(double v) {
     if (v == 0 || !std::isfinite(v)) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15e", v);  // 16 significant digits
-    // Parse mantissa digits and exponent from d.ddddddddddddddde±XX.
-    std::string s(buf);
+    // Parse mantissa digits and exponent from d.ddddddddddddddde±XX (16 significant digits).
+    std::string s = payroll::scientific_text(v, 15);
     bool negative = s[0] == '-';
     if (negative) s.erase(0, 1);
     auto epos = s.find('e');
@@ -21,8 +20,10 @@ std::string plain_number(double v) {
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     std::string out;
     if (exponent >= 16 || exponent < -17) {  // beyond what the screens can enter
-        std::snprintf(buf, sizeof buf, "%.15G", v);
-        return buf;
+        std::string g = payroll::general_text(v, 15);
+        for (char& c : g)
+            if (c == 'e') c = 'E';
+        return g;
     }
     if (exponent < 0) {
         out = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
@@ -49,9 +50,7 @@ int mask_width(int int_chars, int decimals) { return int_chars + (decimals > 0 ?
 // |v| rounded half up to `decimals` places, from its 16 significant digits as BASIC's
 // PRINT USING does: 1.725 (a trifle below in binary) shows as 1.73, not 1.72.
 std::string fixed_half_up(double v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15e", std::fabs(v));
-    const std::string s(buf);
+    const std::string s = payroll::scientific_text(std::fabs(v), 15);
     const std::string digits = s.substr(0, 1) + s.substr(2, 15);
     const int int_digits = std::stoi(s.substr(s.find('e') + 1)) + 1;
     const int keep = int_digits + decimals;  // significant digits that stay
@@ -146,9 +145,7 @@ char* digits_before(char* end, std::uint64_t units, bool negative) {
 std::string mask_from_digits(double v, int int_chars, int decimals) {
     std::string s;
     if (v == 0 || !std::isfinite(v)) {
-        char buf[512];
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, v == 0 ? 0.0 : v);
-        s = buf;
+        s = payroll::fixed_text(v == 0 ? 0.0 : v, decimals);
     } else {
         s = fixed_half_up(v, decimals);
         // A sign only before a figure that is not zero: -0.001 shows as 0.00.

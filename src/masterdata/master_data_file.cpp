@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "format/format.h"
+#include "payroll/number_text.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "program/program.h"
@@ -76,9 +77,12 @@ private:
 
     static bool parse_number(std::string_view t, double& out) {
         std::size_t k = 0;
-        if (k < t.size() && (t[k] == '-' || t[k] == '+')) ++k;
+        std::string plain;
+        if (k < t.size() && (t[k] == '-' || t[k] == '+')) {
+            if (t[k] == '-') plain += '-';
+            ++k;
+        }
         std::size_t digits = 0;
-        std::string plain(t.substr(0, k));
         for (; k < t.size() && t[k] >= '0' && t[k] <= '9'; ++k, ++digits) plain += t[k];
         if (k < t.size() && t[k] == '.') {
             plain += t[k++];
@@ -94,16 +98,15 @@ private:
             if (exp_digits == 0) return false;
         }
         if (k != t.size()) return false;
-        errno = 0;
-        out = std::strtod(plain.c_str(), nullptr);
-        if (errno == ERANGE || !std::isfinite(out)) return false;
-        out = as_saved(out);
+        const std::optional<double> v = payroll::decimal_value(plain);
+        if (!v) return false;
+        out = as_saved(*v);
         return true;
     }
 
     // The value as a save writes it (16 significant digits), so a file read and saved
     // unchanged reads back to the very same values.
-    static double as_saved(double v) { return std::strtod(fmt::plain_number(v).c_str(), nullptr); }
+    static double as_saved(double v) { return payroll::decimal_value(fmt::plain_number(v)).value_or(v); }
 
     std::string_view s_;
     std::size_t i_ = 0;
@@ -166,20 +169,24 @@ std::filesystem::path master_data_path(const Program& p) { return p.folder / "St
 
 MasterDataFile read_master_data_file(const std::filesystem::path& path) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {std::nullopt, true};
+    // A path that cannot even be looked at counts as missing, as at start-up, but says why.
+    if (!std::filesystem::exists(path, ec)) return {std::nullopt, true, ec.value()};
     // Opened without waiting (a FIFO of that name has no writer); anything but a regular
     // file is as damaged as a short one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {std::nullopt, false};
+    if (fd < 0) return {std::nullopt, false, errno};
     struct stat st;
     std::string bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    int read_error = 0;
+    if (::fstat(fd, &st) != 0) {
+        read_error = errno;
+    } else if (S_ISREG(st.st_mode)) {
         bytes.resize(kMaxFileBytes);
         std::size_t got = 0;
         for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
             if (n < 0) {
                 if (errno == EINTR) continue;
-                got = 0;
+                read_error = errno;
                 break;
             }
             got += static_cast<std::size_t>(n);
@@ -187,7 +194,8 @@ MasterDataFile read_master_data_file(const std::filesystem::path& path) {
         bytes.resize(got);
     }
     ::close(fd);
-    return {parse_master_data(bytes), false};
+    if (read_error != 0) return {std::nullopt, false, read_error};
+    return {parse_master_data(bytes), false, 0};
 }
 
 void load_master_data(Program& p) {

@@ -25,6 +25,7 @@ std::optional<MasterData> parse_master_data(std::string_view bytes);
 struct MasterDataFile {
     std::optional<MasterData> record;
     bool missing = false;
+    int read_error = 0;  // errno when the file (or, with `missing`, its path) could not be read
 };
 MasterDataFile read_master_data_file(const std::filesystem::path& path);
 

@@ -43,7 +43,7 @@ inline TariffResult tariff_tax(double income, double tariff_class) { return tari
 double table_step_top(double amount, double offset, double step);
 
 // The yearly wage (DM) raised to the top of its 54-DM table step.
-inline double stepped_yearly_wage(double yearly_wage) { return table_step_top(yearly_wage, 55.99, 54); }
+inline double stepped_yearly_wage(double yearly_wage) { return table_step_top(yearly_wage, law::kWageStepTop, law::kWageStep); }
 
 // ---- Lohnsteuer -------------------------------------------------------------------
 

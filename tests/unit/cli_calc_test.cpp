@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -221,8 +222,11 @@ TEST_F(Calc, CommandsThatCannotRunSayWhyWithStatus2) {
         std::vector<std::string> args;
         std::string stdin_text;
         const char* message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"calc", "--stamm", (dir / "none.dat").string(), input}, "", "no settings: "},
+        // Its first page is not mapped: reading it gives EIO.
+        {{"calc", "--stamm", "/proc/self/mem", input}, "", "/proc/self/mem cannot be read: Input/output error"},
         {{"calc", "--stamm", (dir / "damaged.dat").string(), input}, "", "is damaged"},
         {{"calc", "--stamm", dir.string(), input}, "", "or not a regular file"},
         {{"calc", "--stamm", (dir / "fifo.dat").string(), input}, "", "or not a regular file"},
@@ -241,6 +245,11 @@ TEST_F(Calc, CommandsThatCannotRunSayWhyWithStatus2) {
         {{"calc", "--stamm", stamm, "--format", "xml"}, "", "--format"},
         {{"calc", "--bogus"}, "", "--bogus"},
     };
+    if (::geteuid() != 0) {  // root reads it all the same
+        write_file(dir / "private.dat", kShippedStamm);
+        std::filesystem::permissions(dir / "private.dat", std::filesystem::perms::none);
+        cases.push_back({{"calc", "--stamm", (dir / "private.dat").string(), input}, "", "cannot be read: Permission denied"});
+    }
     for (const Case& c : cases) {
         const CliRun r = run_cli(c.args, c.stdin_text);
         EXPECT_EQ(r.status, 2) << c.message;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "format/format.h"
 #include "masterdata/master_data_file.h"
 #include "platform/atomic_file.h"
@@ -155,6 +157,16 @@ TEST_F(MasterDataFileOnDisk, LoadRaisesTheClassicCodes) {
     try {
         load_master_data(p);
         FAIL() << "damaged file accepted";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.code, err::InputPastEnd);
+    }
+    // A file that cannot be read (its first page gives EIO) is the same error as a damaged one.
+    std::filesystem::remove(dir / "Stamm.dat");
+    std::filesystem::create_symlink("/proc/self/mem", dir / "Stamm.dat");
+    EXPECT_EQ(read_master_data_file(dir / "Stamm.dat").read_error, EIO);
+    try {
+        load_master_data(p);
+        FAIL() << "unreadable file accepted";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.code, err::InputPastEnd);
     }
