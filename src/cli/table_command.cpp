@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "cli/amounts.h"
