@@ -1,38 +1,50 @@
 #pragma once
-// calc's rows for the other faces (the HTTP API): the same plan, checks and writer as
-// `brixo95 calc`, so the bytes agree.
+// The rows of brixo95 calc as output bytes: each row read, checked and computed as the
+// net pay form does, then written after its input columns. Callable on its own (rows in,
+// bytes out) by every face that writes calc's CSV or JSON Lines.
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/case_rows.h"
+#include "cli/csv.h"
 #include "cli/records.h"
-#include "payroll/master_data.h"
 
 namespace cli {
 
-class CalcRows {
-public:
-    // Throws Failure for a header calc refuses.
-    CalcRows(std::vector<std::string> header, bool euro, Format format);
-    ~CalcRows();
-    CalcRows(const CalcRows&) = delete;
-    CalcRows& operator=(const CalcRows&) = delete;
-
-    const ColumnPlan& plan() const;
-    void header(std::string& out) const;
-    // Appends one row as calc writes it: the fields, the results of `row` (or its error).
-    void write(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& row);
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+struct CalcStyle {
+    Format format = Format::csv;
+    bool euro = false;  // each amount followed by its euro value
 };
 
-// calc over a whole CSV: header and rows in, header and rows out. Returns whether a row
-// was refused; throws Failure when the input is no CSV calc takes or cannot be written.
-bool calculate_csv(std::istream& in, std::ostream& out, Format format, bool euro, const MasterData& m);
+// The output of a plan: the input columns as they came, the results, the error.
+class CalcRowWriter {
+public:
+    CalcRowWriter(const ColumnPlan& plan, const CalcStyle& style);
+
+    // The CSV header row; nothing for JSON Lines.
+    void header(std::string& out) const { records_.header(out); }
+    void row(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& r);
+
+    // About how many output bytes a row adds besides its input values, for budgets.
+    std::size_t row_overhead() const { return overhead_; }
+
+private:
+    void amount(std::string& out, bool shown, double v);
+
+    const ColumnPlan& plan_;
+    const bool euro_;
+    RecordWriter records_;
+    std::size_t overhead_ = 0;
+};
+
+// Computes and writes every row of the batch; returns how many were refused.
+std::size_t write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
+                            const payroll::MasterData& m);
+
+// calc over a whole CSV, header and rows in, header and rows out, for faces that stream
+// it (the HTTP API). Returns whether a row was refused; throws Failure as calc fails.
+bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m);
 
 }  // namespace cli

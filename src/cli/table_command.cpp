@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "cli/amounts.h"
@@ -162,7 +163,7 @@ private:
 };
 
 void wage_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, Format format) {
-    PayrollCase c;
+    payroll::PayrollCase c;
     tables::set_table_inputs(c, t, from);
     const std::vector<std::string> names = wage_columns();
     const RecordWriter writer(names, format);
@@ -202,7 +203,7 @@ void run_table(Io& io, const TableOptions& o) {
     } catch (const TableArgumentError& e) {
         throw Failure(e.what());
     }
-    // Read as the screens read it, though no table needs it.
+    // Read as the screens read it, though no wage tax needs it.
     if (!a.table->income_tax) load_settings(o.stamm);
     write_table(io.out, a, format_named(o.format));
     if (!io.out.flush()) throw Failure("the output cannot be written");
@@ -227,7 +228,7 @@ TableArguments read_table_arguments(const std::string& number, const std::string
 std::uint64_t table_row_count(const TableArguments& a) {
     const tables::TaxTable& t = *a.table;
     // Both kinds end with the first row at or above `to`, and never past the last bound.
-    const double first = t.income_tax ? (a.from == 0 ? 0 : a.from) : tables::first_bracket(a.from, t.offset, t.step);
+    const double first = t.income_tax ? a.from : tables::first_bracket(a.from, t.offset, t.step);
     const double last = std::min(std::max(a.to, first), tables::table_last_bound + t.step);
     return static_cast<std::uint64_t>(std::ceil((last - first) / t.step)) + 1;
 }

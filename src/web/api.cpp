@@ -8,6 +8,7 @@
 #include "cli/table_output.h"
 #include "format/format.h"
 #include "format/number_entry.h"
+#include "payroll/brixo95.h"
 #include "payroll/case_inputs.h"
 #include "platform/cp437.h"
 #include "web/messages.h"
@@ -133,20 +134,22 @@ void add_error(std::string& errors, const std::string& what) {
     errors += what;
 }
 
-// The first refused input in the form's order among the row's errors ("name: why; ...").
-std::optional<std::string> first_refused(const std::string& errors) {
-    auto names = [&](std::string_view name) {
-        const std::string lead = std::string(name) + ": ";
-        for (std::size_t at = 0; (at = errors.find(lead, at)) != std::string::npos; at += lead.size())
-            if (at == 0 || errors.compare(at - 2, 2, "; ") == 0) return true;
-        return false;
-    };
-    if (names(cli::kDirectionColumn)) return cli::kDirectionColumn;
-    for (const payroll::CaseInput& in : payroll::case_inputs())
-        if (names(in.name)) return in.name;
-    const std::size_t colon = errors.find(": ");
-    if (colon == std::string::npos) return std::nullopt;
-    return errors.substr(0, colon);
+// The first refused input in the form's order (the direction before them all).
+std::optional<std::string> first_refused(const cli::ColumnPlan& plan, const std::vector<std::string_view>& fields) {
+    std::vector<brixo95::NamedText> named;
+    for (std::size_t k = 0; k < fields.size(); ++k) named.push_back({plan.names[k], fields[k]});
+    const brixo95::CaseReading reading = brixo95::read_case(named);
+    std::optional<std::string> first;
+    int first_rank = 1 << 20;
+    for (const brixo95::InputError& e : reading.errors) {
+        const payroll::CaseInput* in = payroll::find_case_input(e.field());
+        const int rank = in ? static_cast<int>(in - payroll::case_inputs().data()) : -1;
+        if (rank < first_rank) {
+            first_rank = rank;
+            first = e.field();
+        }
+    }
+    return first;
 }
 
 // The input a header-level refusal is about: the first key it quotes.
@@ -166,7 +169,7 @@ struct CaseAnswer {
 // The case's rows in one writer, kept while the cases of an array name the same inputs.
 class CaseRows {
 public:
-    CaseRows(bool euro, const MasterData& m) : euro_(euro), m_(m) {}
+    CaseRows(bool euro, const brixo95::Settings& m) : euro_(euro), m_(m) {}
 
     CaseAnswer answer(const Case& c) {
         keys_.clear();
@@ -176,34 +179,35 @@ public:
             values_.push_back(g.text);
         }
         CaseAnswer a;
-        if (!rows_ || keys_ != rows_->plan().names) {
-            rows_.reset();
+        if (!plan_ || keys_ != plan_->names) {
+            writer_.reset();
+            plan_.reset();
             try {
-                rows_ = std::make_unique<cli::CalcRows>(keys_, euro_, cli::Format::jsonl);
+                plan_ = std::make_unique<cli::ColumnPlan>(cli::plan_columns(keys_, euro_));
+                writer_ = std::make_unique<cli::CalcRowWriter>(*plan_, cli::CalcStyle{cli::Format::jsonl, euro_});
             } catch (const cli::Failure& e) {
+                plan_.reset();
                 return header_refused(c, e.what());
             }
         }
-        cli::CaseRow row = cli::compute_row(rows_->plan(), values_, m_);
+        cli::CaseRow row = cli::compute_row(*plan_, values_, m_);
         for (const Given& g : c)
             if (g.wrong)
                 add_error(row.error, g.key + ": " + g.wrong + " is no value (give a string or a number)");
-        for (const char* needed : {"tax_class", "gross_wage"}) {
-            const Given* g = find(c, needed);
-            if (!g || trimmed_view(g->text).empty()) add_error(row.error, std::string(needed) + ": no value (every case needs one)");
-        }
         out_.clear();
-        rows_->write(out_, values_, row);
+        writer_->row(out_, values_, row);
         if (!out_.empty() && out_.back() == '\n') out_.pop_back();
         a.row = out_;
         if (!row.error.empty()) {
             a.refused = true;
-            a.field = first_refused(row.error);
-            if (a.field) {
-                const Given* g = find(c, *a.field);
-                a.message = g && g->wrong ? std::string(kMessageWrongType)
-                                          : german_message(*a.field, g ? std::optional<std::string>(g->text) : std::nullopt);
-            }
+            const Given* wrong = nullptr;
+            for (const Given& g : c)
+                if (g.wrong && !wrong) wrong = &g;
+            a.field = wrong ? std::optional<std::string>(wrong->key) : first_refused(*plan_, values_);
+            if (!a.field) a.field = std::nullopt;
+            const Given* g = a.field ? find(c, *a.field) : nullptr;
+            a.message = wrong ? std::string(kMessageWrongType)
+                              : german_message(a.field.value_or(""), g ? std::optional<std::string>(g->text) : std::nullopt);
         }
         return a;
     }
@@ -228,8 +232,9 @@ private:
     }
 
     bool euro_;
-    const MasterData& m_;
-    std::unique_ptr<cli::CalcRows> rows_;
+    const brixo95::Settings& m_;
+    std::unique_ptr<cli::ColumnPlan> plan_;
+    std::unique_ptr<cli::CalcRowWriter> writer_;
     std::vector<std::string> keys_;
     std::vector<std::string_view> values_;
     std::string out_;
@@ -281,7 +286,7 @@ Answer error_answer(unsigned status, const std::string& message, const std::opti
     return json_answer(status, j);
 }
 
-Answer calc_json(std::string_view body, bool euro, const MasterData& m) {
+Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m) {
     CaseReader reader;
     const bool parsed = nlohmann::json::sax_parse(body.begin(), body.end(), &reader);
     if (!parsed || reader.cases.empty()) {
@@ -327,7 +332,7 @@ Answer income_tax(const std::optional<std::string>& income, const std::optional<
     return json_answer(400, j);
 }
 
-Answer settings(const MasterData& m) {
+Answer settings(const brixo95::Settings& m) {
     ojson funds = ojson::array();
     for (std::size_t k = 0; k < m.fund_name.size(); ++k) {
         ojson f = ojson::object();

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "payroll/master_data.h"
+#include "payroll/settings.h"
 
 namespace web {
 
@@ -25,13 +25,13 @@ Answer error_answer(unsigned status, const std::string& message, const std::opti
 inline constexpr std::size_t kMostCases = 10000;
 
 // POST /api/v1/calc with a JSON body: one case (an object) or an array of cases.
-Answer calc_json(std::string_view body, bool euro, const MasterData& m);
+Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m);
 
 // GET /api/v1/income-tax?income=...&splitting=0|1
 Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting);
 
 // GET /api/v1/settings
-Answer settings(const MasterData& m);
+Answer settings(const brixo95::Settings& m);
 
 // The query of a request target: name to value, percent-decoded ('+' is a blank).
 // A name given twice keeps its first value.

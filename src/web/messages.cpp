@@ -5,6 +5,7 @@
 
 #include "format/number_entry.h"
 #include "payroll/case_inputs.h"
+#include "payroll/schema.h"
 
 namespace web {
 
@@ -15,9 +16,6 @@ constexpr const char* kOnlyDigits = "Es sind nur numerische Zeichen zulässig";
 constexpr const char* kOnePoint = "Nur 1 Komma kann eingegeben werden";
 constexpr const char* kOneMinus = "Es ist nur 1 Minuszeichen am Anfang zulässig";
 constexpr const char* kTooManyPlaces = "zu viele Vorkommastellen oder falsche Eingabe";
-
-// The income tax screen's income field.
-constexpr payroll::EntryLimits kIncomeField{13, 9};
 
 std::string german_number(double v) {
     char buf[32];
@@ -61,7 +59,7 @@ std::string german_message(const std::string& name, const std::optional<std::str
     if (text.empty()) return missing(name);
     if (name == "direction") return "Zulässig sind nur 0 (Brutto ──> Netto) und 1 (Netto ──> Brutto)";
     const payroll::CaseInput* in = payroll::find_case_input(name);
-    const payroll::EntryLimits limits = in ? in->entry : kIncomeField;
+    const payroll::EntryLimits limits = in ? in->entry : brixo95::kIncomeEntry;
     switch (fmt::check_number_entry(text, limits.integer_places)) {
         case fmt::EntryFault::none: break;
         case fmt::EntryFault::two_points: return kOnePoint;

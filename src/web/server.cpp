@@ -209,7 +209,7 @@ std::size_t open_file_limit() {
 }  // namespace
 
 struct Server::State : std::enable_shared_from_this<Server::State> {
-    State(const ServerOptions& o, MasterData m)
+    State(const ServerOptions& o, brixo95::Settings m)
         : options(o),
           settings(std::move(m)),
           io_threads(o.io_threads ? o.io_threads : tables::usable_cores()),
@@ -231,7 +231,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     }
 
     ServerOptions options;
-    const MasterData settings;
+    const brixo95::Settings settings;
     const unsigned io_threads, heavy_threads, heavy_limit;
     std::size_t max_connections = 0;
     net::io_context ioc;
@@ -637,7 +637,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 AnswerBuffer answer(stream);
                 std::ostream out(&answer);
                 out.exceptions(std::ios::badbit);
-                cli::calculate_csv(in, out, cli::Format::csv, euro, settings);
+                cli::calculate_csv(in, out, cli::CalcStyle{cli::Format::csv, euro}, settings);
                 out.flush();
                 stream.finish();
                 s.done = true;
@@ -661,7 +661,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     }
 };
 
-Server::Server(const ServerOptions& options, MasterData settings)
+Server::Server(const ServerOptions& options, brixo95::Settings settings)
     : s_(std::make_shared<State>(options, std::move(settings))) {}
 
 Server::~Server() { s_->heavy.join(); }
@@ -689,7 +689,7 @@ void Server::stop() {
 }
 
 int serve(const ServerOptions& options, const std::optional<std::string>& stamm, std::ostream& err) {
-    MasterData m;
+    brixo95::Settings m;
     try {
         m = cli::load_settings(stamm ? std::optional<std::filesystem::path>(*stamm) : std::nullopt);
     } catch (const cli::Failure& e) {

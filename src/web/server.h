@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "payroll/master_data.h"
+#include "payroll/settings.h"
 
 namespace web {
 
@@ -27,7 +27,7 @@ struct ServerOptions {
 class Server {
 public:
     // Binds at once; throws std::runtime_error when it cannot.
-    Server(const ServerOptions& options, MasterData settings);
+    Server(const ServerOptions& options, brixo95::Settings settings);
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
