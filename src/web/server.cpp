@@ -367,6 +367,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 c->busy = false;
                 Request req;
                 req.header_limit(kHeaderLimit);
+                req.body_limit(std::numeric_limits<std::uint64_t>::max());  // each route sets its own
                 c->stream.expires_after(options.header_timeout);
                 beast::error_code ec;
                 co_await http::async_read_header(c->stream, buffer, req, net::redirect_error(use_awaitable, ec));
@@ -669,13 +670,14 @@ Server::~Server() { s_->heavy.join(); }
 std::uint16_t Server::port() const { return s_->acceptor.local_endpoint().port(); }
 std::size_t Server::max_connections() const { return s_->max_connections; }
 
-void Server::run(bool signals) {
-    if (signals) {
-        s_->signals = std::make_unique<net::signal_set>(s_->control, SIGINT, SIGTERM);
-        s_->signals->async_wait([s = s_](beast::error_code ec, int) {
-            if (!ec) s->begin_stop();
-        });
-    }
+void Server::catch_signals() {
+    s_->signals = std::make_unique<net::signal_set>(s_->control, SIGINT, SIGTERM);
+    s_->signals->async_wait([s = s_](beast::error_code ec, int) {
+        if (!ec) s->begin_stop();
+    });
+}
+
+void Server::run() {
     net::co_spawn(s_->control, s_->accept_loop(), net::detached);
     std::vector<std::thread> threads;
     for (unsigned k = 1; k < s_->io_threads; ++k) threads.emplace_back([this] { s_->ioc.run(); });
@@ -714,8 +716,9 @@ int serve(const ServerOptions& options, const std::optional<std::string>& stamm,
     if (!address.is_loopback())
         err << "brixo95: warning: " << host
             << " can be reached from other machines, and the API has no authentication: anyone who reaches it can use it\n";
+    server->catch_signals();  // before anyone is told where to connect
     err << "brixo95: listening on http://" << host << ":" << server->port() << "/" << std::endl;
-    server->run(true);
+    server->run();
     err << "brixo95: stopped" << std::endl;
     return cli::status_ok;
 }

@@ -35,9 +35,10 @@ public:
     std::uint16_t port() const;
     std::size_t max_connections() const;
 
-    // Serves until SIGINT or SIGTERM (when `signals`) or stop(); returns when every
-    // connection is closed.
-    void run(bool signals = true);
+    // From now on SIGINT and SIGTERM stop the server gracefully.
+    void catch_signals();
+    // Serves until stopped; returns when every connection is closed.
+    void run();
     // The graceful stop: no new connections, requests in flight finish within the grace.
     void stop();
 
