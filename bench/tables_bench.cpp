@@ -272,7 +272,7 @@ void BM_AppendMask(benchmark::State& state) {
     double v = 1234.56;
     for (auto _ : state) {
         line.clear();
-        fmt::append_mask(line, v, 7, 2);
+        format::append_mask(line, v, 7, 2);
         benchmark::DoNotOptimize(line.data());
         v = v < 1e6 ? v + 4.5 : 4.65;
     }
@@ -282,7 +282,7 @@ BENCHMARK(BM_AppendMask);
 void BM_MaskFromDigits(benchmark::State& state) {
     double v = 1234.56;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fmt::mask_from_digits(v, 7, 2));
+        benchmark::DoNotOptimize(format::mask_from_digits(v, 7, 2));
         v = v < 1e6 ? v + 4.5 : 4.65;
     }
 }

@@ -155,7 +155,7 @@ payroll::MasterData as_in_file(payroll::MasterData m) {
         else *slot.number = *given[k].number;
         if (parse_master_data(format_master_data(probe))) continue;
         if (slot.text) refuse(slot.name, "cannot be kept in Stamm.dat (at most 255 characters, no double quote)");
-        refuse(slot.name, fmt::plain_number(*slot.number) + " does not fit the settings field " + slot.field);
+        refuse(slot.name, format::plain_number(*slot.number) + " does not fit the settings field " + slot.field);
     }
     throw py::value_error("settings: cannot be kept in Stamm.dat");
 }
@@ -226,8 +226,8 @@ const CaseInput& input_named(const std::string& name) {
 
 // A value as the form's field takes it: no more places before the point than the field has.
 double entered(const CaseInput& in, double v) {
-    if (!fmt::fits_integer_places(v, in.entry.integer_places))
-        refuse(in.name, fmt::plain_number(v) + " has more than " + std::to_string(in.entry.integer_places) +
+    if (!format::fits_integer_places(v, in.entry.integer_places))
+        refuse(in.name, format::plain_number(v) + " has more than " + std::to_string(in.entry.integer_places) +
                             " places before the point (a minus sign counts as one)");
     return v;
 }
@@ -307,7 +307,7 @@ int calculate(payroll::PayrollCase& c, const payroll::MasterData& m) {
 }
 
 [[noreturn]] void refuse_no_match(const payroll::PayrollCase& c, int trials, const std::string& where = "") {
-    refuse(where + "gross_wage", "no gross wage gives the net wage " + fmt::sheet_amount(c.wanted_net) +
+    refuse(where + "gross_wage", "no gross wage gives the net wage " + format::sheet_amount(c.wanted_net) +
                                      " (the search gave up after " + std::to_string(trials) + " trials)");
 }
 
@@ -316,13 +316,13 @@ int calculate(payroll::PayrollCase& c, const payroll::MasterData& m) {
 bool sheet_pfennigs(double v, std::int64_t& out) {
     if (!(std::fabs(v) < 9e16)) return false;
     std::uint64_t quick = 0;
-    if (fmt::quick_units(v, 2, quick)) {
+    if (format::quick_units(v, 2, quick)) {
         out = v < 0 ? -static_cast<std::int64_t>(quick) : static_cast<std::int64_t>(quick);
         return true;
     }
     thread_local std::string text;
     text.clear();
-    fmt::append_mask(text, v, 13, 2);
+    format::append_mask(text, v, 13, 2);
     std::int64_t units = 0;
     bool negative = false;
     for (char ch : text) {
@@ -356,7 +356,7 @@ py::dict calculate_one(py::handle settings, py::kwargs inputs, bool raw) {
     if (trials < 0) refuse_no_match(c, -trials);
     if (raw) return result_dict(c, trials, [](double v) { return py::float_(v); });
     const py::object decimal = decimal_type();
-    return result_dict(c, trials, [&](double v) { return decimal(fmt::sheet_amount(v)); });
+    return result_dict(c, trials, [&](double v) { return decimal(format::sheet_amount(v)); });
 }
 
 // ---- Many cases ----------------------------------------------------------------------
@@ -575,7 +575,7 @@ PYBIND11_MODULE(brixo95, mod) {
         "income_tax",
         [](py::handle income, bool splitting) {
             const double tax = payroll::tariff_tax(number_of(income, "income"), splitting ? 3 : 1).tax;
-            return decimal_type()(fmt::plain_number(tax));
+            return decimal_type()(format::plain_number(tax));
         },
         py::arg("income"), py::arg("splitting") = false,
         "The yearly income tax in whole DM (a decimal.Decimal) of a yearly taxable income in DM, by\n"

@@ -97,7 +97,7 @@ NumberField number_field(Field f) {
 void show_value(Program& p, Field f) {
     const NumberField n = number_field(f);
     p.at(n.request.row, n.show_column, p.colours.TextColour,
-         fmt::screen_mask(p.pcase.*kFields[f].value, n.int_chars, n.decimals));
+         format::screen_mask(p.pcase.*kFields[f].value, n.int_chars, n.decimals));
 }
 
 const char* label_of(const Program& p, Field f) {

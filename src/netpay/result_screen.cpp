@@ -35,8 +35,8 @@ std::string yes_no(double flag) { return flag == 1 ? "ja" : flag == 0 ? "nein" :
 std::string pay_period_text(const payroll::PayrollCase& c) {
     switch (payroll::pay_period_of(c.pay_period_table)) {
         case payroll::PayPeriod::month: return "Monat '95";
-        case payroll::PayPeriod::day: return "Tage '95 (" + fmt::general_number(c.period_count) + ")";
-        case payroll::PayPeriod::week: return "Wochen '95 (" + fmt::general_number(c.period_count) + ")";
+        case payroll::PayPeriod::day: return "Tage '95 (" + format::general_number(c.period_count) + ")";
+        case payroll::PayPeriod::week: return "Wochen '95 (" + format::general_number(c.period_count) + ")";
         case payroll::PayPeriod::year: return "Jahr '95 ";
         case payroll::PayPeriod::none: break;
     }
@@ -65,12 +65,12 @@ std::array<std::string, 14> sheet_left_parts(const payroll::PayrollCase& c, cons
         "Pflegeversich.   : " + yes_no(c.care_insured),
         "Kirchensteuer    : " + yes_no(c.church_taxable),
         "",
-        "Steuerklasse     :" + fmt::general_number(c.tax_class),
-        from_utf8("Kinderfreibeträge:") + fmt::general_number(c.child_allowances),
-        "Steuerfreibetrag :" + fmt::general_number(c.tax_free_allowance),
+        "Steuerklasse     :" + format::general_number(c.tax_class),
+        from_utf8("Kinderfreibeträge:") + format::general_number(c.child_allowances),
+        "Steuerfreibetrag :" + format::general_number(c.tax_free_allowance),
         "",
-        "Steuerpflichtig  : " + fmt::amount(c.taxable_wage),
-        "Sozialver.pfl.   : " + fmt::amount(c.insurable_wage),
+        "Steuerpflichtig  : " + format::amount(c.taxable_wage),
+        "Sozialver.pfl.   : " + format::amount(c.insurable_wage),
     };
 }
 
@@ -170,7 +170,7 @@ void draw_figures(Program& p, const FigureLayout& layout, const Figures& figures
     TextScreen& s = p.screen;
     s.colour(c);
     s.show_cursor(false);
-    for (const PlacedText& t : figure_column(layout, figures, fmt::screen_amount)) {
+    for (const PlacedText& t : figure_column(layout, figures, format::screen_amount)) {
         s.locate(t.row, t.col);
         s.print(t.text);
     }
@@ -198,7 +198,7 @@ std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payro
     // In net-to-gross mode gross_wage holds the wanted net again; the sheet shows the
     // gross wage the search found.
     const double gross = c.direction == payroll::Direction::gross_to_net ? c.gross_wage : c.found_gross;
-    const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, gross, c.payout), fmt::amount);
+    const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, gross, c.payout), format::amount);
     const std::array<std::string, 14> left = sheet_left_parts(c, m);
     // Sheet lines 7 to 21 carry the figures of screen rows 4 to 18.
     for (int row = 4; row <= 18; ++row) {

@@ -31,7 +31,7 @@ struct PlacedText {
     int col;
     std::string text;  // UTF-8
 };
-// Amounts as the column shows them: fmt::screen_amount on screen, fmt::amount on paper.
+// Amounts as the column shows them: format::screen_amount on screen, format::amount on paper.
 using AmountText = std::string (*)(double);
 std::vector<PlacedText> figure_column(const FigureLayout& layout, const Figures& figures,
                                       AmountText amount_text);
