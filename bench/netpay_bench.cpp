@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "../tests/unit/payroll_test_master_data.h"
+#include "payroll_test_master_data.h"
 #include "bench_support.h"
 #include "format/format.h"
-#include "netpay/net_pay.h"
+#include "netpay_screens/net_pay.h"
 #include "payroll/payroll.h"
 #include "platform/headless_console.h"
 #include "platform/terminal_console.h"

@@ -20,7 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../tests/unit/payroll_test_master_data.h"
+#include "payroll_test_master_data.h"
 #include "format/format.h"
 #include "platform/headless_console.h"
 #include "platform/terminal_console.h"
@@ -28,7 +28,7 @@
 #include "program/program.h"
 #include "screen/error_handler.h"
 #include "payroll/payroll.h"
-#include "tables/table_printing.h"
+#include "table_screens/table_printing.h"
 #include "tables/wage_rows.h"
 
 namespace {

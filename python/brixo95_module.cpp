@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "masterdata/master_data_file.h"
+#include "payroll/settings_file.h"
 #include "payroll/case_inputs.h"
 #include "payroll/number_text.h"
 #include "payroll/payroll.h"
@@ -146,14 +146,14 @@ std::vector<SettingSlot> setting_slots(payroll::MasterData& m) {
 // dict is refused exactly where the same values in the file would make it damaged. The
 // refused value is found by trying each one alone in an empty record.
 payroll::MasterData as_in_file(payroll::MasterData m) {
-    if (const std::optional<payroll::MasterData> back = parse_master_data(format_master_data(m))) return *back;
+    if (const std::optional<payroll::MasterData> back = brixo95::parse_settings(brixo95::settings_file_bytes(m))) return *back;
     const std::vector<SettingSlot> given = setting_slots(m);
     for (std::size_t k = 0; k < given.size(); ++k) {
         payroll::MasterData probe;
         const SettingSlot slot = setting_slots(probe)[k];
         if (slot.text) *slot.text = *given[k].text;
         else *slot.number = *given[k].number;
-        if (parse_master_data(format_master_data(probe))) continue;
+        if (brixo95::parse_settings(brixo95::settings_file_bytes(probe))) continue;
         if (slot.text) refuse(slot.name, "cannot be kept in Stamm.dat (at most 255 characters, no double quote)");
         refuse(slot.name, format::plain_number(*slot.number) + " does not fit the settings field " + slot.field);
     }
@@ -202,7 +202,7 @@ payroll::MasterData read_settings_file(py::handle path) {
     const std::string p = py::reinterpret_borrow<py::bytes>(encoded);
     if (p.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
     const py::str shown = py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefault(p.c_str()));
-    const MasterDataFile read = read_master_data_file(p);
+    const brixo95::SettingsFile read = brixo95::read_settings_file(p);
     if (read.missing) {
         PyErr_SetObject(PyExc_FileNotFoundError, py::make_tuple(ENOENT, "No such file or directory", path).ptr());
         throw py::error_already_set();

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "format/format.h"
-#include "netpay/pension_comparison.h"
+#include "netpay_screens/pension_comparison.h"
 #include "netpay_support.h"
 #include "payroll/payroll.h"
 #include "platform/atomic_file.h"

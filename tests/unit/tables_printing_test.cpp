@@ -11,7 +11,7 @@
 #include "printer/printer_codes.h"
 #include "screen/flow.h"
 #include "shell/shell.h"
-#include "tables/table_printing.h"
+#include "table_screens/table_printing.h"
 #include "test_support.h"
 
 namespace {

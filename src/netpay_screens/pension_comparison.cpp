@@ -1,7 +1,7 @@
-#include "netpay/pension_comparison.h"
+#include "netpay_screens/pension_comparison.h"
 
 #include "format/format.h"
-#include "netpay/result_screen.h"
+#include "netpay_screens/result_screen.h"
 #include "netpay/text.h"
 #include "payroll/payroll.h"
 #include "platform/atomic_file.h"
@@ -192,14 +192,6 @@ bool comparison_keys(Program& p, const payroll::PensionBaseline& b) {
 }
 
 }  // namespace
-
-std::string direkt_dat(const payroll::Savings& s) {
-    std::string out;
-    for (double v : {s.contribution, s.taxes_without, s.taxes_with, s.tax_advantage,
-                     s.payout_without, s.payout_with, s.flat_taxes, s.payout_difference})
-        out += format::amount(v) + "\r\n";
-    return out;
-}
 
 Entry run_pension_comparison(Program& p) {
     const payroll::PensionBaseline b = payroll::baseline_of(p.pcase);

@@ -1,4 +1,4 @@
-#include "tables/table_printing.h"
+#include "table_screens/table_printing.h"
 
 #include <array>
 #include <cmath>

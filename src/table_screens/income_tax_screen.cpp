@@ -1,4 +1,4 @@
-#include "tables/income_tax_screen.h"
+#include "table_screens/income_tax_screen.h"
 
 #include <string>
 

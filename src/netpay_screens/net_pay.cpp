@@ -1,12 +1,12 @@
 // Nettolohnberechnung: the input form of a case in both directions, and the hand-over to
 // the calculation and its result screen.
-#include "netpay/net_pay.h"
+#include "netpay_screens/net_pay.h"
 
 #include <string_view>
 
 #include "format/format.h"
-#include "netpay/pension_comparison.h"
-#include "netpay/result_screen.h"
+#include "netpay_screens/pension_comparison.h"
+#include "netpay_screens/result_screen.h"
 #include "netpay/text.h"
 #include "payroll/brixo95.h"
 #include "payroll/payroll.h"
