@@ -100,9 +100,9 @@ struct Sample {
 // monthly table (condensed on type 1, form feeds on type 4).
 std::vector<Sample> samples() {
     std::vector<Sample> out;
-    MasterData m = payroll_test_master_data();
+    payroll::MasterData m = payroll_test_master_data();
     m.fund_name = {"AOK", "BKK", "IKK", "DAK", "BEK"};
-    PayrollCase c = monthly_class_i_case(4000);
+    payroll::PayrollCase c = monthly_class_i_case(4000);
     payroll::calculate_case(c, m);
     for (int type : {1, 4}) {
         PrinterCodes codes;
