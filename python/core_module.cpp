@@ -26,6 +26,9 @@ namespace py = pybind11;
 
 namespace {
 
+using payroll::MasterData;
+using payroll::PayrollCase;
+
 // ---- Input -------------------------------------------------------------------------
 
 [[noreturn]] void refuse(const std::string& field, const std::string& why) {
@@ -86,22 +89,22 @@ std::string cp437_bytes(py::handle text, const std::string& field) {
 
 struct SettingNumber {
     const char* name;
-    double MasterData::*member;
+    double payroll::MasterData::*member;
     const char* field;  // the settings screen's field, for a refusal
 };
 constexpr std::array<SettingNumber, 8> kSettingNumbers{{
-    {"care_rate", &MasterData::care_rate, "###.##"},
-    {"church_tax_rate", &MasterData::church_tax_rate, "###.##"},
-    {"flat_church_tax_rate", &MasterData::flat_church_tax_rate, "###.##"},
-    {"chamber_rate", &MasterData::chamber_rate, "###.##"},
-    {"chamber_threshold", &MasterData::chamber_threshold, "######.##"},
-    {"chamber_max", &MasterData::chamber_max, "######.##"},
-    {"printer_type", &MasterData::printer_type, "##"},
-    {"monitor_type", &MasterData::monitor_type, "##"},
+    {"care_rate", &payroll::MasterData::care_rate, "###.##"},
+    {"church_tax_rate", &payroll::MasterData::church_tax_rate, "###.##"},
+    {"flat_church_tax_rate", &payroll::MasterData::flat_church_tax_rate, "###.##"},
+    {"chamber_rate", &payroll::MasterData::chamber_rate, "###.##"},
+    {"chamber_threshold", &payroll::MasterData::chamber_threshold, "######.##"},
+    {"chamber_max", &payroll::MasterData::chamber_max, "######.##"},
+    {"printer_type", &payroll::MasterData::printer_type, "##"},
+    {"monitor_type", &payroll::MasterData::monitor_type, "##"},
 }};
 constexpr std::size_t kFunds = 5;
 
-py::dict settings_dict(const MasterData& m) {
+py::dict settings_dict(const payroll::MasterData& m) {
     py::dict d;
     py::list names, rates;
     for (std::size_t f = 0; f < kFunds; ++f) {
@@ -133,7 +136,7 @@ struct SettingSlot {
     const char* field = nullptr;
 };
 
-std::vector<SettingSlot> setting_slots(MasterData& m) {
+std::vector<SettingSlot> setting_slots(payroll::MasterData& m) {
     std::vector<SettingSlot> slots;
     for (std::size_t f = 0; f < kFunds; ++f) {
         const std::string i = "[" + std::to_string(f) + "]";
@@ -147,11 +150,11 @@ std::vector<SettingSlot> setting_slots(MasterData& m) {
 // The record as Stamm.dat holds it: written and read back by the file's own code, so a
 // dict is refused exactly where the same values in the file would make it damaged. The
 // refused value is found by trying each one alone in an empty record.
-MasterData as_in_file(MasterData m) {
-    if (const std::optional<MasterData> back = parse_master_data(format_master_data(m))) return *back;
+payroll::MasterData as_in_file(payroll::MasterData m) {
+    if (const std::optional<payroll::MasterData> back = parse_master_data(format_master_data(m))) return *back;
     const std::vector<SettingSlot> given = setting_slots(m);
     for (std::size_t k = 0; k < given.size(); ++k) {
-        MasterData probe;
+        payroll::MasterData probe;
         const SettingSlot slot = setting_slots(probe)[k];
         if (slot.text) *slot.text = *given[k].text;
         else *slot.number = *given[k].number;
@@ -163,9 +166,9 @@ MasterData as_in_file(MasterData m) {
 }
 
 // A settings dict as read_settings returns it: every key, each value checked as the file's.
-MasterData settings_from(py::handle settings) {
+payroll::MasterData settings_from(py::handle settings) {
     if (!PyDict_Check(settings.ptr())) throw py::type_error("settings must be a dict, e.g. from read_settings()");
-    MasterData m;
+    payroll::MasterData m;
     std::array<bool, kSettingNumbers.size()> seen_number{};
     bool seen_names = false, seen_rates = false;
     for (py::handle item : items_of(settings)) {
@@ -222,7 +225,7 @@ private:
 // The settings file, read as the program reads it at start-up. The path is anything
 // os.fsencode takes (str, bytes, os.PathLike); one with a NUL byte is refused as open()
 // refuses it.
-MasterData read_settings_file(py::handle path) {
+payroll::MasterData read_settings_file(py::handle path) {
     const py::object encoded = py::module_::import("os").attr("fsencode")(path);
     const std::string p = py::reinterpret_borrow<py::bytes>(encoded);
     if (p.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
@@ -260,7 +263,7 @@ double entered(const CaseInput& in, double v) {
 std::size_t index_of(const CaseInput& in) { return static_cast<std::size_t>(&in - payroll::case_inputs().data()); }
 
 // The form's tests and adjustments over the given inputs; the first refused one raises.
-void settle(PayrollCase& c, payroll::GivenInputs given) {
+void settle(payroll::PayrollCase& c, payroll::GivenInputs given) {
     const payroll::GivenInputs refused = payroll::settle_case_inputs(c, given);
     if (refused == 0) return;
     for (const CaseInput& in : payroll::case_inputs()) {
@@ -311,28 +314,28 @@ PayrollCase case_from(py::handle inputs) {
 
 struct ResultField {
     const char* name;
-    double PayrollCase::*member;
+    double payroll::PayrollCase::*member;
 };
 constexpr std::array<ResultField, 10> kResults{{
-    {"wage_tax", &PayrollCase::wage_tax},
-    {"solidarity_surcharge", &PayrollCase::solidarity_surcharge},
-    {"church_tax", &PayrollCase::church_tax},
-    {"health_contribution", &PayrollCase::health_contribution},
-    {"pension_contribution", &PayrollCase::pension_contribution},
-    {"unemployment_contribution", &PayrollCase::unemployment_contribution},
-    {"care_contribution", &PayrollCase::care_contribution},
-    {"chamber_contribution", &PayrollCase::chamber_contribution},
-    {"net_wage", &PayrollCase::net_wage},
-    {"payout", &PayrollCase::payout},
+    {"wage_tax", &payroll::PayrollCase::wage_tax},
+    {"solidarity_surcharge", &payroll::PayrollCase::solidarity_surcharge},
+    {"church_tax", &payroll::PayrollCase::church_tax},
+    {"health_contribution", &payroll::PayrollCase::health_contribution},
+    {"pension_contribution", &payroll::PayrollCase::pension_contribution},
+    {"unemployment_contribution", &payroll::PayrollCase::unemployment_contribution},
+    {"care_contribution", &payroll::PayrollCase::care_contribution},
+    {"chamber_contribution", &payroll::PayrollCase::chamber_contribution},
+    {"net_wage", &payroll::PayrollCase::net_wage},
+    {"payout", &payroll::PayrollCase::payout},
 }};
 
 // Runs the case as the form's last field does; a search that finds no gross wage is refused.
-int calculate(PayrollCase& c, const MasterData& m) {
+int calculate(payroll::PayrollCase& c, const payroll::MasterData& m) {
     const payroll::CalculationResult r = payroll::start_calculation(c, m);
     return r.end == payroll::CalculationEnd::no_match ? -r.trials : r.trials;
 }
 
-[[noreturn]] void refuse_no_match(const PayrollCase& c, int trials, const std::string& where = "") {
+[[noreturn]] void refuse_no_match(const payroll::PayrollCase& c, int trials, const std::string& where = "") {
     refuse(where + "gross_wage", "no gross wage gives the net wage " + fmt::sheet_amount(c.wanted_net) +
                                      " (the search gave up after " + std::to_string(trials) + " trials)");
 }
@@ -365,7 +368,7 @@ py::object decimal_type() {
 }
 
 template <class Amount>
-py::dict result_dict(const PayrollCase& c, int trials, Amount&& amount) {
+py::dict result_dict(const payroll::PayrollCase& c, int trials, Amount&& amount) {
     py::dict d;
     for (const ResultField& r : kResults) d[r.name] = amount(c.*(r.member));
     if (c.direction == payroll::Direction::net_to_gross) {
@@ -458,7 +461,7 @@ public:
     std::size_t size() const { return size_; }
 
     // Case i, checked and adjusted as calculate() does it. Needs the interpreter lock.
-    void fill(PayrollCase& c, std::size_t i) const {
+    void fill(payroll::PayrollCase& c, std::size_t i) const {
         for_case(i, [&] {
             if (rows_) {
                 const py::handle row = PyTuple_GET_ITEM(rows_.ptr(), static_cast<Py_ssize_t>(i));
@@ -466,14 +469,14 @@ public:
                 c = case_from(row);
                 return;
             }
-            c = PayrollCase{};
+            c = payroll::PayrollCase{};
             for (const Column& col : cols_) take(c, col, i);
             settle(c, given_);
         });
     }
 
 private:
-    static void take(PayrollCase& c, const Column& col, std::size_t i) {
+    static void take(payroll::PayrollCase& c, const Column& col, std::size_t i) {
         if (col.buffer) {
             const double v = col.doubles[i];
             if (col.input == nullptr) {
@@ -525,7 +528,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
     out["trials"] = zero_array("q", n, trials);
 
     constexpr std::size_t kChunk = 4096;
-    std::vector<PayrollCase> chunk(std::min(n, kChunk));
+    std::vector<payroll::PayrollCase> chunk(std::min(n, kChunk));
     for (std::size_t first = 0; first < n; first += kChunk) {
         const std::size_t count = std::min(kChunk, n - first);
         for (std::size_t j = 0; j < count; ++j) cases.fill(chunk[j], first + j);
@@ -534,7 +537,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
         {
             py::gil_scoped_release free;
             for (std::size_t j = 0; j < count && too_large == count; ++j) {
-                PayrollCase& c = chunk[j];
+                payroll::PayrollCase& c = chunk[j];
                 const std::size_t i = first + j;
                 const int t = calculate(c, m);
                 if (t < 0) {
