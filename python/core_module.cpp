@@ -1,6 +1,8 @@
-// The Python module brixo95: the 1995 payroll calculation for Python programs. Amounts
-// leave it as decimal.Decimal rounded exactly as the printed result sheet rounds them
-// (the same mask code), or as raw doubles from the calls whose names end in _raw.
+// brixo95._core, the compiled part of the Python package brixo95: the 1995 payroll
+// calculation for Python programs. Amounts leave it as decimal.Decimal rounded exactly as
+// the printed result sheet rounds them (the same mask code), or as raw doubles from the
+// calls whose names end in _raw. The package's __init__.py gives the calls their
+// signatures and documentation.
 #include <pybind11/pybind11.h>
 
 #include <array>
@@ -23,6 +25,9 @@
 namespace py = pybind11;
 
 namespace {
+
+using payroll::MasterData;
+using payroll::PayrollCase;
 
 // ---- Input -------------------------------------------------------------------------
 
@@ -194,6 +199,29 @@ payroll::MasterData settings_from(py::handle settings) {
     return as_in_file(m);
 }
 
+// A settings record checked once, for many calls.
+struct SettingsRecord {
+    payroll::MasterData master;
+};
+
+// The settings a call was given: a record as it is, a dict checked on the spot.
+class SettingsArg {
+public:
+    explicit SettingsArg(py::handle settings) {
+        if (py::isinstance<SettingsRecord>(settings)) {
+            master_ = &settings.cast<const SettingsRecord&>().master;
+        } else {
+            local_ = settings_from(settings);
+            master_ = &local_;
+        }
+    }
+    const payroll::MasterData& operator*() const { return *master_; }
+
+private:
+    payroll::MasterData local_;
+    const payroll::MasterData* master_ = nullptr;
+};
+
 // The settings file, read as the program reads it at start-up. The path is anything
 // os.fsencode takes (str, bytes, os.PathLike); one with a NUL byte is refused as open()
 // refuses it.
@@ -264,6 +292,7 @@ bool net_to_gross_of(py::handle value) {
 // with; a missing taxable_wage takes gross_wage and a missing insurable_wage takes
 // taxable_wage, as Enter on the untouched fields of the form does.
 payroll::PayrollCase case_from(py::handle inputs) {
+    if (!PyDict_Check(inputs.ptr())) throw py::type_error("the inputs of a case must be a dict");
     payroll::PayrollCase c;
     payroll::GivenInputs given = 0;
     for (py::handle item : items_of(inputs)) {
@@ -349,10 +378,10 @@ py::dict result_dict(const payroll::PayrollCase& c, int trials, Amount&& amount)
     return d;
 }
 
-py::dict calculate_one(py::handle settings, py::kwargs inputs, bool raw) {
-    const payroll::MasterData m = settings_from(settings);
+py::dict calculate_one(py::handle settings, py::handle inputs, bool raw) {
+    const SettingsArg m(settings);
     payroll::PayrollCase c = case_from(inputs);
-    const int trials = calculate(c, m);
+    const int trials = calculate(c, *m);
     if (trials < 0) refuse_no_match(c, -trials);
     if (raw) return result_dict(c, trials, [](double v) { return py::float_(v); });
     const py::object decimal = decimal_type();
@@ -482,7 +511,8 @@ py::object zero_array(const char* code, std::size_t n, T*& items) {
 // Columns of results: pfennigs as the sheet rounds them ("q") or raw doubles ("d"). The
 // cases are read a chunk at a time with the interpreter lock and computed without it.
 py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
-    const payroll::MasterData m = settings_from(settings);
+    const SettingsArg settings_arg(settings);
+    const payroll::MasterData& m = *settings_arg;
     const BatchCases cases(cases_in);
     const std::size_t n = cases.size();
 
@@ -534,50 +564,25 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
 
 }  // namespace
 
-PYBIND11_MODULE(brixo95, mod) {
-    mod.doc() =
-        "The German 1995 payroll calculation of BRIXO 95, exact to the pfennig: wage tax,\n"
-        "solidarity surcharge, church tax, social insurance, Arbeitskammer, net wage.";
+#ifndef BRIXO95_VERSION_TEXT
+#error "the build gives the module the program's version"
+#endif
 
-    mod.def(
-        "read_settings",
-        [](py::handle path) {
-            return settings_dict(read_settings_file(path));
-        },
-            py::arg("path"),
-            "The settings of a Stamm.dat file as a dict (fund_name, fund_rate: five each; care_rate,\n"
-            "church_tax_rate, flat_church_tax_rate, chamber_rate, chamber_threshold, chamber_max,\n"
-            "printer_type, monitor_type). A damaged file raises ValueError.");
+PYBIND11_MODULE(_core, mod) {
+    mod.attr("__version__") = BRIXO95_VERSION_TEXT;
 
-    mod.def("calculate", [](py::handle settings, py::kwargs inputs) { return calculate_one(settings, inputs, false); },
-            py::arg("settings"),
-            "One payroll case from its inputs by name (direction 0 gross to net or 1 net to gross,\n"
-            "pay_period_table, tax_class, gross_wage, ...; missing ones take the program's start\n"
-            "values, a missing taxable_wage the gross_wage, a missing insurable_wage the taxable_wage). Returns the amounts\n"
-            "as decimal.Decimal in DM, rounded as the printed result sheet rounds them; net to gross\n"
-            "adds found_gross and trials. A value the net pay form refuses raises ValueError.");
+    py::class_<SettingsRecord>(mod, "Settings")
+        .def(py::init([](py::handle values) { return SettingsRecord{settings_from(values)}; }))
+        .def("as_dict", [](const SettingsRecord& s) { return settings_dict(s.master); });
 
-    mod.def("calculate_raw", [](py::handle settings, py::kwargs inputs) { return calculate_one(settings, inputs, true); },
-            py::arg("settings"), "As calculate(), with the raw doubles the calculation holds (not rounded).");
-
-    mod.def("calculate_batch", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, false); },
-            py::arg("settings"), py::arg("cases"),
-            "Many cases at once: a dict of columns (name -> list or array('d') of one value per case)\n"
-            "or a list of dicts. Returns a dict of array('q') columns: each amount in whole pfennigs,\n"
-            "rounded as the result sheet rounds it, with found_gross (0 for gross to net) and trials.\n"
-            "ValueError names the case by its index.");
-
-    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, true); },
-            py::arg("settings"), py::arg("cases"),
-            "As calculate_batch(), with array('d') columns of the raw doubles in DM.");
-
-    mod.def(
-        "income_tax",
-        [](py::handle income, bool splitting) {
-            const double tax = payroll::tariff_tax(number_of(income, "income"), splitting ? 3 : 1).tax;
-            return decimal_type()(format::plain_number(tax));
-        },
-        py::arg("income"), py::arg("splitting") = false,
-        "The yearly income tax in whole DM (a decimal.Decimal) of a yearly taxable income in DM, by\n"
-        "the Grundtabelle or, with splitting=True, the Splittingtabelle.");
+    mod.def("read_settings", [](py::handle path) { return SettingsRecord{read_settings_file(path)}; });
+    mod.def("calculate", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, false); });
+    mod.def("calculate_raw", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, true); });
+    mod.def("calculate_batch", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, false); });
+    mod.def("calculate_batch_raw",
+            [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, true); });
+    mod.def("income_tax", [](py::handle income, bool splitting) {
+        const double tax = payroll::tariff_tax(number_of(income, "income"), splitting ? 3 : 1).tax;
+        return decimal_type()(format::plain_number(tax));
+    });
 }
