@@ -1,6 +1,8 @@
-// The Python module brixo95: the 1995 payroll calculation for Python programs. Amounts
-// leave it as decimal.Decimal rounded exactly as the printed result sheet rounds them
-// (the same mask code), or as raw doubles from the calls whose names end in _raw.
+// brixo95._core, the compiled part of the Python package brixo95: the 1995 payroll
+// calculation for Python programs. Amounts leave it as decimal.Decimal rounded exactly as
+// the printed result sheet rounds them (the same mask code), or as raw doubles from the
+// calls whose names end in _raw. The package's __init__.py gives the calls their
+// signatures and documentation.
 #include <pybind11/pybind11.h>
 
 #include <array>
@@ -13,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "masterdata/master_data_file.h"
+#include "payroll/settings_file.h"
 #include "payroll/case_inputs.h"
 #include "payroll/number_text.h"
 #include "payroll/payroll.h"
@@ -23,6 +25,9 @@
 namespace py = pybind11;
 
 namespace {
+
+using payroll::MasterData;
+using payroll::PayrollCase;
 
 // ---- Input -------------------------------------------------------------------------
 
@@ -146,16 +151,16 @@ std::vector<SettingSlot> setting_slots(payroll::MasterData& m) {
 // dict is refused exactly where the same values in the file would make it damaged. The
 // refused value is found by trying each one alone in an empty record.
 payroll::MasterData as_in_file(payroll::MasterData m) {
-    if (const std::optional<payroll::MasterData> back = parse_master_data(format_master_data(m))) return *back;
+    if (const std::optional<payroll::MasterData> back = brixo95::parse_settings(brixo95::settings_file_bytes(m))) return *back;
     const std::vector<SettingSlot> given = setting_slots(m);
     for (std::size_t k = 0; k < given.size(); ++k) {
         payroll::MasterData probe;
         const SettingSlot slot = setting_slots(probe)[k];
         if (slot.text) *slot.text = *given[k].text;
         else *slot.number = *given[k].number;
-        if (parse_master_data(format_master_data(probe))) continue;
+        if (brixo95::parse_settings(brixo95::settings_file_bytes(probe))) continue;
         if (slot.text) refuse(slot.name, "cannot be kept in Stamm.dat (at most 255 characters, no double quote)");
-        refuse(slot.name, fmt::plain_number(*slot.number) + " does not fit the settings field " + slot.field);
+        refuse(slot.name, format::plain_number(*slot.number) + " does not fit the settings field " + slot.field);
     }
     throw py::value_error("settings: cannot be kept in Stamm.dat");
 }
@@ -194,6 +199,29 @@ payroll::MasterData settings_from(py::handle settings) {
     return as_in_file(m);
 }
 
+// A settings record checked once, for many calls.
+struct SettingsRecord {
+    payroll::MasterData master;
+};
+
+// The settings a call was given: a record as it is, a dict checked on the spot.
+class SettingsArg {
+public:
+    explicit SettingsArg(py::handle settings) {
+        if (py::isinstance<SettingsRecord>(settings)) {
+            master_ = &settings.cast<const SettingsRecord&>().master;
+        } else {
+            local_ = settings_from(settings);
+            master_ = &local_;
+        }
+    }
+    const payroll::MasterData& operator*() const { return *master_; }
+
+private:
+    payroll::MasterData local_;
+    const payroll::MasterData* master_ = nullptr;
+};
+
 // The settings file, read as the program reads it at start-up. The path is anything
 // os.fsencode takes (str, bytes, os.PathLike); one with a NUL byte is refused as open()
 // refuses it.
@@ -202,7 +230,7 @@ payroll::MasterData read_settings_file(py::handle path) {
     const std::string p = py::reinterpret_borrow<py::bytes>(encoded);
     if (p.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
     const py::str shown = py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefault(p.c_str()));
-    const MasterDataFile read = read_master_data_file(p);
+    const brixo95::SettingsFile read = brixo95::read_settings_file(p);
     if (read.missing) {
         PyErr_SetObject(PyExc_FileNotFoundError, py::make_tuple(ENOENT, "No such file or directory", path).ptr());
         throw py::error_already_set();
@@ -226,8 +254,8 @@ const CaseInput& input_named(const std::string& name) {
 
 // A value as the form's field takes it: no more places before the point than the field has.
 double entered(const CaseInput& in, double v) {
-    if (!fmt::fits_integer_places(v, in.entry.integer_places))
-        refuse(in.name, fmt::plain_number(v) + " has more than " + std::to_string(in.entry.integer_places) +
+    if (!format::fits_integer_places(v, in.entry.integer_places))
+        refuse(in.name, format::plain_number(v) + " has more than " + std::to_string(in.entry.integer_places) +
                             " places before the point (a minus sign counts as one)");
     return v;
 }
@@ -264,6 +292,7 @@ bool net_to_gross_of(py::handle value) {
 // with; a missing taxable_wage takes gross_wage and a missing insurable_wage takes
 // taxable_wage, as Enter on the untouched fields of the form does.
 payroll::PayrollCase case_from(py::handle inputs) {
+    if (!PyDict_Check(inputs.ptr())) throw py::type_error("the inputs of a case must be a dict");
     payroll::PayrollCase c;
     payroll::GivenInputs given = 0;
     for (py::handle item : items_of(inputs)) {
@@ -307,7 +336,7 @@ int calculate(payroll::PayrollCase& c, const payroll::MasterData& m) {
 }
 
 [[noreturn]] void refuse_no_match(const payroll::PayrollCase& c, int trials, const std::string& where = "") {
-    refuse(where + "gross_wage", "no gross wage gives the net wage " + fmt::sheet_amount(c.wanted_net) +
+    refuse(where + "gross_wage", "no gross wage gives the net wage " + format::sheet_amount(c.wanted_net) +
                                      " (the search gave up after " + std::to_string(trials) + " trials)");
 }
 
@@ -316,13 +345,13 @@ int calculate(payroll::PayrollCase& c, const payroll::MasterData& m) {
 bool sheet_pfennigs(double v, std::int64_t& out) {
     if (!(std::fabs(v) < 9e16)) return false;
     std::uint64_t quick = 0;
-    if (fmt::quick_units(v, 2, quick)) {
+    if (format::quick_units(v, 2, quick)) {
         out = v < 0 ? -static_cast<std::int64_t>(quick) : static_cast<std::int64_t>(quick);
         return true;
     }
     thread_local std::string text;
     text.clear();
-    fmt::append_mask(text, v, 13, 2);
+    format::append_mask(text, v, 13, 2);
     std::int64_t units = 0;
     bool negative = false;
     for (char ch : text) {
@@ -349,14 +378,14 @@ py::dict result_dict(const payroll::PayrollCase& c, int trials, Amount&& amount)
     return d;
 }
 
-py::dict calculate_one(py::handle settings, py::kwargs inputs, bool raw) {
-    const payroll::MasterData m = settings_from(settings);
+py::dict calculate_one(py::handle settings, py::handle inputs, bool raw) {
+    const SettingsArg m(settings);
     payroll::PayrollCase c = case_from(inputs);
-    const int trials = calculate(c, m);
+    const int trials = calculate(c, *m);
     if (trials < 0) refuse_no_match(c, -trials);
     if (raw) return result_dict(c, trials, [](double v) { return py::float_(v); });
     const py::object decimal = decimal_type();
-    return result_dict(c, trials, [&](double v) { return decimal(fmt::sheet_amount(v)); });
+    return result_dict(c, trials, [&](double v) { return decimal(format::sheet_amount(v)); });
 }
 
 // ---- Many cases ----------------------------------------------------------------------
@@ -482,7 +511,8 @@ py::object zero_array(const char* code, std::size_t n, T*& items) {
 // Columns of results: pfennigs as the sheet rounds them ("q") or raw doubles ("d"). The
 // cases are read a chunk at a time with the interpreter lock and computed without it.
 py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
-    const payroll::MasterData m = settings_from(settings);
+    const SettingsArg settings_arg(settings);
+    const payroll::MasterData& m = *settings_arg;
     const BatchCases cases(cases_in);
     const std::size_t n = cases.size();
 
@@ -534,50 +564,25 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
 
 }  // namespace
 
-PYBIND11_MODULE(brixo95, mod) {
-    mod.doc() =
-        "The German 1995 payroll calculation of BRIXO 95, exact to the pfennig: wage tax,\n"
-        "solidarity surcharge, church tax, social insurance, Arbeitskammer, net wage.";
+#ifndef BRIXO95_VERSION_TEXT
+#error "the build gives the module the program's version"
+#endif
 
-    mod.def(
-        "read_settings",
-        [](py::handle path) {
-            return settings_dict(read_settings_file(path));
-        },
-            py::arg("path"),
-            "The settings of a Stamm.dat file as a dict (fund_name, fund_rate: five each; care_rate,\n"
-            "church_tax_rate, flat_church_tax_rate, chamber_rate, chamber_threshold, chamber_max,\n"
-            "printer_type, monitor_type). A damaged file raises ValueError.");
+PYBIND11_MODULE(_core, mod) {
+    mod.attr("__version__") = BRIXO95_VERSION_TEXT;
 
-    mod.def("calculate", [](py::handle settings, py::kwargs inputs) { return calculate_one(settings, inputs, false); },
-            py::arg("settings"),
-            "One payroll case from its inputs by name (direction 0 gross to net or 1 net to gross,\n"
-            "pay_period_table, tax_class, gross_wage, ...; missing ones take the program's start\n"
-            "values, a missing taxable_wage the gross_wage, a missing insurable_wage the taxable_wage). Returns the amounts\n"
-            "as decimal.Decimal in DM, rounded as the printed result sheet rounds them; net to gross\n"
-            "adds found_gross and trials. A value the net pay form refuses raises ValueError.");
+    py::class_<SettingsRecord>(mod, "Settings")
+        .def(py::init([](py::handle values) { return SettingsRecord{settings_from(values)}; }))
+        .def("as_dict", [](const SettingsRecord& s) { return settings_dict(s.master); });
 
-    mod.def("calculate_raw", [](py::handle settings, py::kwargs inputs) { return calculate_one(settings, inputs, true); },
-            py::arg("settings"), "As calculate(), with the raw doubles the calculation holds (not rounded).");
-
-    mod.def("calculate_batch", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, false); },
-            py::arg("settings"), py::arg("cases"),
-            "Many cases at once: a dict of columns (name -> list or array('d') of one value per case)\n"
-            "or a list of dicts. Returns a dict of array('q') columns: each amount in whole pfennigs,\n"
-            "rounded as the result sheet rounds it, with found_gross (0 for gross to net) and trials.\n"
-            "ValueError names the case by its index.");
-
-    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, true); },
-            py::arg("settings"), py::arg("cases"),
-            "As calculate_batch(), with array('d') columns of the raw doubles in DM.");
-
-    mod.def(
-        "income_tax",
-        [](py::handle income, bool splitting) {
-            const double tax = payroll::tariff_tax(number_of(income, "income"), splitting ? 3 : 1).tax;
-            return decimal_type()(fmt::plain_number(tax));
-        },
-        py::arg("income"), py::arg("splitting") = false,
-        "The yearly income tax in whole DM (a decimal.Decimal) of a yearly taxable income in DM, by\n"
-        "the Grundtabelle or, with splitting=True, the Splittingtabelle.");
+    mod.def("read_settings", [](py::handle path) { return SettingsRecord{read_settings_file(path)}; });
+    mod.def("calculate", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, false); });
+    mod.def("calculate_raw", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, true); });
+    mod.def("calculate_batch", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, false); });
+    mod.def("calculate_batch_raw",
+            [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, true); });
+    mod.def("income_tax", [](py::handle income, bool splitting) {
+        const double tax = payroll::tariff_tax(number_of(income, "income"), splitting ? 3 : 1).tax;
+        return decimal_type()(format::plain_number(tax));
+    });
 }
