@@ -6,8 +6,7 @@
 #include "cli/commands.h"
 #include "cli/entry.h"
 #include "cli/table_output.h"
-#include "format/format.h"
-#include "format/number_entry.h"
+#include "payroll/amount_text.h"
 #include "payroll/brixo95.h"
 #include "payroll/case_inputs.h"
 #include "platform/cp437.h"
@@ -248,7 +247,7 @@ Answer json_answer(unsigned status, const ojson& j) {
 }
 
 std::string plain(double v) {
-    std::string s = fmt::plain_number(v);
+    std::string s = brixo95::plain_number(v);
     if (s.starts_with(".")) s.insert(0, "0");
     else if (s.starts_with("-.")) s.insert(1, "0");
     return s;

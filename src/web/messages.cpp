@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "format/number_entry.h"
+#include "payroll/number_entry.h"
 #include "payroll/case_inputs.h"
 #include "payroll/schema.h"
 
@@ -60,11 +60,11 @@ std::string german_message(const std::string& name, const std::optional<std::str
     if (name == "direction") return "Zulässig sind nur 0 (Brutto ──> Netto) und 1 (Netto ──> Brutto)";
     const payroll::CaseInput* in = payroll::find_case_input(name);
     const payroll::EntryLimits limits = in ? in->entry : brixo95::kIncomeEntry;
-    switch (fmt::check_number_entry(text, limits.integer_places)) {
-        case fmt::EntryFault::none: break;
-        case fmt::EntryFault::two_points: return kOnePoint;
-        case fmt::EntryFault::misplaced_minus: return kOneMinus;
-        case fmt::EntryFault::too_many_places: return kTooManyPlaces;
+    switch (brixo95::check_number_entry(text, limits.integer_places)) {
+        case brixo95::EntryFault::none: break;
+        case brixo95::EntryFault::two_points: return kOnePoint;
+        case brixo95::EntryFault::misplaced_minus: return kOneMinus;
+        case brixo95::EntryFault::too_many_places: return kTooManyPlaces;
     }
     if (!digit) return kOnlyDigits;
     if (static_cast<int>(text.size()) > limits.width) return kTooManyPlaces;
