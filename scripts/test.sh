@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_missing_packages "${BRIXO_BUILD_PACKAGES[@]}" tmux poppler-utils man-db
+install_missing_packages "${BRIXO_BUILD_PACKAGES[@]}" "${BRIXO_TEST_PACKAGES[@]}"
 
 build_into "$BRIXO_ROOT/build"
 ctest --test-dir "$BRIXO_ROOT/build" --output-on-failure -j"$(nproc)"

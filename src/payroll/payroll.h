@@ -6,9 +6,9 @@
 #include <array>
 #include <functional>
 
-#include "payroll/master_data.h"
-#include "payroll/pay_period.h"
-#include "payroll/payroll_case.h"
+#include "master_data.h"
+#include "pay_period.h"
+#include "payroll_case.h"
 
 namespace payroll {
 

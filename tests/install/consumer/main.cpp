@@ -1,20 +1,15 @@
 // Uses the installed calculation library as any other program would.
+#include <brixo95/payroll.h>
+#include <brixo95/version.h>
+
 #include <cstdio>
 
-#include <payroll/payroll.h>
+static_assert(BRIXO95_VERSION_NUMBER >= 10000, "the version macros are there");
 
 int main() {
-    MasterData settings;
-    settings.fund_rate = {13.4, 0, 0, 0, 0};
-    settings.care_rate = 1.0;
-    settings.church_tax_rate = 9;
-    settings.chamber_rate = 0.15;
-    settings.chamber_threshold = 1000;
-    settings.chamber_max = 20;
-
-    PayrollCase c;  // monthly, general table, fund 1, all liabilities
-    c.tax_class = 1;
-    c.gross_wage = c.taxable_wage = c.insurable_wage = 4000;
-    payroll::start_calculation(c, settings);
-    std::printf("wage tax %.2f, net wage %.2f\n", c.wage_tax, c.net_wage);
+    // Wage tax of 4000 DM a month in tax class I, general table, no children, and its
+    // solidarity surcharge: the figures of the result sheet.
+    const double tax = payroll::period_wage_tax(4000, 1, 1, 1, 1, 0, 0, 0, 0);
+    const double surcharge = payroll::solidarity_surcharge_of(tax, 1, 1, 1);
+    std::printf("%s: wage tax %.2f, solidarity surcharge %.2f\n", BRIXO95_VERSION, tax, surcharge);
 }
