@@ -1,5 +1,6 @@
 #include "cli/settings.h"
 
+#include <cstring>
 #include <istream>
 
 #include "cli/commands.h"
@@ -13,9 +14,11 @@ namespace {
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 }
 
-MasterData load_settings(const std::optional<fs::path>& file) {
+payroll::MasterData load_settings(const std::optional<fs::path>& file) {
     const fs::path path = file.value_or("Stamm.dat");
     const MasterDataFile read = read_master_data_file(path);
+    if (read.read_error != 0)
+        throw Failure("no settings: " + path.string() + " cannot be read: " + std::strerror(read.read_error));
     if (read.missing)
         throw Failure(file ? "no settings: " + path.string() + " does not exist"
                            : "no settings: Stamm.dat is not in the current folder (give --stamm FILE, "
@@ -26,7 +29,7 @@ MasterData load_settings(const std::optional<fs::path>& file) {
     return *read.record;
 }
 
-MasterData load_settings(const std::optional<fs::path>& file, Io& io) {
+payroll::MasterData load_settings(const std::optional<fs::path>& file, Io& io) {
     if (!file || *file != "-") return load_settings(file);
     std::istream& in = take_standard_input(io, "--stamm");
     // As much as the file reader takes from a file.
@@ -34,7 +37,7 @@ MasterData load_settings(const std::optional<fs::path>& file, Io& io) {
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (in.bad()) throw Failure("no settings: standard input cannot be read");
     bytes.resize(static_cast<std::size_t>(in.gcount()));
-    const std::optional<MasterData> record = parse_master_data(bytes);
+    const std::optional<payroll::MasterData> record = parse_master_data(bytes);
     if (!record)
         throw Failure("no settings: the settings on standard input are damaged (not the two lines of 11 and 7 "
                       "values the program reads)");

@@ -47,9 +47,9 @@ const FigureLayout kPanelLayout{
 
 std::string shown_input(const PanelField& f, double v) { return fmt::screen_mask(v, f.int_chars, f.decimals); }
 
-// The 250/3000 DM of the hint are advice only; 4200 holds whatever the pay period.
+// The 250/3000 DM of the hint are advice only; the cap holds whatever the pay period.
 bool accepted(std::size_t field, double v, double gross_wage) {
-    if (field == 0) return v >= 0 && v <= 4200 && v <= gross_wage;
+    if (field == 0) return v >= 0 && v <= payroll::law::kDirektversicherungCap && v <= gross_wage;
     return v == 0 || v == 1;
 }
 
@@ -77,7 +77,7 @@ void input_panel(Program& p, double gross_wage) {
 
 // The case with the contribution taken out of the wages, shown in the left half.
 void comparison_run(Program& p, const payroll::PensionBaseline& b) {
-    PayrollCase& c = p.pcase;
+    payroll::PayrollCase& c = p.pcase;
     const double contribution = p.pension_contribution;
     c.gross_wage = c.gross_wage - contribution;
     c.taxable_wage = c.taxable_wage - contribution;

@@ -1,10 +1,12 @@
 // Nettolohnberechnung: one pass over the case, and the net-to-gross search.
 #include "payroll/payroll.h"
 #include "payroll/rounding.h"
+#include "payroll/law.h"
 
 namespace payroll {
 
 using namespace detail;
+using namespace law;
 
 double net_wage_of(const PayrollCase& c) {
     return c.gross_wage - c.wage_tax - c.solidarity_surcharge - c.church_tax - c.health_contribution -
@@ -33,7 +35,7 @@ PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
 namespace {
 
 // Net wages are compared cut down to tenths of a pfennig.
-double tenths_of_pfennig(double x) { return INT(1000 * x) / 1000; }
+double tenths_of_pfennig(double x) { return INT(kSearchMatchDecimals * x) / kSearchMatchDecimals; }
 
 // The search has ended: the form shows the entered net again, the result sheet the gross.
 void finish_search(PayrollCase& c) {
@@ -53,13 +55,13 @@ CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
         c.taxable_wage = c.gross_wage;
         c.insurable_wage = c.gross_wage;
         for (double* w : {&c.gross_wage, &c.taxable_wage, &c.insurable_wage}) {
-            *w = *w * 3;
-            if (is_class_v_or_vi(c.tax_class)) *w = *w * 4;
-            *w = *w / 2;
+            *w = *w * kSearchSeedFactor;
+            if (is_class_v_or_vi(c.tax_class)) *w = *w * kSearchSeedFactorClassVvi;
+            *w = *w / kSearchHalving;
         }
-        c.gross_step = c.gross_wage / 2;
-        c.taxable_step = c.taxable_wage / 2;
-        c.insurable_step = c.insurable_wage / 2;
+        c.gross_step = c.gross_wage / kSearchHalving;
+        c.taxable_step = c.taxable_wage / kSearchHalving;
+        c.insurable_step = c.insurable_wage / kSearchHalving;
     }
 
     for (int trials = 1;; ++trials) {
@@ -86,9 +88,9 @@ CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
             c.taxable_wage = c.taxable_wage + c.taxable_step;
             c.insurable_wage = c.insurable_wage + c.insurable_step;
         }
-        c.gross_step = c.gross_step / 2;
-        c.taxable_step = c.taxable_step / 2;
-        c.insurable_step = c.insurable_step / 2;
+        c.gross_step = c.gross_step / kSearchHalving;
+        c.taxable_step = c.taxable_step / kSearchHalving;
+        c.insurable_step = c.insurable_step / kSearchHalving;
 
         // Steps too small to move any wage: the next trial would only repeat this one.
         if (c.gross_wage == gross && c.taxable_wage == taxable && c.insurable_wage == insurable) {

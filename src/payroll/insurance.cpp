@@ -1,10 +1,12 @@
 // Employee shares of health, pension, unemployment and care insurance; Arbeitskammer.
 #include "payroll/payroll.h"
 #include "payroll/rounding.h"
+#include "payroll/law.h"
 
 namespace payroll {
 
 using namespace detail;
+using namespace law;
 
 namespace {
 
@@ -17,7 +19,7 @@ double contribution_base(double wage, double ceiling, bool insured) {
 
 // Half of a total rate in percent, in the 1995 order: rate times base, halved, times factor.
 double half_rate_share(double rate, double base) {
-    return pfennig_half_up(rate * base / 2 * 0.0100000001);
+    return pfennig_half_up(rate * base / kEmployeeHalf * kInsurancePercent);
 }
 
 }  // namespace
@@ -40,8 +42,8 @@ void social_insurance_step(PayrollCase& c, const MasterData& m) {
 
     c.health_contribution =
         has_fund ? half_rate_share(m.fund_rate[static_cast<int>(fund) - 1], health_base) : 0;
-    c.pension_contribution = pfennig_half_up(0.093 * pension_base);
-    c.unemployment_contribution = pfennig_half_up(0.0325 * unemployment_base);
+    c.pension_contribution = pfennig_half_up(kPensionShare * pension_base);
+    c.unemployment_contribution = pfennig_half_up(kUnemploymentShare * unemployment_base);
     c.care_contribution = half_rate_share(m.care_rate, care_base);
 }
 
@@ -52,9 +54,9 @@ void chamber_step(PayrollCase& c, const MasterData& m) {
     }
     double base = c.insurable_wage;
     if (m.chamber_threshold > c.insurable_wage) base = 0;
-    double amount = m.chamber_rate * base * 0.0100000001;
+    double amount = m.chamber_rate * base * kChamberPercent;
     // Pfennigs times 0.010000000001, not divided by 100: the amount sits a trifle above.
-    amount = 0.010000000001 * INT(100 * amount);
+    amount = kChamberPfennig * INT(100 * amount);
     if (amount > m.chamber_max) amount = m.chamber_max;
     c.chamber_contribution = amount;
 }

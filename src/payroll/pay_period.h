@@ -1,6 +1,8 @@
 #pragma once
-// The pay periods and the 1995 amounts that depend on them, as one table.
+// The pay periods and the 1995 amounts that depend on them (from law.h), as one table.
 #include <array>
+
+#include "law.h"
 
 namespace payroll {
 
@@ -37,23 +39,21 @@ struct PayPeriodRules {
 // Indexed by PayPeriod; none has no ceilings, limits or reductions.
 inline constexpr std::array<PayPeriodRules, 5> kPayPeriodRules = {{
     /* none  */ {false, 0, 0, 0, 0, 0, 0},
-    /* month */ {false, 0, 5850, 7800, 111, 222, 25},
-    /* day   */ {true, 1, 195, 260, 3.70, 7.40, 0.83},
-    /* week  */ {true, 7, 1365, 1820, 25.90, 51.80, 5.83},
-    /* year  */ {false, 0, 70200, 93600, 1332, 2664, 300},
+    /* month */
+    {false, 0, law::kHealthCeilingMonth, law::kPensionCeilingMonth, law::kSurchargeLimitMonth,
+     law::kSurchargeLimitMonthClassIII, law::kChurchChildReductionMonth},
+    /* day   */
+    {true, 1, law::kHealthCeilingDay, law::kPensionCeilingDay, law::kSurchargeLimitDay,
+     law::kSurchargeLimitDayClassIII, law::kChurchChildReductionDay},
+    /* week  */
+    {true, law::kDaysPerWeek, law::kHealthCeilingWeek, law::kPensionCeilingWeek, law::kSurchargeLimitWeek,
+     law::kSurchargeLimitWeekClassIII, law::kChurchChildReductionWeek},
+    /* year  */
+    {false, 0, law::kHealthCeilingYear, law::kPensionCeilingYear, law::kSurchargeLimitYear,
+     law::kSurchargeLimitYearClassIII, law::kChurchChildReductionYear},
 }};
 
 // The 1995 amounts of a pay period, DM of one day, week, month or year.
 constexpr const PayPeriodRules& rules_of(PayPeriod p) { return kPayPeriodRules[static_cast<int>(p)]; }
-
-// Yearly amounts of the wage tax, the same whatever the pay period.
-// Versorgungs-Freibetrag: 40 % of the yearly pension payments, at most this.
-inline constexpr double kPensionAllowanceCap = 6000;
-// Altersentlastungsbetrag: 40 % of the yearly wage without pensions, at most this.
-inline constexpr double kAgeReliefCap = 3720;
-// A month and a day as shares of the year; the day is this decimal, not exactly 1/360.
-inline constexpr double kMonthsPerYear = 12;
-inline constexpr double kDaysPerYear = 360;
-inline constexpr double kDayShareOfYear = 0.0027777778;
 
 }  // namespace payroll

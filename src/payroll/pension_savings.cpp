@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "payroll/law.h"
+
 namespace payroll {
 
 PensionBaseline baseline_of(const PayrollCase& c) {
@@ -11,11 +13,11 @@ PensionBaseline baseline_of(const PayrollCase& c) {
 
 FlatTaxes flat_taxes(double contribution, double church_taxable, double flat_church_tax_rate) {
     FlatTaxes t;
-    t.wage_tax = 0.15 * contribution;
-    t.solidarity_surcharge = std::floor(100 * (0.0750000001 * t.wage_tax)) / 100;
+    t.wage_tax = law::kFlatWageTaxRate * contribution;
+    t.solidarity_surcharge = std::floor(100 * (law::kSurchargeRate * t.wage_tax)) / 100;
     t.church_tax = church_taxable == 0
                        ? 0
-                       : std::floor(100 * (flat_church_tax_rate * t.wage_tax * 0.0100000001)) / 100;
+                       : std::floor(100 * (flat_church_tax_rate * t.wage_tax * law::kChurchTaxPercent)) / 100;
     t.total = t.church_tax + t.wage_tax + t.solidarity_surcharge;
     return t;
 }

@@ -1,10 +1,12 @@
 // Solidaritätszuschlag and Kirchensteuer.
 #include "payroll/payroll.h"
 #include "payroll/rounding.h"
+#include "payroll/law.h"
 
 namespace payroll {
 
 using namespace detail;
+using namespace law;
 
 double solidarity_surcharge(const SurchargeInputs& in) {
     const double tax = in.wage_tax;
@@ -13,10 +15,10 @@ double solidarity_surcharge(const SurchargeInputs& in) {
     if (rules.per_day_or_week) limit = limit * in.period_count;
 
     double s = 0;
-    if (tax > limit) s = 0.0750000001 * tax;
+    if (tax > limit) s = kSurchargeRate * tax;
     double excess = tax - limit;
     if (excess < 0) excess = 0;
-    if (0.2 * excess < s) s = 0.2 * excess;  // phase-in above the limit
+    if (kSurchargePhaseInRate * excess < s) s = kSurchargePhaseInRate * excess;  // phase-in above the limit
     return pfennig_down(s);
 }
 
@@ -30,10 +32,10 @@ void church_tax_step(PayrollCase& c, const MasterData& m) {
         const PayPeriodRules& rules = rules_of(pay_period_of(c.pay_period_table));
         double reduction = rules.church_child_reduction * c.child_allowances;
         if (rules.per_day_or_week) reduction = reduction * c.period_count;
-        if (c.tax_class == 4) reduction = reduction / 2;
+        if (c.tax_class == 4) reduction = reduction / kChurchChildReductionClassIVDivisor;
         c.church_child_reduction = pfennig_down(reduction);
     }
-    c.church_tax = pfennig_down(m.church_tax_rate * (c.wage_tax - c.church_child_reduction) * 0.0100000001);
+    c.church_tax = pfennig_down(m.church_tax_rate * (c.wage_tax - c.church_child_reduction) * kChurchTaxPercent);
     // A zero rate times a negative base leaves -0, which the amount mask would show as -0.00.
     if (c.church_tax <= 0) c.church_tax = 0;
 }

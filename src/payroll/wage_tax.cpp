@@ -5,39 +5,41 @@
 
 #include "payroll/payroll.h"
 #include "payroll/rounding.h"
+#include "payroll/law.h"
 
 namespace payroll {
 
 using namespace detail;
+using namespace law;
 
 namespace {
 
 bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // 40 % of an amount, rounded down to the pfennig after a small lift.
-double forty_percent(double amount) { return INT(100 * (0.4 * amount + 0.009)) / 100; }
+double forty_percent(double rate, double amount) { return INT(100 * (rate * amount + kFortyPercentLift)) / 100; }
 
 double vorsorgepauschale(double w, double tax_class, double table_kind) {
     if (is_class_v_or_vi(tax_class)) return 0;
     const bool class_iii = tax_class == 3;
     if (table_kind == 1 || table_kind == 3) {
-        double r = (class_iii ? 12000 : 6000) - 0.16 * w;  // Vorwegabzug
+        double r = (class_iii ? kVorwegabzugClassIII : kVorwegabzug) - kVorwegabzugReduction * w;
         if (r < 0) r = 0;
-        const double g = 0.18 * w;
+        const double g = kVorsorgeRate * w;
         double x = g - r;
         if (x < 0) x = 0;
         const double part1 = std::min(r, g);
-        const double part2 = std::min(class_iii ? 5220.0 : 2610.0, x);
-        double y = x - (class_iii ? 5220 : 2610);
+        const double part2 = std::min(class_iii ? kGrundhoechstbetragClassIII : kGrundhoechstbetrag, x);
+        double y = x - (class_iii ? kGrundhoechstbetragClassIII : kGrundhoechstbetrag);
         if (y < 0) y = 0;
-        const double part3 = std::min(y / 2, class_iii ? 2610.0 : 1305.0);
+        const double part3 = std::min(y / kRestDivisor, class_iii ? kHalfRestCapClassIII : kHalfRestCap);
         const double v = part1 + part2 + part3;
-        return 54 * INT(v / 54);
+        return kVorsorgeStep * INT(v / kVorsorgeStep);
     }
     if (table_kind == 2 || table_kind == 4) {
-        const double h = 0.09 * w;
-        const double v = 2 * std::min(h, class_iii ? 2000.0 : 1000.0);
-        return 54 * INT(v / 54);
+        const double h = kBesondereRate * w;
+        const double v = kBesondereFactor * std::min(h, class_iii ? kBesondereCapClassIII : kBesondereCap);
+        return kVorsorgeStep * INT(v / kVorsorgeStep);
     }
     return 0;
 }
@@ -46,7 +48,7 @@ double vorsorgepauschale(double w, double tax_class, double table_kind) {
 
 double table_step_top(double amount, double offset, double step) {
     double k = (amount - offset) / step;
-    k = INT(100000 * k) / 100000;
+    k = INT(kWageStepDecimals * k) / kWageStepDecimals;
     if (k == INT(k)) return offset + step * k;
     return offset + step * (INT(k) + 1);
 }
@@ -72,10 +74,10 @@ SteppedWages stepped_wages(const WageTaxInputs& in) {
     double w = 0;  // yearly wage
     double p = 0;  // yearly pension payments
     if (in.pay_period == PayPeriod::month) {
-        w = kMonthsPerYear * ((0.01 + in.wage) - in.tax_free_allowance);
+        w = kMonthsPerYear * ((kPeriodWageLift + in.wage) - in.tax_free_allowance);
         p = kMonthsPerYear * in.pension_payments;
     } else if (rules.per_day_or_week) {
-        w = kDaysPerYear * ((0.01 + in.wage / n) - in.tax_free_allowance) / rules.days;
+        w = kDaysPerYear * ((kPeriodWageLift + in.wage / n) - in.tax_free_allowance) / rules.days;
         p = (in.pension_payments / n) * kDaysPerYear / rules.days;
     } else if (in.pay_period == PayPeriod::year) {
         w = in.wage - in.tax_free_allowance;
@@ -83,7 +85,7 @@ SteppedWages stepped_wages(const WageTaxInputs& in) {
     }
 
     // Versorgungs-Freibetrag
-    double f = forty_percent(p);
+    double f = forty_percent(kPensionAllowanceRate, p);
     if (f > w) f = w;
     if (f > kPensionAllowanceCap) f = kPensionAllowanceCap;
     if (f < 0) f = 0;
@@ -93,7 +95,7 @@ SteppedWages stepped_wages(const WageTaxInputs& in) {
     if (in.age_relief == 1) {
         double b = w - p;
         if (b < 0) b = 0;
-        a = forty_percent(b);
+        a = forty_percent(kAgeReliefRate, b);
         if (a > kAgeReliefCap) a = kAgeReliefCap;
     }
 
@@ -102,19 +104,21 @@ SteppedWages stepped_wages(const WageTaxInputs& in) {
 
 // The stepped yearly wage less the flat deductions of the class (all but the children's).
 double less_class_deductions(double w, double tax_class, double table_kind) {
-    const double pauschbetrag = tax_class == 6 ? 0 : 2000;
-    const double sonderausgaben = tax_class == 3 ? 216 : is_class_v_or_vi(tax_class) ? 0 : 108;
+    const double pauschbetrag = tax_class == 6 ? 0 : kArbeitnehmerPauschbetrag;
+    const double sonderausgaben = tax_class == 3                 ? kSonderausgabenPauschbetragClassIII
+                                  : is_class_v_or_vi(tax_class) ? 0
+                                                                : kSonderausgabenPauschbetrag;
     const double vorsorge = vorsorgepauschale(w, tax_class, table_kind);
-    const double haushalt = tax_class == 2 ? 5616 : 0;
+    const double haushalt = tax_class == 2 ? kHaushaltsfreibetrag : 0;
     return w - pauschbetrag - sonderausgaben - vorsorge - haushalt;
 }
 
 // The taxable income: the children's allowances and the class VI deduction off as well.
 double taxable_income(double less_deductions, double tax_class, double child_allowances) {
-    const double kinder = tax_class == 4           ? 2052 * child_allowances
+    const double kinder = tax_class == 4                 ? kKinderfreibetragClassIV * child_allowances
                           : is_class_v_or_vi(tax_class) ? 0
-                                                  : 4104 * child_allowances;
-    const double class_vi_deduction = tax_class == 6 ? 2 : 0;
+                                                        : kKinderfreibetrag * child_allowances;
+    const double class_vi_deduction = tax_class == 6 ? kClassVIDeduction : 0;
     double z = less_deductions - kinder - class_vi_deduction;
     if (z < 0) z = 0;
     return z;
@@ -124,14 +128,15 @@ double yearly_tax(double z, double tax_class) {
     double t = tariff_tax(z, tax_class).tax;
 
     if (is_class_v_or_vi(tax_class)) {
-        double z54 = 54 * INT(z / 54);
+        double z54 = kClassVviStep * INT(z / kClassVviStep);
         double t53 = 0;
-        if (z54 > 60048) {
-            t53 = INT(0.53 * (z54 - 60048));
-            z54 = 60048;
+        if (z54 > kClassVviCap) {
+            t53 = INT(kClassVviTopRate * (z54 - kClassVviCap));
+            z54 = kClassVviCap;
         }
-        const double d = tariff_tax(2.5 * z54, tax_class).tax - tariff_tax(1.5 * z54, tax_class).tax;
-        const double m = INT(0.19 * z54);
+        const double d = tariff_tax(kClassVviUpperFactor * z54, tax_class).tax -
+                         tariff_tax(kClassVviLowerFactor * z54, tax_class).tax;
+        const double m = INT(kClassVviMinimumRate * z54);
         t = t53 + std::max(d, m);
     }
     return t;
@@ -142,11 +147,11 @@ double yearly_tax(double z, double tax_class) {
 template <class WithoutAllowances>
 double relieved(double t0, double tax_class, double table_kind, WithoutAllowances without_allowances) {
     if ((table_kind == 1 || table_kind == 2) && tax_class < 5) {
-        const double lower = tax_class == 3 ? 2270 : 1135;
-        const double upper = tax_class == 3 ? 3784 : 1892;
+        const double lower = tax_class == 3 ? kReliefLowerClassIII : kReliefLower;
+        const double upper = tax_class == 3 ? kReliefUpperClassIII : kReliefUpper;
         if (t0 < upper) {
             const double t1 = without_allowances();
-            double r = 2.5 * (t1 - lower);
+            double r = kReliefFactor * (t1 - lower);
             if (r < 0) r = 0;
             const double cap = t1 > r ? r : t1;
             if (t0 > cap) t0 = cap;

@@ -6,18 +6,21 @@ namespace tables {
 
 namespace {
 
+using namespace payroll::law;
+
 constexpr TaxTable kTables[table_count] = {
-    {false, 1, 1, 0, 4.65, 4.5},  {false, 1, 2, 0, 0.14, 0.15}, {false, 1, 3, 0, 1.07, 1.05},
-    {false, 1, 4, 0, 55.99, 54},  {false, 2, 1, 0, 4.65, 4.5},  {false, 2, 2, 0, 0.14, 0.15},
-    {false, 2, 3, 0, 1.07, 1.05}, {false, 2, 4, 0, 55.99, 54},  {true, 0, 0, 1, 0, 54},
-    {true, 0, 0, 3, 0, 108},
+    {false, 1, 1, 0, kMonthTableOffset, kMonthTableStep}, {false, 1, 2, 0, kDayTableOffset, kDayTableStep},
+    {false, 1, 3, 0, kWeekTableOffset, kWeekTableStep},   {false, 1, 4, 0, kYearTableOffset, kYearTableStep},
+    {false, 2, 1, 0, kMonthTableOffset, kMonthTableStep}, {false, 2, 2, 0, kDayTableOffset, kDayTableStep},
+    {false, 2, 3, 0, kWeekTableOffset, kWeekTableStep},   {false, 2, 4, 0, kYearTableOffset, kYearTableStep},
+    {true, 0, 0, 1, 0, kGrundtabelleStep},                {true, 0, 0, 3, 0, kSplittingtabelleStep},
 };
 
 }  // namespace
 
 const TaxTable& tax_table(int number) { return kTables[number - 1]; }
 
-void set_table_inputs(PayrollCase& c, const TaxTable& t, double from) {
+void set_table_inputs(payroll::PayrollCase& c, const TaxTable& t, double from) {
     c.taxable_wage = from;
     c.table_kind = 1;
     c.child_allowances = 0;
@@ -34,11 +37,11 @@ void set_table_inputs(PayrollCase& c, const TaxTable& t, double from) {
 }
 
 IncomeTaxRowFeed::IncomeTaxRowFeed(const TaxTable& t, double from, double to)
-    : t_(t), income_(from == 0 ? (t.tax_class == 3 ? 11232 : 5616) : from), to_(to) {}
+    : t_(t), income_(from == 0 ? (t.tax_class == 3 ? kSplittingtabelleFirstRow : kGrundtabelleFirstRow) : from), to_(to) {}
 
 IncomeTaxRow IncomeTaxRowFeed::next() {
     const payroll::TariffResult r = payroll::tariff_tax(income_, t_.tax_class);
-    const double lower = t_.tax_class == 3 ? 2 * r.stepped_income : r.stepped_income;
+    const double lower = t_.tax_class == 3 ? kSplittingFactor * r.stepped_income : r.stepped_income;
     const IncomeTaxRow row{lower, lower + t_.step - 1, r.tax, to_ <= income_ || income_ > table_last_bound};
     income_ = lower + t_.step;
     return row;

@@ -16,13 +16,14 @@ else
     prefix=$2
 fi
 source_dir=$(cd "$(dirname "$0")/consumer" && pwd)
-expected="$(sed -n 's/^#define BRIXO95_VERSION "\(.*\)"$/\1/p' "$prefix/include/brixo95/version.h"): wage tax 720.50, solidarity surcharge 54.03"
+expected="$(sed -n 's/^#define BRIXO95_VERSION "\(.*\)"$/\1/p' "$prefix/include/brixo95/version.h"): net wage 2364.63, wage tax 720.50, refused tax_class"
+stamm=$prefix/share/brixo95/Stamm.dat
 libdir=$(dirname "$(find "$prefix" -name libbrixo95.so.1 | head -n 1)")
 [ -n "$libdir" ] || fail "no libbrixo95.so.1 under $prefix"
 
 check() {  # check <program> <how it links: shared|static>
     local out
-    out=$(LD_LIBRARY_PATH=$libdir "$1") || fail "$1 failed"
+    out=$(LD_LIBRARY_PATH=$libdir "$1" "$stamm") || fail "$1 failed"
     [ "$out" = "$expected" ] || fail "$1 printed '$out', not '$expected'"
     if [ "$2" = shared ]; then
         readelf -d "$1" | grep -q 'NEEDED.*\[libbrixo95\.so\.1\]' || fail "$1 does not link libbrixo95.so.1"

@@ -44,14 +44,16 @@ has_depend libbrixo95-1 libstdc\\+\\+6
 has_depend libbrixo95-dev "libbrixo95-1 \\(= $version\\)"
 if [ "$with_python" = 1 ]; then
     python=$(/usr/bin/python3 -c 'import sys; print(f"{sys.version_info[0]}.{sys.version_info[1]}")')
-    has_depend python3-brixo95 "python3 \\(>= $python~\\)"
+    has_depend python3-brixo95 "python3 \(>= $python~\)"
+    ls "$scratch"/root/usr/lib/python3/dist-packages/brixo95/_core.*.so >/dev/null ||
+        fail "the Python module is not in /usr/lib/python3/dist-packages"
 fi
 
 root=$scratch/root
 for file in usr/bin/brixo95 usr/share/brixo95/Stamm.dat usr/share/brixo95/BEDIENUNG.DOC \
         usr/share/man/man1/brixo95.1.gz usr/share/bash-completion/completions/brixo95 \
         usr/lib/systemd/system/brixo95.service etc/brixo95/Stamm.dat \
-        usr/include/brixo95/payroll.h usr/include/brixo95/version.h; do
+        usr/include/brixo95/brixo95.h usr/include/brixo95/version.h; do
     [ -f "$root/$file" ] || fail "not in the packages: $file"
 done
 unit=$root/usr/lib/systemd/system/brixo95.service
