@@ -37,7 +37,7 @@ payroll::MasterData load_settings(const std::optional<fs::path>& file, Io& io) {
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (in.bad()) throw Failure("no settings: standard input cannot be read");
     bytes.resize(static_cast<std::size_t>(in.gcount()));
-    const std::optional<payroll::MasterData> record = parse_master_data(bytes);
+    const std::optional<brixo95::Settings> record = brixo95::parse_settings(bytes);
     if (!record)
         throw Failure("no settings: the settings on standard input are damaged (not the two lines of 11 and 7 "
                       "values the program reads)");
