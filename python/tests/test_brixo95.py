@@ -269,3 +269,37 @@ def test_batch_refusals_name_the_case(settings, cases, message):
     with pytest.raises(ValueError) as refused:
         brixo95.calculate_batch(settings, cases)
     assert str(refused.value).startswith(message)
+
+
+def test_settings_object_is_read_once_and_reads_as_a_dict(stamm, settings):
+    assert isinstance(settings, brixo95.Settings)
+    as_dict = dict(settings)
+    assert brixo95.Settings(as_dict) == settings == as_dict
+    assert sorted(settings) == sorted(as_dict) and len(settings) == 10
+    # A caller's change to a list it was given changes nothing in the settings.
+    settings["fund_rate"][0] = 99
+    assert settings["fund_rate"][0] == 13.4
+    case = dict(tax_class=1, gross_wage=4000, fund_choice=2)
+    assert brixo95.calculate(settings, **case) == brixo95.calculate(as_dict, **case) == \
+        brixo95.calculate(brixo95.Settings(settings), **case)
+    assert brixo95.calculate_batch(as_dict, [case]) == brixo95.calculate_batch(settings, [case])
+    with pytest.raises(ValueError, match="^chamber_max: .* does not fit"):
+        brixo95.Settings(dict(as_dict, chamber_max=1e7))
+
+
+def test_the_calls_have_python_signatures_and_a_version():
+    import inspect
+    import pydoc
+    assert re.fullmatch(r"\d+\.\d+\.\d+", brixo95.__version__)
+    expected = {
+        "read_settings": ["path"], "calculate": ["settings", "inputs"], "calculate_raw": ["settings", "inputs"],
+        "calculate_batch": ["settings", "cases"], "calculate_batch_raw": ["settings", "cases"],
+        "income_tax": ["income", "splitting"],
+    }
+    for name, parameters in expected.items():
+        call = getattr(brixo95, name)
+        signature = inspect.signature(call)
+        assert list(signature.parameters) == parameters, name
+        assert all(p.annotation is not inspect.Parameter.empty for p in signature.parameters.values()), name
+        assert call.__doc__ and name in brixo95.__all__
+    assert "calculate(settings: 'SettingsLike', /, **inputs: 'Number')" in pydoc.render_doc(brixo95.calculate, renderer=pydoc.plaintext)

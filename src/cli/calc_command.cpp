@@ -58,7 +58,7 @@ struct Batch {
 // while the next ones are read and the finished ones written, within a budget of bytes.
 class Pipeline {
 public:
-    Pipeline(CsvReader& reader, Io& io, const ColumnPlan& plan, const CalcRowWriter& writer, const MasterData& m,
+    Pipeline(CsvReader& reader, Io& io, const ColumnPlan& plan, const CalcRowWriter& writer, const payroll::MasterData& m,
              Encoding output)
         : reader_(reader), io_(io), plan_(plan), writer_(writer), m_(m), recoder_(output, Recoder::from_utf8) {
         // A row's weight: its input bytes, once read and once written, and its own output.
@@ -199,7 +199,7 @@ private:
     Io& io_;
     const ColumnPlan& plan_;
     const CalcRowWriter& writer_;
-    const MasterData& m_;
+    const payroll::MasterData& m_;
     std::size_t rows_per_batch_;
     std::uint64_t next_row_ = 2;  // the header is row 1
 
@@ -221,7 +221,7 @@ private:
 char delimiter_named(const std::string& name) { return name == "tab" ? '\t' : name.empty() ? ',' : name[0]; }
 
 // Reads, computes and writes every row; returns whether any row was refused.
-bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData& m) {
+bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::MasterData& m) {
     CsvDialect dialect;
     dialect.detect_delimiter = o.delimiter.empty() && !o.excel;
     dialect.delimiter = o.excel && o.delimiter.empty() ? ';' : delimiter_named(o.delimiter);
@@ -289,7 +289,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData&
 }
 
 void run_calc(Io& io, const CalcOptions& o) {
-    const MasterData m = load_settings(o.stamm);
+    const payroll::MasterData m = load_settings(o.stamm);
     bool refused;
     if (o.input == "-") {
         refused = calculate(io.in, io, o, m);
@@ -350,7 +350,7 @@ void add_calc_command(CLI::App& app, Io& io) {
         "  rounded as the printed result sheet rounds them (strings in JSONL).\n"
         "CSV keeps the input's delimiter and character set; JSON Lines are UTF-8.\n"
         "Exit status: 0 every row computed, 1 some row refused, 2 could not run.\n"
-        "Examples:\n"
+        "Example:\n"
         "  brixo95 calc staff.csv --stamm Stamm.dat --euro > results.csv\n"
         "  printf 'tax_class,gross_wage\\n1,4000\\n' | brixo95 calc\n"
         "  brixo95 calc --excel Personal.csv > Ergebnis.csv   (German Excel, both ways)");

@@ -8,6 +8,7 @@
 #include "cli/entry.h"
 #include "payroll/case_inputs.h"
 #include "payroll/number_text.h"
+#include "payroll/schema.h"
 
 namespace cli {
 
@@ -31,7 +32,7 @@ constexpr Label kFormLabels[] = {
     {"Abzug/Zuzahlung", "deduction_or_addition"},
 };
 
-constexpr const char* kDirection = "direction";
+constexpr const char* kDirection = brixo95::kDirectionName;
 
 // A name as it is compared: lower case, without - _ . / and blanks.
 std::string folded(std::string_view name) {
@@ -98,7 +99,7 @@ void refuse_look_alikes(const std::vector<std::string>& header, const std::vecto
 std::vector<std::string> defaulted_inputs(const std::vector<std::string>& input_columns) {
     const std::set<std::string> given(input_columns.begin(), input_columns.end());
     std::vector<std::string> missing;
-    for (const char* required : kRequiredColumns)
+    for (const char* required : brixo95::kRequiredInputs)
         if (!given.count(required)) missing.emplace_back(required);
     if (!missing.empty()) {
         const bool both = missing.size() > 1;
@@ -107,13 +108,13 @@ std::vector<std::string> defaulted_inputs(const std::vector<std::string>& input_
     }
     std::vector<std::string> out;
     if (!given.count(kDirection)) out.push_back(std::string(kDirection) + " 0");
-    const PayrollCase start;
+    const payroll::PayrollCase start;
     const char* above = nullptr;  // a wage not given takes over the one above it
     for (const payroll::CaseInput& in : payroll::case_inputs()) {
-        const bool wage = in.member == &PayrollCase::taxable_wage || in.member == &PayrollCase::insurable_wage;
+        const bool wage = in.member == &payroll::PayrollCase::taxable_wage || in.member == &payroll::PayrollCase::insurable_wage;
         if (!given.count(in.name))
             out.push_back(std::string(in.name) + (wage ? std::string(" = ") + above : " " + payroll::general_text(start.*in.member, 10)));
-        if (in.member == &PayrollCase::gross_wage || wage) above = in.name;
+        if (in.member == &payroll::PayrollCase::gross_wage || wage) above = in.name;
     }
     return out;
 }

@@ -6,9 +6,6 @@
 
 namespace cli {
 
-// The inputs every case needs.
-inline constexpr const char* kRequiredColumns[] = {"tax_class", "gross_wage"};
-
 // Throws Failure for a column that is no input but looks like one (the same name but for
 // case, `-`, `_` and blanks, within two edits of it, or the form's German label for it)
 // unless `passed` names it, and for a `passed` name the header does not have.

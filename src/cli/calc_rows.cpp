@@ -53,7 +53,7 @@ void CalcRowWriter::amount(std::string& out, bool shown, double v) {
 }
 
 void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
-                     const MasterData& m, std::uint64_t first_row, RefusedRows& refused) {
+                     const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused) {
     std::vector<std::string_view> fields;
     for (std::size_t r = 0; r < rows.rows(); ++r) {
         rows.fields(r, fields);

@@ -53,6 +53,6 @@ private:
 
 // Computes and writes every row of the batch, whose first row has the number first_row.
 void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
-                     const MasterData& m, std::uint64_t first_row, RefusedRows& refused);
+                     const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused);
 
 }  // namespace cli

@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 namespace cli {
 
-MasterData load_settings(const std::optional<fs::path>& file) {
+payroll::MasterData load_settings(const std::optional<fs::path>& file) {
     const fs::path path = file.value_or("Stamm.dat");
     const MasterDataFile read = read_master_data_file(path);
     if (read.read_error != 0)

@@ -59,15 +59,16 @@ TEST_F(CalcHeader, PassTakesLookAlikesThroughOnPurpose) {
 }
 
 TEST_F(CalcHeader, RefusedRowsAreCountedAndTheFirstListedOnStandardError) {
-    std::string input = "tax_class,gross_wage\n1,4000\n";
-    for (int k = 0; k < 7; ++k) input += "9,4000\n1,x\n";
+    std::string input = "tax_class,gross_wage,child_allowances\n1,4000,0\n";
+    for (int k = 0; k < 7; ++k) input += "9,4000,0\n1,4000,0.25\n";
     const CliRun r = calc(input);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.substr(r.err.find('\n') + 1),
               "brixo95: 14 rows refused (the header is row 1): row 3: tax_class: \"9\" is not accepted (0 to 6); "
-              "row 4: gross_wage: \"x\" is not a number; row 5: tax_class: \"9\" is not accepted (0 to 6); "
-              "row 6: gross_wage: \"x\" is not a number; row 7: tax_class: \"9\" is not accepted (0 to 6); ...\n");
-    EXPECT_EQ(csv_records(r.out).at(2).at("error"), "gross_wage: \"x\" is not a number");
+              "row 4: child_allowances: \"0.25\" is not accepted (0 to 12 in steps of 0.5); row 5: tax_class: \"9\" is "
+              "not accepted (0 to 6); row 6: child_allowances: \"0.25\" is not accepted (0 to 12 in steps of 0.5); "
+              "row 7: tax_class: \"9\" is not accepted (0 to 6); ...\n");
+    EXPECT_EQ(csv_records(r.out).at(2).at("error"), "child_allowances: \"0.25\" is not accepted (0 to 12 in steps of 0.5)");
 }
 
 TEST_F(CalcSpreadsheet, TheGermanExcelCsvRoundTripsByteForByteWithTheFiguresOfThePlainCsv) {

@@ -34,11 +34,11 @@ TEST(NumberFormat, Masks) {
     EXPECT_EQ(fmt::mask(4104, 12, 0), "        4104");
 }
 
-MasterData sample() { return shipped_master_data(); }
+payroll::MasterData sample() { return shipped_master_data(); }
 
 TEST(MasterDataFile, WritesTheShippedFormatByteForByte) {
     EXPECT_EQ(format_master_data(sample()), kShippedStamm);
-    MasterData m = sample();
+    payroll::MasterData m = sample();
     m.fund_name[1] = "";
     m.fund_name[2] = "Neue\xffKasse";
     m.fund_rate[0] = 0.5;

@@ -1,6 +1,8 @@
-// The Python module brixo95: the 1995 payroll calculation for Python programs. Amounts
-// leave it as decimal.Decimal rounded exactly as the printed result sheet rounds them
-// (the same mask code), or as raw doubles from the calls whose names end in _raw.
+// brixo95._core, the compiled part of the Python package brixo95: the 1995 payroll
+// calculation for Python programs. Amounts leave it as decimal.Decimal rounded exactly as
+// the printed result sheet rounds them (the same mask code), or as raw doubles from the
+// calls whose names end in _raw. The package's __init__.py gives the calls their
+// signatures and documentation.
 #include <pybind11/pybind11.h>
 
 #include <array>
@@ -23,6 +25,9 @@
 namespace py = pybind11;
 
 namespace {
+
+using payroll::MasterData;
+using payroll::PayrollCase;
 
 // ---- Input -------------------------------------------------------------------------
 
@@ -84,22 +89,22 @@ std::string cp437_bytes(py::handle text, const std::string& field) {
 
 struct SettingNumber {
     const char* name;
-    double MasterData::*member;
+    double payroll::MasterData::*member;
     const char* field;  // the settings screen's field, for a refusal
 };
 constexpr std::array<SettingNumber, 8> kSettingNumbers{{
-    {"care_rate", &MasterData::care_rate, "###.##"},
-    {"church_tax_rate", &MasterData::church_tax_rate, "###.##"},
-    {"flat_church_tax_rate", &MasterData::flat_church_tax_rate, "###.##"},
-    {"chamber_rate", &MasterData::chamber_rate, "###.##"},
-    {"chamber_threshold", &MasterData::chamber_threshold, "######.##"},
-    {"chamber_max", &MasterData::chamber_max, "######.##"},
-    {"printer_type", &MasterData::printer_type, "##"},
-    {"monitor_type", &MasterData::monitor_type, "##"},
+    {"care_rate", &payroll::MasterData::care_rate, "###.##"},
+    {"church_tax_rate", &payroll::MasterData::church_tax_rate, "###.##"},
+    {"flat_church_tax_rate", &payroll::MasterData::flat_church_tax_rate, "###.##"},
+    {"chamber_rate", &payroll::MasterData::chamber_rate, "###.##"},
+    {"chamber_threshold", &payroll::MasterData::chamber_threshold, "######.##"},
+    {"chamber_max", &payroll::MasterData::chamber_max, "######.##"},
+    {"printer_type", &payroll::MasterData::printer_type, "##"},
+    {"monitor_type", &payroll::MasterData::monitor_type, "##"},
 }};
 constexpr std::size_t kFunds = 5;
 
-py::dict settings_dict(const MasterData& m) {
+py::dict settings_dict(const payroll::MasterData& m) {
     py::dict d;
     py::list names, rates;
     for (std::size_t f = 0; f < kFunds; ++f) {
@@ -131,7 +136,7 @@ struct SettingSlot {
     const char* field = nullptr;
 };
 
-std::vector<SettingSlot> setting_slots(MasterData& m) {
+std::vector<SettingSlot> setting_slots(payroll::MasterData& m) {
     std::vector<SettingSlot> slots;
     for (std::size_t f = 0; f < kFunds; ++f) {
         const std::string i = "[" + std::to_string(f) + "]";
@@ -145,11 +150,11 @@ std::vector<SettingSlot> setting_slots(MasterData& m) {
 // The record as Stamm.dat holds it: written and read back by the file's own code, so a
 // dict is refused exactly where the same values in the file would make it damaged. The
 // refused value is found by trying each one alone in an empty record.
-MasterData as_in_file(MasterData m) {
-    if (const std::optional<MasterData> back = parse_master_data(format_master_data(m))) return *back;
+payroll::MasterData as_in_file(payroll::MasterData m) {
+    if (const std::optional<payroll::MasterData> back = parse_master_data(format_master_data(m))) return *back;
     const std::vector<SettingSlot> given = setting_slots(m);
     for (std::size_t k = 0; k < given.size(); ++k) {
-        MasterData probe;
+        payroll::MasterData probe;
         const SettingSlot slot = setting_slots(probe)[k];
         if (slot.text) *slot.text = *given[k].text;
         else *slot.number = *given[k].number;
@@ -161,9 +166,9 @@ MasterData as_in_file(MasterData m) {
 }
 
 // A settings dict as read_settings returns it: every key, each value checked as the file's.
-MasterData settings_from(py::handle settings) {
+payroll::MasterData settings_from(py::handle settings) {
     if (!PyDict_Check(settings.ptr())) throw py::type_error("settings must be a dict, e.g. from read_settings()");
-    MasterData m;
+    payroll::MasterData m;
     std::array<bool, kSettingNumbers.size()> seen_number{};
     bool seen_names = false, seen_rates = false;
     for (py::handle item : items_of(settings)) {
@@ -194,10 +199,33 @@ MasterData settings_from(py::handle settings) {
     return as_in_file(m);
 }
 
+// A settings record checked once, for many calls.
+struct SettingsRecord {
+    MasterData master;
+};
+
+// The settings a call was given: a record as it is, a dict checked on the spot.
+class SettingsArg {
+public:
+    explicit SettingsArg(py::handle settings) {
+        if (py::isinstance<SettingsRecord>(settings)) {
+            master_ = &settings.cast<const SettingsRecord&>().master;
+        } else {
+            local_ = settings_from(settings);
+            master_ = &local_;
+        }
+    }
+    const MasterData& operator*() const { return *master_; }
+
+private:
+    MasterData local_;
+    const MasterData* master_ = nullptr;
+};
+
 // The settings file, read as the program reads it at start-up. The path is anything
 // os.fsencode takes (str, bytes, os.PathLike); one with a NUL byte is refused as open()
 // refuses it.
-MasterData read_settings_file(py::handle path) {
+payroll::MasterData read_settings_file(py::handle path) {
     const py::object encoded = py::module_::import("os").attr("fsencode")(path);
     const std::string p = py::reinterpret_borrow<py::bytes>(encoded);
     if (p.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
@@ -235,7 +263,7 @@ double entered(const CaseInput& in, double v) {
 std::size_t index_of(const CaseInput& in) { return static_cast<std::size_t>(&in - payroll::case_inputs().data()); }
 
 // The form's tests and adjustments over the given inputs; the first refused one raises.
-void settle(PayrollCase& c, payroll::GivenInputs given) {
+void settle(payroll::PayrollCase& c, payroll::GivenInputs given) {
     const payroll::GivenInputs refused = payroll::settle_case_inputs(c, given);
     if (refused == 0) return;
     for (const CaseInput& in : payroll::case_inputs()) {
@@ -264,6 +292,7 @@ bool net_to_gross_of(py::handle value) {
 // with; a missing taxable_wage takes gross_wage and a missing insurable_wage takes
 // taxable_wage, as Enter on the untouched fields of the form does.
 PayrollCase case_from(py::handle inputs) {
+    if (!PyDict_Check(inputs.ptr())) throw py::type_error("the inputs of a case must be a dict");
     PayrollCase c;
     payroll::GivenInputs given = 0;
     for (py::handle item : items_of(inputs)) {
@@ -285,28 +314,28 @@ PayrollCase case_from(py::handle inputs) {
 
 struct ResultField {
     const char* name;
-    double PayrollCase::*member;
+    double payroll::PayrollCase::*member;
 };
 constexpr std::array<ResultField, 10> kResults{{
-    {"wage_tax", &PayrollCase::wage_tax},
-    {"solidarity_surcharge", &PayrollCase::solidarity_surcharge},
-    {"church_tax", &PayrollCase::church_tax},
-    {"health_contribution", &PayrollCase::health_contribution},
-    {"pension_contribution", &PayrollCase::pension_contribution},
-    {"unemployment_contribution", &PayrollCase::unemployment_contribution},
-    {"care_contribution", &PayrollCase::care_contribution},
-    {"chamber_contribution", &PayrollCase::chamber_contribution},
-    {"net_wage", &PayrollCase::net_wage},
-    {"payout", &PayrollCase::payout},
+    {"wage_tax", &payroll::PayrollCase::wage_tax},
+    {"solidarity_surcharge", &payroll::PayrollCase::solidarity_surcharge},
+    {"church_tax", &payroll::PayrollCase::church_tax},
+    {"health_contribution", &payroll::PayrollCase::health_contribution},
+    {"pension_contribution", &payroll::PayrollCase::pension_contribution},
+    {"unemployment_contribution", &payroll::PayrollCase::unemployment_contribution},
+    {"care_contribution", &payroll::PayrollCase::care_contribution},
+    {"chamber_contribution", &payroll::PayrollCase::chamber_contribution},
+    {"net_wage", &payroll::PayrollCase::net_wage},
+    {"payout", &payroll::PayrollCase::payout},
 }};
 
 // Runs the case as the form's last field does; a search that finds no gross wage is refused.
-int calculate(PayrollCase& c, const MasterData& m) {
+int calculate(payroll::PayrollCase& c, const payroll::MasterData& m) {
     const payroll::CalculationResult r = payroll::start_calculation(c, m);
     return r.end == payroll::CalculationEnd::no_match ? -r.trials : r.trials;
 }
 
-[[noreturn]] void refuse_no_match(const PayrollCase& c, int trials, const std::string& where = "") {
+[[noreturn]] void refuse_no_match(const payroll::PayrollCase& c, int trials, const std::string& where = "") {
     refuse(where + "gross_wage", "no gross wage gives the net wage " + fmt::sheet_amount(c.wanted_net) +
                                      " (the search gave up after " + std::to_string(trials) + " trials)");
 }
@@ -339,7 +368,7 @@ py::object decimal_type() {
 }
 
 template <class Amount>
-py::dict result_dict(const PayrollCase& c, int trials, Amount&& amount) {
+py::dict result_dict(const payroll::PayrollCase& c, int trials, Amount&& amount) {
     py::dict d;
     for (const ResultField& r : kResults) d[r.name] = amount(c.*(r.member));
     if (c.direction == payroll::Direction::net_to_gross) {
@@ -349,10 +378,10 @@ py::dict result_dict(const PayrollCase& c, int trials, Amount&& amount) {
     return d;
 }
 
-py::dict calculate_one(py::handle settings, py::kwargs inputs, bool raw) {
-    const MasterData m = settings_from(settings);
+py::dict calculate_one(py::handle settings, py::handle inputs, bool raw) {
+    const SettingsArg m(settings);
     PayrollCase c = case_from(inputs);
-    const int trials = calculate(c, m);
+    const int trials = calculate(c, *m);
     if (trials < 0) refuse_no_match(c, -trials);
     if (raw) return result_dict(c, trials, [](double v) { return py::float_(v); });
     const py::object decimal = decimal_type();
@@ -432,7 +461,7 @@ public:
     std::size_t size() const { return size_; }
 
     // Case i, checked and adjusted as calculate() does it. Needs the interpreter lock.
-    void fill(PayrollCase& c, std::size_t i) const {
+    void fill(payroll::PayrollCase& c, std::size_t i) const {
         for_case(i, [&] {
             if (rows_) {
                 const py::handle row = PyTuple_GET_ITEM(rows_.ptr(), static_cast<Py_ssize_t>(i));
@@ -440,14 +469,14 @@ public:
                 c = case_from(row);
                 return;
             }
-            c = PayrollCase{};
+            c = payroll::PayrollCase{};
             for (const Column& col : cols_) take(c, col, i);
             settle(c, given_);
         });
     }
 
 private:
-    static void take(PayrollCase& c, const Column& col, std::size_t i) {
+    static void take(payroll::PayrollCase& c, const Column& col, std::size_t i) {
         if (col.buffer) {
             const double v = col.doubles[i];
             if (col.input == nullptr) {
@@ -482,7 +511,8 @@ py::object zero_array(const char* code, std::size_t n, T*& items) {
 // Columns of results: pfennigs as the sheet rounds them ("q") or raw doubles ("d"). The
 // cases are read a chunk at a time with the interpreter lock and computed without it.
 py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
-    const MasterData m = settings_from(settings);
+    const SettingsArg settings_arg(settings);
+    const MasterData& m = *settings_arg;
     const BatchCases cases(cases_in);
     const std::size_t n = cases.size();
 
@@ -498,7 +528,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
     out["trials"] = zero_array("q", n, trials);
 
     constexpr std::size_t kChunk = 4096;
-    std::vector<PayrollCase> chunk(std::min(n, kChunk));
+    std::vector<payroll::PayrollCase> chunk(std::min(n, kChunk));
     for (std::size_t first = 0; first < n; first += kChunk) {
         const std::size_t count = std::min(kChunk, n - first);
         for (std::size_t j = 0; j < count; ++j) cases.fill(chunk[j], first + j);
@@ -507,7 +537,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
         {
             py::gil_scoped_release free;
             for (std::size_t j = 0; j < count && too_large == count; ++j) {
-                PayrollCase& c = chunk[j];
+                payroll::PayrollCase& c = chunk[j];
                 const std::size_t i = first + j;
                 const int t = calculate(c, m);
                 if (t < 0) {
@@ -534,50 +564,25 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
 
 }  // namespace
 
-PYBIND11_MODULE(brixo95, mod) {
-    mod.doc() =
-        "The German 1995 payroll calculation of BRIXO 95, exact to the pfennig: wage tax,\n"
-        "solidarity surcharge, church tax, social insurance, Arbeitskammer, net wage.";
+#ifndef BRIXO95_VERSION_TEXT
+#error "the build gives the module the program's version"
+#endif
 
-    mod.def(
-        "read_settings",
-        [](py::handle path) {
-            return settings_dict(read_settings_file(path));
-        },
-            py::arg("path"),
-            "The settings of a Stamm.dat file as a dict (fund_name, fund_rate: five each; care_rate,\n"
-            "church_tax_rate, flat_church_tax_rate, chamber_rate, chamber_threshold, chamber_max,\n"
-            "printer_type, monitor_type). A damaged file raises ValueError.");
+PYBIND11_MODULE(_core, mod) {
+    mod.attr("__version__") = BRIXO95_VERSION_TEXT;
 
-    mod.def("calculate", [](py::handle settings, py::kwargs inputs) { return calculate_one(settings, inputs, false); },
-            py::arg("settings"),
-            "One payroll case from its inputs by name (direction 0 gross to net or 1 net to gross,\n"
-            "pay_period_table, tax_class, gross_wage, ...; missing ones take the program's start\n"
-            "values, a missing taxable_wage the gross_wage, a missing insurable_wage the taxable_wage). Returns the amounts\n"
-            "as decimal.Decimal in DM, rounded as the printed result sheet rounds them; net to gross\n"
-            "adds found_gross and trials. A value the net pay form refuses raises ValueError.");
+    py::class_<SettingsRecord>(mod, "Settings")
+        .def(py::init([](py::handle values) { return SettingsRecord{settings_from(values)}; }))
+        .def("as_dict", [](const SettingsRecord& s) { return settings_dict(s.master); });
 
-    mod.def("calculate_raw", [](py::handle settings, py::kwargs inputs) { return calculate_one(settings, inputs, true); },
-            py::arg("settings"), "As calculate(), with the raw doubles the calculation holds (not rounded).");
-
-    mod.def("calculate_batch", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, false); },
-            py::arg("settings"), py::arg("cases"),
-            "Many cases at once: a dict of columns (name -> list or array('d') of one value per case)\n"
-            "or a list of dicts. Returns a dict of array('q') columns: each amount in whole pfennigs,\n"
-            "rounded as the result sheet rounds it, with found_gross (0 for gross to net) and trials.\n"
-            "ValueError names the case by its index.");
-
-    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, true); },
-            py::arg("settings"), py::arg("cases"),
-            "As calculate_batch(), with array('d') columns of the raw doubles in DM.");
-
-    mod.def(
-        "income_tax",
-        [](py::handle income, bool splitting) {
-            const double tax = payroll::tariff_tax(number_of(income, "income"), splitting ? 3 : 1).tax;
-            return decimal_type()(fmt::plain_number(tax));
-        },
-        py::arg("income"), py::arg("splitting") = false,
-        "The yearly income tax in whole DM (a decimal.Decimal) of a yearly taxable income in DM, by\n"
-        "the Grundtabelle or, with splitting=True, the Splittingtabelle.");
+    mod.def("read_settings", [](py::handle path) { return SettingsRecord{read_settings_file(path)}; });
+    mod.def("calculate", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, false); });
+    mod.def("calculate_raw", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, true); });
+    mod.def("calculate_batch", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, false); });
+    mod.def("calculate_batch_raw",
+            [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, true); });
+    mod.def("income_tax", [](py::handle income, bool splitting) {
+        const double tax = payroll::tariff_tax(number_of(income, "income"), splitting ? 3 : 1).tax;
+        return decimal_type()(fmt::plain_number(tax));
+    });
 }
