@@ -89,7 +89,7 @@ void RecordWriter::amount(std::string& out, double value, int decimals) {
     // Digits, a point and a minus sign: never quoted in CSV, never escaped in JSON.
     const std::size_t at = out.size();
     if (format_ == Format::jsonl) out += '"';
-    fmt::append_mask_digits(out, value, decimals);
+    format::append_mask_digits(out, value, decimals);
     if (format_ == Format::jsonl) out += '"';
     else if (style_.decimal_comma) comma_for_point(out, at);
 }
