@@ -29,6 +29,7 @@ struct Io {
     std::function<int(const ServeOptions&, Io&)> serve;  // brixo95 serve, when the server is linked in
     int status = status_ok;            // set by the command that ran
     bool ran = false;                  // a command ran; options alone start the screens
+    std::string stdin_taken_by;        // what reads standard input ("-"), if anything does
 };
 
 // Parses args (without the program name) and runs the command they name; returns the

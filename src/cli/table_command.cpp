@@ -204,7 +204,7 @@ void run_table(Io& io, const TableOptions& o) {
         throw Failure(e.what());
     }
     // Read as the screens read it, though no wage tax needs it.
-    if (!a.table->income_tax) load_settings(o.stamm);
+    if (!a.table->income_tax) load_settings(o.stamm, io);
     write_table(io.out, a, format_named(o.format));
     if (!io.out.flush()) throw Failure("the output cannot be written");
     io.status = status_ok;
