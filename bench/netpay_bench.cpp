@@ -48,8 +48,8 @@ bool found_the_gross(const Program& p) { return fmt::amount(p.pcase.found_gross)
 
 // The search alone (a call into the library, which nothing can drop).
 void BM_NetToGrossSearchCalculation(benchmark::State& state) {
-    const MasterData m = payroll_test_master_data();
-    PayrollCase c;
+    const payroll::MasterData m = payroll_test_master_data();
+    payroll::PayrollCase c;
     payroll::CalculationResult result{};
     for (auto _ : state) {
         c = monthly_class_i_case(2000);

@@ -132,9 +132,9 @@ BENCHMARK(BM_ParseMonthlyTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A result sheet of type 4, start to end of the conversion (font lookup included).
 void BM_ResultSheet(benchmark::State& state) {
-    MasterData m = payroll_test_master_data();
+    payroll::MasterData m = payroll_test_master_data();
     m.fund_name = {"AOK", "BKK", "IKK", "DAK", "BEK"};
-    PayrollCase c = monthly_class_i_case(4000);
+    payroll::PayrollCase c = monthly_class_i_case(4000);
     payroll::calculate_case(c, m);
     PrinterCodes codes;
     SetPrinterCodes(codes, 4);

@@ -160,7 +160,7 @@ double seconds_since(std::chrono::steady_clock::time_point t) {
 // The printout's rows alone, on the feed's workers, with its page breaks and headings:
 // everything the print does but the printer port. Returns the bytes made.
 std::size_t compute_rows(const std::vector<std::string>& heading, unsigned workers) {
-    PayrollCase c;
+    payroll::PayrollCase c;
     c.wage_tax_only = true;
     tables::PageLayout layout;
     layout.rows_per_page = 12;

@@ -4,7 +4,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_missing_packages "${BRIXO_BUILD_PACKAGES[@]}" tmux poppler-utils man-db
+# locales: the sources of the German locale that tests run under.
+install_missing_packages "${BRIXO_BUILD_PACKAGES[@]}" tmux poppler-utils man-db locales
 
 build_into "$BRIXO_ROOT/build"
 ctest --test-dir "$BRIXO_ROOT/build" --output-on-failure -j"$(nproc)"

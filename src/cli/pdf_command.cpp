@@ -4,11 +4,11 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "cli/commands.h"
+#include "payroll/number_text.h"
 #include "printer/pdf_conversion.h"
 
 namespace fs = std::filesystem;
@@ -44,9 +44,7 @@ private:
 };
 
 std::string megabytes(std::uintmax_t bytes) {
-    char s[32];
-    std::snprintf(s, sizeof s, "%.1f MB", static_cast<double>(bytes) / 1e6);
-    return s;
+    return payroll::fixed_text(static_cast<double>(bytes) / 1e6, 1) + " MB";
 }
 
 }  // namespace

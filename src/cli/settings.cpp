@@ -1,5 +1,7 @@
 #include "cli/settings.h"
 
+#include <cstring>
+
 #include "cli/commands.h"
 #include "masterdata/master_data_file.h"
 
@@ -7,9 +9,11 @@ namespace fs = std::filesystem;
 
 namespace cli {
 
-MasterData load_settings(const std::optional<fs::path>& file) {
+payroll::MasterData load_settings(const std::optional<fs::path>& file) {
     const fs::path path = file.value_or("Stamm.dat");
     const MasterDataFile read = read_master_data_file(path);
+    if (read.read_error != 0)
+        throw Failure("no settings: " + path.string() + " cannot be read: " + std::strerror(read.read_error));
     if (read.missing)
         throw Failure(file ? "no settings: " + path.string() + " does not exist"
                            : "no settings: Stamm.dat is not in the current folder (give --stamm FILE, "

@@ -112,7 +112,7 @@ const Field kFields[] = {
 constexpr int kFieldCount = static_cast<int>(std::size(kFields));
 constexpr int kSaveQuestion = -1;
 
-double& number_of(MasterData& m, const Field& f) {
+double& number_of(payroll::MasterData& m, const Field& f) {
     switch (f.slot) {
         case Slot::FundRate: return m.fund_rate[static_cast<std::size_t>(f.fund)];
         case Slot::Care: return m.care_rate;

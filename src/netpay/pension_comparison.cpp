@@ -77,7 +77,7 @@ void input_panel(Program& p, double gross_wage) {
 
 // The case with the contribution taken out of the wages, shown in the left half.
 void comparison_run(Program& p, const payroll::PensionBaseline& b) {
-    PayrollCase& c = p.pcase;
+    payroll::PayrollCase& c = p.pcase;
     const double contribution = p.pension_contribution;
     c.gross_wage = c.gross_wage - contribution;
     c.taxable_wage = c.taxable_wage - contribution;

@@ -22,7 +22,7 @@ const FigureLayout kResultLayout{
 
 const std::string kHeadingField(47, ' ');
 
-std::string result_key_line(const PayrollCase& c) {
+std::string result_key_line(const payroll::PayrollCase& c) {
     return c.direction == payroll::Direction::gross_to_net
                ? "ESC = Hauptmenü  <D> = Drucken  <V> = Direktvers.   <──┘ Nächste Berechnung "
                : "ESC ==> Hauptmenü           <D> = Drucken           <──┘ Nächste Berechnung ";
@@ -32,7 +32,7 @@ std::string result_key_line(const PayrollCase& c) {
 
 std::string yes_no(double flag) { return flag == 1 ? "ja" : flag == 0 ? "nein" : ""; }
 
-std::string pay_period_text(const PayrollCase& c) {
+std::string pay_period_text(const payroll::PayrollCase& c) {
     switch (payroll::pay_period_of(c.pay_period_table)) {
         case payroll::PayPeriod::month: return "Monat '95";
         case payroll::PayPeriod::day: return "Tage '95 (" + fmt::general_number(c.period_count) + ")";
@@ -47,14 +47,14 @@ std::string table_kind_text(double kind) {
     return kind == 1 ? "allgemeine" : kind == 2 ? "besondere" : "";
 }
 
-std::string fund_name_of(const MasterData& m, double fund) {
+std::string fund_name_of(const payroll::MasterData& m, double fund) {
     for (int f = 1; f <= 5; ++f)
         if (fund == f) return m.fund_name[static_cast<std::size_t>(f - 1)];
     return "";
 }
 
 // The left parts of sheet lines 7 to 20 (CP437; empty where the line has none).
-std::array<std::string, 14> sheet_left_parts(const PayrollCase& c, const MasterData& m) {
+std::array<std::string, 14> sheet_left_parts(const payroll::PayrollCase& c, const payroll::MasterData& m) {
     using cp437::from_utf8;
     return {
         from_utf8("Steuertabelle    : " + pay_period_text(c)),
@@ -130,7 +130,7 @@ bool is_result_key(const Program& p, int k) {
 
 }  // namespace
 
-Figures figures_of(const PayrollCase& c, double gross, double payout) {
+Figures figures_of(const payroll::PayrollCase& c, double gross, double payout) {
     return {gross,
             c.wage_tax,
             c.solidarity_surcharge,
@@ -176,9 +176,8 @@ void draw_figures(Program& p, const FigureLayout& layout, const Figures& figures
     }
 }
 
-void draw_result(Program& p) {
-    draw_figures(p, kResultLayout, figures_of(p.pcase, p.pcase.gross_wage, p.pcase.payout),
-                 p.colours.TitleColour);
+void draw_result(Program& p, double gross) {
+    draw_figures(p, kResultLayout, figures_of(p.pcase, gross, p.pcase.payout), p.colours.TitleColour);
 }
 
 Entry result_key_dialogue(Program& p) {
@@ -192,7 +191,7 @@ Entry result_key_dialogue(Program& p) {
     }
 }
 
-std::vector<std::string> result_sheet(const PayrollCase& c, const MasterData& m,
+std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payroll::MasterData& m,
                                       const PrinterCodes& codes, const std::string& heading) {
     std::vector<std::string> sheet{codes.PrinterReset,       "", codes.PrinterPitch,
                                    codes.PrinterUnderlineOn, heading, codes.PrinterUnderlineOff};

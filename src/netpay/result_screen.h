@@ -24,7 +24,7 @@ struct FigureLayout {
 // Gross, wage tax, surcharge, church tax, health, pension, unemployment, care, chamber,
 // net wage, deduction or addition, payout.
 using Figures = std::array<double, 12>;
-Figures figures_of(const PayrollCase& c, double gross, double payout);
+Figures figures_of(const payroll::PayrollCase& c, double gross, double payout);
 
 struct PlacedText {
     int row;
@@ -37,14 +37,14 @@ std::vector<PlacedText> figure_column(const FigureLayout& layout, const Figures&
                                       AmountText amount_text);
 void draw_figures(Program& p, const FigureLayout& layout, const Figures& figures, ColourPair c);
 
-// The right half of the net pay screen in TitleColour.
-void draw_result(Program& p);
+// The right half of the net pay screen in TitleColour, the case's figures from that gross wage.
+void draw_result(Program& p, double gross);
 
 // The result key line, the key and what follows it (also the error handler's resume
 // point after a printer fault).
 Entry result_key_dialogue(Program& p);
 
 // The 23 (or, with an overlong left part, more) lines of the result sheet, in CP437.
-std::vector<std::string> result_sheet(const PayrollCase& c, const MasterData& m,
+std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payroll::MasterData& m,
                                       const PrinterCodes& codes, const std::string& heading);
 

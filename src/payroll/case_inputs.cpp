@@ -1,9 +1,9 @@
 #include "payroll/case_inputs.h"
 
 #include <array>
-#include <cstdio>
 
 #include "payroll/pay_period.h"
+#include "payroll/number_text.h"
 
 namespace payroll {
 namespace {
@@ -41,11 +41,7 @@ static_assert(kInputs.size() <= 8 * sizeof(GivenInputs), "one bit of GivenInputs
 
 namespace {
 
-std::string number_text(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
+std::string number_text(double v) { return general_text(v, 10); }
 
 }  // namespace
 

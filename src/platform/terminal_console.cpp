@@ -13,10 +13,12 @@
 
 namespace {
 
-std::string unknown_terminal(const char* term) {
+std::string terminal_name(const char* term) {
     const char* name = term ? term : std::getenv("TERM");
-    return std::string("Der Terminaltyp \"") + (name ? name : "") + "\" ist unbekannt.";
+    return std::string("Der Terminaltyp \"") + (name ? name : "") + "\"";
 }
+
+std::string unknown_terminal(const char* term) { return terminal_name(term) + " ist unbekannt."; }
 
 // The program's last screen stays on the display when it ends, as it did on the PC: a
 // closing message such as "Es fehlen Dateien !" must still be readable afterwards. So the
@@ -77,7 +79,7 @@ TerminalConsole::TerminalConsole(std::FILE* in, std::FILE* out, const char* term
         endwin();
         delscreen(screen);
         terminal::unwatch();
-        throw std::runtime_error(unknown_terminal(term));
+        throw std::runtime_error(terminal_name(term) + " kann den Cursor nicht positionieren.");
     }
     screen_ = new ScreenHandle{screen, in_fd, out_fd, -1};
     active_ = true;

@@ -10,10 +10,11 @@
 
 namespace terminal {
 
-// A plain "C" locale gets C.UTF-8.
+// Only the character type comes from the environment: numbers are read and written the
+// same way under every locale. A plain "C" locale gets C.UTF-8.
 void choose_locale() {
-    std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 std::wstring wide(const std::string& utf8) {

@@ -49,7 +49,7 @@ int get_key(wint_t& ch, int timeout_ms, int in_fd);
 bool input_waiting(int fd);
 
 // ---- Character set (terminal_locale.cpp) ----
-// Box drawing and umlauts need a UTF-8 character set.
+// Box drawing and umlauts need a UTF-8 character set; the rest of the locale stays "C".
 void choose_locale();
 // UTF-8 text as the wide characters the terminal shows for it (through code page 437).
 std::wstring wide(const std::string& utf8);

@@ -23,7 +23,7 @@ void start_up(Program& p) {
     p.wk_hint = hint::kWeiterKorrektur;
     p.blank_hint = std::string(76, ' ');
     guarded(p, Activity::Other, [&] { load_master_data(p); });
-    PayrollCase& c = p.pcase;
+    payroll::PayrollCase& c = p.pcase;
     c.pay_period_table = c.table_kind = c.fund_choice = 1;
     c.pension_insured = c.unemployment_insured = c.care_insured = c.church_taxable = 1;
 }

@@ -70,8 +70,8 @@ void save_inputs(Program& p) {
 
 void restore_inputs(Program& p) {
     if (!p.table_inputs_saved) return;
-    const PayrollCase& s = p.table_saved_case;
-    PayrollCase& c = p.pcase;
+    const payroll::PayrollCase& s = p.table_saved_case;
+    payroll::PayrollCase& c = p.pcase;
     c.pay_period_table = s.pay_period_table;
     c.period_count = s.period_count;
     c.table_kind = s.table_kind;
@@ -203,7 +203,7 @@ private:
     }
 
     Program& p_;
-    PayrollCase& case_;
+    payroll::PayrollCase& case_;
     const Table& w_;
     const tables::TaxTable& t_;
     std::string line_;

@@ -60,7 +60,7 @@ void append_lines(std::string& out, std::vector<std::uint32_t>& line_ends, const
 
 }  // namespace
 
-void compute_wage_row(PayrollCase& c, const MasterData& m, WageTaxes& taxes) {
+void compute_wage_row(payroll::PayrollCase& c, const payroll::MasterData& m, WageTaxes& taxes) {
     std::size_t run = 0;
     for (double tax_class : payroll::kTableChildlessClasses) {
         c.tax_class = tax_class;
@@ -142,7 +142,7 @@ unsigned default_workers() {
     return cores >= kCoresForOwnWriter ? cores - 1 : cores;
 }
 
-WageRowFeed::WageRowFeed(const PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
+WageRowFeed::WageRowFeed(const payroll::PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
                          PageLayout layout, unsigned workers, RowTextMaker row_text)
     : inputs_(payroll::wage_tax_inputs_of(inputs)), layout_(std::move(layout)), row_text_(std::move(row_text)),
       next_bound_(first_bound),

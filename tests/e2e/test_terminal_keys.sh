@@ -25,12 +25,12 @@ e2e_keys Up Enter
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "\"Ende\" ended with status $status"
 
-# TERM=dumb: the message of an unknown terminal and status 1, the shell usable after it.
+# TERM=dumb: the terminal cannot place the cursor, status 1, the shell usable after it.
 rm -f "$E2E_DIR/exit_status"
 e2e_type "TERM=dumb $(printf %q "$E2E_PROGRAM"); echo \"EXIT:\$?\" > $(printf %q "$E2E_DIR")/exit_status"
 e2e_keys Enter
 status=$(e2e_wait_exit)
 [ "$status" = 1 ] || e2e_fail "TERM=dumb ended with status $status"
-e2e_wait_for 'brixo95: Der Terminaltyp "dumb" ist unbekannt.'
+e2e_wait_for 'brixo95: Der Terminaltyp "dumb" kann den Cursor nicht positionieren.'
 e2e_prompt_works
 e2e_pass "keypad digits and Enter typed, Alt and Ctrl-S ignored, TERM=dumb refused"

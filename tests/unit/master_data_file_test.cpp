@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "format/format.h"
 #include "masterdata/master_data_file.h"
 #include "platform/atomic_file.h"
@@ -32,11 +34,11 @@ TEST(NumberFormat, Masks) {
     EXPECT_EQ(fmt::mask(4104, 12, 0), "        4104");
 }
 
-MasterData sample() { return shipped_master_data(); }
+payroll::MasterData sample() { return shipped_master_data(); }
 
 TEST(MasterDataFile, WritesTheShippedFormatByteForByte) {
     EXPECT_EQ(format_master_data(sample()), kShippedStamm);
-    MasterData m = sample();
+    payroll::MasterData m = sample();
     m.fund_name[1] = "";
     m.fund_name[2] = "Neue\xffKasse";
     m.fund_rate[0] = 0.5;
@@ -155,6 +157,16 @@ TEST_F(MasterDataFileOnDisk, LoadRaisesTheClassicCodes) {
     try {
         load_master_data(p);
         FAIL() << "damaged file accepted";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.code, err::InputPastEnd);
+    }
+    // A file that cannot be read (its first page gives EIO) is the same error as a damaged one.
+    std::filesystem::remove(dir / "Stamm.dat");
+    std::filesystem::create_symlink("/proc/self/mem", dir / "Stamm.dat");
+    EXPECT_EQ(read_master_data_file(dir / "Stamm.dat").read_error, EIO);
+    try {
+        load_master_data(p);
+        FAIL() << "unreadable file accepted";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.code, err::InputPastEnd);
     }

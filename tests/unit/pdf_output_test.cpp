@@ -119,9 +119,9 @@ struct PdfOutput : HeadlessFixture {
 // The 4000 DM case (class I, monthly, fund 1) on its result sheet, on an ESC/P and on a
 // PCL printer: one A4 page each, the font embedded, every line of the sheet in the text.
 TEST_F(PdfOutput, ResultSheetOfTypes1And4) {
-    MasterData m = payroll_test_master_data();
+    payroll::MasterData m = payroll_test_master_data();
     m.fund_name = {"AOK", "BKK", "IKK", "DAK", "BEK"};
-    PayrollCase c = monthly_class_i_case(4000);
+    payroll::PayrollCase c = monthly_class_i_case(4000);
     c.direction = payroll::Direction::gross_to_net;
     payroll::calculate_case(c, m);
     ASSERT_NEAR(c.net_wage, 2364.63, 1e-6);

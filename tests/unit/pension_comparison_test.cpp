@@ -36,8 +36,8 @@ struct PensionComparison : NetPayScreen {
     }
 
     // The case as the calculation gives it for other wages.
-    PayrollCase computed(double gross, double taxable, double insurable) const {
-        PayrollCase c = p.pcase;
+    payroll::PayrollCase computed(double gross, double taxable, double insurable) const {
+        payroll::PayrollCase c = p.pcase;
         c.gross_wage = gross;
         c.taxable_wage = taxable;
         c.insurable_wage = insurable;
@@ -109,7 +109,7 @@ TEST_F(PensionComparison, UpGoesBackToTheContribution) {
 
 TEST_F(PensionComparison, TheCaseWithPensionInsuranceInThePanelColour) {
     EXPECT_TRUE(compare("200", "0").waiting);
-    const PayrollCase with = computed(3800, 3800, 3800);
+    const payroll::PayrollCase with = computed(3800, 3800, 3800);
     const double figures[] = {3800, with.wage_tax, with.solidarity_surcharge, with.church_tax,
                               with.health_contribution, with.pension_contribution,
                               with.unemployment_contribution, with.care_contribution,
@@ -179,7 +179,7 @@ TEST_F(PensionComparison, SavingsWindowOverTheComparisonAndItsRestore) {
     const VideoMemory& window = con.at_keys[n - 2];
     const VideoMemory& after = con.at_keys[n - 1];
 
-    const PayrollCase with = computed(3800, 3800, 3800);
+    const payroll::PayrollCase with = computed(3800, 3800, 3800);
     const double taxes_with = with.church_tax + with.wage_tax + with.solidarity_surcharge;
     const std::string without = fmt::amount(64.84 + 720.50 + 54.03);
     const std::string advantage = fmt::amount(64.84 + 720.50 + 54.03 - taxes_with);
@@ -219,7 +219,7 @@ TEST_F(PensionComparison, SavingsWindowOverTheComparisonAndItsRestore) {
 
 TEST_F(PensionComparison, DirektDatHoldsTheEightFigures) {
     EXPECT_TRUE(compare("200", "0", {'e', 'S', 's'}).waiting);  // saved twice
-    const PayrollCase with = computed(3800, 3800, 3800);
+    const payroll::PayrollCase with = computed(3800, 3800, 3800);
     const double taxes_with = with.church_tax + with.wage_tax + with.solidarity_surcharge;
     const std::string file = read_file(dir / "Direkt.dat");
     EXPECT_EQ(file.size(), 96u);

@@ -186,11 +186,11 @@ TEST_F(TablePrinting, LaserJet4LEjectsAPageAfterElevenRows) {
 }
 
 TEST_F(TablePrinting, CaseInputsComeBackAndPensionInputsStayOutOfTheTable) {
-    PayrollCase& c = p.pcase;
+    payroll::PayrollCase& c = p.pcase;
     c.pay_period_table = 3, c.period_count = 5, c.table_kind = 2, c.child_allowances = 1.5;
     c.tax_class = 4, c.tax_free_allowance = 100, c.taxable_wage = 3000;
     c.age_relief = 1, c.pension_payments = 1000, c.gross_wage = 3100;
-    const PayrollCase before = c;
+    const payroll::PayrollCase before = c;
 
     EXPECT_EQ(print(1, "4000", "0"), Entry::MainMenuEntry);
     EXPECT_EQ(printed()[7].substr(0, 26), "   4000.65 I,IV     720.50");

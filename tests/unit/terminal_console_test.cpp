@@ -320,20 +320,30 @@ TEST(TerminalConsole, RestoreGivesTheTerminalBack) {
     EXPECT_EQ(t.pty.modes().c_lflag, before.c_lflag);
 }
 
-// A terminal that cannot position the cursor is refused as an unknown one is, and left as
-// it was found.
-TEST(TerminalConsole, RefusesTerminalsThatCannotPositionTheCursor) {
-    OnPty t;
-    OutputReader screen(t.pty.master);
-    const termios before = t.pty.modes();
-    try {
-        TerminalConsole console(t.in, t.out, "dumb");
-        ADD_FAILURE() << "dumb was taken";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Der Terminaltyp \"dumb\" ist unbekannt.");
+// A terminal without a description, or one that cannot position the cursor, is refused,
+// saying which, and left as it was found.
+TEST(TerminalConsole, RefusesUnknownTerminalsAndThoseThatCannotPositionTheCursor) {
+    const struct {
+        const char* term;
+        const char* message;
+    } cases[] = {
+        {"dumb", "Der Terminaltyp \"dumb\" kann den Cursor nicht positionieren."},
+        {"no-such-terminal", "Der Terminaltyp \"no-such-terminal\" ist unbekannt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        OnPty t;
+        OutputReader screen(t.pty.master);
+        const termios before = t.pty.modes();
+        try {
+            TerminalConsole console(t.in, t.out, c.term);
+            ADD_FAILURE() << "taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(t.pty.modes().c_lflag, before.c_lflag);
+        TerminalConsole usable(t.in, t.out, "xterm-256color");  // the terminal is free again
     }
-    EXPECT_EQ(t.pty.modes().c_lflag, before.c_lflag);
-    TerminalConsole usable(t.in, t.out, "xterm-256color");  // the terminal is free again
 }
 
 // Whatever escapes a feature (the memory running out in the main menu, any other fault)

@@ -180,9 +180,9 @@ TEST(VirtualPrinter, PageWidthAndDepth) {
 // The result sheet as the program prints it, on both kinds of printer: one page, every
 // line where the sheet has it, the heading underlined, at the type's pitch.
 TEST(VirtualPrinter, ResultSheetOfTypes1And4) {
-    PayrollCase c;
+    payroll::PayrollCase c;
     c.gross_wage = 4000;
-    MasterData m;
+    payroll::MasterData m;
     for (double type : {1.0, 4.0}) {
         PrinterCodes codes;
         SetPrinterCodes(codes, type);
