@@ -11,8 +11,8 @@
 
 namespace {
 
-MasterData settings() {
-    MasterData m;
+payroll::MasterData settings() {
+    payroll::MasterData m;
     m.fund_rate = {13.4, 0, 0, 0, 0};
     m.care_rate = 1.0;
     m.chamber_rate = 0.15;
@@ -45,10 +45,10 @@ TEST(LawInsurance, SharesBelowAndAtEachCeiling) {
         {205, 1, 1, 1, 13.74, 19.07, 6.66, 1.03,
          "care 1.0 x 205 / 2 = 102.50 hundredths: 1.025 rounds up; a plain 0.01 gives 1.02"},
     };
-    const MasterData m = settings();
+    const payroll::MasterData m = settings();
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.wage << " period " << r.pay_period << ": " << r.working);
-        PayrollCase c;
+        payroll::PayrollCase c;
         c.insurable_wage = r.wage;
         c.pay_period_table = r.pay_period;
         c.period_count = r.count;
@@ -88,11 +88,11 @@ TEST(LawChamber, RateThresholdAndCap) {
         {4000, 2, 20, 600, "days: no count, no ceiling"},
         {48000, 4, 20, 0, "none in the yearly period"},
     };
-    MasterData m = settings();
+    payroll::MasterData m = settings();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.working);
         m.chamber_max = r.chamber_max;
-        PayrollCase c;
+        payroll::PayrollCase c;
         c.insurable_wage = r.wage;
         c.pay_period_table = r.pay_period;
         c.period_count = 5;

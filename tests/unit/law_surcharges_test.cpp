@@ -73,11 +73,11 @@ TEST(LawChurchTax, ChildReductionAndRate) {
          "9 x 184 = 1656 hundredths exactly; times a plain 0.01 the double lies just below and cuts to "
          "16.55: the factor 0.0100000001 keeps the pfennig"},
     };
-    MasterData m;
+    payroll::MasterData m;
     m.church_tax_rate = 9;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.working);
-        PayrollCase c;
+        payroll::PayrollCase c;
         c.church_taxable = 1;
         c.wage_tax = r.wage_tax;
         c.tax_class = r.tax_class;
