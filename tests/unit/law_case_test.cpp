@@ -7,20 +7,11 @@
 
 #include "payroll/brixo95.h"
 #include "payroll/payroll.h"
+#include "payroll_test_master_data.h"
 
 namespace {
 
-brixo95::Settings settings() {
-    brixo95::Settings s;
-    s.fund_rate = {13.4, 0, 0, 0, 0};
-    s.care_rate = 1.0;
-    s.church_tax_rate = 9;
-    s.flat_church_tax_rate = 7;
-    s.chamber_rate = 0.15;
-    s.chamber_threshold = 1000;
-    s.chamber_max = 20;
-    return s;
-}
+brixo95::Settings settings() { return payroll_test_master_data(); }
 
 brixo95::Inputs monthly_class_i(double wage) {
     brixo95::Inputs in;

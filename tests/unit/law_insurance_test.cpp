@@ -8,18 +8,11 @@
 
 #include "payroll/master_data.h"
 #include "payroll/payroll.h"
+#include "payroll_test_master_data.h"
 
 namespace {
 
-payroll::MasterData settings() {
-    payroll::MasterData m;
-    m.fund_rate = {13.4, 0, 0, 0, 0};
-    m.care_rate = 1.0;
-    m.chamber_rate = 0.15;
-    m.chamber_threshold = 1000;
-    m.chamber_max = 20;
-    return m;
-}
+payroll::MasterData settings() { return payroll_test_master_data(); }
 
 TEST(LawInsurance, SharesBelowAndAtEachCeiling) {
     struct Row {
