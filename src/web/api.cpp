@@ -155,6 +155,8 @@ std::optional<std::string> first_refused(const cli::ColumnPlan& plan, const std:
 std::optional<std::string> quoted_key(const Case& c, const std::string& message) {
     for (const Given& g : c)
         if (message.find(cli::in_quotes(g.key)) != std::string::npos) return g.key;
+    for (const char* needed : brixo95::kRequiredInputs)
+        if (message.find(std::string(" ") + needed + " ") != std::string::npos) return needed;
     return std::nullopt;
 }
 
@@ -226,7 +228,7 @@ private:
         a.row = dump(o);
         a.refused = true;
         a.field = quoted_key(c, why);
-        a.message = kMessageUnknownInput;
+        a.message = a.field && !find(c, *a.field) ? german_message(*a.field, std::nullopt) : kMessageUnknownInput;
         return a;
     }
 

@@ -69,8 +69,13 @@ def running(*args):
         shutil.rmtree(s.folder, ignore_errors=True)
 
 
+def run_cli(*args, stdin=None):
+    """brixo95 ARGS with the shipped settings."""
+    return subprocess.run([BRIXO95, *args, "--stamm", os.path.join(DATA, "Stamm.dat")] if args[0] in ("calc", "table")
+                          else [BRIXO95, *args], input=stdin, capture_output=True, timeout=120)
+
+
 def cli(*args, stdin=None):
-    """brixo95 ARGS in the data folder: (status, stdout bytes)."""
-    r = subprocess.run([BRIXO95, *args, "--stamm", os.path.join(DATA, "Stamm.dat")] if args[0] in ("calc", "table")
-                       else [BRIXO95, *args], input=stdin, capture_output=True, timeout=120)
+    """(status, standard output) of brixo95 ARGS."""
+    r = run_cli(*args, stdin=stdin)
     return r.returncode, r.stdout

@@ -9,7 +9,7 @@ import time
 
 import pytest
 
-from server import Server, cli, running, DATA
+from server import Server, cli, run_cli, running, DATA
 
 JSON = {"Content-Type": "application/json"}
 CSV = {"Content-Type": "text/csv"}
@@ -76,12 +76,15 @@ def test_refused_case_names_its_first_field_and_calcs_error(srv, case, field, me
     answer = json.loads(body)
     given = json.loads(case)
     pairs = [(k, json.dumps(v)) for k, v in given.items()]
-    _, line = cli("calc", "--format", "jsonl", stdin=csv_of(pairs))
-    row = json.loads(line)
+    r = run_cli("calc", "--format", "jsonl", stdin=csv_of(pairs))
     assert status == 400
     assert answer.pop("field") == field
     assert answer.pop("message") == message
-    assert answer == row and list(answer) == list(row)
+    if r.returncode == 2:  # calc refuses the whole input: the same words
+        assert answer["error"] == r.stderr.decode().removeprefix("brixo95: ").strip()
+    else:
+        row = json.loads(r.stdout)
+        assert answer == row and list(answer) == list(row)
 
 
 def test_values_that_are_neither_text_nor_number_are_refused(srv):
