@@ -17,15 +17,15 @@ echo "package: $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-expected=(libncursesw6 libstdc++6 libc6)
-ldd "$program" | grep -q libcairo && expected+=(libcairo2)
+# cairo through the PDF plugin, which the package ships.
+expected=(libncursesw6 libstdc++6 libc6 libcairo2)
 for package in "${expected[@]}"; do
     grep -qE "(^|, )${package//+/\\+}( |,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
 
 dpkg -x "$deb" "$scratch/root"
 for file in usr/bin/brixo95 usr/share/brixo95/Stamm.dat usr/share/brixo95/BEDIENUNG.DOC \
-        usr/share/man/man1/brixo95.1 usr/include/brixo95/payroll/payroll.h; do
+        usr/share/man/man1/brixo95.1 usr/include/brixo95/payroll/payroll.h usr/lib/brixo95/pdf.so; do
     [ -f "$scratch/root/$file" ] || fail "not in the package: $file"
 done
 if [ "$with_python" = 1 ]; then
@@ -35,4 +35,7 @@ fi
 version=$("$scratch/root/usr/bin/brixo95" --version) || fail "the packaged brixo95 --version failed"
 [[ $version =~ ^brixo95\ [0-9]+\.[0-9]+\.[0-9]+\  ]] || fail "unexpected version line: $version"
 [ "$(dpkg-deb -f "$deb" Version)" = "$(cut -d' ' -f2 <<<"$version")" ] || fail "package and program versions differ"
+printf 'Zeile\r\n' > "$scratch/LPT1.PRN"
+"$scratch/root/usr/bin/brixo95" pdf "$scratch/LPT1.PRN" >/dev/null || fail "the packaged brixo95 pdf failed"
+[ -s "$scratch/LPT1.pdf" ] || fail "the packaged brixo95 pdf wrote no PDF"
 echo "PASS: $version"
