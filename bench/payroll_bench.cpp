@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "payroll/payroll.h"
-#include "../tests/unit/payroll_test_master_data.h"
+#include "payroll_test_master_data.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "netpay/result_screen.h"
+#include "netpay_screens/result_screen.h"
 #include "payroll/payroll.h"
 #include "platform/headless_console.h"
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "program/program.h"
-#include "tables/table_printing.h"
-#include "../tests/unit/payroll_test_master_data.h"
+#include "table_screens/table_printing.h"
+#include "payroll_test_master_data.h"
 
 namespace {
 

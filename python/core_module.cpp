@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "masterdata/master_data_file.h"
+#include "payroll/settings_file.h"
 #include "payroll/case_inputs.h"
 #include "payroll/number_text.h"
 #include "payroll/payroll.h"
@@ -151,16 +151,16 @@ std::vector<SettingSlot> setting_slots(payroll::MasterData& m) {
 // dict is refused exactly where the same values in the file would make it damaged. The
 // refused value is found by trying each one alone in an empty record.
 payroll::MasterData as_in_file(payroll::MasterData m) {
-    if (const std::optional<payroll::MasterData> back = parse_master_data(format_master_data(m))) return *back;
+    if (const std::optional<payroll::MasterData> back = brixo95::parse_settings(brixo95::settings_file_bytes(m))) return *back;
     const std::vector<SettingSlot> given = setting_slots(m);
     for (std::size_t k = 0; k < given.size(); ++k) {
         payroll::MasterData probe;
         const SettingSlot slot = setting_slots(probe)[k];
         if (slot.text) *slot.text = *given[k].text;
         else *slot.number = *given[k].number;
-        if (parse_master_data(format_master_data(probe))) continue;
+        if (brixo95::parse_settings(brixo95::settings_file_bytes(probe))) continue;
         if (slot.text) refuse(slot.name, "cannot be kept in Stamm.dat (at most 255 characters, no double quote)");
-        refuse(slot.name, fmt::plain_number(*slot.number) + " does not fit the settings field " + slot.field);
+        refuse(slot.name, format::plain_number(*slot.number) + " does not fit the settings field " + slot.field);
     }
     throw py::value_error("settings: cannot be kept in Stamm.dat");
 }
@@ -201,7 +201,7 @@ payroll::MasterData settings_from(py::handle settings) {
 
 // A settings record checked once, for many calls.
 struct SettingsRecord {
-    MasterData master;
+    payroll::MasterData master;
 };
 
 // The settings a call was given: a record as it is, a dict checked on the spot.
@@ -215,11 +215,11 @@ public:
             master_ = &local_;
         }
     }
-    const MasterData& operator*() const { return *master_; }
+    const payroll::MasterData& operator*() const { return *master_; }
 
 private:
-    MasterData local_;
-    const MasterData* master_ = nullptr;
+    payroll::MasterData local_;
+    const payroll::MasterData* master_ = nullptr;
 };
 
 // The settings file, read as the program reads it at start-up. The path is anything
@@ -230,7 +230,7 @@ payroll::MasterData read_settings_file(py::handle path) {
     const std::string p = py::reinterpret_borrow<py::bytes>(encoded);
     if (p.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
     const py::str shown = py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefault(p.c_str()));
-    const MasterDataFile read = read_master_data_file(p);
+    const brixo95::SettingsFile read = brixo95::read_settings_file(p);
     if (read.missing) {
         PyErr_SetObject(PyExc_FileNotFoundError, py::make_tuple(ENOENT, "No such file or directory", path).ptr());
         throw py::error_already_set();
@@ -254,8 +254,8 @@ const CaseInput& input_named(const std::string& name) {
 
 // A value as the form's field takes it: no more places before the point than the field has.
 double entered(const CaseInput& in, double v) {
-    if (!fmt::fits_integer_places(v, in.entry.integer_places))
-        refuse(in.name, fmt::plain_number(v) + " has more than " + std::to_string(in.entry.integer_places) +
+    if (!format::fits_integer_places(v, in.entry.integer_places))
+        refuse(in.name, format::plain_number(v) + " has more than " + std::to_string(in.entry.integer_places) +
                             " places before the point (a minus sign counts as one)");
     return v;
 }
@@ -291,9 +291,9 @@ bool net_to_gross_of(py::handle value) {
 // A case from keyword arguments or a dict, starting from the values the program starts
 // with; a missing taxable_wage takes gross_wage and a missing insurable_wage takes
 // taxable_wage, as Enter on the untouched fields of the form does.
-PayrollCase case_from(py::handle inputs) {
+payroll::PayrollCase case_from(py::handle inputs) {
     if (!PyDict_Check(inputs.ptr())) throw py::type_error("the inputs of a case must be a dict");
-    PayrollCase c;
+    payroll::PayrollCase c;
     payroll::GivenInputs given = 0;
     for (py::handle item : items_of(inputs)) {
         const py::handle key = PyTuple_GET_ITEM(item.ptr(), 0), value = PyTuple_GET_ITEM(item.ptr(), 1);
@@ -336,7 +336,7 @@ int calculate(payroll::PayrollCase& c, const payroll::MasterData& m) {
 }
 
 [[noreturn]] void refuse_no_match(const payroll::PayrollCase& c, int trials, const std::string& where = "") {
-    refuse(where + "gross_wage", "no gross wage gives the net wage " + fmt::sheet_amount(c.wanted_net) +
+    refuse(where + "gross_wage", "no gross wage gives the net wage " + format::sheet_amount(c.wanted_net) +
                                      " (the search gave up after " + std::to_string(trials) + " trials)");
 }
 
@@ -345,13 +345,13 @@ int calculate(payroll::PayrollCase& c, const payroll::MasterData& m) {
 bool sheet_pfennigs(double v, std::int64_t& out) {
     if (!(std::fabs(v) < 9e16)) return false;
     std::uint64_t quick = 0;
-    if (fmt::quick_units(v, 2, quick)) {
+    if (format::quick_units(v, 2, quick)) {
         out = v < 0 ? -static_cast<std::int64_t>(quick) : static_cast<std::int64_t>(quick);
         return true;
     }
     thread_local std::string text;
     text.clear();
-    fmt::append_mask(text, v, 13, 2);
+    format::append_mask(text, v, 13, 2);
     std::int64_t units = 0;
     bool negative = false;
     for (char ch : text) {
@@ -380,12 +380,12 @@ py::dict result_dict(const payroll::PayrollCase& c, int trials, Amount&& amount)
 
 py::dict calculate_one(py::handle settings, py::handle inputs, bool raw) {
     const SettingsArg m(settings);
-    PayrollCase c = case_from(inputs);
+    payroll::PayrollCase c = case_from(inputs);
     const int trials = calculate(c, *m);
     if (trials < 0) refuse_no_match(c, -trials);
     if (raw) return result_dict(c, trials, [](double v) { return py::float_(v); });
     const py::object decimal = decimal_type();
-    return result_dict(c, trials, [&](double v) { return decimal(fmt::sheet_amount(v)); });
+    return result_dict(c, trials, [&](double v) { return decimal(format::sheet_amount(v)); });
 }
 
 // ---- Many cases ----------------------------------------------------------------------
@@ -512,7 +512,7 @@ py::object zero_array(const char* code, std::size_t n, T*& items) {
 // cases are read a chunk at a time with the interpreter lock and computed without it.
 py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
     const SettingsArg settings_arg(settings);
-    const MasterData& m = *settings_arg;
+    const payroll::MasterData& m = *settings_arg;
     const BatchCases cases(cases_in);
     const std::size_t n = cases.size();
 
@@ -583,6 +583,6 @@ PYBIND11_MODULE(_core, mod) {
             [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, true); });
     mod.def("income_tax", [](py::handle income, bool splitting) {
         const double tax = payroll::tariff_tax(number_of(income, "income"), splitting ? 3 : 1).tax;
-        return decimal_type()(fmt::plain_number(tax));
+        return decimal_type()(format::plain_number(tax));
     });
 }

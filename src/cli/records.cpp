@@ -82,7 +82,7 @@ void RecordWriter::amount(std::string& out, double value, int decimals) {
     lead(out);
     // Digits, a point and a minus sign: never quoted in CSV, never escaped in JSON.
     if (format_ == Format::jsonl) out += '"';
-    fmt::append_mask_digits(out, value, decimals);
+    format::append_mask_digits(out, value, decimals);
     if (format_ == Format::jsonl) out += '"';
 }
 

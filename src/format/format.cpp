@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace fmt {
+namespace format {
 
 std::string general_number(double v) {
     std::string s = plain_number(v);
@@ -16,4 +16,4 @@ std::string screen_mask(double v, int int_chars, int decimals) {
     return s;
 }
 
-}  // namespace fmt
+}  // namespace format

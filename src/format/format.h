@@ -5,7 +5,7 @@
 
 #include "payroll/amount_text.h"
 
-namespace fmt {
+namespace format {
 
 using brixo95::append_mask;
 using brixo95::append_mask_digits;
@@ -28,4 +28,4 @@ std::string screen_mask(double v, int int_chars, int decimals);
 inline std::string screen_amount(double v) { return screen_mask(v, 7, 2); }
 inline std::string amount(double v) { return mask(v, 7, 2); }
 
-}  // namespace fmt
+}  // namespace format

@@ -180,7 +180,7 @@ private:
             s_.print_cp437(std::string_view(p_.master.fund_name[static_cast<std::size_t>(f.fund)])
                                .substr(0, static_cast<std::size_t>(f.width)));
         else
-            s_.print(fmt::screen_mask(number_of(p_.master, f), f.int_chars, f.decimals));
+            s_.print(format::screen_mask(number_of(p_.master, f), f.int_chars, f.decimals));
     }
 
     int previous(int i) {

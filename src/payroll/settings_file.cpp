@@ -199,9 +199,11 @@ SettingsFile read_settings_file(const std::filesystem::path& path) {
 
 Settings read_settings(const std::filesystem::path& path) {
     const SettingsFile file = read_settings_file(path);
-    if (file.read_error != 0) throw Error(path.string() + ": cannot be read: " + std::strerror(file.read_error));
-    if (file.missing) throw Error(path.string() + ": no such settings file");
-    if (!file.record) throw Error(path.string() + ": not a settings file of 18 values, or damaged");
+    if (file.read_error != 0) throw Error(path.string() + " cannot be read: " + std::strerror(file.read_error));
+    if (file.missing) throw Error(path.string() + " does not exist");
+    if (!file.record)
+        throw Error(path.string() +
+                    " is damaged (not the two lines of 11 and 7 values the program reads, or not a regular file)");
     return *file.record;
 }
 

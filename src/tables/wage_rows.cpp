@@ -40,12 +40,12 @@ const std::string& row_template() {
 // The row written over its template; false (and the row half written) when an amount
 // needs the slow way of the mask.
 bool put_row(char* row, double bound, const WageTaxes& taxes) {
-    if (!fmt::put_mask(row, bound, 7, 2)) return false;
+    if (!format::put_mask(row, bound, 7, 2)) return false;
     for (std::size_t l = 0; l < 4; ++l) {
         char* line = row + l * kLineBytes;
-        if (!fmt::put_mask(line + 16, taxes[l], 7, 2)) return false;
+        if (!format::put_mask(line + 16, taxes[l], 7, 2)) return false;
         for (std::size_t i = 0; i < 6; ++i)
-            if (!fmt::put_mask(line + 32 + (kAmountWidth + 1) * i, taxes[4 + 6 * l + i], 7, 2)) return false;
+            if (!format::put_mask(line + 32 + (kAmountWidth + 1) * i, taxes[4 + 6 * l + i], 7, 2)) return false;
     }
     return true;
 }
@@ -79,14 +79,14 @@ void compute_wage_row(payroll::PayrollCase& c, const payroll::MasterData& m, Wag
 
 void format_wage_row(std::string& out, double bound, const WageTaxes& taxes) {
     for (std::size_t l = 0; l < 4; ++l) {
-        if (l == 0) fmt::append_mask(out, bound, 7, 2);
+        if (l == 0) format::append_mask(out, bound, 7, 2);
         else out.append(12, ' ');
         out += kRowLabels[l][0];
-        fmt::append_mask(out, taxes[l], 7, 2);
+        format::append_mask(out, taxes[l], 7, 2);
         out += kRowLabels[l][1];
         for (std::size_t i = 0; i < 6; ++i) {
             if (i > 0) out += ' ';
-            fmt::append_mask(out, taxes[4 + 6 * l + i], 7, 2);
+            format::append_mask(out, taxes[4 + 6 * l + i], 7, 2);
         }
         out += '\n';
     }

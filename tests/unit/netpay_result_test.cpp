@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "netpay/result_screen.h"
+#include "netpay_screens/result_screen.h"
 #include "netpay/text.h"
 #include "platform/cp437.h"
 #include "printer/printer_codes.h"

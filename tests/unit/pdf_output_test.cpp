@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "key_script.h"
-#include "netpay/result_screen.h"
+#include "netpay_screens/result_screen.h"
 #include "payroll/payroll.h"
 #include "payroll_test_master_data.h"
 #include "platform/cp437.h"
@@ -21,7 +21,7 @@
 #include "printer/printer_codes.h"
 #include "printer/printout_archive.h"
 #include "shell/shell.h"
-#include "tables/table_printing.h"
+#include "table_screens/table_printing.h"
 #include "test_support.h"
 
 namespace {

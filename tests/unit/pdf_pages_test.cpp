@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "netpay/result_screen.h"
+#include "netpay_screens/result_screen.h"
 #include "payroll/payroll.h"
 #include "payroll_test_master_data.h"
 #include "platform/cp437.h"
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
-#include "tables/table_printing.h"
+#include "table_screens/table_printing.h"
 #include "key_script.h"
 #include "shell/shell.h"
 #include "test_support.h"

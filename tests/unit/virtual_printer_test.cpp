@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "netpay/result_screen.h"
+#include "netpay_screens/result_screen.h"
 #include "platform/cp437.h"
 #include "printer/printer_codes.h"
 #include "printer/virtual_printer.h"

@@ -1,4 +1,4 @@
-#include "tables/table_printing.h"
+#include "table_screens/table_printing.h"
 
 #include <array>
 #include <cmath>
@@ -187,11 +187,11 @@ private:
             if (stopped()) return;
             const tables::IncomeTaxRow r = rows.next();
             line_.clear();
-            fmt::append_mask(line_, r.lower, 13, 0);
+            format::append_mask(line_, r.lower, 13, 0);
             line_.append(7, ' ');
-            fmt::append_mask(line_, r.upper, 13, 0);
+            format::append_mask(line_, r.upper, 13, 0);
             line_.append(5, ' ');
-            fmt::append_mask(line_, r.tax, 12, 0);
+            format::append_mask(line_, r.tax, 12, 0);
             send(line_);
             if (r.last) return;
             if (++row == 60) {

@@ -1,12 +1,12 @@
 // Nettolohnberechnung: the input form of a case in both directions, and the hand-over to
 // the calculation and its result screen.
-#include "netpay/net_pay.h"
+#include "netpay_screens/net_pay.h"
 
 #include <string_view>
 
 #include "format/format.h"
-#include "netpay/pension_comparison.h"
-#include "netpay/result_screen.h"
+#include "netpay_screens/pension_comparison.h"
+#include "netpay_screens/result_screen.h"
 #include "netpay/text.h"
 #include "payroll/brixo95.h"
 #include "payroll/payroll.h"
@@ -97,7 +97,7 @@ NumberField number_field(Field f) {
 void show_value(Program& p, Field f) {
     const NumberField n = number_field(f);
     p.at(n.request.row, n.show_column, p.colours.TextColour,
-         fmt::screen_mask(p.pcase.*kFields[f].value, n.int_chars, n.decimals));
+         format::screen_mask(p.pcase.*kFields[f].value, n.int_chars, n.decimals));
 }
 
 const char* label_of(const Program& p, Field f) {
