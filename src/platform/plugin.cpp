@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #ifndef BRIXO_PLUGIN_DIR
 #define BRIXO_PLUGIN_DIR "../lib/brixo95"
@@ -16,13 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folder of the program or shared object that holds this code.
+// The folder of the program or shared object that holds this code. For the program itself
+// the dynamic linker knows only argv[0], so the kernel is asked.
 fs::path own_folder() {
     Dl_info info{};
-    if (::dladdr(reinterpret_cast<const void*>(&own_folder), &info) == 0 || info.dli_fname == nullptr) return {};
+    link_map* map = nullptr;
+    if (::dladdr1(reinterpret_cast<const void*>(&own_folder), &info, reinterpret_cast<void**>(&map),
+                  RTLD_DL_LINKMAP) == 0)
+        return {};
+    const bool program = map == nullptr || map->l_name == nullptr || map->l_name[0] == '\0';
     std::error_code ec;
-    const fs::path self = fs::canonical(info.dli_fname, ec);
-    return ec ? fs::path(info.dli_fname).parent_path() : self.parent_path();
+    const fs::path self = fs::canonical(program ? "/proc/self/exe" : map->l_name, ec);
+    return ec ? fs::path() : self.parent_path();
 }
 
 const void* load(const std::string& name, int abi) {
