@@ -8,7 +8,7 @@
 #include <link.h>
 
 #ifndef BRIXO_PLUGIN_DIR
-#define BRIXO_PLUGIN_DIR "../lib/brixo95"
+#define BRIXO_PLUGIN_DIR "../lib/brixo95/plugins"
 #endif
 
 namespace plugin {

@@ -6,7 +6,7 @@
 // Where a plugin is looked for, relative to the program (or the shared object) this code
 // is linked into, never through the environment or the current folder:
 //   <its folder>/<name>.so                    the build tree
-//   <its folder>/<BRIXO_PLUGIN_DIR>/<name>.so  the install (bin/../lib/brixo95)
+//   <its folder>/<BRIXO_PLUGIN_DIR>/<name>.so  the install (bin/../lib/brixo95/plugins)
 //
 // To add a plugin "xyz":
 //   1. a header with its entry table, e.g. struct XyzPlugin { int abi; ... function
@@ -15,7 +15,8 @@
 //      extern "C" const void* brixo95_plugin_xyz(int abi) that returns its table, or
 //      nullptr when `abi` is not its own;
 //   3. in CMake: brixo_plugin(xyz SOURCES ... LINKS ...) (CMakeLists.txt), which builds
-//      xyz.so beside the program and installs it into lib/brixo95 (component brixo95);
+//      xyz.so beside the program and installs it into lib/brixo95/plugins (component
+//      brixo95);
 //   4. in the program: static_cast<const XyzPlugin*>(plugin::entry("xyz", kXyzAbi)).
 #include <stdexcept>
 #include <string>

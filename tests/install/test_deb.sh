@@ -55,7 +55,7 @@ root=$scratch/root
 for file in usr/bin/brixo95 usr/share/brixo95/Stamm.dat usr/share/brixo95/BEDIENUNG.DOC \
         usr/share/man/man1/brixo95.1.gz usr/share/bash-completion/completions/brixo95 \
         usr/lib/systemd/system/brixo95.service etc/brixo95/Stamm.dat \
-        usr/include/brixo95/brixo95.h usr/include/brixo95/version.h usr/lib/brixo95/pdf.so; do
+        usr/include/brixo95/brixo95.h usr/include/brixo95/version.h usr/lib/brixo95/plugins/pdf.so; do
     [ -f "$root/$file" ] || fail "not in the packages: $file"
 done
 unit=$root/usr/lib/systemd/system/brixo95.service
