@@ -1,9 +1,13 @@
 // Speed of the command line. brixo95 calc on 1,000,000 gross-to-net rows, side by side
 // with reading the same CSV through the same reader and writing the same output bytes
 // without computing (the I/O limit), and with a plain copy of the bytes; brixo95 table
-// 1 0 1000000, to set beside BM_PrintMonthlyTable (the printed table of that range).
+// 1 0 1000000, to set beside BM_PrintMonthlyTable (the printed table of that range); the
+// JSON Lines output against the CSV output of the same rows, in one run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -111,6 +115,52 @@ void BM_CopyBytesOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CopyBytesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Seconds of one calc run with these extra arguments.
+double timed_calc(const fs::path& input, std::vector<std::string> extra) {
+    const Files& f = files();
+    std::vector<std::string> args{"calc", "--stamm", f.stamm.string(), input.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto t = std::chrono::steady_clock::now();
+    if (run(args, f.output) > 1) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// The same rows as CSV and as JSON Lines, taken in turn so both see the same machine.
+void jsonl_against_csv(benchmark::State& state, const fs::path& input, const char* what) {
+    std::vector<double> csv, jsonl;
+    for (auto _ : state) {
+        csv.push_back(timed_calc(input, {}));
+        jsonl.push_back(timed_calc(input, {"--format", "jsonl"}));
+        state.SetIterationTime(jsonl.back());
+        if (csv.back() < 0 || jsonl.back() < 0) state.SkipWithError("calc failed");
+    }
+    const double csv_ms = 1000 * median(csv), jsonl_ms = 1000 * median(jsonl);
+    state.counters["csv_ms"] = csv_ms;
+    state.counters["jsonl_ms"] = jsonl_ms;
+    state.counters["jsonl/csv"] = jsonl_ms / csv_ms;
+    std::printf("calc %s: csv %.1f ms, jsonl %.1f ms, jsonl/csv %.2f\n", what, csv_ms, jsonl_ms, jsonl_ms / csv_ms);
+}
+
+void BM_CalcJsonlAgainstCsv(benchmark::State& state) { jsonl_against_csv(state, files().input, "1,000,000 rows"); }
+BENCHMARK(BM_CalcJsonlAgainstCsv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// One case in a row of 100,000 passed-through columns: linear in the width, or not.
+void BM_CalcJsonlAgainstCsvWideRow(benchmark::State& state) {
+    const fs::path wide = files().dir / "wide.csv";
+    if (!fs::exists(wide)) {
+        std::string head = "tax_class,gross_wage", row = "1,4000";
+        for (int k = 0; k < 100000; ++k) head += ",c" + std::to_string(k), row += ",v" + std::to_string(k);
+        std::ofstream(wide, std::ios::binary) << head << '\n' << row << '\n';
+    }
+    jsonl_against_csv(state, wide, "one row of 100,000 columns");
+}
+BENCHMARK(BM_CalcJsonlAgainstCsvWideRow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_TableCommandMonthly0To1000000(benchmark::State& state) {
     const Files& f = files();

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "../tests/unit/payroll_test_master_data.h"
+#include "payroll_test_master_data.h"
 #include "bench_support.h"
 #include "format/format.h"
-#include "netpay/net_pay.h"
+#include "netpay_screens/net_pay.h"
 #include "payroll/payroll.h"
 #include "platform/headless_console.h"
 #include "platform/terminal_console.h"
@@ -44,19 +44,19 @@ void prepare(Program& p) {
     p.pcase.direction = payroll::Direction::net_to_gross;
 }
 
-bool found_the_gross(const Program& p) { return fmt::amount(p.pcase.found_gross) == "   3236.20"; }
+bool found_the_gross(const Program& p) { return format::amount(p.pcase.found_gross) == "   3236.20"; }
 
 // The search alone (a call into the library, which nothing can drop).
 void BM_NetToGrossSearchCalculation(benchmark::State& state) {
-    const MasterData m = payroll_test_master_data();
-    PayrollCase c;
+    const payroll::MasterData m = payroll_test_master_data();
+    payroll::PayrollCase c;
     payroll::CalculationResult result{};
     for (auto _ : state) {
         c = monthly_class_i_case(2000);
         c.direction = payroll::Direction::net_to_gross;
         result = payroll::start_calculation(c, m);
     }
-    if (fmt::amount(c.found_gross) != "   3236.20") state.SkipWithError("the search did not find 3236.20");
+    if (format::amount(c.found_gross) != "   3236.20") state.SkipWithError("the search did not find 3236.20");
     state.counters["trials"] = result.trials;
 }
 BENCHMARK(BM_NetToGrossSearchCalculation);

@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include "payroll/payroll.h"
-#include "../tests/unit/payroll_test_master_data.h"
+#include "payroll_test_master_data.h"
 
 namespace {
 
 // The 28 passes of one printed wage tax row: classes I, III, V, VI without children,
 // then classes I to IV with 0.5 to 3 child allowances.
-double table_row(PayrollCase& c, const MasterData& m) {
+double table_row(payroll::PayrollCase& c, const payroll::MasterData& m) {
     double sum = 0;
     c.child_allowances = 0;
     for (double tax_class : {1.0, 3.0, 5.0, 6.0}) {
@@ -40,8 +40,8 @@ void BM_PeriodWageTax(benchmark::State& state) {
 BENCHMARK(BM_PeriodWageTax);
 
 void BM_CalculateCase(benchmark::State& state) {
-    const MasterData m = payroll_test_master_data();
-    PayrollCase c = monthly_class_i_case(4000);
+    const payroll::MasterData m = payroll_test_master_data();
+    payroll::PayrollCase c = monthly_class_i_case(4000);
     for (auto _ : state) {
         payroll::calculate_case(c, m);
         benchmark::DoNotOptimize(c.net_wage);
@@ -50,8 +50,8 @@ void BM_CalculateCase(benchmark::State& state) {
 BENCHMARK(BM_CalculateCase);
 
 void BM_WageTaxTableRow(benchmark::State& state) {
-    const MasterData m = payroll_test_master_data();
-    PayrollCase c = monthly_class_i_case(4000.65);
+    const payroll::MasterData m = payroll_test_master_data();
+    payroll::PayrollCase c = monthly_class_i_case(4000.65);
     c.wage_tax_only = true;
     for (auto _ : state) benchmark::DoNotOptimize(table_row(c, m));
 }
@@ -71,11 +71,11 @@ void BM_WageTaxRowKernel(benchmark::State& state) {
 BENCHMARK(BM_WageTaxRowKernel);
 
 void BM_MonthlyGeneralTable(benchmark::State& state) {
-    const MasterData m = payroll_test_master_data();
+    const payroll::MasterData m = payroll_test_master_data();
     constexpr double offset = 4.65, step = 4.5, from = 0, to = 20000;
     std::int64_t rows = 0;
     for (auto _ : state) {
-        PayrollCase c = monthly_class_i_case(0);
+        payroll::PayrollCase c = monthly_class_i_case(0);
         c.wage_tax_only = true;
         // First bracket bound at or above the from amount, as the printing finds it.
         double k = (from - offset) / step;

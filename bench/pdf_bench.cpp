@@ -16,14 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "netpay/result_screen.h"
+#include "netpay_screens/result_screen.h"
 #include "payroll/payroll.h"
 #include "platform/headless_console.h"
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "program/program.h"
-#include "tables/table_printing.h"
-#include "../tests/unit/payroll_test_master_data.h"
+#include "table_screens/table_printing.h"
+#include "payroll_test_master_data.h"
 
 namespace {
 
@@ -132,9 +132,9 @@ BENCHMARK(BM_ParseMonthlyTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A result sheet of type 4, start to end of the conversion (font lookup included).
 void BM_ResultSheet(benchmark::State& state) {
-    MasterData m = payroll_test_master_data();
+    payroll::MasterData m = payroll_test_master_data();
     m.fund_name = {"AOK", "BKK", "IKK", "DAK", "BEK"};
-    PayrollCase c = monthly_class_i_case(4000);
+    payroll::PayrollCase c = monthly_class_i_case(4000);
     payroll::calculate_case(c, m);
     PrinterCodes codes;
     SetPrinterCodes(codes, 4);

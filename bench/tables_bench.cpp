@@ -20,7 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../tests/unit/payroll_test_master_data.h"
+#include "payroll_test_master_data.h"
 #include "format/format.h"
 #include "platform/headless_console.h"
 #include "platform/terminal_console.h"
@@ -28,7 +28,7 @@
 #include "program/program.h"
 #include "screen/error_handler.h"
 #include "payroll/payroll.h"
-#include "tables/table_printing.h"
+#include "table_screens/table_printing.h"
 #include "tables/wage_rows.h"
 
 namespace {
@@ -160,7 +160,7 @@ double seconds_since(std::chrono::steady_clock::time_point t) {
 // The printout's rows alone, on the feed's workers, with its page breaks and headings:
 // everything the print does but the printer port. Returns the bytes made.
 std::size_t compute_rows(const std::vector<std::string>& heading, unsigned workers) {
-    PayrollCase c;
+    payroll::PayrollCase c;
     c.wage_tax_only = true;
     tables::PageLayout layout;
     layout.rows_per_page = 12;
@@ -299,7 +299,7 @@ void BM_AppendMask(benchmark::State& state) {
     double v = 1234.56;
     for (auto _ : state) {
         line.clear();
-        fmt::append_mask(line, v, 7, 2);
+        format::append_mask(line, v, 7, 2);
         benchmark::DoNotOptimize(line.data());
         v = v < 1e6 ? v + 4.5 : 4.65;
     }
@@ -309,7 +309,7 @@ BENCHMARK(BM_AppendMask);
 void BM_MaskFromDigits(benchmark::State& state) {
     double v = 1234.56;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fmt::mask_from_digits(v, 7, 2));
+        benchmark::DoNotOptimize(format::mask_from_digits(v, 7, 2));
         v = v < 1e6 ? v + 4.5 : 4.65;
     }
 }

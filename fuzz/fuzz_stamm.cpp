@@ -11,7 +11,7 @@
 
 namespace {
 
-bool same(const MasterData& a, const MasterData& b) {
+bool same(const payroll::MasterData& a, const payroll::MasterData& b) {
     return a.fund_name == b.fund_name && a.fund_rate == b.fund_rate && a.care_rate == b.care_rate &&
            a.church_tax_rate == b.church_tax_rate && a.flat_church_tax_rate == b.flat_church_tax_rate &&
            a.chamber_rate == b.chamber_rate && a.chamber_threshold == b.chamber_threshold &&

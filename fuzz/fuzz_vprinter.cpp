@@ -17,8 +17,10 @@ std::string flat(const vprinter::Page& page) {
     std::string s;
     for (const auto& r : page.runs) {
         s += std::to_string(r.line) + ' ' + std::to_string(r.x) + ' ' + std::to_string(r.cpi) + ' ' +
-             (r.underline ? 'u' : '-') + std::string(page.text_of(r)) + '\n';
+             std::string(page.text_of(r)) + '\n';
     }
+    for (const auto& u : page.underlines)
+        s += "_" + std::to_string(u.line) + ' ' + std::to_string(u.x) + ' ' + std::to_string(u.end) + '\n';
     return s;
 }
 
@@ -33,6 +35,11 @@ std::vector<std::string> print(std::string_view bytes, std::size_t cut, int form
                 const double end = r.x + r.length / r.cpi;
                 if (end > vprinter::kMaxLineInches + 1e-9 || end > page.width + 1e-9) std::abort();
             }
+            for (std::size_t i = 1; i < page.runs.size(); ++i)
+                if (page.runs[i].line < page.runs[i - 1].line) std::abort();
+            for (const auto& u : page.underlines)
+                if (u.line < 0 || u.line >= page.lines || u.x < 0 || u.end <= u.x || u.end > page.width + 1e-9)
+                    std::abort();
             if (page.text.size() > vprinter::kMaxPageText) std::abort();
             pages.push_back(flat(page));
         },

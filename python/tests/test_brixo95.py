@@ -1,5 +1,8 @@
 # The Python module against the published 1995 figures and the form's accepted values.
+import os
+import pathlib
 import random
+import re
 from array import array
 from decimal import Decimal
 
@@ -39,6 +42,17 @@ def test_read_settings_of_no_file_or_a_folder(tmp_path):
         brixo95.read_settings(str(tmp_path / "Stamm.dat"))
     with pytest.raises(ValueError, match="damaged settings file .* or not a regular file"):
         brixo95.read_settings(str(tmp_path))
+
+
+def test_read_settings_takes_a_path_as_open_does(stamm, settings):
+    assert brixo95.read_settings(os.fsencode(stamm)) == settings
+    assert brixo95.read_settings(pathlib.Path(stamm)) == settings
+    with pytest.raises(ValueError, match="embedded null byte"):
+        brixo95.read_settings(stamm + "\0junk")
+    with pytest.raises(ValueError, match="embedded null byte"):
+        brixo95.read_settings(os.fsencode(stamm) + b"\0")
+    with pytest.raises(TypeError):
+        brixo95.read_settings(3)
 
 
 def test_read_settings_keeps_a_fund_name_with_a_typed_blank(tmp_path):
@@ -86,9 +100,14 @@ def test_net_to_gross(settings):
     assert result["net_wage"] == D("2000.00")
 
 
-def test_a_search_without_a_match_is_refused(settings):
-    with pytest.raises(ValueError, match=r"gross_wage: no gross wage gives the net wage -100.00 \(the search gave up"):
+def test_a_search_without_a_match_is_refused_with_its_trials(settings):
+    with pytest.raises(ValueError) as single:
         brixo95.calculate(settings, direction="1", tax_class=1, gross_wage=-100)
+    assert re.match(r"gross_wage: no gross wage gives the net wage -100.00 \(the search gave up after [1-9]\d* trials\)$",
+                    str(single.value))
+    with pytest.raises(ValueError) as batch:
+        brixo95.calculate_batch(settings, {"direction": [0, 1], "tax_class": [1, 1], "gross_wage": [100, -100]})
+    assert str(batch.value) == "case 1: " + str(single.value)
 
 
 @pytest.mark.parametrize("inputs, message", [
@@ -113,16 +132,64 @@ def test_refused_inputs_name_the_field_and_the_rule(settings, inputs, message):
     assert str(refused.value).startswith(message)
 
 
-@pytest.mark.parametrize("settings, message", [
-    (dict(fund_rate="13.4"), "fund_rate: must be a list"),
-    (dict(fund_rate=[13.4, "x"]), "fund_rate[1]: must be a number"),
-    (dict(fund_name=['A"B']), "fund_name[0]: must not contain a double quote"),
-    (dict(fund_name=["\u20ac"]), "fund_name[0]: has a character outside code page 437"),
+@pytest.mark.parametrize("changes, message", [
+    (dict(fund_rate="13.4"), "fund_rate: must be a list of 5 entries"),
+    (dict(fund_rate=[13.4] * 4), "fund_rate: must be a list of 5 entries, not 4"),
+    (dict(fund_rate=[13.4, "x", 1, 1, 1]), "fund_rate[1]: must be a number"),
+    (dict(fund_rate=[13.4, float("nan"), 1, 1, 1]), "fund_rate[1]: must be a finite number"),
+    (dict(fund_rate=[1e308] * 5), "fund_rate[0]: 1E+308 does not fit the settings field ###.##"),
+    (dict(chamber_max=10.0 ** 300), "chamber_max: 1E+300 does not fit the settings field ######.##"),
+    (dict(chamber_threshold=1000000), "chamber_threshold: 1000000 does not fit the settings field ######.##"),
+    (dict(printer_type=100), "printer_type: 100 does not fit the settings field ##"),
+    (dict(monitor_type=-10), "monitor_type: -10 does not fit the settings field ##"),
+    (dict(care_rate=float("inf")), "care_rate: must be a finite number"),
+    (dict(fund_name=['A"B', "", "", "", ""]), "fund_name[0]: cannot be kept in Stamm.dat"),
+    (dict(fund_name=["", "x" * 256, "", "", ""]), "fund_name[1]: cannot be kept in Stamm.dat"),
+    (dict(fund_name=["\u20ac", "", "", "", ""]), "fund_name[0]: has a character outside code page 437"),
     (dict(care=1), "care: is not a setting"),
 ])
-def test_refused_settings(settings, message):
-    with pytest.raises(ValueError, match=message.replace("[", r"\[").replace("]", r"\]")):
-        brixo95.calculate(settings, gross_wage=1)
+def test_refused_settings(settings, changes, message):
+    with pytest.raises(ValueError) as refused:
+        brixo95.calculate(dict(settings, **changes), gross_wage=1)
+    assert str(refused.value).startswith(message)
+
+
+def test_every_setting_must_be_given(settings):
+    for key in settings:
+        partial = {k: v for k, v in settings.items() if k != key}
+        with pytest.raises(ValueError, match=f"^{key}: is missing from the settings"):
+            brixo95.calculate(partial, gross_wage=1)
+
+
+# The shipped file's numbers after its fund names, as text.
+SHIPPED_NUMBERS = dict(care_rate="1", church_tax_rate="9", flat_church_tax_rate="7", chamber_rate=".15",
+                       chamber_threshold="1000", chamber_max="20", printer_type="1", monitor_type="0")
+
+
+def stamm_file(**numbers):
+    t = {k: v.encode() for k, v in dict(SHIPPED_NUMBERS, **numbers).items()}
+    return (b'"AOK",13.4,"BKK",12.8,"IKK",13.2,"DAK",13.6,"BEK",13.5,' + t.pop("care_rate") + b"\r\n" +
+            b",".join(t.values()) + b"\r\n")
+
+
+@pytest.mark.parametrize("key, text", [
+    ("care_rate", "999.99"), ("care_rate", "999.995"), ("care_rate", "-99.99"), ("care_rate", "-100"),
+    ("care_rate", "0.001"), ("care_rate", "1e308"), ("chamber_rate", "0.30000000000000004"),
+    ("chamber_max", "999999.99"), ("chamber_max", "999999.995"), ("printer_type", "99"), ("printer_type", "-9.5"),
+])
+def test_a_settings_dict_is_refused_where_the_file_is_damaged(tmp_path, settings, key, text):
+    path = tmp_path / "Stamm.dat"
+    path.write_bytes(stamm_file(**{key: text}))
+    values = dict(settings, **{key: float(text)})
+    try:
+        from_file = brixo95.read_settings(str(path))
+    except ValueError:
+        with pytest.raises(ValueError, match=f"^{key}: .* does not fit"):
+            brixo95.calculate(values, gross_wage=1)
+    else:
+        # The dict's values count as the file holds them (16 significant digits).
+        assert brixo95.calculate_raw(values, tax_class=1, gross_wage=4000) == \
+            brixo95.calculate_raw(from_file, tax_class=1, gross_wage=4000)
 
 
 def test_the_form_adjusts_accepted_values(settings):
@@ -202,3 +269,37 @@ def test_batch_refusals_name_the_case(settings, cases, message):
     with pytest.raises(ValueError) as refused:
         brixo95.calculate_batch(settings, cases)
     assert str(refused.value).startswith(message)
+
+
+def test_settings_object_is_read_once_and_reads_as_a_dict(stamm, settings):
+    assert isinstance(settings, brixo95.Settings)
+    as_dict = dict(settings)
+    assert brixo95.Settings(as_dict) == settings == as_dict
+    assert sorted(settings) == sorted(as_dict) and len(settings) == 10
+    # A caller's change to a list it was given changes nothing in the settings.
+    settings["fund_rate"][0] = 99
+    assert settings["fund_rate"][0] == 13.4
+    case = dict(tax_class=1, gross_wage=4000, fund_choice=2)
+    assert brixo95.calculate(settings, **case) == brixo95.calculate(as_dict, **case) == \
+        brixo95.calculate(brixo95.Settings(settings), **case)
+    assert brixo95.calculate_batch(as_dict, [case]) == brixo95.calculate_batch(settings, [case])
+    with pytest.raises(ValueError, match="^chamber_max: .* does not fit"):
+        brixo95.Settings(dict(as_dict, chamber_max=1e7))
+
+
+def test_the_calls_have_python_signatures_and_a_version():
+    import inspect
+    import pydoc
+    assert re.fullmatch(r"\d+\.\d+\.\d+", brixo95.__version__)
+    expected = {
+        "read_settings": ["path"], "calculate": ["settings", "inputs"], "calculate_raw": ["settings", "inputs"],
+        "calculate_batch": ["settings", "cases"], "calculate_batch_raw": ["settings", "cases"],
+        "income_tax": ["income", "splitting"],
+    }
+    for name, parameters in expected.items():
+        call = getattr(brixo95, name)
+        signature = inspect.signature(call)
+        assert list(signature.parameters) == parameters, name
+        assert all(p.annotation is not inspect.Parameter.empty for p in signature.parameters.values()), name
+        assert call.__doc__ and name in brixo95.__all__
+    assert "calculate(settings: 'SettingsLike', /, **inputs: 'Number')" in pydoc.render_doc(brixo95.calculate, renderer=pydoc.plaintext)

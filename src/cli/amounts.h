@@ -10,8 +10,8 @@
 namespace cli {
 
 // The digits of the printed masks without their padding, shared with the Python module.
-using fmt::mask_digits;
-using fmt::sheet_amount;
+using format::mask_digits;
+using format::sheet_amount;
 
 // A two-decimal text in pfennig, and back.
 std::int64_t pfennig_of(std::string_view amount);

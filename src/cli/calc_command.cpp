@@ -1,14 +1,17 @@
 // brixo95 calc: one payroll case per CSV row, computed as the net pay form computes it.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
-#include "cli/amounts.h"
-#include "cli/case_rows.h"
+#include "cli/calc_rows.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/records.h"
@@ -22,6 +25,10 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kRowsPerBatch = 4096;
+// A batch's input and output together, about; and all batches read and not yet written.
+// Memory follows these, not the core count or the row width.
+constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+constexpr std::size_t kBytesInFlight = std::size_t{16} << 20;
 constexpr std::uint64_t kProgressEvery = 1 << 17;
 
 struct CalcOptions {
@@ -31,146 +38,199 @@ struct CalcOptions {
     bool euro = false;
 };
 
-// The output of a plan: the input columns, the results, the error.
-class RowWriter {
-public:
-    RowWriter(const ColumnPlan& plan, const CalcOptions& o)
-        : plan_(plan), euro_(o.euro), records_(names(plan, o.euro), format_named(o.format)) {}
-
-    void header(std::string& out) const { records_.header(out); }
-
-    void row(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& r) {
-        records_.begin(out);
-        for (std::size_t k = 0; k < plan_.names.size(); ++k) {
-            if (k < fields.size()) records_.text(out, fields[k]);
-            else records_.none(out);
-        }
-        const bool computed = r.error.empty();
-        for (double a : r.amounts) amount(out, computed, a);
-        if (plan_.searches()) {
-            const bool searched = computed && r.trials > 0;
-            amount(out, searched, r.found_gross);
-            if (searched) records_.count(out, r.trials);
-            else records_.none(out);
-        }
-        if (computed) records_.none(out);
-        else records_.text(out, r.error);
-        records_.end(out);
-    }
-
-private:
-    static std::vector<std::string> names(const ColumnPlan& plan, bool euro) {
-        std::vector<std::string> out = plan.names;
-        for (std::string& name : result_columns(plan.searches(), euro)) out.push_back(std::move(name));
-        return out;
-    }
-
-    // An amount as the sheet shows it, and its euro value after it; none when not shown.
-    void amount(std::string& out, bool shown, double v) {
-        if (!shown) {
-            records_.none(out);
-            if (euro_) records_.none(out);
-            return;
-        }
-        records_.amount(out, v);
-        if (euro_) records_.text(out, euro_amount(sheet_amount(v)));
-    }
-
-    const ColumnPlan& plan_;
-    const bool euro_;
-    RecordWriter records_;
-};
-
 struct Batch {
     RowBatch rows;
     std::string out;
-    bool refused = false;
+    std::size_t refused = 0;
+    std::size_t weight = 0;  // its bytes in the budget
+    std::future<void> done;
 };
 
-void compute_batch(Batch& b, const ColumnPlan& plan, const RowWriter& proto, const MasterData& m) {
-    RowWriter writer = proto;
-    std::vector<std::string_view> fields;
-    b.out.clear();
-    b.refused = false;
-    for (std::size_t r = 0; r < b.rows.rows(); ++r) {
-        b.rows.fields(r, fields);
-        const CaseRow row = compute_row(plan, fields, m);
-        b.refused = b.refused || !row.error.empty();
-        writer.row(b.out, fields, row);
+// Reads, computes and writes the rows in order: batches computed on every usable core
+// while the next ones are read and the finished ones written, within a budget of bytes.
+class Pipeline {
+public:
+    Pipeline(CsvReader& reader, Io& io, const ColumnPlan& plan, const CalcRowWriter& writer, const payroll::MasterData& m)
+        : reader_(reader), io_(io), plan_(plan), writer_(writer), m_(m) {
+        // A row's weight: its input bytes, once read and once written, and its own output.
+        rows_per_batch_ = std::clamp<std::size_t>(kBatchBytes / std::max<std::size_t>(1, writer.row_overhead()), 1,
+                                                  kRowsPerBatch);
     }
-}
+
+    // Returns whether any row was refused.
+    bool run(RowBatch& first) {
+        const unsigned cores = tables::usable_cores();
+        if (cores <= 1) return run_here(first);
+        std::thread output([this] { write_in_order(); });
+        try {
+            read_batches(first, 2 * cores);
+        } catch (...) {
+            finish_reading(output);
+            throw;
+        }
+        finish_reading(output);
+        if (failed_) std::rethrow_exception(failed_);
+        return refused_ > 0;
+    }
+
+private:
+    bool fill(Batch& b, RowBatch* first) {
+        b.rows.clear();
+        b.out.clear();
+        if (first) {
+            std::vector<std::string_view> fields;
+            for (std::size_t r = 0; r < first->rows(); ++r) {
+                first->fields(r, fields);
+                for (std::string_view f : fields) b.rows.add_field(f.data(), f.size());
+                b.rows.end_row();
+            }
+        }
+        if (b.rows.rows() < rows_per_batch_) reader_.read(b.rows, rows_per_batch_ - b.rows.rows(), kBatchBytes / 2);
+        b.weight = 2 * b.rows.bytes() + b.rows.rows() * writer_.row_overhead();
+        return b.rows.rows() > 0;
+    }
+
+    void compute(Batch& b) const {
+        CalcRowWriter writer = writer_;
+        b.refused = write_calc_rows(b.out, writer, plan_, b.rows, m_);
+    }
+
+    void written(const Batch& b) {
+        refused_ += b.refused;
+        rows_written_ += b.rows.rows();
+        if (io_.err_is_terminal && rows_written_ >= next_progress_) {
+            io_.err << "\rbrixo95 calc: " << rows_written_ << " rows" << std::flush;
+            next_progress_ += kProgressEvery;
+        }
+    }
+
+    bool run_here(RowBatch& first) {
+        Batch b;
+        for (RowBatch* f = &first; fill(b, f); f = nullptr) {
+            compute(b);
+            write_output(io_.out, b.out);
+            written(b);
+        }
+        return refused_ > 0;
+    }
+
+    void read_batches(RowBatch& first, std::size_t most_batches) {
+        for (RowBatch* f = &first;; f = nullptr) {
+            std::unique_ptr<Batch> b;
+            {
+                std::unique_lock lock(mutex_);
+                // One batch always fits, however wide its rows.
+                changed_.wait(lock, [&] {
+                    return failed_ || queue_.empty() ||
+                           (bytes_in_flight_ < kBytesInFlight && queue_.size() < most_batches);
+                });
+                if (failed_) return;
+                if (spare_.empty()) {
+                    b = std::make_unique<Batch>();
+                } else {
+                    b = std::move(spare_.back());
+                    spare_.pop_back();
+                }
+            }
+            if (!fill(*b, f)) return;
+            Batch* raw = b.get();
+            raw->done = std::async(std::launch::async, [this, raw] { compute(*raw); });
+            std::lock_guard lock(mutex_);
+            bytes_in_flight_ += raw->weight;
+            queue_.push_back(std::move(b));
+            changed_.notify_all();
+        }
+    }
+
+    void finish_reading(std::thread& output) {
+        {
+            std::lock_guard lock(mutex_);
+            reading_done_ = true;
+            changed_.notify_all();
+        }
+        output.join();
+    }
+
+    void write_in_order() {
+        for (;;) {
+            Batch* b;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return !queue_.empty() || reading_done_; });
+                if (queue_.empty()) return;
+                b = queue_.front().get();
+            }
+            try {
+                b->done.get();
+                if (!failed_) {
+                    write_output(io_.out, b->out);
+                    written(*b);
+                }
+            } catch (...) {
+                std::lock_guard lock(mutex_);
+                if (!failed_) failed_ = std::current_exception();
+            }
+            std::lock_guard lock(mutex_);
+            bytes_in_flight_ -= b->weight;
+            std::unique_ptr<Batch> done = std::move(queue_.front());
+            queue_.pop_front();
+            // A batch that held a very wide row gives its memory back.
+            if (done->rows.bytes() <= kBatchBytes && done->out.capacity() <= 2 * kBatchBytes)
+                spare_.push_back(std::move(done));
+            changed_.notify_all();
+        }
+    }
+
+    CsvReader& reader_;
+    Io& io_;
+    const ColumnPlan& plan_;
+    const CalcRowWriter& writer_;
+    const payroll::MasterData& m_;
+    std::size_t rows_per_batch_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Batch>> queue_;  // read, in input order; the front is written next
+    std::vector<std::unique_ptr<Batch>> spare_;
+    std::size_t bytes_in_flight_ = 0;
+    bool reading_done_ = false;
+    std::exception_ptr failed_;
+
+    // The writer's own.
+    std::size_t refused_ = 0;
+    std::uint64_t rows_written_ = 0, next_progress_ = kProgressEvery;
+};
 
 // Reads, computes and writes every row; returns whether any row was refused.
-bool calculate(std::istream& in, Io& io, const CalcOptions& o, const MasterData& m) {
+bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::MasterData& m) {
     CsvReader reader(in);
     RowBatch head;
     std::vector<std::string_view> fields;
     if (!reader.read(head, 1)) throw Failure("no header: the input is empty");
     head.fields(0, fields);
     const ColumnPlan plan = plan_columns(std::vector<std::string>(fields.begin(), fields.end()), o.euro);
-    const RowWriter writer(plan, o);
+    const CalcRowWriter writer(plan, CalcStyle{format_named(o.format), o.euro});
     std::string text;
     writer.header(text);
     write_output(io.out, text);
 
-    // Batches computed on every usable core while the next ones are read; written in order.
-    const unsigned cores = tables::usable_cores();
-    const std::size_t window = 2 * cores;
-    std::deque<std::pair<std::unique_ptr<Batch>, std::future<void>>> running;
-    std::vector<std::unique_ptr<Batch>> spare;
-    bool refused = false;
-    std::uint64_t written = 0, next_progress = kProgressEvery;
-    auto write_oldest = [&] {
-        auto& [batch, done] = running.front();
-        done.get();
-        write_output(io.out, batch->out);
-        refused = refused || batch->refused;
-        written += batch->rows.rows();
-        spare.push_back(std::move(batch));
-        running.pop_front();
-        if (io.err_is_terminal && written >= next_progress) {
-            io.err << "\rbrixo95 calc: " << written << " rows" << std::flush;
-            next_progress += kProgressEvery;
-        }
-    };
-
     // The rows that came with the header start the first batch.
-    auto batch = std::make_unique<Batch>();
+    RowBatch first;
     for (std::size_t r = 1; r < head.rows(); ++r) {
         head.fields(r, fields);
-        for (std::string_view f : fields) batch->rows.add_field(f.data(), f.size());
-        batch->rows.end_row();
+        for (std::string_view f : fields) first.add_field(f.data(), f.size());
+        first.end_row();
     }
-    for (;;) {
-        const bool more = reader.read(batch->rows, kRowsPerBatch - std::min(kRowsPerBatch - 1, batch->rows.rows()));
-        if (batch->rows.rows() == 0 && !more) break;
-        Batch* b = batch.get();
-        if (cores <= 1) {
-            compute_batch(*b, plan, writer, m);
-            running.emplace_back(std::move(batch), std::async(std::launch::deferred, [] {}));
-        } else {
-            running.emplace_back(std::move(batch), std::async(std::launch::async, [b, &plan, &writer, &m] {
-                                     compute_batch(*b, plan, writer, m);
-                                 }));
-        }
-        while (running.size() >= window) write_oldest();
-        if (!spare.empty()) {
-            batch = std::move(spare.back());
-            spare.pop_back();
-            batch->rows.clear();
-        } else {
-            batch = std::make_unique<Batch>();
-        }
-        if (!more) break;
-    }
-    while (!running.empty()) write_oldest();
+    Pipeline pipeline(reader, io, plan, writer, m);
+    const bool refused = pipeline.run(first);
     if (!io.out.flush()) throw Failure("the output cannot be written");
-    if (io.err_is_terminal && written >= kProgressEvery) io.err << "\rbrixo95 calc: " << written << " rows\n";
+    if (io.err_is_terminal && reader.rows_read() - 1 >= kProgressEvery)
+        io.err << "\rbrixo95 calc: " << reader.rows_read() - 1 << " rows\n";
     return refused;
 }
 
 void run_calc(Io& io, const CalcOptions& o) {
-    const MasterData m = load_settings(o.stamm);
+    const payroll::MasterData m = load_settings(o.stamm);
     bool refused;
     if (o.input == "-") {
         refused = calculate(io.in, io, o, m);

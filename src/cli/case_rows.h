@@ -7,20 +7,17 @@
 #include <string_view>
 #include <vector>
 
-#include "payroll/case_inputs.h"
 #include "payroll/master_data.h"
+#include "payroll/schema.h"
 
 namespace cli {
 
-// The result columns after the input columns, in this order.
-inline constexpr std::array<const char*, 10> kAmountColumns = {
-    "wage_tax",           "solidarity_surcharge",      "church_tax",        "health_contribution",
-    "pension_contribution", "unemployment_contribution", "care_contribution", "chamber_contribution",
-    "net_wage",           "payout"};
-inline constexpr const char* kFoundGrossColumn = "found_gross";
-inline constexpr const char* kTrialsColumn = "trials";
+// The result columns after the input columns: the core's result fields, then with a search
+// found_gross and trials, then the error.
+inline constexpr const char* kFoundGrossColumn = brixo95::kFoundGrossName;
+inline constexpr const char* kTrialsColumn = brixo95::kTrialsName;
 inline constexpr const char* kErrorColumn = "error";
-inline constexpr const char* kDirectionColumn = "direction";
+inline constexpr const char* kDirectionColumn = brixo95::kDirectionName;
 
 struct ColumnPlan {
     std::vector<std::string> names;                 // the header as given
@@ -40,12 +37,12 @@ ColumnPlan plan_columns(std::vector<std::string> header, bool euro);
 
 struct CaseRow {
     std::string error;  // plain words with the column; empty when the case was computed
-    std::array<double, 10> amounts{};  // kAmountColumns
+    std::array<double, 10> amounts{};  // brixo95::result_fields()
     double found_gross = 0;            // net to gross only
     int trials = 0;                    // net to gross only, 0 otherwise
 };
 
 // Reads, checks and computes one row of the plan's columns.
-CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const MasterData& m);
+CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m);
 
 }  // namespace cli

@@ -34,6 +34,8 @@ CsvReader::CsvReader(std::istream& in) : in_(in), parser_(new csv_parser), buffe
         delete parser_;
         throw Failure("out of memory");
     }
+    // A blank outside quotes is part of its field: what passes through comes out as it came.
+    csv_set_space_func(parser_, [](unsigned char) { return 0; });
 }
 
 CsvReader::~CsvReader() {
@@ -66,10 +68,10 @@ void CsvReader::feed(const char* data, std::size_t size) {
                       csv_strerror(csv_error(parser_)));
 }
 
-bool CsvReader::read(RowBatch& batch, std::size_t rows) {
+bool CsvReader::read(RowBatch& batch, std::size_t rows, std::size_t bytes) {
     batch_ = &batch;
     const std::size_t before = batch.rows();
-    while (!finished_ && batch.rows() - before < rows) {
+    while (!finished_ && batch.rows() - before < rows && batch.bytes() < bytes) {
         in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         std::size_t n = static_cast<std::size_t>(in_.gcount());
         if (in_.bad()) throw Failure("the input cannot be read after row " + std::to_string(rows_read_));

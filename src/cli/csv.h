@@ -2,6 +2,7 @@
 // CSV as RFC 4180 has it: rows read with libcsv in batches, fields written with quotes
 // where they need them.
 #include <cstdint>
+#include <cstdlib>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace cli {
 class RowBatch {
 public:
     std::size_t rows() const { return row_ends_.size(); }
+    // The bytes of all its fields.
+    std::size_t bytes() const { return bytes_.size(); }
     // The fields of row r, as views into the batch.
     void fields(std::size_t r, std::vector<std::string_view>& out) const;
     void clear();
@@ -35,10 +38,11 @@ public:
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
 
-    // Appends whole rows until the batch holds at least `rows` or the input ends; false
-    // when it added none. Empty lines are no rows. Throws Failure when the input cannot be
-    // read or is not CSV (a stray or unclosed quote).
-    bool read(RowBatch& batch, std::size_t rows);
+    // Appends whole rows until the batch holds at least `rows` rows or `bytes` bytes, or
+    // the input ends; false when it added none. Empty lines are no rows; blanks are part of
+    // the fields. Throws Failure when the input cannot be read or is not CSV (a stray or
+    // unclosed quote).
+    bool read(RowBatch& batch, std::size_t rows, std::size_t bytes = SIZE_MAX);
 
     // Rows read so far, for messages.
     std::uint64_t rows_read() const { return rows_read_; }

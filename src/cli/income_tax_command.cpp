@@ -7,7 +7,7 @@
 #include "cli/commands.h"
 #include "cli/entry.h"
 #include "cli/records.h"
-#include "payroll/payroll.h"
+#include "payroll/brixo95.h"
 
 namespace cli {
 
@@ -19,29 +19,24 @@ struct IncomeTaxOptions {
     std::string format = "csv";
 };
 
-// The screen's income field.
-constexpr payroll::EntryLimits kIncomeField{13, 9};
-
 void run_income_tax(Io& io, const IncomeTaxOptions& o) {
-    const double tax_class = o.splitting ? 3 : 1;
-    RecordWriter writer({"income", "tax", "solidarity_surcharge", "rate", "error"}, format_named(o.format));
+    const brixo95::Tariff tariff = o.splitting ? brixo95::Tariff::splittingtabelle : brixo95::Tariff::grundtabelle;
+    RecordWriter writer({brixo95::kIncomeName, "tax", "solidarity_surcharge", "rate", "error"}, format_named(o.format));
     std::string text;
     writer.header(text);
     io.status = status_ok;
     for (const std::string& given : o.incomes) {
-        const Entry e = read_entry(given, kIncomeField);
-        if (!e.given || !e.error.empty()) {
-            writer.record(text, {given, std::nullopt, std::nullopt, std::nullopt,
-                                 "income: " + (e.given ? e.error : in_quotes(given) + " is no income")});
+        brixo95::IncomeTax t;
+        try {
+            t = brixo95::income_tax(std::string_view(given), tariff);
+        } catch (const brixo95::InputError& e) {
+            writer.record(text, {given, std::nullopt, std::nullopt, std::nullopt, e.what()});
             io.status = status_refused;
             continue;
         }
-        const double income = e.value;
-        const double tax = payroll::tariff_tax(income, tax_class).tax;
-        const double surcharge = payroll::solidarity_surcharge_of(tax, tax_class, 4, 0);
-        const double rate = income == 0 ? 0 : 100 * (tax + surcharge) / income;
         writer.begin(text);
-        for (double v : {income, tax, surcharge, rate}) writer.amount(text, v);
+        for (double v : {t.income, t.tax, t.solidarity_surcharge, t.rate})
+            writer.amount(text, v);
         writer.none(text);
         writer.end(text);
     }

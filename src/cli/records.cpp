@@ -1,5 +1,6 @@
 #include "cli/records.h"
 
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "cli/amounts.h"
@@ -14,77 +15,89 @@ Format format_named(const std::string& name) { return name == "jsonl" ? Format::
 namespace {
 
 // Input bytes that are not UTF-8 cannot stand in JSON: they become U+FFFD.
-std::string json_text(const nlohmann::ordered_json& j) {
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string json_text(std::string_view s) {
+    return nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Printable ASCII without quote and backslash stands in a JSON string as it is.
+bool plain_ascii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+    return true;
+}
+
+void append_json_string(std::string& out, std::string_view s) {
+    if (!plain_ascii(s)) {
+        out += json_text(s);
+        return;
+    }
+    out += '"';
+    out += s;
+    out += '"';
 }
 
 }  // namespace
 
-RecordWriter::RecordWriter(std::vector<std::string> names, Format format) : names_(std::move(names)), format_(format) {
-    if (format_ != Format::jsonl) return;
-    // Names that differ only in such bytes would be one key of the object.
-    std::set<std::string> keys;
-    for (const std::string& name : names_)
-        if (!keys.insert(json_text(name)).second)
-            throw Failure("the header names the column " + json_text(name) + " twice (as JSON)");
+RecordWriter::RecordWriter(std::vector<std::string> names, Format format) : format_(format) {
+    auto n = std::make_shared<Names>();
+    n->names = std::move(names);
+    if (format_ == Format::jsonl) {
+        // Names that differ only in such bytes would be one key of the object.
+        std::set<std::string> seen;
+        for (const std::string& name : n->names) {
+            std::string key;
+            append_json_string(key, name);
+            if (!seen.insert(key).second) throw Failure("the header names the column " + key + " twice (as JSON)");
+            n->keys.push_back((n->keys.empty() ? "{" : ",") + key + ":");
+        }
+    }
+    names_ = std::move(n);
 }
 
 void RecordWriter::header(std::string& out) const {
     if (format_ != Format::csv) return;
-    for (std::size_t k = 0; k < names_.size(); ++k) {
+    const std::vector<std::string>& names = names_->names;
+    for (std::size_t k = 0; k < names.size(); ++k) {
         if (k > 0) out += ',';
-        append_csv_field(out, names_[k]);
+        append_csv_field(out, names[k]);
     }
     out += '\n';
 }
 
-void RecordWriter::begin(std::string&) {
-    column_ = 0;
-    if (format_ == Format::jsonl) object_ = nlohmann::ordered_json::object();
-}
+void RecordWriter::begin(std::string&) { column_ = 0; }
 
-void RecordWriter::separate(std::string& out) {
-    if (column_++ > 0) out += ',';
+void RecordWriter::lead(std::string& out) {
+    if (format_ == Format::jsonl) out += names_->keys[column_];
+    else if (column_ > 0) out += ',';
+    ++column_;
 }
 
 void RecordWriter::text(std::string& out, std::string_view value) {
-    if (format_ == Format::csv) {
-        separate(out);
-        append_csv_field(out, value);
-    } else {
-        object_[names_[column_++]] = value;
-    }
+    lead(out);
+    if (format_ == Format::csv) append_csv_field(out, value);
+    else append_json_string(out, value);
 }
 
 void RecordWriter::amount(std::string& out, double value, int decimals) {
-    if (format_ == Format::csv) {
-        separate(out);
-        fmt::append_mask_digits(out, value, decimals);  // never needs quotes
-    } else {
-        scratch_.clear();
-        fmt::append_mask_digits(scratch_, value, decimals);
-        object_[names_[column_++]] = scratch_;
-    }
+    lead(out);
+    // Digits, a point and a minus sign: never quoted in CSV, never escaped in JSON.
+    if (format_ == Format::jsonl) out += '"';
+    format::append_mask_digits(out, value, decimals);
+    if (format_ == Format::jsonl) out += '"';
 }
 
 void RecordWriter::count(std::string& out, std::int64_t value) {
-    if (format_ == Format::csv) {
-        separate(out);
-        out += std::to_string(value);
-    } else {
-        object_[names_[column_++]] = value;
-    }
+    lead(out);
+    out += std::to_string(value);
 }
 
 void RecordWriter::none(std::string& out) {
-    if (format_ == Format::csv) separate(out);
-    else object_[names_[column_++]] = nullptr;
+    lead(out);
+    if (format_ == Format::jsonl) out += "null";
 }
 
 void RecordWriter::end(std::string& out) {
-    if (format_ == Format::jsonl) {
-        out += json_text(object_);
-    }
+    if (format_ == Format::jsonl) out += column_ == 0 ? "{}" : "}";
     out += '\n';
 }
 

@@ -2,14 +2,14 @@
 // Output records of every command: CSV with a header row, or JSON Lines with the same
 // names. Values are texts (amounts with the decimals of their printed mask); a missing
 // value is an empty CSV field or JSON null; a count may be a JSON number. A record is
-// written value by value, in the order of the names, straight into the output text.
+// written value by value, in the order of the names, straight into the output text: a
+// JSON record is written as text too, in time linear in its width.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace cli {
 
@@ -36,12 +36,16 @@ public:
     void record(std::string& out, const std::vector<std::optional<std::string>>& values);
 
 private:
-    void separate(std::string& out);
-    std::vector<std::string> names_;
+    // Before a value: the CSV comma, or the JSON key with its comma or brace.
+    void lead(std::string& out);
+    struct Names {
+        std::vector<std::string> names;
+        std::vector<std::string> keys;  // JSON: each name rendered once, `{"name":` or `,"name":`
+    };
+    // Shared by the copies that write rows side by side.
+    std::shared_ptr<const Names> names_;
     Format format_;
     std::size_t column_ = 0;
-    nlohmann::ordered_json object_;
-    std::string scratch_;
 };
 
 }  // namespace cli

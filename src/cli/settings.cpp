@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "cli/commands.h"
-#include "masterdata/master_data_file.h"
+#include "payroll/settings_file.h"
 
 namespace fs = std::filesystem;
 
 namespace cli {
 
-MasterData load_settings(const std::optional<fs::path>& file) {
+payroll::MasterData load_settings(const std::optional<fs::path>& file) {
     const fs::path path = file.value_or("Stamm.dat");
-    const MasterDataFile read = read_master_data_file(path);
+    const brixo95::SettingsFile read = brixo95::read_settings_file(path);
     if (read.read_error != 0)
         throw Failure("no settings: " + path.string() + " cannot be read: " + std::strerror(read.read_error));
     if (read.missing)

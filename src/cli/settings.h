@@ -9,6 +9,6 @@ namespace cli {
 
 // Reads the file with the program's own reader and damaged-file rule. Throws Failure when
 // it is missing, not a regular file, unreadable or damaged.
-MasterData load_settings(const std::optional<std::filesystem::path>& file);
+payroll::MasterData load_settings(const std::optional<std::filesystem::path>& file);
 
 }  // namespace cli

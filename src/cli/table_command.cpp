@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "cli/amounts.h"
@@ -117,7 +118,7 @@ private:
     bool put_values(double bound, const tables::WageTaxes& taxes) {
         auto put = [&](std::size_t i, double v) {
             char* cell = cells_.data() + i * kWidth;
-            if (!fmt::put_mask(cell, v, 7, 2)) return false;
+            if (!format::put_mask(cell, v, 7, 2)) return false;
             std::size_t lead = 0;
             while (lead < kWidth && cell[lead] == ' ') ++lead;
             values_[i] = std::string_view(cell + lead, kWidth - lead);
@@ -161,7 +162,7 @@ private:
 
 void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
     load_settings(o.stamm);  // read as the screens read it, though no wage tax needs it
-    PayrollCase c;
+    payroll::PayrollCase c;
     tables::set_table_inputs(c, t, from);
     const std::vector<std::string> names = wage_columns();
     const Format format = format_named(o.format);

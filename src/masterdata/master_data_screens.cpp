@@ -112,7 +112,7 @@ const Field kFields[] = {
 constexpr int kFieldCount = static_cast<int>(std::size(kFields));
 constexpr int kSaveQuestion = -1;
 
-double& number_of(MasterData& m, const Field& f) {
+double& number_of(payroll::MasterData& m, const Field& f) {
     switch (f.slot) {
         case Slot::FundRate: return m.fund_rate[static_cast<std::size_t>(f.fund)];
         case Slot::Care: return m.care_rate;
@@ -180,7 +180,7 @@ private:
             s_.print_cp437(std::string_view(p_.master.fund_name[static_cast<std::size_t>(f.fund)])
                                .substr(0, static_cast<std::size_t>(f.width)));
         else
-            s_.print(fmt::screen_mask(number_of(p_.master, f), f.int_chars, f.decimals));
+            s_.print(format::screen_mask(number_of(p_.master, f), f.int_chars, f.decimals));
     }
 
     int previous(int i) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "payroll/payroll_case.h"
+#include "payroll_case.h"
 
 namespace payroll {
 

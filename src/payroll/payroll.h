@@ -6,14 +6,12 @@
 #include <array>
 #include <functional>
 
-#include "payroll/master_data.h"
-#include "payroll/pay_period.h"
-#include "payroll/payroll_case.h"
+#include "export.h"
+#include "master_data.h"
+#include "pay_period.h"
+#include "payroll_case.h"
 
 namespace payroll {
-
-using ::MasterData;
-using ::PayrollCase;
 
 // ---- Income tax tariff ------------------------------------------------------------
 
@@ -32,7 +30,7 @@ struct TariffInputs {
 // The yearly income tax of a yearly taxable income: whole DM, and the stepped income in DM.
 TariffResult tariff_tax(const TariffInputs& in);
 // The same from the income (DM per year) and the tariff class.
-inline TariffResult tariff_tax(double income, double tariff_class) { return tariff_tax({income, tariff_class}); }
+BRIXO95_API TariffResult tariff_tax(double income, double tariff_class);
 
 // ---- Table steps --------------------------------------------------------------------
 
@@ -70,19 +68,12 @@ double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances);
 double period_wage_tax(const WageTaxInputs& in);
 
 // The same two (whole DM per year; DM of the period) from the case's fields in their order.
-inline double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
-                              double period_count, double child_allowances, double tax_free_allowance,
-                              double age_relief, double pension_payments, bool without_age_allowances) {
-    return annual_wage_tax({wage, tax_class, table_kind, pay_period_of(pay_period_table), period_count,
-                            child_allowances, tax_free_allowance, age_relief, pension_payments},
-                           without_age_allowances);
-}
-inline double period_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
-                              double period_count, double child_allowances, double tax_free_allowance,
-                              double age_relief, double pension_payments) {
-    return period_wage_tax({wage, tax_class, table_kind, pay_period_of(pay_period_table), period_count,
-                            child_allowances, tax_free_allowance, age_relief, pension_payments});
-}
+BRIXO95_API double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
+                                   double period_count, double child_allowances, double tax_free_allowance,
+                                   double age_relief, double pension_payments, bool without_age_allowances);
+BRIXO95_API double period_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
+                                   double period_count, double child_allowances, double tax_free_allowance,
+                                   double age_relief, double pension_payments);
 
 // The passes of a printed wage tax table row: classes I, III, V, VI without children, then
 // classes I to IV with each of kTableChildAllowances.
@@ -107,9 +98,7 @@ struct SurchargeInputs {
 // The Solidaritätszuschlag on the period's wage tax, DM for the pay period.
 double solidarity_surcharge(const SurchargeInputs& in);
 // The same from arguments: wage tax (DM), tax class, pay_period_table, day or week count.
-inline double solidarity_surcharge_of(double tax, double tax_class, double pay_period, double count) {
-    return solidarity_surcharge({tax, tax_class, pay_period_of(pay_period), count});
-}
+BRIXO95_API double solidarity_surcharge_of(double tax, double tax_class, double pay_period, double count);
 
 // The Kirchensteuer of the period, DM: writes church_child_reduction and church_tax from
 // wage_tax.

@@ -4,10 +4,10 @@
 #include <string>
 
 namespace payroll {
+
 // Which way a case is calculated: from its gross wage, or as the search for the gross wage
 // that gives the wanted net wage.
 enum class Direction { gross_to_net, net_to_gross };
-}  // namespace payroll
 
 struct PayrollCase {
     // Inputs (the net pay form edits these; they carry over from case to case).
@@ -56,3 +56,5 @@ struct PayrollCase {
     double insurable_step = 0;
     double found_gross = 0;
 };
+
+}  // namespace payroll

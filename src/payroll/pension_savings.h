@@ -2,8 +2,8 @@
 // Direktversicherung: what a company pension contribution paid out of the wage saves. The
 // case is calculated once without and once with the contribution taken out of the wages;
 // the contribution itself bears the flat taxes.
-#include "payroll/master_data.h"
-#include "payroll/payroll_case.h"
+#include "master_data.h"
+#include "payroll_case.h"
 
 namespace payroll {
 

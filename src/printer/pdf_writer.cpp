@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -64,6 +65,59 @@ bool valid_utf8(const std::string& s) {
     return true;
 }
 
+// Where the glyphs of a line go when its blanks are left out. A PDF viewer advances by the
+// font's width rounded to 1/1000 em, cairo by the exact one, and cairo puts the difference
+// right only where it moves the pen between glyphs. So the pages look and read as when
+// every cell was drawn, each glyph is placed where a viewer put it then: `place` follows
+// what cairo writes (a gap as a shift in 1/1000 em, or a new pen position after a jump of
+// more than 10 em since the last flush of its glyph buffer, a change of font subset or
+// 200 glyphs) and aims every glyph at that place.
+class Pen {
+public:
+    Pen(double start, double step, double advance_em)
+        : start_(start), advance_(step), width_(step * (std::round(advance_em * 1000) / 1000) / advance_em),
+          jump_(10 * step / advance_em) {}
+
+    // The x of the glyph in cell `cell` of the line (0 = where `start` is).
+    double place(double cell, bool latin) {
+        const double target = start_ + cell * width_;
+        if (!fresh_ && latin != latin_) flush();
+        latin_ = latin;
+        double x = cairo_end_ + (target - viewer_end_);
+        if (fresh_ || std::abs(x - buffer_) > jump_) {
+            x = target;  // a new pen position: cairo and viewer agree again
+            buffer_ = x;
+            count_ = 0;
+            fresh_ = false;
+        }
+        cairo_end_ = x + advance_;
+        viewer_end_ = target + width_;
+        buffer_ += advance_;
+        if (++count_ == kBuffer) flush();
+        return x;
+    }
+
+private:
+    static constexpr int kBuffer = 200;
+    void flush() {
+        buffer_ = cairo_end_;
+        count_ = 0;
+    }
+    double start_, advance_, width_, jump_;
+    bool fresh_ = true, latin_ = true;
+    double cairo_end_ = 0, viewer_end_ = 0, buffer_ = 0;
+    int count_ = 0;
+};
+
+// Whether cairo puts the character in its Latin subset: WinAnsi has it.
+bool win_ansi(char32_t u) {
+    static constexpr char32_t kExtra[] = {0x152,  0x153,  0x160,  0x161,  0x178,  0x17D,  0x17E,
+                                          0x192,  0x2C6,  0x2DC,  0x2013, 0x2014, 0x2018, 0x2019,
+                                          0x201A, 0x201C, 0x201D, 0x201E, 0x2020, 0x2021, 0x2022,
+                                          0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
+    return (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u <= 0xff) || std::find(std::begin(kExtra), std::end(kExtra), u) != std::end(kExtra);
+}
+
 }  // namespace
 
 struct PdfWriter::Cairo {
@@ -74,10 +128,11 @@ struct PdfWriter::Cairo {
     cairo_t* cr = nullptr;
     cairo_font_face_t* face = nullptr;
     std::array<unsigned long, 256> glyph{};  // CP437 byte -> glyph index
+    std::array<bool, 256> latin{};
     double advance = 0;                      // em of a character's width
     double centre = 0;                       // em from the baseline up to a line's middle
     std::vector<cairo_glyph_t> glyphs;
-    std::vector<std::array<double, 3>> underlines;
+    std::vector<std::size_t> order;
 
     static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
         auto* self = static_cast<Cairo*>(closure);
@@ -126,6 +181,7 @@ struct PdfWriter::Cairo {
                 throw PdfError("the font DejaVu Sans Mono lacks characters of code page 437");
             }
             glyph[static_cast<std::size_t>(b)] = gl[0].index;
+            latin[static_cast<std::size_t>(b)] = win_ansi(cp437::to_unicode(static_cast<unsigned char>(b)));
             cairo_glyph_free(gl);
         }
         cairo_text_extents_t e;
@@ -170,31 +226,56 @@ void PdfWriter::page(const Page& page) {
     // line spacing keep their proportions, nothing is cut off or wrapped.
     const double scale = page_scale(page.width, form_lines_);
     const double line = kLinePoints * scale;
+    const auto baseline = [&](int l) { return kMargin + line * (l + 0.5) + c_->centre * line; };
     double cpi = 0;
     cairo_matrix_t m;
     std::vector<cairo_glyph_t>& glyphs = c_->glyphs;
-    std::vector<std::array<double, 3>>& underlines = c_->underlines;  // x, y, width
-    underlines.clear();
-    for (const Run& r : page.runs) {
-        const double step = kPointsPerInch / r.cpi * scale;
-        if (r.cpi != cpi) {
-            cpi = r.cpi;
-            cairo_matrix_init_scale(&m, step / c_->advance, line);
-            cairo_set_font_matrix(cr, &m);
+    std::vector<std::size_t>& order = c_->order;
+    const std::vector<Run>& runs = page.runs;
+    // A line's characters of one pitch go to cairo in one call, blanks left out: each call
+    // and each glyph costs, in the drawing and in the size of the page.
+    for (std::size_t first = 0; first < runs.size();) {
+        std::size_t past = first + 1;
+        bool one_pitch = true;
+        for (; past < runs.size() && runs[past].line == runs[first].line; ++past)
+            one_pitch = one_pitch && runs[past].cpi == runs[first].cpi;
+        order.resize(past - first);
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = first + i;
+        if (!one_pitch)
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return runs[a].cpi < runs[b].cpi; });
+        const double y = baseline(runs[first].line);
+        for (std::size_t k = 0; k < order.size();) {
+            const double pitch = runs[order[k]].cpi;
+            const double step = kPointsPerInch / pitch * scale;
+            glyphs.clear();
+            const double start = runs[order[k]].x;
+            Pen pen(kMargin + start * kPointsPerInch * scale, step, c_->advance);
+            for (; k < order.size() && runs[order[k]].cpi == pitch; ++k) {
+                const Run& r = runs[order[k]];
+                const std::string_view text = page.text_of(r);
+                const double first = std::round((r.x - start) * pitch);
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    const auto b = static_cast<unsigned char>(text[i]);
+                    if (b == ' ' || b == 0xff) continue;
+                    const double x = pen.place(first + static_cast<double>(i), c_->latin[b]);
+                    glyphs.push_back({c_->glyph[b], x, y});
+                }
+            }
+            if (glyphs.empty()) continue;
+            if (pitch != cpi) {
+                cpi = pitch;
+                cairo_matrix_init_scale(&m, step / c_->advance, line);
+                cairo_set_font_matrix(cr, &m);
+            }
+            cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
         }
-        const double x0 = kMargin + r.x * kPointsPerInch * scale;
-        const double baseline = kMargin + line * (r.line + 0.5) + c_->centre * line;
-        const std::string_view text = page.text_of(r);
-        glyphs.clear();
-        // Blanks too: text extraction then gives back the columns as they were printed.
-        for (std::size_t i = 0; i < text.size(); ++i)
-            glyphs.push_back({c_->glyph[static_cast<unsigned char>(text[i])], x0 + static_cast<double>(i) * step, baseline});
-        if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-        if (r.underline)
-            underlines.push_back({x0, baseline + kUnderlineDepth * line, static_cast<double>(text.size()) * step});
+        first = past;
     }
-    for (const auto& [x, y, width] : underlines) cairo_rectangle(cr, x, y, width, kUnderlineThickness * line);
-    if (!underlines.empty()) cairo_fill(cr);
+    const double points = kPointsPerInch * scale;
+    for (const Underline& u : page.underlines)
+        cairo_rectangle(cr, kMargin + u.x * points, baseline(u.line) + kUnderlineDepth * line, (u.end - u.x) * points,
+                        kUnderlineThickness * line);
+    if (!page.underlines.empty()) cairo_fill(cr);
     cairo_show_page(cr);
     c_->check();
     ++pages_;

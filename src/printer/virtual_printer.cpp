@@ -27,13 +27,20 @@ bool parse_number(const std::string& s, double& out) {
 
 void Page::clear() {
     runs.clear();
+    underlines.clear();
     text.clear();
     lines = 0;
     width = 0;
 }
 
+std::size_t VirtualPrinter::StrikeHash::operator()(const Strike& s) const {
+    const std::hash<double> h;
+    return h(s.x) ^ (h(s.cpi) * 31) ^ (static_cast<std::size_t>(s.line) << 20) ^ (std::size_t{s.byte} << 8) ^
+           s.underline;
+}
+
 VirtualPrinter::VirtualPrinter(PageSink sink, int form_lines)
-    : sink_(std::move(sink)), form_lines_(std::clamp(form_lines, 1, kMaxFormLines)) {}
+    : sink_(std::move(sink)), form_lines_(std::clamp(form_lines, 1, kMaxFormLines)), line_end_(form_lines_, 0) {}
 
 void VirtualPrinter::feed(std::string_view bytes) {
     for (const char c : bytes) {
@@ -63,7 +70,6 @@ void VirtualPrinter::byte(unsigned char b) {
         case State::EscMinus:
             state_ = State::Text;
             if (b == '1' || b == 1 || b == '0' || b == 0) {
-                end_run();
                 underline_ = b == '1' || b == 1;
             } else {
                 unknown_sequence();
@@ -85,27 +91,43 @@ void VirtualPrinter::byte(unsigned char b) {
 }
 
 void VirtualPrinter::printable(unsigned char b) {
-    if (page_.text.size() >= kMaxPageText) {
+    const Run* last = in_run_ ? &page_.runs.back() : nullptr;
+    const double x = last != nullptr ? last->x + last->length / last->cpi : x_;
+    const double end = x + 1 / cpi_;
+    if (end > kMaxLineInches || page_.text.size() >= kMaxPageText) {
         ++skipped_.overflow;
         return;
     }
-    if (in_run_) {
-        Run& r = page_.runs.back();
-        if (r.x + (r.length + 1) / r.cpi > kMaxLineInches) {
-            ++skipped_.overflow;
-            return;
-        }
-        ++r.length;
-    } else {
-        if (x_ + 1 / cpi_ > kMaxLineInches) {
-            ++skipped_.overflow;
-            return;
-        }
-        page_.runs.push_back({line_, x_, cpi_, underline_, static_cast<std::uint32_t>(page_.text.size()), 1});
-        in_run_ = true;
+    if (x < line_end_[static_cast<std::size_t>(line_)] - 1e-9 && struck_before(b, x)) {
+        end_run();
+        x_ = end;
+        return;
     }
+    if (last != nullptr)
+        ++page_.runs.back().length;
+    else
+        page_.runs.push_back({line_, x_, cpi_, static_cast<std::uint32_t>(page_.text.size()), 1});
+    in_run_ = true;
     page_.text.push_back(static_cast<char>(b));
+    double& line_end = line_end_[static_cast<std::size_t>(line_)];
+    line_end = std::max(line_end, end);
+    if (underline_) underline(x, end);
     if (!blank(b) || underline_) marked_ = true;
+}
+
+bool VirtualPrinter::struck_before(unsigned char b, double x) {
+    return !struck_.insert({line_, x, cpi_, b, underline_}).second;
+}
+
+void VirtualPrinter::underline(double x, double end) {
+    if (!page_.underlines.empty()) {
+        Underline& u = page_.underlines.back();
+        if (u.line == line_ && x >= u.x - 1e-9 && x <= u.end + 1e-9) {
+            u.end = std::max(u.end, end);
+            return;
+        }
+    }
+    page_.underlines.push_back({line_, x, end});
 }
 
 void VirtualPrinter::control(unsigned char b) {
@@ -133,7 +155,7 @@ void VirtualPrinter::escape(unsigned char b) {
     if (b == '@' || b == 'E') {
         reset();
     } else if (b == kSi) {
-        end_run();
+        if (cpi_ != kCondensedCpi) end_run();
         cpi_ = kCondensedCpi;
     } else if (b == '-') {
         state_ = State::EscMinus;
@@ -188,12 +210,11 @@ void VirtualPrinter::pcl_parameter(unsigned char p) {
     if (pcl_param_ == '(' && pcl_group_ == 's' && u == 'H') {
         double pitch = 0;
         if (parse_number(pcl_value_, pitch) && pitch > 0.4 && pitch <= 100) {
-            end_run();
+            if (pitch != cpi_) end_run();
             cpi_ = pitch;
             return;
         }
     } else if (pcl_param_ == '&' && pcl_group_ == 'd' && (u == 'D' || u == '@')) {
-        end_run();
         underline_ = u == 'D';
         return;
     }
@@ -211,6 +232,8 @@ void VirtualPrinter::eject() {
         sink_(page_);
     }
     page_.clear();
+    std::fill(line_end_.begin(), line_end_.end(), 0.0);
+    struck_.clear();
     marked_ = false;
     line_ = 0;
 }

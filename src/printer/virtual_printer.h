@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace vprinter {
@@ -21,22 +22,32 @@ constexpr double kCondensedCpi = 120.0 / 7;   // ESC/P condensed pica, 17.14 cpi
 constexpr double kLinesPerInch = 6;
 constexpr int kDefaultFormLines = 72;         // 12 inch endless paper at 6 lines per inch
 constexpr int kMaxFormLines = 127;            // as ESC/P's own form length allows
-// Nothing is placed further right than this on a line, nor more text on one page: binary
-// garbage must not blow a page up without bound.
+// Nothing is placed further right than this on a line, nor more characters on one page
+// (six times a full page of condensed 140-column lines): binary garbage or a file that
+// strikes over and over must not blow a page up without bound.
 constexpr double kMaxLineInches = 32;
-constexpr std::size_t kMaxPageText = 1 << 20;
+constexpr std::size_t kMaxPageText = 1 << 16;
 
-// Characters printed in one go at one pitch and underline state.
+// Characters printed side by side at one pitch.
 struct Run {
     int line = 0;        // 0 = the first line of the page
     double x = 0;        // inches from the left edge of the printable area
     double cpi = kPicaCpi;
-    bool underline = false;
     std::uint32_t offset = 0, length = 0;  // in Page::text (CP437 bytes)
 };
 
+// An underlined stretch of a line, whatever was printed on it.
+struct Underline {
+    int line = 0;
+    double x = 0, end = 0;  // inches
+};
+
+// Runs come in the order of their lines (a printer feeds the paper forward only). A
+// character struck again where the same character already stands at the same pitch adds
+// nothing; a run is split only where the pitch changes or the head jumps.
 struct Page {
     std::vector<Run> runs;
+    std::vector<Underline> underlines;
     std::string text;
     int lines = 0;        // lines down to the last one that has a run
     double width = 0;     // inches, the right end of the widest run
@@ -79,6 +90,9 @@ private:
     void reset();
     void end_run();
     void unknown_sequence();
+    // Whether this character at the head's place is on the page already.
+    bool struck_before(unsigned char b, double x);
+    void underline(double x, double end);
 
     PageSink sink_;
     int form_lines_;
@@ -92,6 +106,20 @@ private:
     double cpi_ = kPicaCpi;
     bool underline_ = false;
     bool in_run_ = false;   // the next character continues the last run
+    // How far right each line of the page has been printed; and the characters struck
+    // over what was there, so that striking them again is seen.
+    std::vector<double> line_end_;
+    struct Strike {
+        int line;
+        double x, cpi;
+        unsigned char byte;
+        bool underline;
+        bool operator==(const Strike&) const = default;
+    };
+    struct StrikeHash {
+        std::size_t operator()(const Strike& s) const;
+    };
+    std::unordered_set<Strike, StrikeHash> struck_;
 
     State state_ = State::Text;
     // The PCL sequence being read: ESC <param> [<group>] { <value> <char> }.

@@ -16,8 +16,8 @@ struct Program : Display {
 
     std::filesystem::path folder;  // where Stamm.dat, Direkt.dat and LPT1.PRN live
 
-    MasterData master;
-    PayrollCase pcase;
+    payroll::MasterData master;
+    payroll::PayrollCase pcase;
 
     int menu_selection = 1;
 
@@ -32,6 +32,6 @@ struct Program : Display {
     double print_table = 0;             // table printing: table number 1-10
     double print_from = 0;              //   from amount
     double print_to = 0;                //   to amount
-    PayrollCase table_saved_case;       //   the case inputs it changes, put back at the end
+    payroll::PayrollCase table_saved_case;       //   the case inputs it changes, put back at the end
     bool table_inputs_saved = false;
 };

@@ -25,13 +25,13 @@ Checked read_number_field(const TextScreen& s, const FieldRequest& r) {
     Checked out;
     for (int c = r.column; c < r.column + r.length; ++c)
         if (s.char_at(r.row, c) != kBlank) out.text += static_cast<char>(s.char_at(r.row, c));
-    switch (fmt::check_number_entry(out.text, r.integer_places)) {
-        case fmt::EntryFault::none: break;
-        case fmt::EntryFault::two_points: out.error = "Nur 1 Komma kann eingegeben werden"; break;
-        case fmt::EntryFault::misplaced_minus:
+    switch (format::check_number_entry(out.text, r.integer_places)) {
+        case format::EntryFault::none: break;
+        case format::EntryFault::two_points: out.error = "Nur 1 Komma kann eingegeben werden"; break;
+        case format::EntryFault::misplaced_minus:
             out.error = "Es ist nur 1 Minuszeichen am Anfang zulässig";
             break;
-        case fmt::EntryFault::too_many_places:
+        case format::EntryFault::too_many_places:
             out.error = "zu viele Vorkommastellen oder falsche Eingabe";
             break;
     }
@@ -158,7 +158,7 @@ private:
             return std::nullopt;
         }
         res.text = std::move(checked.text);
-        res.number = fmt::number_of_entry(res.text);
+        res.number = format::number_of_entry(res.text);
         return res;
     }
 

@@ -29,7 +29,7 @@ Move edit_number_field(Display& d, const NumberField& f, double& value, const Fi
         }
         value = rule.adjust ? rule.adjust(v, r) : v;
         blank(d, f.request);
-        d.at(f.request.row, f.show_column, d.colours.TextColour, fmt::screen_mask(value, f.int_chars, f.decimals));
+        d.at(f.request.row, f.show_column, d.colours.TextColour, format::screen_mask(value, f.int_chars, f.decimals));
         const Move move = way_out(r.outcome);
         if (rule.kept) rule.kept(move);
         return move;

@@ -6,7 +6,7 @@
 
 #include "masterdata/master_data_file.h"
 #include "masterdata/master_data_screens.h"
-#include "netpay/net_pay.h"
+#include "netpay_screens/net_pay.h"
 #include "platform/instructions_viewer.h"
 #include "platform/terminal_console.h"
 #include "program/program.h"
@@ -14,8 +14,8 @@
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
 #include "shell/shell.h"
-#include "tables/income_tax_screen.h"
-#include "tables/table_printing.h"
+#include "table_screens/income_tax_screen.h"
+#include "table_screens/table_printing.h"
 
 void start_up(Program& p) {
     DetectVideoSegment(p.console);
@@ -23,7 +23,7 @@ void start_up(Program& p) {
     p.wk_hint = hint::kWeiterKorrektur;
     p.blank_hint = std::string(76, ' ');
     guarded(p, Activity::Other, [&] { load_master_data(p); });
-    PayrollCase& c = p.pcase;
+    payroll::PayrollCase& c = p.pcase;
     c.pay_period_table = c.table_kind = c.fund_choice = 1;
     c.pension_insured = c.unemployment_insured = c.care_insured = c.church_taxable = 1;
 }

@@ -20,7 +20,7 @@ constexpr TaxTable kTables[table_count] = {
 
 const TaxTable& tax_table(int number) { return kTables[number - 1]; }
 
-void set_table_inputs(PayrollCase& c, const TaxTable& t, double from) {
+void set_table_inputs(payroll::PayrollCase& c, const TaxTable& t, double from) {
     c.taxable_wage = from;
     c.table_kind = 1;
     c.child_allowances = 0;

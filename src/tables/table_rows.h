@@ -26,7 +26,7 @@ const TaxTable& tax_table(int number);
 // the table's kind, pay period (a day or week count of 1) or tax class, no child
 // allowances, no Freibetrag, and neither the pension payments nor the age relief of the
 // last case, which a published table knows nothing of. taxable_wage is the from amount.
-void set_table_inputs(PayrollCase& c, const TaxTable& t, double from);
+void set_table_inputs(payroll::PayrollCase& c, const TaxTable& t, double from);
 
 // The first wage tax bracket bound offset + n x step at or above `from` (a from amount a
 // hair above a bound still starts there).

@@ -60,13 +60,13 @@ constexpr std::pair<std::size_t, std::size_t> kOftenLike[] = {{23, 4}, {25, 5}, 
 // needs the slow way of the mask.
 bool put_row(char* row, double bound, const WageTaxes& taxes) {
     static_assert(std::tuple_size_v<WageTaxes> == kTaxOffsets.size());
-    if (!fmt::put_amount(row, bound) || !fmt::put_amounts(row, taxes.data(), kTaxOffsets.data(), 23)) return false;
+    if (!format::put_amount(row, bound) || !format::put_amounts(row, taxes.data(), kTaxOffsets.data(), 23)) return false;
     for (std::size_t k : {24, 26})
-        if (!fmt::put_amount(row + kTaxOffsets[k], taxes[k])) return false;
+        if (!format::put_amount(row + kTaxOffsets[k], taxes[k])) return false;
     for (auto [k, like] : kOftenLike) {
         if (std::bit_cast<std::uint64_t>(taxes[k]) == std::bit_cast<std::uint64_t>(taxes[like]))
             std::memcpy(row + kTaxOffsets[k], row + kTaxOffsets[like], kAmountWidth);
-        else if (!fmt::put_amount(row + kTaxOffsets[k], taxes[k]))
+        else if (!format::put_amount(row + kTaxOffsets[k], taxes[k]))
             return false;
     }
     return true;
@@ -82,7 +82,7 @@ void append_lines(std::string& out, std::vector<std::uint32_t>& line_ends, const
 
 }  // namespace
 
-void compute_wage_row(PayrollCase& c, const MasterData& m, WageTaxes& taxes) {
+void compute_wage_row(payroll::PayrollCase& c, const payroll::MasterData& m, WageTaxes& taxes) {
     std::size_t run = 0;
     for (double tax_class : payroll::kTableChildlessClasses) {
         c.tax_class = tax_class;
@@ -101,14 +101,14 @@ void compute_wage_row(PayrollCase& c, const MasterData& m, WageTaxes& taxes) {
 
 void format_wage_row(std::string& out, double bound, const WageTaxes& taxes) {
     for (std::size_t l = 0; l < 4; ++l) {
-        if (l == 0) fmt::append_mask(out, bound, 7, 2);
+        if (l == 0) format::append_mask(out, bound, 7, 2);
         else out.append(12, ' ');
         out += kRowLabels[l][0];
-        fmt::append_mask(out, taxes[l], 7, 2);
+        format::append_mask(out, taxes[l], 7, 2);
         out += kRowLabels[l][1];
         for (std::size_t i = 0; i < 6; ++i) {
             if (i > 0) out += ' ';
-            fmt::append_mask(out, taxes[4 + 6 * l + i], 7, 2);
+            format::append_mask(out, taxes[4 + 6 * l + i], 7, 2);
         }
         out += '\n';
     }
@@ -164,7 +164,7 @@ unsigned default_workers() {
     return cores >= kCoresForOwnWriter ? cores - 1 : cores;
 }
 
-WageRowFeed::WageRowFeed(const PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
+WageRowFeed::WageRowFeed(const payroll::PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
                          PageLayout layout, unsigned workers, RowTextMaker row_text)
     : inputs_(payroll::wage_tax_inputs_of(inputs)), layout_(std::move(layout)), row_text_(std::move(row_text)),
       next_bound_(first_bound),

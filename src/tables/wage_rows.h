@@ -28,7 +28,7 @@ using WageTaxes = payroll::WageTaxRow;
 // The 28 passes of one row on c.taxable_wage (wage_tax_only set), one calculate_case each:
 // classes I, III, V, VI without children, then classes I to IV with 0.5 to 3 child
 // allowances. The case keeps the last pass's inputs.
-void compute_wage_row(PayrollCase& c, const MasterData& m, WageTaxes& taxes);
+void compute_wage_row(payroll::PayrollCase& c, const payroll::MasterData& m, WageTaxes& taxes);
 
 // Appends the four text lines of a row, each followed by '\n'.
 void format_wage_row(std::string& out, double bound, const WageTaxes& taxes);
@@ -82,7 +82,7 @@ public:
     // Freibetrag, age relief, pension payments). The first block holds one row, the next
     // ones twice as many up to a few hundred, so the printer starts at once. `workers` 0:
     // default_workers(). `row_text` empty: the printed rows (append_printed_row).
-    WageRowFeed(const PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
+    WageRowFeed(const payroll::PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
                 PageLayout layout = {}, unsigned workers = 0, RowTextMaker row_text = {});
     ~WageRowFeed();
     WageRowFeed(const WageRowFeed&) = delete;

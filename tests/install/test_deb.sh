@@ -29,7 +29,7 @@ for file in usr/bin/brixo95 usr/share/brixo95/Stamm.dat usr/share/brixo95/BEDIEN
     [ -f "$scratch/root/$file" ] || fail "not in the package: $file"
 done
 if [ "$with_python" = 1 ]; then
-    ls "$scratch"/root/usr/lib/python3/dist-packages/brixo95.*.so >/dev/null ||
+    ls "$scratch"/root/usr/lib/python3/dist-packages/brixo95/_core.*.so >/dev/null ||
         fail "the Python module is not in /usr/lib/python3/dist-packages"
 fi
 version=$("$scratch/root/usr/bin/brixo95" --version) || fail "the packaged brixo95 --version failed"

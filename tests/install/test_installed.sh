@@ -41,9 +41,10 @@ for text in NAME SYNOPSIS "EXIT STATUS" EXAMPLE --init --version --pdf "brixo95 
 done
 
 if [ "$with_python" = 1 ]; then
-    module=$(find "$prefix/lib" -path '*/dist-packages/brixo95.*.so')
-    [ -n "$module" ] || e2e_fail "the Python module is not installed"
-    net=$(PYTHONPATH=$(dirname "$module") PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+    # A prefix of one's own gets the package in site-packages, where its Python looks.
+    module=$(find "$prefix/lib" -path '*/site-packages/brixo95/__init__.py')
+    [ -n "$module" ] || e2e_fail "the Python package is not installed in site-packages"
+    net=$(PYTHONPATH=$(dirname "$(dirname "$module")") PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
 import sys, brixo95
 print(brixo95.calculate(brixo95.read_settings(sys.argv[1]), tax_class=1, gross_wage=4000)["net_wage"])
 ' "$prefix/share/brixo95/Stamm.dat") || e2e_fail "the installed Python module failed"

@@ -56,6 +56,31 @@ TEST_F(Calc, The4000CaseAndNetToGross2000InJsonl) {
     EXPECT_NE(rows[2]["error"].get<std::string>().find("no gross wage gives the net wage -5.00"), std::string::npos);
 }
 
+TEST_F(Calc, JsonLinesAreByteForByteTheJsonLibrarysTextOfEachRecord) {
+    // Written as text, each line must still be what the library makes of the same object:
+    // umlauts kept, quotes, backslashes and control bytes escaped, bytes that are not
+    // UTF-8 replaced, null for what is not shown, the trials as a number.
+    const CliRun r = calc("note,tax_class,direction,gross_wage,\"k\\\"\"ey\"\n"
+                          "plain,1,0,4000,x\n"
+                          "\"M\xC3\xBCller \"\"q\"\" \\ \t\x01\x7F\",1,1,2000,\xFF\xC3\n"
+                          ",9,0,4000,\n",
+                          {"--format", "jsonl"});
+    EXPECT_EQ(r.status, 1);
+    std::istringstream lines(r.out);
+    int n = 0;
+    for (std::string line; std::getline(lines, line); ++n) {
+        const nlohmann::ordered_json j = nlohmann::ordered_json::parse(line);
+        EXPECT_EQ(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), line);
+        if (n == 1) {
+            EXPECT_EQ(j["note"], "M\xC3\xBCller \"q\" \\ \t\x01\x7F");
+            EXPECT_EQ(j["k\\\"ey"], "\xEF\xBF\xBD\xEF\xBF\xBD");
+            EXPECT_EQ(j["trials"], 20);
+        }
+        if (n == 2) EXPECT_TRUE(j["wage_tax"].is_null());
+    }
+    EXPECT_EQ(n, 3);
+}
+
 TEST_F(Calc, ColumnsInAnyOrderMissingOnesTakeTheFormsValues) {
     // Reordered, with the start values and take-over spelled out, and all of them left out.
     const CliRun r = calc(
@@ -93,7 +118,10 @@ TEST_F(Calc, OtherColumnsPassThroughUnchanged) {
     EXPECT_EQ(rows[0].at("gross_wage"), "4000,00");
     EXPECT_EQ(rows[0].at("note"), "says \"hi\", twice");
     EXPECT_EQ(rows[0].at("net_wage"), "2364.63");  // the decimal comma as in the form
-    EXPECT_EQ(rows[1].at("emp"), "0816");  // unquoted blanks around a field are no part of it
+    // Blanks are part of a passed-through value, quoted on the way out so they stay.
+    EXPECT_EQ(rows[1].at("emp"), "  0816 ");
+    EXPECT_EQ(rows[1].at("note"), " ");
+    EXPECT_NE(r.out.find("\n\"  0816 \",1,,4000,\" \",720.50,"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(0, r.out.find("wage_tax")), "emp,tax_class,month,gross_wage,note,");
 }
 
@@ -228,7 +256,7 @@ TEST_F(Calc, CommandsThatCannotRunSayWhyWithStatus2) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     // Without --euro no result is named ..._eur: such a column passes through.
-    const CliRun plain = run_cli({"calc", "--stamm", stamm}, "net_wage_eur,gross_wage\nkept,4000\n");
+    const CliRun plain = run_cli({"calc", "--stamm", stamm}, "net_wage_eur,tax_class,gross_wage\nkept,1,4000\n");
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(csv_records(plain.out).at(0).at("net_wage_eur"), "kept");
     // Given as a file, the same input computes.

@@ -119,8 +119,8 @@ TEST_F(CalcMatchesTheSheet, ForAFewHundredVariedCases) {
         // Lines 8 to 15 of the sheet carry the deductions, 17 the net wage, 20 the payout.
         const std::size_t lines[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 13};
         for (std::size_t k = 0; k < std::size(lines); ++k)
-            EXPECT_EQ(row.at(cli::kAmountColumns[k]), amount_at(sheet[top + lines[k]]))
-                << "case " << i << " " << cli::kAmountColumns[k];
+            EXPECT_EQ(row.at(brixo95::result_fields()[k].name), amount_at(sheet[top + lines[k]]))
+                << "case " << i << " " << brixo95::result_fields()[k].name;
         if (cases[i][0] == "1") {
             EXPECT_EQ(row.at("found_gross"), amount_at(sheet[top])) << "case " << i;
             ++searches;

@@ -10,7 +10,7 @@
 #include "key_script.h"
 #include "screen/flow.h"
 #include "shell/shell.h"
-#include "tables/table_printing.h"
+#include "table_screens/table_printing.h"
 
 namespace {
 

@@ -517,11 +517,11 @@ std::string answer_keys(const PrinterFault& f) {
 
 // The case inputs a table printout changes, with values of a case before it (the first two
 // as start-up sets them); every way the printout ends puts them back.
-const std::pair<double PayrollCase::*, double> kCaseInputs[] = {
-    {&PayrollCase::pay_period_table, 1}, {&PayrollCase::table_kind, 1},
-    {&PayrollCase::period_count, 3},     {&PayrollCase::child_allowances, 1.5},
-    {&PayrollCase::tax_class, 5},        {&PayrollCase::tax_free_allowance, 100},
-    {&PayrollCase::taxable_wage, 1234},
+const std::pair<double payroll::PayrollCase::*, double> kCaseInputs[] = {
+    {&payroll::PayrollCase::pay_period_table, 1}, {&payroll::PayrollCase::table_kind, 1},
+    {&payroll::PayrollCase::period_count, 3},     {&payroll::PayrollCase::child_allowances, 1.5},
+    {&payroll::PayrollCase::tax_class, 5},        {&payroll::PayrollCase::tax_free_allowance, 100},
+    {&payroll::PayrollCase::taxable_wage, 1234},
 };
 
 // Monthly special table from 4.65 to 54.15 on a LaserJet 4L: twelve rows, so the page is

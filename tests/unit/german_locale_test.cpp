@@ -47,12 +47,12 @@ TEST(GermanLocale, NumberTextsAreTheCLocalesOnes) {
     auto forms = [&] {
         std::vector<std::string> out;
         for (double v : values) {
-            out.push_back(fmt::plain_number(v));
-            out.push_back(fmt::general_number(v));
-            out.push_back(fmt::mask(v, 7, 2));
-            out.push_back(fmt::screen_mask(v, 3, 2));
-            out.push_back(fmt::mask_digits(v, 2));
-            out.push_back(fmt::mask_from_digits(v, 6, 3));
+            out.push_back(format::plain_number(v));
+            out.push_back(format::general_number(v));
+            out.push_back(format::mask(v, 7, 2));
+            out.push_back(format::screen_mask(v, 3, 2));
+            out.push_back(format::mask_digits(v, 2));
+            out.push_back(format::mask_from_digits(v, 6, 3));
             out.push_back(payroll::general_text(v, 10));
             out.push_back(payroll::fixed_text(v, 1));
         }
@@ -75,13 +75,13 @@ TEST(GermanLocale, NumberTextsAreTheCLocalesOnes) {
 TEST(GermanLocale, SettingsFileReadsAndSavesTheSameBytes) {
     GermanLocale german;
     REQUIRE_GERMAN(german);
-    const std::optional<MasterData> m = parse_master_data(kShippedStamm);
+    const std::optional<payroll::MasterData> m = parse_master_data(kShippedStamm);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->fund_rate[0], 13.4);
     EXPECT_EQ(m->chamber_rate, .15);
     EXPECT_EQ(format_master_data(*m), kShippedStamm);
     const std::string odd = "\"A\",1.5E1,\"B\",2D-1,\"C\",-0.5,\"D\",4,\"E\",5,1\r\n9,7,.15,1000,20,1,0\r\n";
-    const std::optional<MasterData> o = parse_master_data(odd);
+    const std::optional<payroll::MasterData> o = parse_master_data(odd);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->fund_rate[0], 15.0);
     EXPECT_EQ(o->fund_rate[1], .2);

@@ -19,26 +19,26 @@ TEST(NumberFormat, PlainAndGeneralForms) {
         {3236.2, "3236.2", " 3236.2 "}, {123456.789, "123456.789", " 123456.789 "},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fmt::plain_number(c.v), c.plain) << c.v;
-        EXPECT_EQ(fmt::general_number(c.v), c.general) << c.v;
+        EXPECT_EQ(format::plain_number(c.v), c.plain) << c.v;
+        EXPECT_EQ(format::general_number(c.v), c.general) << c.v;
     }
 }
 
 TEST(NumberFormat, Masks) {
-    EXPECT_EQ(fmt::amount(2364.63), "   2364.63");
-    EXPECT_EQ(fmt::amount(-200), "   -200.00");
-    EXPECT_EQ(fmt::amount(0), "      0.00");
-    EXPECT_EQ(fmt::amount(6.000000001), "      6.00");
-    EXPECT_EQ(fmt::amount(12345678.9), "%12345678.90");
-    EXPECT_EQ(fmt::mask(13.4, 2, 1), "13.4");
-    EXPECT_EQ(fmt::mask(4104, 12, 0), "        4104");
+    EXPECT_EQ(format::amount(2364.63), "   2364.63");
+    EXPECT_EQ(format::amount(-200), "   -200.00");
+    EXPECT_EQ(format::amount(0), "      0.00");
+    EXPECT_EQ(format::amount(6.000000001), "      6.00");
+    EXPECT_EQ(format::amount(12345678.9), "%12345678.90");
+    EXPECT_EQ(format::mask(13.4, 2, 1), "13.4");
+    EXPECT_EQ(format::mask(4104, 12, 0), "        4104");
 }
 
-MasterData sample() { return shipped_master_data(); }
+payroll::MasterData sample() { return shipped_master_data(); }
 
 TEST(MasterDataFile, WritesTheShippedFormatByteForByte) {
     EXPECT_EQ(format_master_data(sample()), kShippedStamm);
-    MasterData m = sample();
+    payroll::MasterData m = sample();
     m.fund_name[1] = "";
     m.fund_name[2] = "Neue\xffKasse";
     m.fund_rate[0] = 0.5;

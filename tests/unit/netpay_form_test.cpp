@@ -138,13 +138,13 @@ TEST_F(NetPayForm, RefusedValuesBeepBlankTheFieldAndAreEditedAgain) {
         {kChildren, "0.25", 0.25, false}, {kChildren, "13", 13, false}, {kChildren, "2.5", 2.5, true},
         {kChildren, "12", 12, true},
     };
-    double PayrollCase::*const members[] = {
-        &PayrollCase::pay_period_table, &PayrollCase::table_kind, &PayrollCase::fund_choice,
-        &PayrollCase::pension_insured, nullptr, nullptr, nullptr, &PayrollCase::age_relief,
-        &PayrollCase::tax_class, &PayrollCase::child_allowances};
+    double payroll::PayrollCase::*const members[] = {
+        &payroll::PayrollCase::pay_period_table, &payroll::PayrollCase::table_kind, &payroll::PayrollCase::fund_choice,
+        &payroll::PayrollCase::pension_insured, nullptr, nullptr, nullptr, &payroll::PayrollCase::age_relief,
+        &payroll::PayrollCase::tax_class, &payroll::PayrollCase::child_allowances};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.field.row << " typed " << c.typed);
-        p.pcase = PayrollCase{};
+        p.pcase = payroll::PayrollCase{};
         const int beeps = con.beeps();
         enter(c.field.enters);
         entry(c.typed);

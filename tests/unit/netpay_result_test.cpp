@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "netpay/result_screen.h"
+#include "netpay_screens/result_screen.h"
 #include "netpay/text.h"
 #include "platform/cp437.h"
 #include "printer/printer_codes.h"
@@ -143,7 +143,7 @@ TEST_F(ResultScreen, UpInTheHeadingReturnsToTheFormWithoutPrinting) {
 }
 
 TEST(ResultSheet, LaserPrinterSheetOfAWeeklyCase) {
-    PayrollCase c;
+    payroll::PayrollCase c;
     c.pay_period_table = 3;
     c.period_count = 2;
     c.table_kind = 2;
@@ -164,7 +164,7 @@ TEST(ResultSheet, LaserPrinterSheetOfAWeeklyCase) {
     c.chamber_contribution = 2.25;
     c.net_wage = 1334.63;
     c.payout = 1134.63;
-    MasterData m;
+    payroll::MasterData m;
     m.fund_name = {"AOK", "BKK", "IKK", "DAK", "BEK"};
     PrinterCodes codes;
     SetPrinterCodes(codes, 4);
@@ -200,11 +200,11 @@ TEST(ResultSheet, PayPeriodAndTableTexts) {
     };
     PrinterCodes codes;
     for (const Case& k : cases) {
-        PayrollCase c;
+        payroll::PayrollCase c;
         c.pay_period_table = k.table;
         c.period_count = k.count;
         c.table_kind = k.kind;
-        const auto sheet = result_sheet(c, MasterData{}, codes, "");
+        const auto sheet = result_sheet(c, payroll::MasterData{}, codes, "");
         EXPECT_EQ(sheet[6].substr(0, 40), padded(k.line7, 40)) << k.table;
         EXPECT_EQ(sheet[7].substr(0, 40), padded(k.line8, 40)) << k.kind;
     }
@@ -303,7 +303,7 @@ TEST_F(ResultScreen, PrinterFaultsWhileTheSheetIsSent) {
     for (const Fault& f : faults) {
         SCOPED_TRACE(testing::Message() << "code " << f.code << " at line " << f.line);
         std::filesystem::remove(dir / "LPT1.PRN");
-        p.pcase = PayrollCase{};
+        p.pcase = payroll::PayrollCase{};
         case_4000();
         con.push({'D', key::Enter, 'x'});  // print, heading untouched, key after the message
         p.printer.inject_fault(f.code, f.line);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "netpay/net_pay.h"
+#include "netpay_screens/net_pay.h"
 #include "platform/keys.h"
 #include "shell/shell.h"
 #include "test_support.h"

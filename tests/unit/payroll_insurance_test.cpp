@@ -34,13 +34,13 @@ TEST(PayrollInsurance, SharesAndCeilings) {
         {month, 0, 4000, 1, 1, 0, 1, 5850, 7800, 268.00, 372.00, 0, 20.00},
         {month, 0, 4000, 1, 1, 1, 0, 5850, 7800, 268.00, 372.00, 130.00, 0},
     };
-    const MasterData m = payroll_test_master_data();
+    const payroll::MasterData m = payroll_test_master_data();
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "period " << r.period << " count " << r.count
                                         << " wage " << r.wage << " fund " << r.fund << " insured "
                                         << r.pension_insured << r.unemployment_insured
                                         << r.care_insured);
-        PayrollCase c;
+        payroll::PayrollCase c;
         c.pay_period_table = r.period;
         c.period_count = r.count;
         c.insurable_wage = r.wage;
@@ -59,12 +59,12 @@ TEST(PayrollInsurance, SharesAndCeilings) {
 }
 
 TEST(PayrollInsurance, HealthRateOfTheChosenFund) {
-    MasterData m = payroll_test_master_data();
+    payroll::MasterData m = payroll_test_master_data();
     m.fund_rate = {13.4, 12.0, 14.2, 11.5, 15.0};
     const double expected[] = {268.00, 240.00, 284.00, 230.00, 300.00};
     for (int fund = 1; fund <= 5; ++fund) {
         SCOPED_TRACE(testing::Message() << "fund " << fund);
-        PayrollCase c;
+        payroll::PayrollCase c;
         c.insurable_wage = 4000;
         c.fund_choice = fund;
         payroll::social_insurance_step(c, m);
@@ -83,13 +83,13 @@ TEST(PayrollInsurance, ChamberContribution) {
         {year, 4000, 20, 0},      // never in the yearly period
         {month, 4000, 0, 0},      // maximum 0: none
     };
-    const MasterData base = payroll_test_master_data();
+    const payroll::MasterData base = payroll_test_master_data();
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "period " << r.period << " wage " << r.wage << " max "
                                         << r.chamber_max);
-        MasterData m = base;
+        payroll::MasterData m = base;
         m.chamber_max = r.chamber_max;
-        PayrollCase c;
+        payroll::PayrollCase c;
         c.pay_period_table = r.period;
         c.insurable_wage = r.wage;
         c.chamber_contribution = 99;
@@ -103,7 +103,7 @@ TEST(PayrollInsurance, ChamberContribution) {
 }
 
 TEST(PayrollInsurance, ChamberCapIsExactlyTheMaximum) {
-    PayrollCase c;
+    payroll::PayrollCase c;
     c.insurable_wage = 20000;
     payroll::chamber_step(c, payroll_test_master_data());
     EXPECT_EQ(c.chamber_contribution, 20);

@@ -19,11 +19,11 @@ double to_pfennig(double x) { return std::round(100 * x) / 100; }
 
 class PayrollNetPay : public testing::Test {
 protected:
-    MasterData m = payroll_test_master_data();
+    payroll::MasterData m = payroll_test_master_data();
 };
 
 TEST_F(PayrollNetPay, GrossToNet) {
-    PayrollCase c = monthly_class_i_case(4000);
+    payroll::PayrollCase c = monthly_class_i_case(4000);
     c.deduction_or_addition = -200;
     EXPECT_EQ(calculate_case(c, m), PassEnd::complete);
     EXPECT_EQ(c.wage_tax, 720.50);
@@ -48,7 +48,7 @@ TEST_F(PayrollNetPay, NetWageUsesGrossWageTaxesUseTaxableWage) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "church " << r.church_taxable << " gross " << r.gross);
-        PayrollCase c = monthly_class_i_case(r.gross);
+        payroll::PayrollCase c = monthly_class_i_case(r.gross);
         c.church_taxable = r.church_taxable;
         c.taxable_wage = r.taxable;
         c.insurable_wage = r.insurable;
@@ -58,9 +58,9 @@ TEST_F(PayrollNetPay, NetWageUsesGrossWageTaxesUseTaxableWage) {
 }
 
 TEST_F(PayrollNetPay, GrossToNetStartRunsOnePass) {
-    PayrollCase c = monthly_class_i_case(4000);
+    payroll::PayrollCase c = monthly_class_i_case(4000);
     int calls = 0;
-    const auto result = start_calculation(c, m, [&](const PayrollCase&) { ++calls; });
+    const auto result = start_calculation(c, m, [&](const payroll::PayrollCase&) { ++calls; });
     EXPECT_EQ(result.end, CalculationEnd::full_pass);
     EXPECT_EQ(result.trials, 1);
     EXPECT_EQ(calls, 1);
@@ -69,7 +69,7 @@ TEST_F(PayrollNetPay, GrossToNetStartRunsOnePass) {
 }
 
 // A result set that no pass of the cases below would produce.
-void mark_results(PayrollCase& c) {
+void mark_results(payroll::PayrollCase& c) {
     double* fields[] = {&c.wage_tax, &c.solidarity_surcharge, &c.church_child_reduction,
                         &c.church_tax, &c.health_ceiling, &c.pension_ceiling,
                         &c.health_contribution, &c.pension_contribution,
@@ -79,7 +79,7 @@ void mark_results(PayrollCase& c) {
 }
 
 TEST_F(PayrollNetPay, WageTaxOnlyLeavesTheLaterResultsUntouched) {
-    PayrollCase c = monthly_class_i_case(4000);
+    payroll::PayrollCase c = monthly_class_i_case(4000);
     mark_results(c);
     c.wage_tax_only = true;
     EXPECT_EQ(calculate_case(c, m), PassEnd::after_wage_tax);
@@ -100,11 +100,11 @@ TEST_F(PayrollNetPay, WageTaxOnlyLeavesTheLaterResultsUntouched) {
 }
 
 TEST_F(PayrollNetPay, SilentRunStopsBeforeTheNetWageAndClearsItself) {
-    PayrollCase c = monthly_class_i_case(4000);
+    payroll::PayrollCase c = monthly_class_i_case(4000);
     mark_results(c);
     c.silent_run = true;
     int calls = 0;
-    const auto result = start_calculation(c, m, [&](const PayrollCase&) { ++calls; });
+    const auto result = start_calculation(c, m, [&](const payroll::PayrollCase&) { ++calls; });
     EXPECT_EQ(result.end, CalculationEnd::early_end);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(c.silent_run);
@@ -116,17 +116,17 @@ TEST_F(PayrollNetPay, SilentRunStopsBeforeTheNetWageAndClearsItself) {
 
 struct Trial { double gross, taxable, insurable, step, net; };
 
-std::vector<Trial> search(PayrollCase& c, const MasterData& m, payroll::CalculationResult& result) {
+std::vector<Trial> search(payroll::PayrollCase& c, const payroll::MasterData& m, payroll::CalculationResult& result) {
     std::vector<Trial> trials;
     c.direction = payroll::Direction::net_to_gross;
-    result = start_calculation(c, m, [&](const PayrollCase& t) {
+    result = start_calculation(c, m, [&](const payroll::PayrollCase& t) {
         trials.push_back({t.gross_wage, t.taxable_wage, t.insurable_wage, t.gross_step, t.net_wage});
     });
     return trials;
 }
 
 TEST_F(PayrollNetPay, NetToGrossFindsTheGrossWage) {
-    PayrollCase c = monthly_class_i_case(2000);
+    payroll::PayrollCase c = monthly_class_i_case(2000);
     c.taxable_wage = 0;  // the search seeds both from the wanted net
     c.insurable_wage = 0;
     payroll::CalculationResult result{};
@@ -158,7 +158,7 @@ TEST_F(PayrollNetPay, NetToGrossFindsTheGrossWage) {
 TEST_F(PayrollNetPay, NetToGrossSeedsClassesVAndVISixfold) {
     for (double tax_class : {5.0, 6.0}) {
         SCOPED_TRACE(testing::Message() << "class " << tax_class);
-        PayrollCase c = monthly_class_i_case(1500);
+        payroll::PayrollCase c = monthly_class_i_case(1500);
         c.tax_class = tax_class;
         payroll::CalculationResult result{};
         const auto trials = search(c, m, result);
@@ -171,7 +171,7 @@ TEST_F(PayrollNetPay, NetToGrossSeedsClassesVAndVISixfold) {
 }
 
 TEST_F(PayrollNetPay, WantedNetOfZeroMatchesAtOnce) {
-    PayrollCase c = monthly_class_i_case(0);
+    payroll::PayrollCase c = monthly_class_i_case(0);
     payroll::CalculationResult result{};
     const auto trials = search(c, m, result);
     EXPECT_EQ(result.end, CalculationEnd::matched);
@@ -183,7 +183,7 @@ TEST_F(PayrollNetPay, WantedNetOfZeroMatchesAtOnce) {
 TEST_F(PayrollNetPay, UnreachableWantedNetEndsWithoutMatch) {
     for (double wanted : {-100.0, -0.01, -5000.0}) {
         SCOPED_TRACE(testing::Message() << "wanted " << wanted);
-        PayrollCase c = monthly_class_i_case(wanted);
+        payroll::PayrollCase c = monthly_class_i_case(wanted);
         payroll::CalculationResult result{};
         const auto trials = search(c, m, result);
         EXPECT_EQ(result.end, CalculationEnd::no_match);

@@ -17,12 +17,12 @@ TEST(FlatTaxes, OnTheContribution) {
         EXPECT_DOUBLE_EQ(t.wage_tax, c.wage_tax);
         EXPECT_EQ(t.solidarity_surcharge, c.surcharge);
         EXPECT_EQ(t.church_tax, c.church);
-        EXPECT_EQ(fmt::amount(t.total), fmt::amount(c.total));
+        EXPECT_EQ(format::amount(t.total), format::amount(c.total));
     }
     // 33.33 DM: the flat wage tax 4.9995 enters the sum unrounded.
     const payroll::FlatTaxes t = payroll::flat_taxes(33.33, 1, 7);
     EXPECT_EQ(t.solidarity_surcharge, 0.37);
     EXPECT_EQ(t.church_tax, 0.34);
     EXPECT_EQ(t.total, 0.34 + 0.15 * 33.33 + 0.37);
-    EXPECT_EQ(fmt::amount(t.total), "      5.71");
+    EXPECT_EQ(format::amount(t.total), "      5.71");
 }

@@ -75,13 +75,13 @@ TEST(PayrollSurcharges, ChurchTax) {
         {1, 0, 2, 100, 1, 0, 9.00},               // no pay period: no reduction
         {1, month, 1, 0, 1, 25.00, 0, 0},         // rate 0 times a negative base: 0, not -0
     };
-    MasterData m = payroll_test_master_data();
+    payroll::MasterData m = payroll_test_master_data();
     for (const Row& r : rows) {
         m.church_tax_rate = r.rate;
         SCOPED_TRACE(testing::Message() << "class " << r.tax_class << " period " << r.period
                                         << " children " << r.children << " tax " << r.wage_tax
                                         << " liable " << r.church_taxable << " rate " << r.rate);
-        PayrollCase c;
+        payroll::PayrollCase c;
         c.tax_class = r.tax_class;
         c.pay_period_table = r.period;
         c.child_allowances = r.children;
@@ -104,11 +104,11 @@ TEST(PayrollSurcharges, ChurchTaxReductionByDaysAndWeeks) {
         {4, week, 1, 1, 2.91},   // half of 5.83, cut to the pfennig
         {1, day, 0, 2, 0},       // count used as it is
     };
-    const MasterData m = payroll_test_master_data();
+    const payroll::MasterData m = payroll_test_master_data();
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "class " << r.tax_class << " period " << r.period
                                         << " count " << r.count << " children " << r.children);
-        PayrollCase c;
+        payroll::PayrollCase c;
         c.tax_class = r.tax_class;
         c.pay_period_table = r.period;
         c.period_count = r.count;

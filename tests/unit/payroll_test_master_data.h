@@ -4,8 +4,8 @@
 #include "payroll/master_data.h"
 #include "payroll/payroll_case.h"
 
-inline MasterData payroll_test_master_data() {
-    MasterData m;
+inline payroll::MasterData payroll_test_master_data() {
+    payroll::MasterData m;
     m.fund_rate = {13.4, 0, 0, 0, 0};
     m.care_rate = 1.0;
     m.church_tax_rate = 9;
@@ -17,8 +17,8 @@ inline MasterData payroll_test_master_data() {
 
 // A monthly case in class I, general table, no allowances, all liabilities, fund 1, with
 // the same wage for gross, wage tax and insurance.
-inline PayrollCase monthly_class_i_case(double wage) {
-    PayrollCase c;
+inline payroll::PayrollCase monthly_class_i_case(double wage) {
+    payroll::PayrollCase c;
     c.tax_class = 1;
     c.gross_wage = wage;
     c.taxable_wage = wage;

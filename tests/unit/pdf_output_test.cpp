@@ -4,12 +4,16 @@
 
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "key_script.h"
-#include "netpay/result_screen.h"
+#include "netpay_screens/result_screen.h"
 #include "payroll/payroll.h"
 #include "payroll_test_master_data.h"
 #include "platform/cp437.h"
@@ -17,7 +21,7 @@
 #include "printer/printer_codes.h"
 #include "printer/printout_archive.h"
 #include "shell/shell.h"
-#include "tables/table_printing.h"
+#include "table_screens/table_printing.h"
 #include "test_support.h"
 
 namespace {
@@ -119,9 +123,9 @@ struct PdfOutput : HeadlessFixture {
 // The 4000 DM case (class I, monthly, fund 1) on its result sheet, on an ESC/P and on a
 // PCL printer: one A4 page each, the font embedded, every line of the sheet in the text.
 TEST_F(PdfOutput, ResultSheetOfTypes1And4) {
-    MasterData m = payroll_test_master_data();
+    payroll::MasterData m = payroll_test_master_data();
     m.fund_name = {"AOK", "BKK", "IKK", "DAK", "BEK"};
-    PayrollCase c = monthly_class_i_case(4000);
+    payroll::PayrollCase c = monthly_class_i_case(4000);
     c.direction = payroll::Direction::gross_to_net;
     payroll::calculate_case(c, m);
     ASSERT_NEAR(c.net_wage, 2364.63, 1e-6);
@@ -266,6 +270,66 @@ TEST_F(PdfOutput, ArchiveNumbersOnAndRendersEachPrintoutAlone) {
     archive.add(in, 0, 12, "Nettolohn");
     EXPECT_EQ(archive.written().back(), dir / "Ausdruck-Nettolohn-0011.pdf");
     EXPECT_EQ(read_file(dir / "Ausdruck-Nettolohn-0010.pdf"), "fremd");
+}
+
+}  // namespace
+
+namespace {
+
+// `brixo95 pdf IN -o OUT` in a child process: its exit status and peak resident size in kB.
+std::pair<int, long> convert_in_child(const fs::path& in, const fs::path& out) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execl(BRIXO95_PATH, "brixo95", "pdf", in.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+std::string repeated(const std::string& piece, std::size_t size) {
+    std::string s;
+    while (s.size() < size) s += piece;
+    s.resize(size);
+    return s;
+}
+
+// 2 MB print files that strike the same place again and again, or change underline or
+// pitch on every character, cost about what 2 MB of ordinary lines cost.
+TEST_F(PdfOutput, HostilePrintFilesCostNoMoreMemoryThanOrdinaryOnes) {
+    constexpr std::size_t kSize = 2'000'000;
+    std::string line;
+    for (int i = 0; i < 130; ++i) line += static_cast<char>('A' + i % 26);
+    std::string underline, pitch;
+    for (int i = 0; i < 100; ++i) underline += std::string(i % 2 ? "\x1b-0" : "\x1b-1") + static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 60; ++i) pitch += std::string(i % 2 ? "\x1b(s12H" : "\x1b(s10H") + static_cast<char>('a' + i % 26);
+    write_file(in, repeated(line + "\r\n", kSize));
+    const auto [ordinary_status, ordinary] = convert_in_child(in, out);
+    ASSERT_EQ(ordinary_status, 0);
+    const std::pair<const char*, std::string> hostile[] = {
+        {"one character struck a million times", repeated("A\r", kSize)},
+        {"struck with underline on and off", repeated("\x1b-1A\x1b-0\rA\r", kSize)},
+        {"struck at two pitches", repeated("\x1b(s10HA\x1b(s12HA\r", kSize)},
+        {"underline on and off on every character", repeated(underline + "\r\n", kSize)},
+        {"the pitch changed on every character", repeated(pitch + "\r\n", kSize)},
+    };
+#ifdef BRIXO_SANITIZED
+    constexpr long kScale = 4;  // the sanitizers' shadow memory and quarantine
+#else
+    constexpr long kScale = 1;
+#endif
+    for (const auto& [what, bytes] : hostile) {
+        write_file(in, bytes);
+        const auto [status, peak] = convert_in_child(in, out);
+        EXPECT_EQ(status, 0) << what;
+        EXPECT_LE(peak, 2 * ordinary + 8192 * kScale) << what << ": " << peak << " kB, ordinary " << ordinary << " kB";
+        EXPECT_LE(peak, 64 * 1024 * kScale) << what << ": " << peak << " kB";
+    }
 }
 
 }  // namespace

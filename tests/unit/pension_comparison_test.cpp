@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "format/format.h"
-#include "netpay/pension_comparison.h"
+#include "netpay_screens/pension_comparison.h"
 #include "netpay_support.h"
 #include "payroll/payroll.h"
 #include "platform/atomic_file.h"
@@ -36,8 +36,8 @@ struct PensionComparison : NetPayScreen {
     }
 
     // The case as the calculation gives it for other wages.
-    PayrollCase computed(double gross, double taxable, double insurable) const {
-        PayrollCase c = p.pcase;
+    payroll::PayrollCase computed(double gross, double taxable, double insurable) const {
+        payroll::PayrollCase c = p.pcase;
         c.gross_wage = gross;
         c.taxable_wage = taxable;
         c.insurable_wage = insurable;
@@ -109,7 +109,7 @@ TEST_F(PensionComparison, UpGoesBackToTheContribution) {
 
 TEST_F(PensionComparison, TheCaseWithPensionInsuranceInThePanelColour) {
     EXPECT_TRUE(compare("200", "0").waiting);
-    const PayrollCase with = computed(3800, 3800, 3800);
+    const payroll::PayrollCase with = computed(3800, 3800, 3800);
     const double figures[] = {3800, with.wage_tax, with.solidarity_surcharge, with.church_tax,
                               with.health_contribution, with.pension_contribution,
                               with.unemployment_contribution, with.care_contribution,
@@ -120,15 +120,15 @@ TEST_F(PensionComparison, TheCaseWithPensionInsuranceInThePanelColour) {
         "- Arbeitsl.versich......", "- Pflegeversicherung....", "- Arbeitskammer.........",
     };
     for (int r = 4; r <= 12; ++r) {
-        EXPECT_EQ(row(r, 3, 35), labels[r - 4] + std::string(" ").substr(r == 6) + fmt::amount(figures[r - 4]))
+        EXPECT_EQ(row(r, 3, 35), labels[r - 4] + std::string(" ").substr(r == 6) + format::amount(figures[r - 4]))
             << "row " << r;
         EXPECT_EQ(p.screen.colour_at(r, 3), p.colours.PanelColour);
         EXPECT_EQ(p.screen.colour_at(r, 37), p.colours.PanelColour);
     }
     EXPECT_EQ(row(13, 28, 10), "──────────");
-    EXPECT_EQ(row(14, 3, 35), "  NETTOLOHN" + std::string(14, ' ') + fmt::amount(with.net_wage));
+    EXPECT_EQ(row(14, 3, 35), "  NETTOLOHN" + std::string(14, ' ') + format::amount(with.net_wage));
     EXPECT_EQ(row(15, 3, 35), "+ Abzug/Zuzahlung......." + std::string(1, ' ') + "      0.00");
-    EXPECT_EQ(row(17, 3, 35), "  AUSZAHLUNG" + std::string(13, ' ') + fmt::amount(with.net_wage));
+    EXPECT_EQ(row(17, 3, 35), "  AUSZAHLUNG" + std::string(13, ' ') + format::amount(with.net_wage));
     EXPECT_EQ(row(18, 28, 10), "==========");
     EXPECT_EQ(hint(), "ESC = Nettolohnberechnung <E> = Ersparnis anzeigen  <──┘ Nächste Berechnung ");
 
@@ -179,22 +179,22 @@ TEST_F(PensionComparison, SavingsWindowOverTheComparisonAndItsRestore) {
     const VideoMemory& window = con.at_keys[n - 2];
     const VideoMemory& after = con.at_keys[n - 1];
 
-    const PayrollCase with = computed(3800, 3800, 3800);
+    const payroll::PayrollCase with = computed(3800, 3800, 3800);
     const double taxes_with = with.church_tax + with.wage_tax + with.solidarity_surcharge;
-    const std::string without = fmt::amount(64.84 + 720.50 + 54.03);
-    const std::string advantage = fmt::amount(64.84 + 720.50 + 54.03 - taxes_with);
-    const std::string cost = fmt::amount(p.pcase.deduction_or_addition + 2364.63 - with.net_wage + 34.35);
+    const std::string without = format::amount(64.84 + 720.50 + 54.03);
+    const std::string advantage = format::amount(64.84 + 720.50 + 54.03 - taxes_with);
+    const std::string cost = format::amount(p.pcase.deduction_or_addition + 2364.63 - with.net_wage + 34.35);
     const std::string rule = "────────────", bar = "============";
     const std::string expected[13] = {
         window_row({{8, "Direktversicherungsbeitrag = "}, {37, " 200.00"}}),
         window_row({{8, "Lohn-/Kirchensteuer° ohne Direktversicherung....:   "}, {60, without}}),
-        window_row({{8, "Lohn-/Kirchensteuer° mit  Direktversicherung....:  -"}, {60, fmt::amount(taxes_with)}}),
+        window_row({{8, "Lohn-/Kirchensteuer° mit  Direktversicherung....:  -"}, {60, format::amount(taxes_with)}}),
         window_row({{59, rule}}),
         window_row({{41, "STEUERVORTEIL"}, {60, advantage}}),
         window_row({{59, bar}}),
         window_row({}),
         window_row({{8, "Auszahlung ohne Direktversicherung..............:   "}, {60, "   2364.63"}}),
-        window_row({{8, "Auszahlung  mit Direktversicherung..............:  -"}, {60, fmt::amount(with.net_wage)}}),
+        window_row({{8, "Auszahlung  mit Direktversicherung..............:  -"}, {60, format::amount(with.net_wage)}}),
         window_row({{8, "zuzüglich pauschale Lohn- u. Kirchensteuer°.....:  +"}, {60, "     34.35"}}),
         window_row({{59, rule}}),
         window_row({{38, "EFFEKTIVER AUFWAND"}, {60, cost}}),
@@ -219,19 +219,19 @@ TEST_F(PensionComparison, SavingsWindowOverTheComparisonAndItsRestore) {
 
 TEST_F(PensionComparison, DirektDatHoldsTheEightFigures) {
     EXPECT_TRUE(compare("200", "0", {'e', 'S', 's'}).waiting);  // saved twice
-    const PayrollCase with = computed(3800, 3800, 3800);
+    const payroll::PayrollCase with = computed(3800, 3800, 3800);
     const double taxes_with = with.church_tax + with.wage_tax + with.solidarity_surcharge;
     const std::string file = read_file(dir / "Direkt.dat");
     EXPECT_EQ(file.size(), 96u);
-    EXPECT_EQ(file, "    200.00\r\n" + fmt::amount(839.37) + "\r\n" + fmt::amount(taxes_with) + "\r\n" +
-                        fmt::amount(839.37 - taxes_with) + "\r\n   2364.63\r\n" +
-                        fmt::amount(with.net_wage) + "\r\n     34.35\r\n" +
-                        fmt::amount(2364.63 - with.net_wage) + "\r\n");
+    EXPECT_EQ(file, "    200.00\r\n" + format::amount(839.37) + "\r\n" + format::amount(taxes_with) + "\r\n" +
+                        format::amount(839.37 - taxes_with) + "\r\n   2364.63\r\n" +
+                        format::amount(with.net_wage) + "\r\n     34.35\r\n" +
+                        format::amount(2364.63 - with.net_wage) + "\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "Direkt.dat.tmp"));
     // Line 8 plus the flat taxes of line 7 is the effective cost of the window.
     const double line8 = std::stod(file.substr(84, 10));
-    EXPECT_EQ(fmt::amount(line8 + 34.35), row(17, 60, 10));
-    EXPECT_NE(fmt::amount(line8), row(17, 60, 10));
+    EXPECT_EQ(format::amount(line8 + 34.35), row(17, 60, 10));
+    EXPECT_NE(format::amount(line8), row(17, 60, 10));
     EXPECT_EQ(hint(), "   ----- Daten wurden gespeichert ----         " +
                           std::string("           <──┘   weiter     "));
     EXPECT_EQ(p.screen.colour_at(21, 3), p.colours.HintColour);

@@ -5,7 +5,7 @@
 #include "key_script.h"
 #include "screen/flow.h"
 #include "shell/shell.h"
-#include "tables/income_tax_screen.h"
+#include "table_screens/income_tax_screen.h"
 #include "test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "printer/printer_codes.h"
 #include "screen/flow.h"
 #include "shell/shell.h"
-#include "tables/table_printing.h"
+#include "table_screens/table_printing.h"
 #include "test_support.h"
 
 namespace {
@@ -78,7 +78,7 @@ const Lines kLaserjet4Start = {"\x1b" "E", "", "\x1b(s14H"};
 // where the table has it, from the wage tax of each class and child allowance.
 Lines wage_row(double bound, double table_kind, double period) {
     auto tax = [&](double tax_class, double children) {
-        return fmt::amount(payroll::period_wage_tax(bound, tax_class, table_kind, period, 1, children, 0, 0, 0));
+        return format::amount(payroll::period_wage_tax(bound, tax_class, table_kind, period, 1, children, 0, 0, 0));
     };
     struct Line { double childless_class; const char* label; double children_class; const char* children_label; };
     const Line lines[4] = {{1, "I,IV", 1, "I"}, {3, "III", 2, "II"}, {5, "V", 3, "III"}, {6, "VI", 4, "IV"}};
@@ -88,7 +88,7 @@ Lines wage_row(double bound, double table_kind, double period) {
         auto put_right = [&](int last_column, const std::string& text) {
             s.replace(static_cast<std::size_t>(last_column) - text.size(), text.size(), text);
         };
-        if (l.childless_class == 1) put_right(10, fmt::amount(bound));
+        if (l.childless_class == 1) put_right(10, format::amount(bound));
         put_right(15, l.label);
         put_right(26, tax(l.childless_class, 0));
         put_right(31, l.children_label);
@@ -186,11 +186,11 @@ TEST_F(TablePrinting, LaserJet4LEjectsAPageAfterElevenRows) {
 }
 
 TEST_F(TablePrinting, CaseInputsComeBackAndPensionInputsStayOutOfTheTable) {
-    PayrollCase& c = p.pcase;
+    payroll::PayrollCase& c = p.pcase;
     c.pay_period_table = 3, c.period_count = 5, c.table_kind = 2, c.child_allowances = 1.5;
     c.tax_class = 4, c.tax_free_allowance = 100, c.taxable_wage = 3000;
     c.age_relief = 1, c.pension_payments = 1000, c.gross_wage = 3100;
-    const PayrollCase before = c;
+    const payroll::PayrollCase before = c;
 
     EXPECT_EQ(print(1, "4000", "0"), Entry::MainMenuEntry);
     EXPECT_EQ(printed()[7].substr(0, 26), "   4000.65 I,IV     720.50");

@@ -13,8 +13,8 @@
 
 namespace {
 
-PayrollCase table_case(double kind, double period, double age_relief, double pension = 0) {
-    PayrollCase c;
+payroll::PayrollCase table_case(double kind, double period, double age_relief, double pension = 0) {
+    payroll::PayrollCase c;
     c.wage_tax_only = true;
     c.table_kind = kind;
     c.pay_period_table = period;
@@ -50,17 +50,17 @@ TEST(WageRows, BlocksAheadOnThreadsMatchTheRowsOneByOne) {
     layout.rows_per_page = 11;
     layout.page_end = {"\x0c"};
     layout.heading = {"Kopf 1", "Kopf 2"};
-    const MasterData m = payroll_test_master_data();
+    const payroll::MasterData m = payroll_test_master_data();
     for (const Range& r : ranges) {
         for (unsigned workers : {1u, 2u, 5u}) {
             SCOPED_TRACE(testing::Message() << "table kind " << r.kind << " period " << r.period << " from " << r.from
                                             << ", " << workers << " workers");
             const double first = tables::first_bracket(r.from, r.offset, r.step);
-            const PayrollCase inputs = table_case(r.kind, r.period, r.age_relief, r.pension);
+            const payroll::PayrollCase inputs = table_case(r.kind, r.period, r.age_relief, r.pension);
 
             std::string want;
             double last_tax = 0;
-            PayrollCase c = inputs;
+            payroll::PayrollCase c = inputs;
             c.taxable_wage = first;
             for (long row = 1;; ++row) {
                 tables::WageTaxes taxes{};
@@ -121,7 +121,7 @@ TEST(WageRows, RowsWrittenInPlaceMatchTheFormattedRows) {
 }
 
 TEST(WageRows, WithoutPageBreaksABlockSplitsIntoItsRows) {
-    const PayrollCase inputs = table_case(2, 3, 0);
+    const payroll::PayrollCase inputs = table_case(2, 3, 0);
     tables::WageRowFeed feed(inputs, 1.07, 1.05, 1000, 9900000);
     double bound = 1.07;
     for (;;) {

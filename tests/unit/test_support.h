@@ -56,8 +56,8 @@ struct ScratchTest : ::testing::Test {
 // The shipped Stamm.dat, as bytes and as the record it holds.
 inline const std::string kShippedStamm =
     "\"AOK\",13.4,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0\r\n";
-inline MasterData shipped_master_data() {
-    MasterData m;
+inline payroll::MasterData shipped_master_data() {
+    payroll::MasterData m;
     m.fund_name = {"AOK", "BKK", "IKK", "DAK", "BEK"};
     m.fund_rate = {13.4, 12.8, 13.2, 13.6, 13.5};
     m.care_rate = 1;

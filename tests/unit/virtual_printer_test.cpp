@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "netpay/result_screen.h"
+#include "netpay_screens/result_screen.h"
 #include "platform/cp437.h"
 #include "printer/printer_codes.h"
 #include "printer/virtual_printer.h"
@@ -16,15 +16,19 @@ using namespace std::string_literals;
 using vprinter::Page;
 using vprinter::VirtualPrinter;
 
-// A page as text, one item per run: "<line>@<column at its pitch>/<cpi>[u]:<text>".
+// A page as text, one item per run, "<line>@<column at its pitch>/<cpi>:<text>", then one
+// per underline, "_<line>:<from>-<to>" in hundredths of an inch.
 std::vector<std::string> describe(const Page& page) {
     std::vector<std::string> out;
     for (const auto& r : page.runs) {
         std::ostringstream s;
-        s << r.line << '@' << std::lround(r.x * r.cpi) << '/' << std::round(r.cpi * 100) / 100
-          << (r.underline ? "u" : "") << ':' << page.text_of(r);
+        s << r.line << '@' << std::lround(r.x * r.cpi) << '/' << std::round(r.cpi * 100) / 100 << ':'
+          << page.text_of(r);
         out.push_back(s.str());
     }
+    for (const auto& u : page.underlines)
+        out.push_back("_" + std::to_string(u.line) + ":" + std::to_string(std::lround(u.x * 100)) + "-" +
+                      std::to_string(std::lround(u.end * 100)));
     return out;
 }
 
@@ -72,9 +76,9 @@ TEST(VirtualPrinter, EscPControlStrings) {
         {"condensed", "\x1b@\r\n\x1b\x0f\r\nTab\r\n", {{"2@0/17.14:Tab"}}},
         {"underline on and off",
          "\x1b@\r\n\r\n\r\n\x1b-1\r\nKopf\r\n\x1b-0\r\nText\r\n",
-         {{"4@0/10u:Kopf", "6@0/10:Text"}}},
-        {"underline with the byte values 1 and 0", "a\x1b-\x01" "b\x1b-\x00" "c"s, {{"0@0/10:a", "0@1/10u:b", "0@2/10:c"}}},
-        {"a reset ends condensed and underline", "\x1b\x0f\x1b-1x\r\n\x1b@y", {{"0@0/17.14u:x"}, {"0@0/10:y"}}},
+         {{"4@0/10:Kopf", "6@0/10:Text", "_4:0-40"}}},
+        {"underline with the byte values 1 and 0", "a\x1b-\x01" "b\x1b-\x00" "c"s, {{"0@0/10:abc", "_0:10-20"}}},
+        {"a reset ends condensed and underline", "\x1b\x0f\x1b-1x\r\n\x1b@y", {{"0@0/17.14:x", "_0:0-6"}, {"0@0/10:y"}}},
     });
 }
 
@@ -82,9 +86,9 @@ TEST(VirtualPrinter, PclControlStrings) {
     check({
         {"reset and the pitch of type 4", "\x1b" "E\r\n\r\n\x1b(s14H\r\nZeile\r\n", {{"3@0/14:Zeile"}}},
         {"the pitch of type 3, without a reset", "\r\n\r\n\x1b(s16.66H\r\nZeile\r\n", {{"3@0/16.66:Zeile"}}},
-        {"underline of type 3", "\x1b&dDKopf\r\n\x1b&d@Text", {{"0@0/10u:Kopf", "1@0/10:Text"}}},
-        {"underline of type 4", "\x1b&d0DKopf\r\n\x1b&d@Text", {{"0@0/10u:Kopf", "1@0/10:Text"}}},
-        {"floating underline", "\x1b&d3DK", {{"0@0/10u:K"}}},
+        {"underline of type 3", "\x1b&dDKopf\r\n\x1b&d@Text", {{"0@0/10:Kopf", "1@0/10:Text", "_0:0-40"}}},
+        {"underline of type 4", "\x1b&d0DKopf\r\n\x1b&d@Text", {{"0@0/10:Kopf", "1@0/10:Text", "_0:0-40"}}},
+        {"floating underline", "\x1b&d3DK", {{"0@0/10:K", "_0:0-10"}}},
         {"FF ejects the page", "A\r\n\x0c\r\nB\r\n\x0c\r\n", {{"0@0/10:A"}, {"1@0/10:B"}}},
         {"FF goes back to the left margin", "A\x0c" "B", {{"0@0/10:A"}, {"0@0/10:B"}}},
     });
@@ -92,16 +96,24 @@ TEST(VirtualPrinter, PclControlStrings) {
 
 TEST(VirtualPrinter, LinesAndSpans) {
     check({
-        {"underline spans keep their columns",
+        {"underline spans keep their columns, the text stays one run",
          "ab\x1b-1cd\x1b-0ef",
-         {{"0@0/10:ab", "0@2/10u:cd", "0@4/10:ef"}}},
+         {{"0@0/10:abcdef", "_0:20-40"}}},
+        {"underline struck on and off on every character is one line", "\x1b-1a\x1b-0\x1b-1b\x1b-0\x1b-1c",
+         {{"0@0/10:abc", "_0:0-30"}}},
+        {"a pitch set again to the same value splits nothing", "ab\x1b(s10Hcd\x1b\x0f\x1b\x0f" "e",
+         {{"0@0/10:abcd", "0@7/17.14:e"}}},
+        {"a character struck over and over at one place is kept at most twice", "A\rA\rA\rA\rA\rB",
+         {{"0@0/10:A", "0@0/10:A", "0@0/10:B"}}},
+        {"struck over at another pitch or underline it counts anew", "A\r\x1b-1A\rA\r\x1b(s12HA\rA",
+         {{"0@0/10:A", "0@0/10:A", "0@0/12:A", "_0:0-10"}}},
         {"a pitch change in a line goes on where the line was", "abcd\x1b(s20Hxy",
          {{"0@0/10:abcd", "0@8/20:xy"}}},
         {"CR returns to the left margin, LF keeps the column", "abc\rX\nY",
          {{"0@0/10:abc", "0@0/10:X", "1@1/10:Y"}}},
         {"box drawing and umlauts are bytes of code page 437", cp437::from_utf8("┌─┐ für"),
          {{"0@0/10:" + cp437::from_utf8("┌─┐ für")}}},
-        {"an underlined blank is printed", "\x1b-1 \x1b-0", {{"0@0/10u: "}}},
+        {"an underlined blank is printed", "\x1b-1 \x1b-0", {{"0@0/10: ", "_0:0-10"}}},
     });
 }
 
@@ -180,9 +192,9 @@ TEST(VirtualPrinter, PageWidthAndDepth) {
 // The result sheet as the program prints it, on both kinds of printer: one page, every
 // line where the sheet has it, the heading underlined, at the type's pitch.
 TEST(VirtualPrinter, ResultSheetOfTypes1And4) {
-    PayrollCase c;
+    payroll::PayrollCase c;
     c.gross_wage = 4000;
-    MasterData m;
+    payroll::MasterData m;
     for (double type : {1.0, 4.0}) {
         PrinterCodes codes;
         SetPrinterCodes(codes, type);
@@ -193,8 +205,9 @@ TEST(VirtualPrinter, ResultSheetOfTypes1And4) {
         ASSERT_EQ(p.pages.size(), 1u) << type;
         EXPECT_EQ(p.skipped.total(), 0) << type;
         const std::string pitch = type == 1 ? "/10" : "/14";
-        EXPECT_EQ(p.pages[0][0], "4@0" + pitch + "u:Lohn April") << type;
-        ASSERT_EQ(p.pages[0].size(), 16u) << type;
+        EXPECT_EQ(p.pages[0][0], "4@0" + pitch + ":Lohn April") << type;
+        ASSERT_EQ(p.pages[0].size(), 17u) << type;
+        EXPECT_EQ(p.pages[0][16], type == 1 ? "_4:0-100" : "_4:0-71") << type;
         for (std::size_t i = 1; i < 16; ++i) {
             const std::size_t line = i + 5;  // the figures start on line 7 of the sheet
             EXPECT_EQ(p.pages[0][i], std::to_string(line) + "@0" + pitch + ":" + sheet[line]) << type << " " << line;

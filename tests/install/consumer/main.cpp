@@ -4,7 +4,7 @@
 #include <payroll/payroll.h>
 
 int main() {
-    MasterData settings;
+    payroll::MasterData settings;
     settings.fund_rate = {13.4, 0, 0, 0, 0};
     settings.care_rate = 1.0;
     settings.church_tax_rate = 9;
@@ -12,7 +12,7 @@ int main() {
     settings.chamber_threshold = 1000;
     settings.chamber_max = 20;
 
-    PayrollCase c;  // monthly, general table, fund 1, all liabilities
+    payroll::PayrollCase c;  // monthly, general table, fund 1, all liabilities
     c.tax_class = 1;
     c.gross_wage = c.taxable_wage = c.insurable_wage = 4000;
     payroll::start_calculation(c, settings);

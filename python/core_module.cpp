@@ -1,17 +1,21 @@
-// The Python module brixo95: the 1995 payroll calculation for Python programs. Amounts
-// leave it as decimal.Decimal rounded exactly as the printed result sheet rounds them
-// (the same mask code), or as raw doubles from the calls whose names end in _raw.
+// brixo95._core, the compiled part of the Python package brixo95: the 1995 payroll
+// calculation for Python programs. Amounts leave it as decimal.Decimal rounded exactly as
+// the printed result sheet rounds them (the same mask code), or as raw doubles from the
+// calls whose names end in _raw. The package's __init__.py gives the calls their
+// signatures and documentation.
 #include <pybind11/pybind11.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "masterdata/master_data_file.h"
+#include "payroll/settings_file.h"
 #include "payroll/case_inputs.h"
 #include "payroll/number_text.h"
 #include "payroll/payroll.h"
@@ -21,6 +25,9 @@
 namespace py = pybind11;
 
 namespace {
+
+using payroll::MasterData;
+using payroll::PayrollCase;
 
 // ---- Input -------------------------------------------------------------------------
 
@@ -60,6 +67,14 @@ py::str cp437_text(const std::string& bytes) {
         PyUnicode_Decode(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "cp437", "strict"));
 }
 
+// A private copy of a dict's items: code that runs while they are read (an item's
+// __float__) cannot change or free what is being read.
+py::list items_of(py::handle dict) {
+    PyObject* items = PyDict_Items(dict.ptr());
+    if (items == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::list>(items);
+}
+
 std::string cp437_bytes(py::handle text, const std::string& field) {
     if (!PyUnicode_Check(text.ptr())) refuse(field, "must be a text");
     PyObject* b = PyUnicode_AsEncodedString(text.ptr(), "cp437", "strict");
@@ -69,31 +84,30 @@ std::string cp437_bytes(py::handle text, const std::string& field) {
     }
     std::string s(PyBytes_AS_STRING(b), static_cast<std::size_t>(PyBytes_GET_SIZE(b)));
     Py_DECREF(b);
-    // The settings file cannot hold a double quote inside a name.
-    if (s.find('"') != std::string::npos) refuse(field, "must not contain a double quote");
-    if (s.size() > 255) refuse(field, "is longer than 255 characters");
     return s;
 }
 
 struct SettingNumber {
     const char* name;
-    double MasterData::*member;
+    double payroll::MasterData::*member;
+    const char* field;  // the settings screen's field, for a refusal
 };
 constexpr std::array<SettingNumber, 8> kSettingNumbers{{
-    {"care_rate", &MasterData::care_rate},
-    {"church_tax_rate", &MasterData::church_tax_rate},
-    {"flat_church_tax_rate", &MasterData::flat_church_tax_rate},
-    {"chamber_rate", &MasterData::chamber_rate},
-    {"chamber_threshold", &MasterData::chamber_threshold},
-    {"chamber_max", &MasterData::chamber_max},
-    {"printer_type", &MasterData::printer_type},
-    {"monitor_type", &MasterData::monitor_type},
+    {"care_rate", &payroll::MasterData::care_rate, "###.##"},
+    {"church_tax_rate", &payroll::MasterData::church_tax_rate, "###.##"},
+    {"flat_church_tax_rate", &payroll::MasterData::flat_church_tax_rate, "###.##"},
+    {"chamber_rate", &payroll::MasterData::chamber_rate, "###.##"},
+    {"chamber_threshold", &payroll::MasterData::chamber_threshold, "######.##"},
+    {"chamber_max", &payroll::MasterData::chamber_max, "######.##"},
+    {"printer_type", &payroll::MasterData::printer_type, "##"},
+    {"monitor_type", &payroll::MasterData::monitor_type, "##"},
 }};
+constexpr std::size_t kFunds = 5;
 
-py::dict settings_dict(const MasterData& m) {
+py::dict settings_dict(const payroll::MasterData& m) {
     py::dict d;
     py::list names, rates;
-    for (std::size_t f = 0; f < 5; ++f) {
+    for (std::size_t f = 0; f < kFunds; ++f) {
         names.append(cp437_text(m.fund_name[f]));
         rates.append(m.fund_rate[f]);
     }
@@ -103,50 +117,128 @@ py::dict settings_dict(const MasterData& m) {
     return d;
 }
 
-// Up to five entries of a per-fund setting.
+// The five entries of a per-fund setting.
 template <class F>
 void each_fund(py::handle seq, const char* name, F&& take) {
-    if (PyUnicode_Check(seq.ptr()) || !PySequence_Check(seq.ptr())) refuse(name, "must be a list of up to 5 entries");
-    const py::sequence s = py::reinterpret_borrow<py::sequence>(seq);
-    if (s.size() > 5) refuse(name, "must be a list of up to 5 entries");
-    for (std::size_t f = 0; f < s.size(); ++f) take(f, s[f], std::string(name) + "[" + std::to_string(f) + "]");
+    if (PyUnicode_Check(seq.ptr()) || PyBytes_Check(seq.ptr()) || !PySequence_Check(seq.ptr()))
+        refuse(name, "must be a list of 5 entries");
+    const py::tuple s = py::reinterpret_steal<py::tuple>(PySequence_Tuple(seq.ptr()));
+    if (!s) throw py::error_already_set();
+    if (s.size() != kFunds) refuse(name, "must be a list of 5 entries, not " + std::to_string(s.size()));
+    for (std::size_t f = 0; f < kFunds; ++f) take(f, s[f], std::string(name) + "[" + std::to_string(f) + "]");
 }
 
-// A settings dict as read_settings returns it; a missing key counts as 0 (or no name).
-MasterData settings_from(py::handle settings) {
+// One value of a record by its setting's name, to test it alone.
+struct SettingSlot {
+    std::string name;
+    std::string* text = nullptr;
+    double* number = nullptr;
+    const char* field = nullptr;
+};
+
+std::vector<SettingSlot> setting_slots(payroll::MasterData& m) {
+    std::vector<SettingSlot> slots;
+    for (std::size_t f = 0; f < kFunds; ++f) {
+        const std::string i = "[" + std::to_string(f) + "]";
+        slots.push_back({"fund_name" + i, &m.fund_name[f], nullptr, nullptr});
+        slots.push_back({"fund_rate" + i, nullptr, &m.fund_rate[f], "###.##"});
+    }
+    for (const SettingNumber& n : kSettingNumbers) slots.push_back({n.name, nullptr, &(m.*(n.member)), n.field});
+    return slots;
+}
+
+// The record as Stamm.dat holds it: written and read back by the file's own code, so a
+// dict is refused exactly where the same values in the file would make it damaged. The
+// refused value is found by trying each one alone in an empty record.
+payroll::MasterData as_in_file(payroll::MasterData m) {
+    if (const std::optional<payroll::MasterData> back = brixo95::parse_settings(brixo95::settings_file_bytes(m))) return *back;
+    const std::vector<SettingSlot> given = setting_slots(m);
+    for (std::size_t k = 0; k < given.size(); ++k) {
+        payroll::MasterData probe;
+        const SettingSlot slot = setting_slots(probe)[k];
+        if (slot.text) *slot.text = *given[k].text;
+        else *slot.number = *given[k].number;
+        if (brixo95::parse_settings(brixo95::settings_file_bytes(probe))) continue;
+        if (slot.text) refuse(slot.name, "cannot be kept in Stamm.dat (at most 255 characters, no double quote)");
+        refuse(slot.name, format::plain_number(*slot.number) + " does not fit the settings field " + slot.field);
+    }
+    throw py::value_error("settings: cannot be kept in Stamm.dat");
+}
+
+// A settings dict as read_settings returns it: every key, each value checked as the file's.
+payroll::MasterData settings_from(py::handle settings) {
     if (!PyDict_Check(settings.ptr())) throw py::type_error("settings must be a dict, e.g. from read_settings()");
-    MasterData m;
-    for (auto [key, value] : py::reinterpret_borrow<py::dict>(settings)) {
+    payroll::MasterData m;
+    std::array<bool, kSettingNumbers.size()> seen_number{};
+    bool seen_names = false, seen_rates = false;
+    for (py::handle item : items_of(settings)) {
+        const py::handle key = PyTuple_GET_ITEM(item.ptr(), 0), value = PyTuple_GET_ITEM(item.ptr(), 1);
         const std::string k = text_of(key);
         if (k == "fund_name") {
+            seen_names = true;
             each_fund(value, "fund_name", [&](std::size_t f, py::handle v, const std::string& field) {
                 m.fund_name[f] = cp437_bytes(v, field);
             });
         } else if (k == "fund_rate") {
+            seen_rates = true;
             each_fund(value, "fund_rate", [&](std::size_t f, py::handle v, const std::string& field) {
                 m.fund_rate[f] = number_of(v, field);
             });
         } else {
-            const SettingNumber* found = nullptr;
-            for (const SettingNumber& n : kSettingNumbers)
-                if (k == n.name) found = &n;
-            if (found == nullptr) refuse(k, "is not a setting");
-            m.*(found->member) = number_of(value, k);
+            std::size_t n = 0;
+            while (n < kSettingNumbers.size() && k != kSettingNumbers[n].name) ++n;
+            if (n == kSettingNumbers.size() || !PyUnicode_Check(key.ptr())) refuse(k, "is not a setting");
+            seen_number[n] = true;
+            m.*(kSettingNumbers[n].member) = number_of(value, k);
         }
     }
-    return m;
+    if (!seen_names) refuse("fund_name", "is missing from the settings");
+    if (!seen_rates) refuse("fund_rate", "is missing from the settings");
+    for (std::size_t n = 0; n < kSettingNumbers.size(); ++n)
+        if (!seen_number[n]) refuse(kSettingNumbers[n].name, "is missing from the settings");
+    return as_in_file(m);
 }
 
-// The settings file, read as the program reads it at start-up.
-MasterData read_settings_file(const std::string& path) {
-    const MasterDataFile read = read_master_data_file(path);
+// A settings record checked once, for many calls.
+struct SettingsRecord {
+    payroll::MasterData master;
+};
+
+// The settings a call was given: a record as it is, a dict checked on the spot.
+class SettingsArg {
+public:
+    explicit SettingsArg(py::handle settings) {
+        if (py::isinstance<SettingsRecord>(settings)) {
+            master_ = &settings.cast<const SettingsRecord&>().master;
+        } else {
+            local_ = settings_from(settings);
+            master_ = &local_;
+        }
+    }
+    const payroll::MasterData& operator*() const { return *master_; }
+
+private:
+    payroll::MasterData local_;
+    const payroll::MasterData* master_ = nullptr;
+};
+
+// The settings file, read as the program reads it at start-up. The path is anything
+// os.fsencode takes (str, bytes, os.PathLike); one with a NUL byte is refused as open()
+// refuses it.
+payroll::MasterData read_settings_file(py::handle path) {
+    const py::object encoded = py::module_::import("os").attr("fsencode")(path);
+    const std::string p = py::reinterpret_borrow<py::bytes>(encoded);
+    if (p.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    const py::str shown = py::reinterpret_steal<py::str>(PyUnicode_DecodeFSDefault(p.c_str()));
+    const brixo95::SettingsFile read = brixo95::read_settings_file(p);
     if (read.missing) {
-        PyErr_Format(PyExc_FileNotFoundError, "%s: no such file", path.c_str());
+        PyErr_SetObject(PyExc_FileNotFoundError, py::make_tuple(ENOENT, "No such file or directory", path).ptr());
         throw py::error_already_set();
     }
     if (!read.record)
-        throw py::value_error(path + ": damaged settings file (not the 18 values the program reads: 5 fund names and "
-                                     "rates, then 8 numbers), or not a regular file");
+        throw py::value_error(std::string(shown) +
+                              ": damaged settings file (not the 18 values the program reads: 5 fund names and "
+                              "rates, then 8 numbers), or not a regular file");
     return *read.record;
 }
 
@@ -162,8 +254,8 @@ const CaseInput& input_named(const std::string& name) {
 
 // A value as the form's field takes it: no more places before the point than the field has.
 double entered(const CaseInput& in, double v) {
-    if (!fmt::fits_integer_places(v, in.entry.integer_places))
-        refuse(in.name, fmt::plain_number(v) + " has more than " + std::to_string(in.entry.integer_places) +
+    if (!format::fits_integer_places(v, in.entry.integer_places))
+        refuse(in.name, format::plain_number(v) + " has more than " + std::to_string(in.entry.integer_places) +
                             " places before the point (a minus sign counts as one)");
     return v;
 }
@@ -171,7 +263,7 @@ double entered(const CaseInput& in, double v) {
 std::size_t index_of(const CaseInput& in) { return static_cast<std::size_t>(&in - payroll::case_inputs().data()); }
 
 // The form's tests and adjustments over the given inputs; the first refused one raises.
-void settle(PayrollCase& c, payroll::GivenInputs given) {
+void settle(payroll::PayrollCase& c, payroll::GivenInputs given) {
     const payroll::GivenInputs refused = payroll::settle_case_inputs(c, given);
     if (refused == 0) return;
     for (const CaseInput& in : payroll::case_inputs()) {
@@ -199,10 +291,12 @@ bool net_to_gross_of(py::handle value) {
 // A case from keyword arguments or a dict, starting from the values the program starts
 // with; a missing taxable_wage takes gross_wage and a missing insurable_wage takes
 // taxable_wage, as Enter on the untouched fields of the form does.
-PayrollCase case_from(py::handle inputs) {
-    PayrollCase c;
+payroll::PayrollCase case_from(py::handle inputs) {
+    if (!PyDict_Check(inputs.ptr())) throw py::type_error("the inputs of a case must be a dict");
+    payroll::PayrollCase c;
     payroll::GivenInputs given = 0;
-    for (auto [key, value] : py::reinterpret_borrow<py::dict>(inputs)) {
+    for (py::handle item : items_of(inputs)) {
+        const py::handle key = PyTuple_GET_ITEM(item.ptr(), 0), value = PyTuple_GET_ITEM(item.ptr(), 1);
         const std::string k = text_of(key);
         if (k == "direction") {
             c.direction = direction_of(net_to_gross_of(value));
@@ -220,29 +314,29 @@ PayrollCase case_from(py::handle inputs) {
 
 struct ResultField {
     const char* name;
-    double PayrollCase::*member;
+    double payroll::PayrollCase::*member;
 };
 constexpr std::array<ResultField, 10> kResults{{
-    {"wage_tax", &PayrollCase::wage_tax},
-    {"solidarity_surcharge", &PayrollCase::solidarity_surcharge},
-    {"church_tax", &PayrollCase::church_tax},
-    {"health_contribution", &PayrollCase::health_contribution},
-    {"pension_contribution", &PayrollCase::pension_contribution},
-    {"unemployment_contribution", &PayrollCase::unemployment_contribution},
-    {"care_contribution", &PayrollCase::care_contribution},
-    {"chamber_contribution", &PayrollCase::chamber_contribution},
-    {"net_wage", &PayrollCase::net_wage},
-    {"payout", &PayrollCase::payout},
+    {"wage_tax", &payroll::PayrollCase::wage_tax},
+    {"solidarity_surcharge", &payroll::PayrollCase::solidarity_surcharge},
+    {"church_tax", &payroll::PayrollCase::church_tax},
+    {"health_contribution", &payroll::PayrollCase::health_contribution},
+    {"pension_contribution", &payroll::PayrollCase::pension_contribution},
+    {"unemployment_contribution", &payroll::PayrollCase::unemployment_contribution},
+    {"care_contribution", &payroll::PayrollCase::care_contribution},
+    {"chamber_contribution", &payroll::PayrollCase::chamber_contribution},
+    {"net_wage", &payroll::PayrollCase::net_wage},
+    {"payout", &payroll::PayrollCase::payout},
 }};
 
 // Runs the case as the form's last field does; a search that finds no gross wage is refused.
-int calculate(PayrollCase& c, const MasterData& m) {
+int calculate(payroll::PayrollCase& c, const payroll::MasterData& m) {
     const payroll::CalculationResult r = payroll::start_calculation(c, m);
     return r.end == payroll::CalculationEnd::no_match ? -r.trials : r.trials;
 }
 
-[[noreturn]] void refuse_no_match(const PayrollCase& c, int trials, const std::string& where = "") {
-    refuse(where + "gross_wage", "no gross wage gives the net wage " + fmt::sheet_amount(c.wanted_net) +
+[[noreturn]] void refuse_no_match(const payroll::PayrollCase& c, int trials, const std::string& where = "") {
+    refuse(where + "gross_wage", "no gross wage gives the net wage " + format::sheet_amount(c.wanted_net) +
                                      " (the search gave up after " + std::to_string(trials) + " trials)");
 }
 
@@ -251,13 +345,13 @@ int calculate(PayrollCase& c, const MasterData& m) {
 bool sheet_pfennigs(double v, std::int64_t& out) {
     if (!(std::fabs(v) < 9e16)) return false;
     std::uint64_t quick = 0;
-    if (fmt::quick_units(v, 2, quick)) {
+    if (format::quick_units(v, 2, quick)) {
         out = v < 0 ? -static_cast<std::int64_t>(quick) : static_cast<std::int64_t>(quick);
         return true;
     }
     thread_local std::string text;
     text.clear();
-    fmt::append_mask(text, v, 13, 2);
+    format::append_mask(text, v, 13, 2);
     std::int64_t units = 0;
     bool negative = false;
     for (char ch : text) {
@@ -274,7 +368,7 @@ py::object decimal_type() {
 }
 
 template <class Amount>
-py::dict result_dict(const PayrollCase& c, int trials, Amount&& amount) {
+py::dict result_dict(const payroll::PayrollCase& c, int trials, Amount&& amount) {
     py::dict d;
     for (const ResultField& r : kResults) d[r.name] = amount(c.*(r.member));
     if (c.direction == payroll::Direction::net_to_gross) {
@@ -284,26 +378,28 @@ py::dict result_dict(const PayrollCase& c, int trials, Amount&& amount) {
     return d;
 }
 
-py::dict calculate_one(py::handle settings, py::kwargs inputs, bool raw) {
-    const MasterData m = settings_from(settings);
-    PayrollCase c = case_from(inputs);
-    const int trials = calculate(c, m);
+py::dict calculate_one(py::handle settings, py::handle inputs, bool raw) {
+    const SettingsArg m(settings);
+    payroll::PayrollCase c = case_from(inputs);
+    const int trials = calculate(c, *m);
     if (trials < 0) refuse_no_match(c, -trials);
     if (raw) return result_dict(c, trials, [](double v) { return py::float_(v); });
     const py::object decimal = decimal_type();
-    return result_dict(c, trials, [&](double v) { return decimal(fmt::sheet_amount(v)); });
+    return result_dict(c, trials, [&](double v) { return decimal(format::sheet_amount(v)); });
 }
 
 // ---- Many cases ----------------------------------------------------------------------
 
-// One input column: a buffer of doubles is read in place, anything else item by item.
+// One input column, taken over whole before any case is read: a buffer of doubles is
+// copied, anything else becomes a tuple of its items. Nothing the caller does to the
+// column while the batch runs (another thread, an item's __float__) can reach it then.
 struct Column {
     const CaseInput* input = nullptr;  // nullptr: the direction
     std::string name;
-    py::object holder;
-    const double* doubles = nullptr;  // a buffer of doubles
-    PyObject* fast = nullptr;          // or a list or tuple
-    Py_ssize_t size = 0;
+    bool buffer = false;
+    std::vector<double> doubles;  // a buffer's values
+    py::object items;             // or a tuple of the sequence's items
+    std::size_t size = 0;
 };
 
 Column column_of(const std::string& name, py::handle values) {
@@ -311,20 +407,20 @@ Column column_of(const std::string& name, py::handle values) {
     col.name = name;
     if (name != "direction") col.input = &input_named(name);
     if (PyObject_CheckBuffer(values.ptr()) && !PyBytes_Check(values.ptr())) {
-        py::buffer_info info = py::reinterpret_borrow<py::buffer>(values).request();
+        const py::buffer_info info = py::reinterpret_borrow<py::buffer>(values).request();
         if (info.format == "d" && info.ndim == 1 && info.strides[0] == sizeof(double)) {
-            col.holder = py::reinterpret_borrow<py::object>(values);
-            col.doubles = static_cast<const double*>(info.ptr);
-            col.size = info.shape[0];
+            const double* first = static_cast<const double*>(info.ptr);
+            col.buffer = true;
+            col.doubles.assign(first, first + info.shape[0]);
+            col.size = col.doubles.size();
             return col;
         }
     }
     if (PyUnicode_Check(values.ptr()) || !PySequence_Check(values.ptr()))
         refuse(name, "must be a list (or a buffer of doubles) of one value per case");
-    col.holder = py::reinterpret_steal<py::object>(PySequence_Fast(values.ptr(), "a column must be a sequence"));
-    if (!col.holder) throw py::error_already_set();
-    col.fast = col.holder.ptr();
-    col.size = PySequence_Fast_GET_SIZE(col.fast);
+    col.items = py::reinterpret_steal<py::object>(PySequence_Tuple(values.ptr()));
+    if (!col.items) throw py::error_already_set();
+    col.size = static_cast<std::size_t>(PyTuple_GET_SIZE(col.items.ptr()));
     return col;
 }
 
@@ -345,10 +441,11 @@ class BatchCases {
 public:
     explicit BatchCases(py::handle cases) {
         if (PyDict_Check(cases.ptr())) {
-            for (auto [key, values] : py::reinterpret_borrow<py::dict>(cases)) cols_.push_back(column_of(text_of(key), values));
-            size_ = cols_.empty() ? 0 : static_cast<std::size_t>(cols_.front().size);
+            for (py::handle item : items_of(cases))
+                cols_.push_back(column_of(text_of(PyTuple_GET_ITEM(item.ptr(), 0)), PyTuple_GET_ITEM(item.ptr(), 1)));
+            size_ = cols_.empty() ? 0 : cols_.front().size;
             for (const Column& col : cols_) {
-                if (static_cast<std::size_t>(col.size) != size_)
+                if (col.size != size_)
                     refuse(col.name, "has " + std::to_string(col.size) + " values, the first column " + std::to_string(size_));
                 if (col.input) given_ |= payroll::given_input(index_of(*col.input));
             }
@@ -356,31 +453,31 @@ public:
         }
         if (PyUnicode_Check(cases.ptr()) || !PySequence_Check(cases.ptr()))
             throw py::type_error("cases must be a dict of columns or a list of dicts");
-        rows_ = py::reinterpret_steal<py::object>(PySequence_Fast(cases.ptr(), "cases must be a sequence"));
+        rows_ = py::reinterpret_steal<py::object>(PySequence_Tuple(cases.ptr()));
         if (!rows_) throw py::error_already_set();
-        size_ = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(rows_.ptr()));
+        size_ = static_cast<std::size_t>(PyTuple_GET_SIZE(rows_.ptr()));
     }
 
     std::size_t size() const { return size_; }
 
     // Case i, checked and adjusted as calculate() does it. Needs the interpreter lock.
-    void fill(PayrollCase& c, std::size_t i) const {
+    void fill(payroll::PayrollCase& c, std::size_t i) const {
         for_case(i, [&] {
             if (rows_) {
-                py::handle row = PySequence_Fast_GET_ITEM(rows_.ptr(), static_cast<Py_ssize_t>(i));
+                const py::handle row = PyTuple_GET_ITEM(rows_.ptr(), static_cast<Py_ssize_t>(i));
                 if (!PyDict_Check(row.ptr())) throw py::type_error(case_prefix(i) + "each case must be a dict");
                 c = case_from(row);
                 return;
             }
-            c = PayrollCase{};
+            c = payroll::PayrollCase{};
             for (const Column& col : cols_) take(c, col, i);
             settle(c, given_);
         });
     }
 
 private:
-    static void take(PayrollCase& c, const Column& col, std::size_t i) {
-        if (col.doubles != nullptr) {
+    static void take(payroll::PayrollCase& c, const Column& col, std::size_t i) {
+        if (col.buffer) {
             const double v = col.doubles[i];
             if (col.input == nullptr) {
                 if (v != 0 && v != 1) refuse("direction", "must be 0 (gross to net) or 1 (net to gross)");
@@ -391,13 +488,13 @@ private:
             c.*(col.input->member) = entered(*col.input, v);
             return;
         }
-        py::handle item = PySequence_Fast_GET_ITEM(col.fast, static_cast<Py_ssize_t>(i));
+        const py::handle item = PyTuple_GET_ITEM(col.items.ptr(), static_cast<Py_ssize_t>(i));
         if (col.input == nullptr) c.direction = direction_of(net_to_gross_of(item));
         else c.*(col.input->member) = entered(*col.input, number_of(item, col.name));
     }
 
     std::vector<Column> cols_;
-    py::object rows_;
+    py::object rows_;  // a tuple of the case dicts, or none for columns
     std::size_t size_ = 0;
     payroll::GivenInputs given_ = 0;
 };
@@ -414,7 +511,8 @@ py::object zero_array(const char* code, std::size_t n, T*& items) {
 // Columns of results: pfennigs as the sheet rounds them ("q") or raw doubles ("d"). The
 // cases are read a chunk at a time with the interpreter lock and computed without it.
 py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
-    const MasterData m = settings_from(settings);
+    const SettingsArg settings_arg(settings);
+    const payroll::MasterData& m = *settings_arg;
     const BatchCases cases(cases_in);
     const std::size_t n = cases.size();
 
@@ -430,7 +528,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
     out["trials"] = zero_array("q", n, trials);
 
     constexpr std::size_t kChunk = 4096;
-    std::vector<PayrollCase> chunk(std::min(n, kChunk));
+    std::vector<payroll::PayrollCase> chunk(std::min(n, kChunk));
     for (std::size_t first = 0; first < n; first += kChunk) {
         const std::size_t count = std::min(kChunk, n - first);
         for (std::size_t j = 0; j < count; ++j) cases.fill(chunk[j], first + j);
@@ -439,11 +537,12 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
         {
             py::gil_scoped_release free;
             for (std::size_t j = 0; j < count && too_large == count; ++j) {
-                PayrollCase& c = chunk[j];
+                payroll::PayrollCase& c = chunk[j];
                 const std::size_t i = first + j;
                 const int t = calculate(c, m);
                 if (t < 0) {
                     failed = j;
+                    failed_trials = -t;
                     break;
                 }
                 trials[i] = t;
@@ -465,51 +564,25 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw) {
 
 }  // namespace
 
-PYBIND11_MODULE(brixo95, mod) {
-    mod.doc() =
-        "The German 1995 payroll calculation of BRIXO 95, exact to the pfennig: wage tax,\n"
-        "solidarity surcharge, church tax, social insurance, Arbeitskammer, net wage.";
+#ifndef BRIXO95_VERSION_TEXT
+#error "the build gives the module the program's version"
+#endif
 
-    mod.def(
-        "read_settings",
-        [](py::handle path) {
-            const std::string p = py::str(py::module_::import("os").attr("fspath")(path));
-            return settings_dict(read_settings_file(p));
-        },
-            py::arg("path"),
-            "The settings of a Stamm.dat file as a dict (fund_name, fund_rate: five each; care_rate,\n"
-            "church_tax_rate, flat_church_tax_rate, chamber_rate, chamber_threshold, chamber_max,\n"
-            "printer_type, monitor_type). A damaged file raises ValueError.");
+PYBIND11_MODULE(_core, mod) {
+    mod.attr("__version__") = BRIXO95_VERSION_TEXT;
 
-    mod.def("calculate", [](py::handle settings, py::kwargs inputs) { return calculate_one(settings, inputs, false); },
-            py::arg("settings"),
-            "One payroll case from its inputs by name (direction 0 gross to net or 1 net to gross,\n"
-            "pay_period_table, tax_class, gross_wage, ...; missing ones take the program's start\n"
-            "values, missing taxable_wage and insurable_wage the gross_wage). Returns the amounts\n"
-            "as decimal.Decimal in DM, rounded as the printed result sheet rounds them; net to gross\n"
-            "adds found_gross and trials. A value the net pay form refuses raises ValueError.");
+    py::class_<SettingsRecord>(mod, "Settings")
+        .def(py::init([](py::handle values) { return SettingsRecord{settings_from(values)}; }))
+        .def("as_dict", [](const SettingsRecord& s) { return settings_dict(s.master); });
 
-    mod.def("calculate_raw", [](py::handle settings, py::kwargs inputs) { return calculate_one(settings, inputs, true); },
-            py::arg("settings"), "As calculate(), with the raw doubles the calculation holds (not rounded).");
-
-    mod.def("calculate_batch", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, false); },
-            py::arg("settings"), py::arg("cases"),
-            "Many cases at once: a dict of columns (name -> list or array('d') of one value per case)\n"
-            "or a list of dicts. Returns a dict of array('q') columns: each amount in whole pfennigs,\n"
-            "rounded as the result sheet rounds it, with found_gross (0 for gross to net) and trials.\n"
-            "ValueError names the case by its index.");
-
-    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, true); },
-            py::arg("settings"), py::arg("cases"),
-            "As calculate_batch(), with array('d') columns of the raw doubles in DM.");
-
-    mod.def(
-        "income_tax",
-        [](py::handle income, bool splitting) {
-            const double tax = payroll::tariff_tax(number_of(income, "income"), splitting ? 3 : 1).tax;
-            return decimal_type()(fmt::plain_number(tax));
-        },
-        py::arg("income"), py::arg("splitting") = false,
-        "The yearly income tax in whole DM (a decimal.Decimal) of a yearly taxable income in DM, by\n"
-        "the Grundtabelle or, with splitting=True, the Splittingtabelle.");
+    mod.def("read_settings", [](py::handle path) { return SettingsRecord{read_settings_file(path)}; });
+    mod.def("calculate", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, false); });
+    mod.def("calculate_raw", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, true); });
+    mod.def("calculate_batch", [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, false); });
+    mod.def("calculate_batch_raw",
+            [](py::handle settings, py::handle cases) { return calculate_many(settings, cases, true); });
+    mod.def("income_tax", [](py::handle income, bool splitting) {
+        const double tax = payroll::tariff_tax(number_of(income, "income"), splitting ? 3 : 1).tax;
+        return decimal_type()(format::plain_number(tax));
+    });
 }

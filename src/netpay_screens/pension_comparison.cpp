@@ -1,7 +1,7 @@
-#include "netpay/pension_comparison.h"
+#include "netpay_screens/pension_comparison.h"
 
 #include "format/format.h"
-#include "netpay/result_screen.h"
+#include "netpay_screens/result_screen.h"
 #include "netpay/text.h"
 #include "payroll/payroll.h"
 #include "platform/atomic_file.h"
@@ -45,7 +45,7 @@ const FigureLayout kPanelLayout{
      "- Arbeitsl.versich......", "- Pflegeversicherung....", "- Arbeitskammer.........",
      "+ Abzug/Zuzahlung......."}};
 
-std::string shown_input(const PanelField& f, double v) { return fmt::screen_mask(v, f.int_chars, f.decimals); }
+std::string shown_input(const PanelField& f, double v) { return format::screen_mask(v, f.int_chars, f.decimals); }
 
 // The 250/3000 DM of the hint are advice only; the cap holds whatever the pay period.
 bool accepted(std::size_t field, double v, double gross_wage) {
@@ -77,7 +77,7 @@ void input_panel(Program& p, double gross_wage) {
 
 // The case with the contribution taken out of the wages, shown in the left half.
 void comparison_run(Program& p, const payroll::PensionBaseline& b) {
-    PayrollCase& c = p.pcase;
+    payroll::PayrollCase& c = p.pcase;
     const double contribution = p.pension_contribution;
     c.gross_wage = c.gross_wage - contribution;
     c.taxable_wage = c.taxable_wage - contribution;
@@ -153,9 +153,9 @@ void draw_window(Program& p, const payroll::Savings& sv) {
     const ColourPair text = p.colours.WindowTextColour;
     for (const WindowText& t : kWindow) {
         p.at(t.row, t.col, text, t.text);
-        if (t.figure != None) p.at(t.row, 60, text, fmt::screen_amount(figure_of(sv, t.figure)));
+        if (t.figure != None) p.at(t.row, 60, text, format::screen_amount(figure_of(sv, t.figure)));
     }
-    p.at(6, 37, text, fmt::screen_mask(sv.contribution, 4, 2));
+    p.at(6, 37, text, format::screen_mask(sv.contribution, 4, 2));
     s.colour(p.colours.TextColour);
 }
 
@@ -192,14 +192,6 @@ bool comparison_keys(Program& p, const payroll::PensionBaseline& b) {
 }
 
 }  // namespace
-
-std::string direkt_dat(const payroll::Savings& s) {
-    std::string out;
-    for (double v : {s.contribution, s.taxes_without, s.taxes_with, s.tax_advantage,
-                     s.payout_without, s.payout_with, s.flat_taxes, s.payout_difference})
-        out += fmt::amount(v) + "\r\n";
-    return out;
-}
 
 Entry run_pension_comparison(Program& p) {
     const payroll::PensionBaseline b = payroll::baseline_of(p.pcase);

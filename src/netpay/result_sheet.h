@@ -1,5 +1,6 @@
 #pragma once
-// The result screen of a case, its key dialogue and the result sheet.
+// The result sheet of a case: the column of figures the result screen and the sheet share,
+// and the sheet's printed lines. Without a screen, for every face that prints a case.
 #include <array>
 #include <string>
 #include <vector>
@@ -7,10 +8,6 @@
 #include "payroll/master_data.h"
 #include "payroll/payroll_case.h"
 #include "printer/printer_codes.h"
-#include "screen/flow.h"
-#include "screen/text_screen.h"
-
-struct Program;
 
 // A column of figures: the gross wage, the eight deductions, NETTOLOHN, the deduction or
 // addition and AUSZAHLUNG on rows 4 to 18, with their rules.
@@ -21,30 +18,25 @@ struct FigureLayout {
     std::array<const char*, 10> labels;  // rows 4-12, then the row of the deduction
 };
 
+// The column of the result screen's right half, which the sheet prints too.
+const FigureLayout& result_layout();
+
 // Gross, wage tax, surcharge, church tax, health, pension, unemployment, care, chamber,
 // net wage, deduction or addition, payout.
 using Figures = std::array<double, 12>;
-Figures figures_of(const PayrollCase& c, double gross, double payout);
+Figures figures_of(const payroll::PayrollCase& c, double gross, double payout);
 
 struct PlacedText {
     int row;
     int col;
     std::string text;  // UTF-8
 };
-// Amounts as the column shows them: fmt::screen_amount on screen, fmt::amount on paper.
+
+// Amounts as the column shows them: format::screen_amount on screen, format::amount on paper.
 using AmountText = std::string (*)(double);
 std::vector<PlacedText> figure_column(const FigureLayout& layout, const Figures& figures,
                                       AmountText amount_text);
-void draw_figures(Program& p, const FigureLayout& layout, const Figures& figures, ColourPair c);
-
-// The right half of the net pay screen in TitleColour.
-void draw_result(Program& p);
-
-// The result key line, the key and what follows it (also the error handler's resume
-// point after a printer fault).
-Entry result_key_dialogue(Program& p);
 
 // The 23 (or, with an overlong left part, more) lines of the result sheet, in CP437.
-std::vector<std::string> result_sheet(const PayrollCase& c, const MasterData& m,
+std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payroll::MasterData& m,
                                       const PrinterCodes& codes, const std::string& heading);
-

@@ -1,4 +1,4 @@
-#include "tables/table_printing.h"
+#include "table_screens/table_printing.h"
 
 #include <array>
 #include <cmath>
@@ -70,8 +70,8 @@ void save_inputs(Program& p) {
 
 void restore_inputs(Program& p) {
     if (!p.table_inputs_saved) return;
-    const PayrollCase& s = p.table_saved_case;
-    PayrollCase& c = p.pcase;
+    const payroll::PayrollCase& s = p.table_saved_case;
+    payroll::PayrollCase& c = p.pcase;
     c.pay_period_table = s.pay_period_table;
     c.period_count = s.period_count;
     c.table_kind = s.table_kind;
@@ -187,11 +187,11 @@ private:
             if (stopped()) return;
             const tables::IncomeTaxRow r = rows.next();
             line_.clear();
-            fmt::append_mask(line_, r.lower, 13, 0);
+            format::append_mask(line_, r.lower, 13, 0);
             line_.append(7, ' ');
-            fmt::append_mask(line_, r.upper, 13, 0);
+            format::append_mask(line_, r.upper, 13, 0);
             line_.append(5, ' ');
-            fmt::append_mask(line_, r.tax, 12, 0);
+            format::append_mask(line_, r.tax, 12, 0);
             send(line_);
             if (r.last) return;
             if (++row == 60) {
@@ -203,7 +203,7 @@ private:
     }
 
     Program& p_;
-    PayrollCase& case_;
+    payroll::PayrollCase& case_;
     const Table& w_;
     const tables::TaxTable& t_;
     std::string line_;

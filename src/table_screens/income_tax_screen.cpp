@@ -1,4 +1,4 @@
-#include "tables/income_tax_screen.h"
+#include "table_screens/income_tax_screen.h"
 
 #include <string>
 
@@ -53,7 +53,7 @@ private:
     }
 
     void show_value(const NumberField& f, double v) {
-        p_.at(f.request.row, f.show_column, c_.TextColour, fmt::screen_mask(v, f.int_chars, f.decimals));
+        p_.at(f.request.row, f.show_column, c_.TextColour, format::screen_mask(v, f.int_chars, f.decimals));
     }
     void show_table() { show_value(kTableField, p_.income_tax_table); }
     void show_income() { show_value(kIncomeField, income_); }
@@ -84,11 +84,11 @@ private:
         // + 0.0 so a negative income shows 0.00, not -0.00.
         const double rate = income_ == 0 ? 0 : 100 * (tax + surcharge) / income_ + 0.0;
         const ColourPair title = c_.TitleColour;
-        p_.at(row_, 7, title, fmt::general_number(p_.income_tax_table));
-        p_.at(row_, 13, title, fmt::screen_mask(income_, 10, 2));
-        p_.at(row_, 32, title, fmt::screen_mask(tax, 10, 2));
-        p_.at(row_, 47, title, fmt::screen_mask(surcharge, 10, 2));
-        p_.at(row_, 68, title, fmt::screen_mask(rate, 3, 2));
+        p_.at(row_, 7, title, format::general_number(p_.income_tax_table));
+        p_.at(row_, 13, title, format::screen_mask(income_, 10, 2));
+        p_.at(row_, 32, title, format::screen_mask(tax, 10, 2));
+        p_.at(row_, 47, title, format::screen_mask(surcharge, 10, 2));
+        p_.at(row_, 68, title, format::screen_mask(rate, 3, 2));
         p_.screen.colour(c_.TextColour);
     }
 

@@ -1,15 +1,8 @@
-#include "netpay/result_screen.h"
-
-#include <optional>
+#include "netpay/result_sheet.h"
 
 #include "format/format.h"
 #include "payroll/pay_period.h"
 #include "platform/cp437.h"
-#include "platform/keys.h"
-#include "program/program.h"
-#include "screen/error_handler.h"
-#include "screen/field_editor.h"
-#include "screen/hint_line.h"
 
 namespace {
 
@@ -20,23 +13,15 @@ const FigureLayout kResultLayout{
      "- Arbeitslosenversicherung.", "- Pflegeversicherung.......", "- Arbeitskammer............",
      "+ Abzug/Zuzahlung.........."}};
 
-const std::string kHeadingField(47, ' ');
-
-std::string result_key_line(const PayrollCase& c) {
-    return c.direction == payroll::Direction::gross_to_net
-               ? "ESC = Hauptmenü  <D> = Drucken  <V> = Direktvers.   <──┘ Nächste Berechnung "
-               : "ESC ==> Hauptmenü           <D> = Drucken           <──┘ Nächste Berechnung ";
-}
-
 // ---- Result sheet --------------------------------------------------------------------
 
 std::string yes_no(double flag) { return flag == 1 ? "ja" : flag == 0 ? "nein" : ""; }
 
-std::string pay_period_text(const PayrollCase& c) {
+std::string pay_period_text(const payroll::PayrollCase& c) {
     switch (payroll::pay_period_of(c.pay_period_table)) {
         case payroll::PayPeriod::month: return "Monat '95";
-        case payroll::PayPeriod::day: return "Tage '95 (" + fmt::general_number(c.period_count) + ")";
-        case payroll::PayPeriod::week: return "Wochen '95 (" + fmt::general_number(c.period_count) + ")";
+        case payroll::PayPeriod::day: return "Tage '95 (" + format::general_number(c.period_count) + ")";
+        case payroll::PayPeriod::week: return "Wochen '95 (" + format::general_number(c.period_count) + ")";
         case payroll::PayPeriod::year: return "Jahr '95 ";
         case payroll::PayPeriod::none: break;
     }
@@ -47,14 +32,14 @@ std::string table_kind_text(double kind) {
     return kind == 1 ? "allgemeine" : kind == 2 ? "besondere" : "";
 }
 
-std::string fund_name_of(const MasterData& m, double fund) {
+std::string fund_name_of(const payroll::MasterData& m, double fund) {
     for (int f = 1; f <= 5; ++f)
         if (fund == f) return m.fund_name[static_cast<std::size_t>(f - 1)];
     return "";
 }
 
 // The left parts of sheet lines 7 to 20 (CP437; empty where the line has none).
-std::array<std::string, 14> sheet_left_parts(const PayrollCase& c, const MasterData& m) {
+std::array<std::string, 14> sheet_left_parts(const payroll::PayrollCase& c, const payroll::MasterData& m) {
     using cp437::from_utf8;
     return {
         from_utf8("Steuertabelle    : " + pay_period_text(c)),
@@ -65,12 +50,12 @@ std::array<std::string, 14> sheet_left_parts(const PayrollCase& c, const MasterD
         "Pflegeversich.   : " + yes_no(c.care_insured),
         "Kirchensteuer    : " + yes_no(c.church_taxable),
         "",
-        "Steuerklasse     :" + fmt::general_number(c.tax_class),
-        from_utf8("Kinderfreibeträge:") + fmt::general_number(c.child_allowances),
-        "Steuerfreibetrag :" + fmt::general_number(c.tax_free_allowance),
+        "Steuerklasse     :" + format::general_number(c.tax_class),
+        from_utf8("Kinderfreibeträge:") + format::general_number(c.child_allowances),
+        "Steuerfreibetrag :" + format::general_number(c.tax_free_allowance),
         "",
-        "Steuerpflichtig  : " + fmt::amount(c.taxable_wage),
-        "Sozialver.pfl.   : " + fmt::amount(c.insurable_wage),
+        "Steuerpflichtig  : " + format::amount(c.taxable_wage),
+        "Sozialver.pfl.   : " + format::amount(c.insurable_wage),
     };
 }
 
@@ -85,52 +70,11 @@ void tab_to(std::vector<std::string>& sheet, std::string& line, int col) {
     line.append(before - line.size(), ' ');
 }
 
-// ---- Print dialogue ------------------------------------------------------------------
-
-void print_sheet(Program& p) {
-    struct ClosePort {
-        PrinterPort& port;
-        ~ClosePort() { port.close(); }
-    } closing{p.printer};
-    p.printer.name_printout("Nettolohn");
-    for (const std::string& line : result_sheet(p.pcase, p.master, p.printer_codes, p.print_heading))
-        guarded(p, Activity::NetPayPrintout, [&] { p.printer.print_line(line); });
-    guarded(p, Activity::NetPayPrintout, [&] { p.printer.finish(); });
-}
-
-// Asks for the heading and prints. Returns the next entry when Up leaves the dialogue.
-std::optional<Entry> print_dialogue(Program& p) {
-    TextScreen& s = p.screen;
-    p.at(21, 3, p.colours.TextColour, "Überschrift: <" + kHeadingField + ">" + std::string(15, ' '));
-    s.locate(21, 17);
-    s.print_cp437(p.print_heading);
-    FieldRequest heading;
-    heading.row = 21;
-    heading.column = 17;
-    heading.length = 47;
-    heading.blank_template = kHeadingField;
-    const FieldResult r = EditTextField(p, heading);
-    if (r.outcome == Outcome::UpUnchanged) return Entry::NetPayNextCase;
-    if (r.outcome != Outcome::NextUnchanged) p.print_heading = r.text;
-    s.locate(21, 17, false);
-    s.print_cp437(kHeadingField);
-    s.locate(21, 17);
-    s.print_cp437(p.print_heading);
-    if (r.outcome == Outcome::UpChanged) return Entry::NetPayNextCase;
-
-    show_hint(p, std::string(33, ' ') + "Drucken..." + std::string(33, ' '));
-    print_sheet(p);
-    return std::nullopt;
-}
-
-bool is_result_key(const Program& p, int k) {
-    return k == key::Enter || k == key::Esc || key::is_letter(k, 'D') ||
-           (key::is_letter(k, 'V') && p.pcase.direction == payroll::Direction::gross_to_net);
-}
-
 }  // namespace
 
-Figures figures_of(const PayrollCase& c, double gross, double payout) {
+const FigureLayout& result_layout() { return kResultLayout; }
+
+Figures figures_of(const payroll::PayrollCase& c, double gross, double payout) {
     return {gross,
             c.wage_tax,
             c.solidarity_surcharge,
@@ -166,40 +110,14 @@ std::vector<PlacedText> figure_column(const FigureLayout& l, const Figures& f, A
     return out;
 }
 
-void draw_figures(Program& p, const FigureLayout& layout, const Figures& figures, ColourPair c) {
-    TextScreen& s = p.screen;
-    s.colour(c);
-    s.show_cursor(false);
-    for (const PlacedText& t : figure_column(layout, figures, fmt::screen_amount)) {
-        s.locate(t.row, t.col);
-        s.print(t.text);
-    }
-}
-
-void draw_result(Program& p) {
-    draw_figures(p, kResultLayout, figures_of(p.pcase, p.pcase.gross_wage, p.pcase.payout),
-                 p.colours.TitleColour);
-}
-
-Entry result_key_dialogue(Program& p) {
-    for (;;) {
-        show_hint(p, result_key_line(p.pcase));
-        const int k = prompt_key(p, [&](int k) { return is_result_key(p, k); });
-        if (k == key::Enter) return Entry::NetPayNextCase;
-        if (k == key::Esc) return Entry::MainMenuEntry;
-        if (key::is_letter(k, 'V')) return Entry::PensionComparison;
-        if (auto next = print_dialogue(p)) return *next;
-    }
-}
-
-std::vector<std::string> result_sheet(const PayrollCase& c, const MasterData& m,
+std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payroll::MasterData& m,
                                       const PrinterCodes& codes, const std::string& heading) {
     std::vector<std::string> sheet{codes.PrinterReset,       "", codes.PrinterPitch,
                                    codes.PrinterUnderlineOn, heading, codes.PrinterUnderlineOff};
     // In net-to-gross mode gross_wage holds the wanted net again; the sheet shows the
     // gross wage the search found.
     const double gross = c.direction == payroll::Direction::gross_to_net ? c.gross_wage : c.found_gross;
-    const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, gross, c.payout), fmt::amount);
+    const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, gross, c.payout), format::amount);
     const std::array<std::string, 14> left = sheet_left_parts(c, m);
     // Sheet lines 7 to 21 carry the figures of screen rows 4 to 18.
     for (int row = 4; row <= 18; ++row) {

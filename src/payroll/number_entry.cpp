@@ -1,9 +1,9 @@
-#include "format/number_entry.h"
+#include "payroll/number_entry.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace fmt {
+namespace brixo95 {
 
 namespace {
 
@@ -48,4 +48,4 @@ bool fits_integer_places(double v, int integer_places) {
     return places <= integer_places;
 }
 
-}  // namespace fmt
+}  // namespace brixo95

@@ -3,13 +3,10 @@
 // the wage, side by side with the result, the savings and the export file Direkt.dat.
 #include <string>
 
-#include "payroll/pension_savings.h"
+#include "netpay/direkt_dat.h"
 #include "screen/flow.h"
 
 struct Program;
-
-// The bytes of Direkt.dat: the eight figures in the amount mask, CR LF after each.
-std::string direkt_dat(const payroll::Savings& s);
 
 // The comparison from the result screen's "V" until it is left.
 Entry run_pension_comparison(Program& p);

@@ -1,14 +1,14 @@
 // Nettolohnberechnung: the input form of a case in both directions, and the hand-over to
 // the calculation and its result screen.
-#include "netpay/net_pay.h"
+#include "netpay_screens/net_pay.h"
 
 #include <string_view>
 
 #include "format/format.h"
-#include "netpay/pension_comparison.h"
-#include "netpay/result_screen.h"
+#include "netpay_screens/pension_comparison.h"
+#include "netpay_screens/result_screen.h"
 #include "netpay/text.h"
-#include "payroll/case_inputs.h"
+#include "payroll/brixo95.h"
 #include "payroll/payroll.h"
 #include "program/program.h"
 #include "screen/field_engine.h"
@@ -29,7 +29,7 @@ enum class Shown { Digit, Count, Tenths, Amount };  // "#", "##", "##.#", "#####
 struct FormField {
     int row, column, width, places;
     Shown shown;
-    double PayrollCase::*value;
+    double payroll::PayrollCase::*value;
     const char* label;  // at column 3; the count's label depends on the table
     const char* help;   // nullptr: built when shown
 };
@@ -40,39 +40,39 @@ const char* const kNoMatchMessage =
     " Kein Bruttolohn gefunden, der diesen Nettolohn ergibt - bitte Taste drücken";
 
 const FormField kFields[] = {
-    {4, 23, 2, 1, Shown::Digit, &PayrollCase::pay_period_table, "Steuertabelle..... <  >",
+    {4, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::pay_period_table, "Steuertabelle..... <  >",
      kPeriodHelp},
-    {4, 35, 3, 2, Shown::Count, &PayrollCase::period_count, nullptr, kPeriodHelp},
-    {5, 23, 2, 1, Shown::Digit, &PayrollCase::table_kind, "Tabellenart....... <  >",
+    {4, 35, 3, 2, Shown::Count, &payroll::PayrollCase::period_count, nullptr, kPeriodHelp},
+    {5, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::table_kind, "Tabellenart....... <  >",
      "1 allgemeine Steuertabelle (normal)  2 besondere Steuertabelle (z.B. Beamte)"},
-    {6, 23, 2, 1, Shown::Digit, &PayrollCase::fund_choice, "Krankenkasse...... <  >", nullptr},
-    {7, 23, 2, 1, Shown::Digit, &PayrollCase::pension_insured, "Rentenversich.pfl. <  >",
+    {6, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::fund_choice, "Krankenkasse...... <  >", nullptr},
+    {7, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::pension_insured, "Rentenversich.pfl. <  >",
      "0  rentenversicherungfrei (z.B. Beamte)      1 rentenversicherungspflichtig"},
-    {8, 23, 2, 1, Shown::Digit, &PayrollCase::unemployment_insured, "Arb.l.versich.pfl. <  >",
+    {8, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::unemployment_insured, "Arb.l.versich.pfl. <  >",
      "0  arbeitslosenversicherungsfrei      1  arbeitslosenversicherungspflichtig"},
-    {9, 23, 2, 1, Shown::Digit, &PayrollCase::care_insured, "Pflegeversich.pfl. <  >",
+    {9, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::care_insured, "Pflegeversich.pfl. <  >",
      "0  pflegeversicherungsfrei                  1  pflegeversicherungspflichtig"},
-    {10, 23, 2, 1, Shown::Digit, &PayrollCase::church_taxable, "Kirchensteuerpfl.. <  >",
+    {10, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::church_taxable, "Kirchensteuerpfl.. <  >",
      "0  keine Kirchensteuer                            1  kirchensteuerpflichtig"},
-    {11, 23, 2, 1, Shown::Digit, &PayrollCase::age_relief, "Altersentl.betrag. <  >",
+    {11, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::age_relief, "Altersentl.betrag. <  >",
      "0  kein Altersentlastungsbetrag  1  Altersentl.betrag wenn über 64 Jahre alt"},
-    {12, 23, 2, 1, Shown::Digit, &PayrollCase::tax_class, "Steuerklasse...... <  >",
+    {12, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::tax_class, "Steuerklasse...... <  >",
      "Steuerklasse lt. Lohnsteuerkarte"},
-    {13, 23, 5, 2, Shown::Tenths, &PayrollCase::child_allowances, "Kinderfreibeträge. <     >",
+    {13, 23, 5, 2, Shown::Tenths, &payroll::PayrollCase::child_allowances, "Kinderfreibeträge. <     >",
      "Anzahl der Kinderfreibeträge lt. Lohnsteuerkarte"},
-    {14, 23, 11, 7, Shown::Amount, &PayrollCase::tax_free_allowance,
+    {14, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::tax_free_allowance,
      "Freibetrag........ <           >",
      "je nach Tabelle Monats/Tages/Wochen/Jahresfreibetrag lt. Lohnsteuerkarte"},
-    {15, 23, 11, 7, Shown::Amount, &PayrollCase::pension_payments,
+    {15, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::pension_payments,
      "Versorgungsbezüge. <           >",
      "im Bruttolohn enthaltene Versorgungsbezüge (überwiegend nur bei Pensionen)"},
-    {16, 23, 11, 7, Shown::Amount, &PayrollCase::gross_wage, "BRUTTOLOHN........ <           >",
+    {16, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::gross_wage, "BRUTTOLOHN........ <           >",
      "Gesamter Bruttoarbeitslohn einschl. steuerfreien Bezügen wie. z.B. Fahrgeld"},
-    {17, 23, 11, 7, Shown::Amount, &PayrollCase::taxable_wage, "Steuerpflichtig... <           >",
+    {17, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::taxable_wage, "Steuerpflichtig... <           >",
      nullptr},
-    {18, 23, 11, 7, Shown::Amount, &PayrollCase::insurable_wage,
+    {18, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::insurable_wage,
      "Sozialvers.pfl.... <           >", nullptr},
-    {19, 23, 11, 7, Shown::Amount, &PayrollCase::deduction_or_addition,
+    {19, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::deduction_or_addition,
      "Abzug/Zuzahlung... <           >",
      "z.B. Vorschuß (mit Minuszeichen) oder Festbetrag bei freiwillig Versicherten"},
 };
@@ -97,7 +97,7 @@ NumberField number_field(Field f) {
 void show_value(Program& p, Field f) {
     const NumberField n = number_field(f);
     p.at(n.request.row, n.show_column, p.colours.TextColour,
-         fmt::screen_mask(p.pcase.*kFields[f].value, n.int_chars, n.decimals));
+         format::screen_mask(p.pcase.*kFields[f].value, n.int_chars, n.decimals));
 }
 
 const char* label_of(const Program& p, Field f) {
@@ -173,7 +173,7 @@ Field previous_field(const Program& p, Field f) {
 // One field: help text, then the field engine. Returns the field to edit next.
 Field edit_field(Program& p, Field f) {
     const FormField& d = kFields[f];
-    PayrollCase& c = p.pcase;
+    payroll::PayrollCase& c = p.pcase;
     if (f == PayPeriod) p.at(4, 27, p.colours.TextColour, std::string(12, ' '));
     show_help(p, f);
 
@@ -196,13 +196,15 @@ Field edit_field(Program& p, Field f) {
 // Runs the case; in net-to-gross mode every trial is drawn while the search runs.
 Entry calculate(Program& p) {
     const bool searching = net_to_gross(p);
-    const payroll::CalculationResult result =
-        payroll::start_calculation(p.pcase, p.master, [&](const PayrollCase&) {
-            draw_result(p);
+    const brixo95::Result result =
+        brixo95::calculate(brixo95::inputs_of(p.pcase), p.master, [&](const brixo95::Result& trial) {
+            brixo95::take_result(p.pcase, trial);
+            draw_result(p, trial.gross_wage);
             if (searching) show_hint(p, padded(std::string(31, ' ') + "Berechnung...", 76));
             p.show();
         });
-    if (result.end == payroll::CalculationEnd::no_match) {
+    brixo95::take_result(p.pcase, result);
+    if (result.end == brixo95::End::no_match) {
         p.beep();
         show_hint(p, padded(kNoMatchMessage, 76));
         prompt_key(p);

@@ -1,0 +1,152 @@
+"""The German 1995 payroll calculation of BRIXO 95, exact to the pfennig.
+
+Wage tax, solidarity surcharge, church tax, social insurance, Arbeitskammer and net wage
+of a payroll case, as the 1995 program computes them; the yearly income tax by the
+Grundtabelle or the Splittingtabelle.
+
+    import brixo95
+    settings = brixo95.read_settings("Stamm.dat")
+    brixo95.calculate(settings, tax_class=1, gross_wage=4000)["net_wage"]   # Decimal('2364.63')
+
+Amounts come as decimal.Decimal in DM, rounded as the printed result sheet rounds them
+(the calls ending in _raw give the raw doubles of the calculation). A value the net pay
+form would refuse raises ValueError naming the input and the rule.
+"""
+from __future__ import annotations
+
+import os
+from array import array
+from collections.abc import Iterator, Mapping, Sequence
+from decimal import Decimal
+from typing import Any, Union
+
+from . import _core
+
+__version__: str = _core.__version__
+
+__all__ = [
+    "Settings", "read_settings", "calculate", "calculate_raw", "calculate_batch", "calculate_batch_raw",
+    "income_tax", "__version__",
+]
+
+#: A number as an input takes it.
+Number = Union[int, float, Decimal, str]
+#: A path as open() takes it.
+StrPath = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+
+
+class Settings(Mapping[str, Any]):
+    """The settings of Stamm.dat, checked once for many calls.
+
+    A read-only mapping of fund_name and fund_rate (five each: the health insurance funds'
+    names and total contribution rates in percent), care_rate, church_tax_rate,
+    flat_church_tax_rate, chamber_rate (percent), chamber_threshold, chamber_max (DM),
+    printer_type and monitor_type. Settings(values) takes a mapping with every one of these
+    keys and refuses (ValueError naming the key) what Stamm.dat could not hold: a rate
+    that does not fit ###.##, an amount that does not fit ######.##, a type wider than two
+    characters, a name with a double quote or longer than 255 characters, a value that is
+    not a finite number. The values count as the file holds them (16 significant digits).
+    """
+
+    __slots__ = ("_record", "_values")
+
+    def __init__(self, values: Mapping[str, Any]) -> None:
+        if isinstance(values, Settings):
+            self._record: Any = values._record
+        else:
+            self._record = _core.Settings(values if isinstance(values, dict) else dict(values))
+        self._values: dict[str, Any] = self._record.as_dict()
+
+    @classmethod
+    def _of(cls, record: Any) -> Settings:
+        settings = cls.__new__(cls)
+        settings._record = record
+        settings._values = record.as_dict()
+        return settings
+
+    def __getitem__(self, key: str) -> Any:
+        value = self._values[key]
+        return list(value) if isinstance(value, list) else value
+
+    def __iter__(self) -> Iterator[str]:
+        return iter(self._values)
+
+    def __len__(self) -> int:
+        return len(self._values)
+
+    def __repr__(self) -> str:
+        return f"brixo95.Settings({self._values!r})"
+
+
+SettingsLike = Union[Settings, Mapping[str, Any]]
+
+
+def _record(settings: SettingsLike) -> Any:
+    if type(settings) is Settings:
+        return settings._record
+    if isinstance(settings, Settings) or not isinstance(settings, dict):
+        return Settings(settings)._record
+    return settings
+
+
+def read_settings(path: StrPath) -> Settings:
+    """The settings of a Stamm.dat file, read as the program reads it at start-up.
+
+    The path is anything open() takes (str, bytes, os.PathLike). A missing file raises
+    FileNotFoundError; a damaged one, or one that is not a regular file, ValueError.
+    """
+    return Settings._of(_core.read_settings(path))
+
+
+def calculate(settings: SettingsLike, /, **inputs: Number) -> dict[str, Any]:
+    """One payroll case from its inputs by name.
+
+    direction is 0 (gross to net) or 1 (net to gross: gross_wage is the wanted net wage);
+    the other inputs are pay_period_table, period_count, tax_class, table_kind,
+    fund_choice, pension_insured, unemployment_insured, care_insured, church_taxable,
+    age_relief, child_allowances, tax_free_allowance, pension_payments, gross_wage,
+    taxable_wage, insurable_wage, deduction_or_addition. A missing input takes the
+    program's start value, a missing taxable_wage the gross_wage and a missing
+    insurable_wage the taxable_wage, as Enter on the untouched fields of the form does.
+
+    Returns wage_tax, solidarity_surcharge, church_tax, health_contribution,
+    pension_contribution, unemployment_contribution, care_contribution,
+    chamber_contribution, net_wage and payout as decimal.Decimal in DM, rounded as the
+    printed result sheet rounds them; net to gross adds found_gross and trials. A value
+    the net pay form refuses, or a search that finds no gross wage, raises ValueError.
+    """
+    return _core.calculate(_record(settings), inputs)
+
+
+def calculate_raw(settings: SettingsLike, /, **inputs: Number) -> dict[str, Any]:
+    """As calculate(), with the raw doubles the calculation holds (not rounded)."""
+    return _core.calculate_raw(_record(settings), inputs)
+
+
+Cases = Union[Mapping[str, Sequence[Any]], Sequence[Mapping[str, Any]]]
+
+
+def calculate_batch(settings: SettingsLike, cases: Cases) -> dict[str, array]:
+    """Many cases at once.
+
+    cases is a dict of columns (input name -> a list or array('d') of one value per case)
+    or a list of dicts (one per case, as calculate() takes them). Returns a dict of
+    array('q') columns: each amount of calculate() in whole pfennigs, rounded as the result
+    sheet rounds it, with found_gross (0 for gross to net) and trials. The columns are
+    read whole before the first case is computed, so changing them meanwhile changes
+    nothing. A refused case raises ValueError naming the case by its index.
+    """
+    return _core.calculate_batch(_record(settings), cases)
+
+
+def calculate_batch_raw(settings: SettingsLike, cases: Cases) -> dict[str, array]:
+    """As calculate_batch(), with array('d') columns of the raw doubles in DM."""
+    return _core.calculate_batch_raw(_record(settings), cases)
+
+
+def income_tax(income: Number, splitting: bool = False) -> Decimal:
+    """The yearly income tax in whole DM of a yearly taxable income in DM.
+
+    By the Grundtabelle, or with splitting=True by the Splittingtabelle.
+    """
+    return _core.income_tax(income, splitting)

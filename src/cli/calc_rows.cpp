@@ -1,0 +1,68 @@
+#include "cli/calc_rows.h"
+
+#include "cli/amounts.h"
+
+namespace cli {
+
+namespace {
+
+std::vector<std::string> output_names(const ColumnPlan& plan, bool euro) {
+    std::vector<std::string> out = plan.names;
+    for (std::string& name : result_columns(plan.searches(), euro)) out.push_back(std::move(name));
+    return out;
+}
+
+}  // namespace
+
+CalcRowWriter::CalcRowWriter(const ColumnPlan& plan, const CalcStyle& style)
+    : plan_(plan), euro_(style.euro), records_(output_names(plan, style.euro), style.format) {
+    // Every column's separator and, in JSON, its key; the amounts' digits.
+    constexpr std::size_t kPerColumn = 16;
+    const std::vector<std::string> names = output_names(plan, style.euro);
+    for (const std::string& name : names) overhead_ += kPerColumn + (style.format == Format::jsonl ? name.size() : 0);
+}
+
+void CalcRowWriter::row(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& r) {
+    records_.begin(out);
+    for (std::size_t k = 0; k < plan_.names.size(); ++k) {
+        if (k < fields.size()) records_.text(out, fields[k]);
+        else records_.none(out);
+    }
+    const bool computed = r.error.empty();
+    for (double a : r.amounts) amount(out, computed, a);
+    if (plan_.searches()) {
+        const bool searched = computed && r.trials > 0;
+        amount(out, searched, r.found_gross);
+        if (searched) records_.count(out, r.trials);
+        else records_.none(out);
+    }
+    if (computed) records_.none(out);
+    else records_.text(out, r.error);
+    records_.end(out);
+}
+
+// An amount as the sheet shows it, and its euro value after it; none when not shown.
+void CalcRowWriter::amount(std::string& out, bool shown, double v) {
+    if (!shown) {
+        records_.none(out);
+        if (euro_) records_.none(out);
+        return;
+    }
+    records_.amount(out, v);
+    if (euro_) records_.text(out, euro_amount(sheet_amount(v)));
+}
+
+std::size_t write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
+                            const payroll::MasterData& m) {
+    std::vector<std::string_view> fields;
+    std::size_t refused = 0;
+    for (std::size_t r = 0; r < rows.rows(); ++r) {
+        rows.fields(r, fields);
+        const CaseRow row = compute_row(plan, fields, m);
+        refused += !row.error.empty();
+        writer.row(out, fields, row);
+    }
+    return refused;
+}
+
+}  // namespace cli

@@ -1,0 +1,64 @@
+#pragma once
+// The BRIXO 95 calculation library: the German payroll figures of 1995 to the pfennig,
+// exactly as the 1995 program computed and printed them.
+//
+//   brixo95::Settings s = brixo95::read_settings("Stamm.dat");
+//   auto out = brixo95::calculate_named(s, {{"tax_class", "1"}, {"gross_wage", "4000"}});
+//   out["net_wage"] == "2364.63"
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "amount_text.h"
+#include "export.h"
+#include "schema.h"
+#include "settings.h"
+#include "settings_file.h"
+#include "types.h"
+
+namespace brixo95 {
+
+// The case computed from typed inputs: the form's checks and adjustments first (a value the
+// form refuses throws InputError naming the field), then one pass or the net-to-gross
+// search. A search that finds no gross wage ends as End::no_match. Nothing given is changed.
+BRIXO95_API Result calculate(const Inputs& inputs, const Settings& settings, const TrialObserver& on_trial = {});
+
+// The same for a case read and checked by read_case (its errors empty).
+BRIXO95_API Result calculate(const CaseReading& reading, const Settings& settings,
+                             const TrialObserver& on_trial = {});
+
+// The case from texts by name (the input names of case_inputs() and "direction"), each
+// read as the form's field reads it. Returns the names and texts of the columns
+// `brixo95 calc` writes for that row: the ten amounts ("net_wage" -> "2364.63"), and with a
+// direction given also found_gross and trials. Throws InputError with the field's name and
+// calc's message for the first refused value, an unknown name, or a search without match.
+BRIXO95_API std::map<std::string, std::string> calculate_named(const Settings& settings,
+                                                               const std::map<std::string, std::string>& inputs);
+
+// The search's refusal when no gross wage gives the wanted net wage.
+BRIXO95_API std::string no_match_message(double wanted_net, int trials);
+
+// The yearly income tax and Solidaritätszuschlag of a taxable income (DM per year) by the
+// Grundtabelle or the Splittingtabelle, as the income tax screen computes them; rate is
+// both together in percent of the income. An income the screen's field cannot take (by
+// its entry_text) throws InputError naming "income".
+struct IncomeTax {
+    double income = 0;  // as read
+    double tax = 0;
+    double solidarity_surcharge = 0;
+    double rate = 0;
+};
+BRIXO95_API IncomeTax income_tax(double income, Tariff tariff = Tariff::grundtabelle);
+// The same from the text of the income, read as the screen's field reads it.
+BRIXO95_API IncomeTax income_tax(std::string_view income, Tariff tariff = Tariff::grundtabelle);
+
+// The form's record of a case and the typed inputs: the screens keep their form state in a
+// PayrollCase and compute it through calculate.
+BRIXO95_API Inputs inputs_of(const payroll::PayrollCase& form);
+BRIXO95_API payroll::PayrollCase case_of(const Inputs& inputs);
+// Takes a result into the form's record as the screens show it: the amounts and, after a
+// search, the found gross and the last trial's taxable and insurable wage (gross_wage keeps
+// the wanted net).
+BRIXO95_API void take_result(payroll::PayrollCase& form, const Result& result);
+
+}  // namespace brixo95

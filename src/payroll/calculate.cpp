@@ -1,0 +1,186 @@
+// The library's calculation: typed or named inputs in, a result out.
+#include "payroll/brixo95.h"
+#include "payroll/payroll.h"
+
+#include <utility>
+
+namespace brixo95 {
+
+namespace {
+
+using payroll::PayrollCase;
+
+// The ten amounts in the result and in the form's record.
+constexpr std::pair<double Result::*, double PayrollCase::*> kAmounts[] = {
+    {&Result::wage_tax, &PayrollCase::wage_tax},
+    {&Result::solidarity_surcharge, &PayrollCase::solidarity_surcharge},
+    {&Result::church_tax, &PayrollCase::church_tax},
+    {&Result::health_contribution, &PayrollCase::health_contribution},
+    {&Result::pension_contribution, &PayrollCase::pension_contribution},
+    {&Result::unemployment_contribution, &PayrollCase::unemployment_contribution},
+    {&Result::care_contribution, &PayrollCase::care_contribution},
+    {&Result::chamber_contribution, &PayrollCase::chamber_contribution},
+    {&Result::net_wage, &PayrollCase::net_wage},
+    {&Result::payout, &PayrollCase::payout},
+};
+
+Result figures_of(const PayrollCase& c) {
+    Result r;
+    for (const auto& [result, form] : kAmounts) r.*result = c.*form;
+    r.gross_wage = c.gross_wage;
+    r.taxable_wage = c.taxable_wage;
+    r.insurable_wage = c.insurable_wage;
+    return r;
+}
+
+// A settled case through the 1995 driver, on a copy.
+Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_trial) {
+    c.wage_tax_only = false;
+    c.silent_run = false;
+    const bool searching = c.direction == Direction::net_to_gross;
+    int trials = 0;
+    payroll::TrialObserver observer;
+    if (on_trial)
+        observer = [&](const PayrollCase& trial) {
+            Result r = figures_of(trial);
+            r.trials = ++trials;
+            if (searching) r.found_gross = trial.gross_wage;
+            on_trial(r);
+        };
+    const payroll::CalculationResult end = payroll::start_calculation(c, settings, observer);
+    Result r = figures_of(c);
+    r.trials = end.trials;
+    if (searching) {
+        r.end = end.end == payroll::CalculationEnd::matched ? End::matched : End::no_match;
+        r.found_gross = c.found_gross;
+        r.gross_wage = c.found_gross;  // c.gross_wage holds the wanted net again
+    }
+    return r;
+}
+
+}  // namespace
+
+PayrollCase case_of(const Inputs& in) {
+    PayrollCase c;
+    c.direction = in.direction;
+    c.pay_period_table = static_cast<double>(in.pay_period);
+    c.period_count = in.period_count;
+    c.table_kind = static_cast<double>(in.table_kind);
+    c.fund_choice = static_cast<double>(in.fund);
+    c.pension_insured = in.pension_insured ? 1 : 0;
+    c.unemployment_insured = in.unemployment_insured ? 1 : 0;
+    c.care_insured = in.care_insured ? 1 : 0;
+    c.church_taxable = in.church_taxable ? 1 : 0;
+    c.age_relief = in.age_relief ? 1 : 0;
+    c.tax_class = static_cast<double>(in.tax_class.value_or(TaxClass::none));
+    c.child_allowances = in.child_allowances;
+    c.tax_free_allowance = in.tax_free_allowance;
+    c.pension_payments = in.pension_payments;
+    c.gross_wage = in.gross_wage.value_or(0);
+    c.taxable_wage = in.taxable_wage.value_or(0);
+    c.insurable_wage = in.insurable_wage.value_or(0);
+    c.deduction_or_addition = in.deduction_or_addition;
+    return c;
+}
+
+Inputs inputs_of(const PayrollCase& c) {
+    Inputs in;
+    in.direction = c.direction;
+    in.pay_period = payroll::pay_period_of(c.pay_period_table);
+    in.period_count = c.period_count;
+    in.table_kind = static_cast<TableKind>(static_cast<int>(c.table_kind));
+    in.fund = static_cast<Fund>(static_cast<int>(c.fund_choice));
+    in.pension_insured = c.pension_insured != 0;
+    in.unemployment_insured = c.unemployment_insured != 0;
+    in.care_insured = c.care_insured != 0;
+    in.church_taxable = c.church_taxable != 0;
+    in.age_relief = c.age_relief == 1;
+    in.tax_class = static_cast<TaxClass>(static_cast<int>(c.tax_class));
+    in.child_allowances = c.child_allowances;
+    in.tax_free_allowance = c.tax_free_allowance;
+    in.pension_payments = c.pension_payments;
+    in.gross_wage = c.gross_wage;
+    in.taxable_wage = c.taxable_wage;
+    in.insurable_wage = c.insurable_wage;
+    in.deduction_or_addition = c.deduction_or_addition;
+    return in;
+}
+
+void take_result(PayrollCase& c, const Result& r) {
+    for (const auto& [result, form] : kAmounts) c.*form = r.*result;
+    if (c.direction == Direction::net_to_gross) {
+        c.wanted_net = c.gross_wage;
+        c.found_gross = r.found_gross;
+        c.taxable_wage = r.taxable_wage;
+        c.insurable_wage = r.insurable_wage;
+    }
+}
+
+Result calculate(const Inputs& in, const Settings& settings, const TrialObserver& on_trial) {
+    PayrollCase c = case_of(in);
+    const std::span<const CaseInput> inputs = case_inputs();
+    payroll::GivenInputs given = 0;
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        const bool left_out = (inputs[k].member == &PayrollCase::taxable_wage && !in.taxable_wage) ||
+                              (inputs[k].member == &PayrollCase::insurable_wage && !in.insurable_wage);
+        if (!left_out) given |= payroll::given_input(k);
+    }
+    const payroll::GivenInputs refused = payroll::settle_case_inputs(c, given);
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+        if (refused & payroll::given_input(k))
+            throw InputError(inputs[k].name, not_accepted(entry_text(c.*inputs[k].member), inputs[k].accepted));
+    if (!in.tax_class) throw InputError("tax_class", not_given());
+    if (!in.gross_wage) throw InputError("gross_wage", not_given());
+    return run(c, settings, on_trial);
+}
+
+Result calculate(const CaseReading& reading, const Settings& settings, const TrialObserver& on_trial) {
+    if (!reading.errors.empty()) throw reading.errors.front();
+    return run(reading.c, settings, on_trial);
+}
+
+std::string no_match_message(double wanted_net, int trials) {
+    return "no gross wage gives the net wage " + sheet_amount(wanted_net) + " (the search gave up after " +
+           std::to_string(trials) + " trials)";
+}
+
+std::map<std::string, std::string> calculate_named(const Settings& settings,
+                                                   const std::map<std::string, std::string>& inputs) {
+    std::vector<NamedText> fields;
+    bool direction_given = false;
+    for (const auto& [name, text] : inputs) {
+        direction_given = direction_given || name == kDirectionName;
+        if (name != kDirectionName && !find_case_input(name))
+            throw InputError(name, "is no input of a case (tax_class, gross_wage, ...)");
+        fields.push_back({name, text});
+    }
+    const CaseReading reading = read_case(fields);
+    const Result r = calculate(reading, settings);
+    if (r.end == End::no_match) throw InputError("gross_wage", no_match_message(reading.c.gross_wage, r.trials));
+
+    std::map<std::string, std::string> out;
+    for (const ResultField& f : result_fields()) out[f.name] = sheet_amount(r.*f.member);
+    if (direction_given) {
+        const bool searched = r.end == End::matched;
+        out[kFoundGrossName] = searched ? sheet_amount(r.found_gross) : "";
+        out[kTrialsName] = searched ? std::to_string(r.trials) : "";
+    }
+    return out;
+}
+
+IncomeTax income_tax(std::string_view income, Tariff tariff) {
+    const Entry e = read_entry(income, kIncomeEntry);
+    if (!e.error.empty()) throw InputError(kIncomeName, e.error);
+    if (!e.given) throw InputError(kIncomeName, in_quotes(income) + " is no income");
+    const double tariff_class = static_cast<double>(tariff);
+    IncomeTax t;
+    t.income = e.value;
+    t.tax = payroll::tariff_tax(e.value, tariff_class).tax;
+    t.solidarity_surcharge = payroll::solidarity_surcharge_of(t.tax, tariff_class, 4, 0);
+    t.rate = e.value == 0 ? 0 : 100 * (t.tax + t.solidarity_surcharge) / e.value;
+    return t;
+}
+
+IncomeTax income_tax(double income, Tariff tariff) { return income_tax(entry_text(income), tariff); }
+
+}  // namespace brixo95

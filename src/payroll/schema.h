@@ -1,0 +1,113 @@
+#pragma once
+// The schema of a case: every input and result by name, with its member, unit, field width
+// and rule, and the one reading of a value as text with its refusal messages. The form,
+// the command line, the module and every other face read, check and name through it.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "case_inputs.h"
+#include "export.h"
+#include "pension_savings.h"
+#include "types.h"
+
+namespace brixo95 {
+
+using payroll::Accepted;
+using payroll::CaseInput;
+using payroll::case_inputs;
+using payroll::EntryLimits;
+using payroll::find_case_input;
+
+// ---- Values as text -------------------------------------------------------------------
+
+// A value as the form's field would take it: blanks ignored, a comma as the point, then
+// the field's checks (width, one point, a minus sign only at the start, places before the
+// point). Empty text gives no value and no error.
+struct Entry {
+    bool given = false;
+    double value = 0;
+    std::string error;  // what is wrong, in words, starting with the quoted text
+};
+BRIXO95_API Entry read_entry(std::string_view raw, const EntryLimits& limits);
+
+// A number as it would be typed: the shortest decimal text that reads back to it, without
+// an exponent ("4000", "0.5", "-200.25"). Faces that get numbers check them by this text.
+BRIXO95_API std::string entry_text(double v);
+
+// The refusal of an entered text the field's rule does not accept:
+// "\"8\" is not accepted (0 to 6)".
+BRIXO95_API std::string not_accepted(std::string_view text, const Accepted& rule);
+
+// The refusal of a case without a value that every case needs (tax_class, gross_wage).
+BRIXO95_API std::string not_given();
+
+BRIXO95_API std::string in_quotes(std::string_view text);
+BRIXO95_API std::string trimmed(std::string_view s);
+
+// ---- The case -------------------------------------------------------------------------
+
+// The input naming the calculation's direction: "0" (or nothing) gross to net, "1" net to gross.
+inline constexpr const char* kDirectionName = "direction";
+BRIXO95_API std::string direction_refusal(std::string_view text);
+
+// The inputs every case needs.
+inline constexpr const char* kRequiredInputs[] = {"tax_class", "gross_wage"};
+
+struct ResultField {
+    const char* name;
+    double Result::*member;
+    const char* unit;
+};
+// The ten amounts of a result in the order of the result sheet, each DM of the pay period.
+BRIXO95_API std::span<const ResultField> result_fields();
+
+// Net to gross adds the gross wage found (DM) and the trials run.
+inline constexpr const char* kFoundGrossName = "found_gross";
+inline constexpr const char* kTrialsName = "trials";
+
+// ---- Income tax -----------------------------------------------------------------------
+
+// The income tax screen's income field: DM per year.
+inline constexpr const char* kIncomeName = "income";
+inline constexpr EntryLimits kIncomeEntry{13, 9};
+
+// ---- Company pension comparison (Direktversicherung) ------------------------------------
+
+struct PensionInput {
+    const char* name;
+    const char* unit;
+    Accepted accepted;  // the contribution must besides not exceed the case's gross wage
+    EntryLimits entry;
+};
+inline constexpr PensionInput kDirectInsuranceContribution{"direct_insurance_contribution", "DM per pay period",
+                                                           {0, 4200, 0}, {11, 7}};
+inline constexpr PensionInput kDirectInsuranceLiable{"direct_insurance_liable", "0 or 1", {0, 1, 1}, {2, 1}};
+
+struct PensionFigure {
+    const char* name;
+    double payroll::Savings::*member;
+};
+// The figures of the savings window in the order of Direkt.dat, DM; effective_cost follows them.
+BRIXO95_API std::span<const PensionFigure> pension_figures();
+inline constexpr const char* kEffectiveCostName = "effective_cost";
+
+// ---- Reading a case by name -----------------------------------------------------------
+
+struct NamedText {
+    std::string_view name, text;
+};
+
+// A case read from texts by name as the net pay form reads and checks it: every value
+// entered as into its field, then the form's tests and adjustments from the top, a wage not
+// given taking over the one above it. Names that are no input are not read. `errors` holds
+// every refusal (in the order of the fields given, then of the form); the case can be
+// computed when it is empty.
+struct CaseReading {
+    payroll::PayrollCase c;
+    std::vector<InputError> errors;
+};
+BRIXO95_API CaseReading read_case(std::span<const NamedText> fields);
+
+}  // namespace brixo95

@@ -1,0 +1,210 @@
+// Stamm.dat: two lines of 11 and 7 comma-separated values, CR LF after each.
+#include "payroll/settings_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "payroll/amount_text.h"
+#include "payroll/number_text.h"
+
+namespace brixo95 {
+
+namespace {
+
+constexpr std::size_t kMaxText = 255;
+constexpr std::size_t kMaxFileBytes = 1 << 20;  // far more than any real settings file
+
+class Reader {
+public:
+    // A byte order mark, as some editors put at the start, is no part of the first name.
+    explicit Reader(std::string_view s) : s_(s) {
+        if (s_.starts_with("\xEF\xBB\xBF")) i_ = 3;
+    }
+
+    // One text value; false when the file is damaged.
+    bool text(std::string& out) {
+        skip_blanks_and_line_ends();
+        out.clear();
+        if (peek() == '"') {
+            ++i_;
+            std::size_t end = s_.find('"', i_);
+            if (end == std::string_view::npos) return false;
+            if (end - i_ > kMaxText) return false;
+            out.assign(s_.substr(i_, end - i_));
+            i_ = end + 1;
+            return separator();
+        }
+        std::size_t start = i_;
+        while (i_ < s_.size() && s_[i_] != ',' && s_[i_] != '\r' && s_[i_] != '\n') {
+            if (s_[i_] == '"') return false;  // no name can hold a quote: it could not be saved
+            ++i_;
+        }
+        if (i_ - start > kMaxText) return false;
+        out.assign(s_.substr(start, i_ - start));
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+        return separator();
+    }
+
+    // One number; false when the file is damaged.
+    bool number(double& out) {
+        skip_blanks_and_line_ends();
+        std::size_t start = i_;
+        while (i_ < s_.size() && s_[i_] != ',' && s_[i_] != ' ' && s_[i_] != '\r' && s_[i_] != '\n')
+            ++i_;
+        if (!parse_number(s_.substr(start, i_ - start), out)) return false;
+        return separator();
+    }
+
+private:
+    int peek() const { return i_ < s_.size() ? static_cast<unsigned char>(s_[i_]) : -1; }
+
+    void skip_blanks_and_line_ends() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
+            ++i_;
+    }
+
+    // After a value: blanks, then a comma, a line end or the end of the file.
+    bool separator() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
+        if (i_ >= s_.size()) return true;
+        if (s_[i_] == ',') { ++i_; return true; }
+        return s_[i_] == '\r' || s_[i_] == '\n';
+    }
+
+    static bool parse_number(std::string_view t, double& out) {
+        std::size_t k = 0;
+        std::string plain;
+        if (k < t.size() && (t[k] == '-' || t[k] == '+')) {
+            if (t[k] == '-') plain += '-';
+            ++k;
+        }
+        std::size_t digits = 0;
+        for (; k < t.size() && t[k] >= '0' && t[k] <= '9'; ++k, ++digits) plain += t[k];
+        if (k < t.size() && t[k] == '.') {
+            plain += t[k++];
+            for (; k < t.size() && t[k] >= '0' && t[k] <= '9'; ++k, ++digits) plain += t[k];
+        }
+        if (digits == 0) return false;
+        if (k < t.size() && (t[k] == 'E' || t[k] == 'e' || t[k] == 'D' || t[k] == 'd')) {
+            plain += 'e';
+            ++k;
+            if (k < t.size() && (t[k] == '-' || t[k] == '+')) plain += t[k++];
+            std::size_t exp_digits = 0;
+            for (; k < t.size() && t[k] >= '0' && t[k] <= '9'; ++k, ++exp_digits) plain += t[k];
+            if (exp_digits == 0) return false;
+        }
+        if (k != t.size()) return false;
+        const std::optional<double> v = payroll::decimal_value(plain);
+        if (!v) return false;
+        out = as_saved(*v);
+        return true;
+    }
+
+    // The value as a save writes it (16 significant digits), so a file read and saved
+    // unchanged reads back to the very same values.
+    static double as_saved(double v) { return payroll::decimal_value(plain_number(v)).value_or(v); }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+};
+
+}  // namespace
+
+std::string settings_file_bytes(const Settings& m) {
+    std::string out;
+    for (int f = 0; f < 5; ++f) {
+        out += "\"" + m.fund_name[f] + "\",";
+        out += plain_number(m.fund_rate[f]) + ",";
+    }
+    out += plain_number(m.care_rate) + "\r\n";
+    const double line2[] = {m.church_tax_rate, m.flat_church_tax_rate, m.chamber_rate,
+                            m.chamber_threshold, m.chamber_max, m.printer_type, m.monitor_type};
+    for (std::size_t k = 0; k < std::size(line2); ++k)
+        out += plain_number(line2[k]) + (k + 1 < std::size(line2) ? "," : "\r\n");
+    return out;
+}
+
+namespace {
+
+// A value the settings screens cannot show in its field makes the file damaged: the
+// rates and amounts must fit their masks ("###.##", "######.##"). The printer and monitor
+// types keep their tolerance for values outside their lists, as long as the value fits
+// the two characters of its field.
+bool fits(double v, int int_chars, int decimals) {
+    const std::string shown = mask(v, int_chars, decimals);
+    const int width = int_chars + (decimals > 0 ? 1 + decimals : 0);
+    return shown.size() == static_cast<std::size_t>(width) && shown[0] != '%';
+}
+
+bool within_fields(const Settings& m) {
+    for (double rate : m.fund_rate)
+        if (!fits(rate, 3, 2)) return false;
+    for (double rate : {m.care_rate, m.church_tax_rate, m.flat_church_tax_rate, m.chamber_rate})
+        if (!fits(rate, 3, 2)) return false;
+    return fits(m.chamber_threshold, 6, 2) && fits(m.chamber_max, 6, 2) &&
+           fits(m.printer_type, 2, 0) && fits(m.monitor_type, 2, 0);
+}
+
+}  // namespace
+
+std::optional<Settings> parse_settings(std::string_view bytes) {
+    Reader r(bytes);
+    Settings m;
+    for (int f = 0; f < 5; ++f)
+        if (!r.text(m.fund_name[f]) || !r.number(m.fund_rate[f])) return std::nullopt;
+    double* numbers[] = {&m.care_rate, &m.church_tax_rate, &m.flat_church_tax_rate,
+                         &m.chamber_rate, &m.chamber_threshold, &m.chamber_max,
+                         &m.printer_type, &m.monitor_type};
+    for (double* v : numbers)
+        if (!r.number(*v)) return std::nullopt;
+    if (!within_fields(m)) return std::nullopt;
+    return m;
+}
+
+SettingsFile read_settings_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    // A path that cannot even be looked at counts as missing, as at start-up, but says why.
+    if (!std::filesystem::exists(path, ec)) return {std::nullopt, true, ec.value()};
+    // Opened without waiting (a FIFO of that name has no writer); anything but a regular
+    // file is as damaged as a short one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, false, errno};
+    struct stat st;
+    std::string bytes;
+    int read_error = 0;
+    if (::fstat(fd, &st) != 0) {
+        read_error = errno;
+    } else if (S_ISREG(st.st_mode)) {
+        bytes.resize(kMaxFileBytes);
+        std::size_t got = 0;
+        for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                read_error = errno;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    if (read_error != 0) return {std::nullopt, false, read_error};
+    return {parse_settings(bytes), false, 0};
+}
+
+Settings read_settings(const std::filesystem::path& path) {
+    const SettingsFile file = read_settings_file(path);
+    if (file.read_error != 0) throw Error(path.string() + " cannot be read: " + std::strerror(file.read_error));
+    if (file.missing) throw Error(path.string() + " does not exist");
+    if (!file.record)
+        throw Error(path.string() +
+                    " is damaged (not the two lines of 11 and 7 values the program reads, or not a regular file)");
+    return *file.record;
+}
+
+}  // namespace brixo95

@@ -1,0 +1,115 @@
+#pragma once
+// The case as the library takes and gives it: typed inputs, the result of a calculation and
+// the errors it reports. Amounts are DM in doubles, exactly the values the 1995 program
+// computed with; the selectors are enums holding the program's own numbers.
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "export.h"
+#include "pay_period.h"
+#include "payroll_case.h"
+#include "settings.h"
+
+namespace brixo95 {
+
+using payroll::Direction;  // gross_to_net, net_to_gross
+using payroll::PayPeriod;  // none (no wage tax, surcharge, church tax or insurance), month, day, week, year
+
+// Steuerklasse I to VI; none gives no wage tax, surcharge or church tax.
+enum class TaxClass { none = 0, I = 1, II = 2, III = 3, IV = 4, V = 5, VI = 6 };
+
+// Tabellenart: the general or the special table, each also without the low-tax relief.
+enum class TableKind { allgemeine = 1, besondere = 2, allgemeine_ohne_entlastung = 3, besondere_ohne_entlastung = 4 };
+
+// The health insurance fund of the settings; none pays no health insurance.
+enum class Fund { none = 0, fund1 = 1, fund2 = 2, fund3 = 3, fund4 = 4, fund5 = 5 };
+
+// The tariff of the income tax: any tariff class but 0, 3, 5 and 6 is the Grundtabelle
+// (2, 4, 7, ...); 5 and 6 halve the income without stepping it (classes V and VI).
+enum class Tariff { none = 0, grundtabelle = 1, splittingtabelle = 3, halved_unstepped = 5 };
+constexpr Tariff tariff_of(double tariff_class) {
+    if (tariff_class == 0) return Tariff::none;
+    if (tariff_class == 3) return Tariff::splittingtabelle;
+    if (tariff_class == 5 || tariff_class == 6) return Tariff::halved_unstepped;
+    return Tariff::grundtabelle;
+}
+
+// One case. Without tax_class or gross_wage there is no case; a taxable or insurable wage
+// not given takes over the one above it, as Enter on the form's untouched field does. In
+// net to gross gross_wage is the wanted net wage and the two others are not read.
+struct Inputs {
+    Direction direction = Direction::gross_to_net;
+    PayPeriod pay_period = PayPeriod::month;  // Steuertabelle
+    double period_count = 0;                  // days or weeks the wages cover (day and week tables); 0 counts as 1
+    TableKind table_kind = TableKind::allgemeine;
+    Fund fund = Fund::fund1;
+    bool pension_insured = true;
+    bool unemployment_insured = true;
+    bool care_insured = true;
+    bool church_taxable = true;
+    bool age_relief = false;                  // Altersentlastungsbetrag
+    std::optional<TaxClass> tax_class;
+    double child_allowances = 0;              // Kinderfreibeträge, 0 to 12 in halves
+    double tax_free_allowance = 0;            // Freibetrag of one period; a negative one counts as 0
+    double pension_payments = 0;              // Versorgungsbezüge in the wage; a negative one counts as 0
+    std::optional<double> gross_wage;         // Bruttolohn of the pay period (all days or weeks)
+    std::optional<double> taxable_wage;       // wage subject to wage tax
+    std::optional<double> insurable_wage;     // wage subject to social insurance and Arbeitskammer
+    double deduction_or_addition = 0;         // Abzug (negative) or Zuzahlung
+};
+
+// How a calculation ended.
+enum class End {
+    computed,  // gross to net: one pass
+    matched,   // net to gross: found_gross gives the wanted net wage
+    no_match,  // net to gross: the search gave up; the figures are those of its last trial
+};
+
+// DM of the pay period.
+struct Result {
+    End end = End::computed;
+    double wage_tax = 0;
+    double solidarity_surcharge = 0;
+    double church_tax = 0;
+    double health_contribution = 0;
+    double pension_contribution = 0;  // pension insurance (Rentenversicherung)
+    double unemployment_contribution = 0;
+    double care_contribution = 0;
+    double chamber_contribution = 0;
+    double net_wage = 0;
+    double payout = 0;
+    // The wages the figures were computed from: the given ones, or those of the search's
+    // (last) trial; gross_wage is then the found gross.
+    double gross_wage = 0;
+    double taxable_wage = 0;
+    double insurable_wage = 0;
+    // Net to gross: the gross wage found (or of the last trial) and the trials run.
+    double found_gross = 0;
+    int trials = 0;
+};
+
+// Called after every trial of a calculation (the single one of gross to net), with the
+// figures of that trial.
+using TrialObserver = std::function<void(const Result&)>;
+
+// A value or a file the library cannot take, with the reason in plain words.
+class BRIXO95_API Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A refused input: the field's name and the refusal as the command line words it.
+class BRIXO95_API InputError : public Error {
+public:
+    InputError(std::string field, std::string message)
+        : Error(field + ": " + message), field_(std::move(field)), message_(std::move(message)) {}
+    const std::string& field() const { return field_; }
+    const std::string& message() const { return message_; }
+
+private:
+    std::string field_, message_;
+};
+
+}  // namespace brixo95
