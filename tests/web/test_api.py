@@ -80,8 +80,8 @@ def test_refused_case_names_its_first_field_and_calcs_error(srv, case, field, me
     assert status == 400
     assert answer.pop("field") == field
     assert answer.pop("message") == message
-    if r.returncode == 2:  # calc refuses the whole input: the same words
-        assert answer["error"] == r.stderr.decode().removeprefix("brixo95: ").strip()
+    if r.returncode == 2:  # calc refuses a whole input without the column; one case says which
+        assert answer["error"].startswith(field + ": no value given")
     else:
         row = json.loads(r.stdout)
         assert answer == row and list(answer) == list(row)
