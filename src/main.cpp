@@ -43,6 +43,6 @@ int main(int argc, char** argv) {
             options.bind = o.bind;
             options.port = o.port;
             options.allow_origin = o.allow_origin;
-            return web::serve(options, o.stamm, io.err);
+            return web::serve(options, o.stamm, io);
         });
 }

@@ -397,7 +397,10 @@ void run_calc(Io& io, const CalcOptions& o) {
 bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m) {
     std::ostream quiet(nullptr);
     Io io(in, out, quiet);
-    return calculate(in, io, CalcOptions{"-", std::nullopt, style.format == Format::jsonl ? "jsonl" : "csv", style.euro}, m);
+    CalcOptions o;  // calc's defaults, as `brixo95 calc` without options
+    o.format = style.format == Format::jsonl ? "jsonl" : "csv";
+    o.euro = style.euro;
+    return calculate(in, io, o, m);
 }
 
 void add_calc_command(CLI::App& app, Io& io) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "cli/calc_rows.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/settings.h"
 #include "cli/table_output.h"
@@ -690,10 +691,11 @@ void Server::stop() {
     net::post(s_->control, [s = s_] { s->begin_stop(); });
 }
 
-int serve(const ServerOptions& options, const std::optional<std::string>& stamm, std::ostream& err) {
+int serve(const ServerOptions& options, const std::optional<std::string>& stamm, cli::Io& io) {
+    std::ostream& err = io.err;
     brixo95::Settings m;
     try {
-        m = cli::load_settings(stamm ? std::optional<std::filesystem::path>(*stamm) : std::nullopt);
+        m = cli::load_settings(stamm ? std::optional<std::filesystem::path>(*stamm) : std::nullopt, io);
     } catch (const cli::Failure& e) {
         err << "brixo95: " << e.what() << '\n';
         return cli::status_failed;

@@ -9,6 +9,10 @@
 
 #include "payroll/settings.h"
 
+namespace cli {
+struct Io;
+}
+
 namespace web {
 
 struct ServerOptions {
@@ -47,8 +51,8 @@ private:
     std::shared_ptr<State> s_;
 };
 
-// The command: settings read, the server started, where it listens said on `err`.
+// The command: settings read, the server started, where it listens said on io.err.
 // Returns the exit status.
-int serve(const ServerOptions& options, const std::optional<std::string>& stamm, std::ostream& err);
+int serve(const ServerOptions& options, const std::optional<std::string>& stamm, cli::Io& io);
 
 }  // namespace web
