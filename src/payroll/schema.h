@@ -9,6 +9,7 @@
 
 #include "case_inputs.h"
 #include "export.h"
+#include "law.h"
 #include "pension_savings.h"
 #include "types.h"
 
@@ -82,7 +83,7 @@ struct PensionInput {
     EntryLimits entry;
 };
 inline constexpr PensionInput kDirectInsuranceContribution{"direct_insurance_contribution", "DM per pay period",
-                                                           {0, 4200, 0}, {11, 7}};
+                                                           {0, payroll::law::kDirektversicherungCap, 0}, {11, 7}};
 inline constexpr PensionInput kDirectInsuranceLiable{"direct_insurance_liable", "0 or 1", {0, 1, 1}, {2, 1}};
 
 struct PensionFigure {
