@@ -18,7 +18,7 @@ import os
 from array import array
 from collections.abc import Iterator, Mapping, Sequence
 from decimal import Decimal
-from typing import Any, Union
+from typing import Any, Literal, Union
 
 from . import _core
 
@@ -26,7 +26,7 @@ __version__: str = _core.__version__
 
 __all__ = [
     "Settings", "read_settings", "calculate", "calculate_raw", "calculate_batch", "calculate_batch_raw",
-    "income_tax", "__version__",
+    "income_tax", "income_tax_details", "__version__",
 ]
 
 #: A number as an input takes it.
@@ -105,15 +105,23 @@ def calculate(settings: SettingsLike, /, **inputs: Number) -> dict[str, Any]:
     the other inputs are pay_period_table, period_count, tax_class, table_kind,
     fund_choice, pension_insured, unemployment_insured, care_insured, church_taxable,
     age_relief, child_allowances, tax_free_allowance, pension_payments, gross_wage,
-    taxable_wage, insurable_wage, deduction_or_addition. A missing input takes the
-    program's start value, a missing taxable_wage the gross_wage and a missing
-    insurable_wage the taxable_wage, as Enter on the untouched fields of the form does.
+    taxable_wage, insurable_wage, deduction_or_addition. Every case needs tax_class and
+    gross_wage. Another missing input takes the program's start value, a missing
+    taxable_wage the gross_wage and a missing insurable_wage the taxable_wage, as Enter on
+    the untouched fields of the form does.
+
+    Each value is read as `brixo95 calc` reads its cell, as the form's field takes it: a
+    text as it is ("4000,50" too), an int by its digits, a Decimal by its text, a float by
+    the shortest decimal text that reads back to it (so 0.1 + 0.2 is
+    0.30000000000000004, too long for most fields: round it first); None counts as not
+    given.
 
     Returns wage_tax, solidarity_surcharge, church_tax, health_contribution,
     pension_contribution, unemployment_contribution, care_contribution,
     chamber_contribution, net_wage and payout as decimal.Decimal in DM, rounded as the
     printed result sheet rounds them; net to gross adds found_gross and trials. A value
-    the net pay form refuses, or a search that finds no gross wage, raises ValueError.
+    the net pay form refuses, or a search that finds no gross wage, raises ValueError
+    with the words of calc's error column.
     """
     return _core.calculate(_record(settings), inputs)
 
@@ -123,30 +131,59 @@ def calculate_raw(settings: SettingsLike, /, **inputs: Number) -> dict[str, Any]
     return _core.calculate_raw(_record(settings), inputs)
 
 
-Cases = Union[Mapping[str, Sequence[Any]], Sequence[Mapping[str, Any]]]
+Cases = Union[Mapping[str, Any], Sequence[Mapping[str, Any]]]
+Errors = Literal["raise", "return"]
 
 
-def calculate_batch(settings: SettingsLike, cases: Cases) -> dict[str, array]:
+def _cases(cases: Cases) -> Any:
+    """A dict of columns or a list of dicts, from any mapping of columns (a pandas DataFrame)."""
+    if isinstance(cases, dict) or not (isinstance(cases, Mapping) or hasattr(cases, "items")):
+        return cases
+    return {name: values.to_numpy() if hasattr(values, "to_numpy") else values for name, values in cases.items()}
+
+
+def _keep_errors(errors: str) -> bool:
+    if errors not in ("raise", "return"):
+        raise ValueError(f"errors must be 'raise' or 'return', not {errors!r}")
+    return errors == "return"
+
+
+def calculate_batch(settings: SettingsLike, cases: Cases, *, errors: Errors = "raise") -> dict[str, Any]:
     """Many cases at once.
 
-    cases is a dict of columns (input name -> a list or array('d') of one value per case)
-    or a list of dicts (one per case, as calculate() takes them). Returns a dict of
-    array('q') columns: each amount of calculate() in whole pfennigs, rounded as the result
-    sheet rounds it, with found_gross (0 for gross to net) and trials. The columns are
-    read whole before the first case is computed, so changing them meanwhile changes
-    nothing. A refused case raises ValueError naming the case by its index.
+    cases is a mapping of columns (input name -> a list, array('d') or other sequence of
+    one value per case; a dict, a pandas DataFrame) or a list of dicts (one per case, as
+    calculate() takes them). Returns a dict of array('q') columns: each amount of
+    calculate() in whole pfennigs, rounded as the result sheet rounds it, with found_gross
+    (0 for gross to net) and trials. The columns are read whole before the first case is
+    computed, so changing them meanwhile changes nothing.
+
+    With errors="raise" a refused case raises ValueError naming the case by its index; with
+    errors="return" every case is computed and the result has an error list besides: None
+    for a computed case, the refusal for a refused one, whose amounts are then 0.
     """
-    return _core.calculate_batch(_record(settings), cases)
+    return _core.calculate_batch(_record(settings), _cases(cases), _keep_errors(errors))
 
 
-def calculate_batch_raw(settings: SettingsLike, cases: Cases) -> dict[str, array]:
+def calculate_batch_raw(settings: SettingsLike, cases: Cases, *, errors: Errors = "raise") -> dict[str, Any]:
     """As calculate_batch(), with array('d') columns of the raw doubles in DM."""
-    return _core.calculate_batch_raw(_record(settings), cases)
+    return _core.calculate_batch_raw(_record(settings), _cases(cases), _keep_errors(errors))
 
 
 def income_tax(income: Number, splitting: bool = False) -> Decimal:
     """The yearly income tax in whole DM of a yearly taxable income in DM.
 
-    By the Grundtabelle, or with splitting=True by the Splittingtabelle.
+    By the Grundtabelle, or with splitting=True by the Splittingtabelle. The income is read
+    as the income tax screen's field reads it (as calculate() reads its values); one the
+    field cannot take raises ValueError.
     """
     return _core.income_tax(income, splitting)
+
+
+def income_tax_details(income: Number, splitting: bool = False) -> dict[str, Decimal]:
+    """The income tax of income_tax() with its Solidaritaetszuschlag and rate.
+
+    A dict of tax, solidarity_surcharge (DM per year) and rate (both together in percent
+    of the income), as decimal.Decimal with two decimals, as `brixo95 income-tax` gives them.
+    """
+    return _core.income_tax_details(income, splitting)

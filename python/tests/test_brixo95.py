@@ -1,6 +1,7 @@
 # The Python module against the published 1995 figures and the form's accepted values.
 import os
 import pathlib
+import math
 import random
 import re
 from array import array
@@ -110,26 +111,69 @@ def test_a_search_without_a_match_is_refused_with_its_trials(settings):
     assert str(batch.value) == "case 1: " + str(single.value)
 
 
-@pytest.mark.parametrize("inputs, message", [
-    (dict(tax_class=7), "tax_class: 7 is not accepted (0 to 6)"),
-    (dict(pay_period_table=5), "pay_period_table: 5 is not accepted (0 to 4)"),
-    (dict(child_allowances=0.25), "child_allowances: 0.25 is not accepted (0 to 12 in steps of 0.5)"),
-    (dict(child_allowances=12.5), "child_allowances: 12.5 is not accepted"),
-    (dict(taxable_wage=20000000.01), "taxable_wage: 20000000.01 has more than 7 places before the point"),
-    (dict(pension_insured=2), "pension_insured: 2 is not accepted (0 or 1)"),
-    (dict(gross_wage=10000000), "gross_wage: 10000000 has more than 7 places before the point"),
-    (dict(deduction_or_addition=-1000000), "deduction_or_addition: -1000000 has more than 7 places"),
-    (dict(child_allowances=-12), "child_allowances: -12 has more than 2 places"),
-    (dict(gross_wage="4000"), "gross_wage: must be a number"),
-    (dict(gross_wage=float("nan")), "gross_wage: must be a finite number"),
-    (dict(gross_wage=True), "gross_wage: must be a number"),
-    (dict(wage=4000), "wage: is not an input of a payroll case"),
-    (dict(direction=2), "direction: must be 0"),
-])
-def test_refused_inputs_name_the_field_and_the_rule(settings, inputs, message):
+ROUND = " (round the number to fit the field)"
+
+
+def cell_text(value):
+    """The text calc finds in a cell for a value the module gets as it is."""
+    if value is None:
+        return ""
+    if isinstance(value, float) and math.isfinite(value):
+        # The shortest decimal that reads back to the float, without an exponent.
+        text = format(Decimal(repr(value)), "f")
+        return text.rstrip("0").rstrip(".") if "." in text else text
+    return str(value).lower() if isinstance(value, float) else str(value)
+
+
+# One value per case, given to the module as it is and to calc as its cell's text, in a
+# case of class I with 4000 DM.
+VALUES = [
+    ("tax_class", 7), ("tax_class", "7"), ("tax_class", ""), ("tax_class", None), ("tax_class", " 3 "),
+    ("tax_class", 3.0), ("tax_class", Decimal("3")), ("pay_period_table", 5), ("period_count", 0),
+    ("child_allowances", 0.25), ("child_allowances", 12.5), ("child_allowances", "1,5"), ("child_allowances", -12),
+    ("taxable_wage", 20000000.01), ("gross_wage", 10000000), ("gross_wage", "4000,50"),
+    ("gross_wage", Decimal("4000.50")), ("gross_wage", 1234567.891), ("gross_wage", 0.1 + 0.2),
+    ("gross_wage", 1e16), ("gross_wage", float("nan")), ("gross_wage", "abc"), ("gross_wage", "1e3"),
+    ("gross_wage", "-"), ("gross_wage", "4.000.00"), ("gross_wage", "40-00"), ("gross_wage", ""),
+    ("deduction_or_addition", -1000000), ("deduction_or_addition", -200), ("pension_insured", 2),
+    ("direction", 2), ("direction", "1"), ("direction", "x"),
+]
+
+
+def test_the_module_takes_and_refuses_what_calc_does(settings, calc):
+    cases = [{"tax_class": 1, "gross_wage": 4000, name: value} for name, value in VALUES]
+    rows = calc([{name: cell_text(value) for name, value in case.items()} for case in cases])
+    for case, row in zip(cases, rows):
+        try:
+            result = brixo95.calculate(settings, **case)
+        except ValueError as refused:
+            assert row["error"], (case, str(refused))
+            assert str(refused).replace(ROUND, "") == row["error"], case
+        else:
+            assert not row["error"], (case, row["error"])
+            assert {name: str(amount) for name, amount in result.items()} == \
+                {name: row[name] for name in result}, case
+
+
+def test_a_number_too_long_for_its_field_is_to_be_rounded(settings):
     with pytest.raises(ValueError) as refused:
-        brixo95.calculate(settings, **inputs)
-    assert str(refused.value).startswith(message)
+        brixo95.calculate(settings, tax_class=1, gross_wage=0.1 + 0.2)
+    assert '"0.30000000000000004" is longer than the form\'s field of 11 characters' + ROUND in str(refused.value)
+    assert brixo95.calculate(settings, tax_class=1, gross_wage=round(0.1 + 0.2, 2)) == \
+        brixo95.calculate(settings, tax_class=1, gross_wage="0.3")
+
+
+@pytest.mark.parametrize("inputs, message", [
+    (dict(gross_wage=True), "gross_wage: must be a number or its text, not True"),
+    (dict(gross_wage=b"4000"), "gross_wage: must be a number or its text"),
+    (dict(gross_wage=[4000]), "gross_wage: must be a number or its text"),
+    (dict(wage=4000), "wage: is no input of a case (tax_class, gross_wage, ...)"),
+    (dict(gross_wage=4000), "tax_class: no value given (every case needs one)"),
+])
+def test_values_only_python_can_give(settings, inputs, message):
+    with pytest.raises(ValueError) as refused:
+        brixo95.calculate(settings, **(inputs if "tax_class" in message else {"tax_class": 1, **inputs}))
+    assert str(refused.value) == message
 
 
 @pytest.mark.parametrize("changes, message", [
@@ -259,10 +303,12 @@ def test_batch_by_columns_equals_batch_by_rows(settings):
 
 
 @pytest.mark.parametrize("cases, message", [
-    ({"tax_class": [1, 1, 9]}, "case 2: tax_class: 9 is not accepted (0 to 6)"),
-    ({"tax_class": array("d", [1, 9])}, "case 1: tax_class: 9 is not accepted"),
-    ([{"gross_wage": 1}, {"gross_wage": "a"}], "case 1: gross_wage: must be a number"),
+    ({"tax_class": [1, 1, 9], "gross_wage": [1, 1, 1]}, 'case 2: tax_class: "9" is not accepted (0 to 6)'),
+    ({"tax_class": array("d", [1, 9]), "gross_wage": [1, 1]}, 'case 1: tax_class: "9" is not accepted'),
+    ([{"tax_class": 1, "gross_wage": 1}, {"tax_class": 1, "gross_wage": "a"}], 'case 1: gross_wage: "a" is not a number'),
+    ([{"tax_class": 1, "gross_wage": 1}, {"tax_class": 1}], "case 1: gross_wage: no value given"),
     ({"tax_class": [1, 1], "gross_wage": [1]}, "gross_wage: has 1 values, the first column 2"),
+    ({"tax_class": [1], "gross": [1]}, "gross: is no input of a case"),
     ({"direction": [0, 1], "gross_wage": [100, -100], "tax_class": [1, 1]}, "case 1: gross_wage: no gross wage"),
 ])
 def test_batch_refusals_name_the_case(settings, cases, message):
@@ -293,8 +339,8 @@ def test_the_calls_have_python_signatures_and_a_version():
     assert re.fullmatch(r"\d+\.\d+\.\d+", brixo95.__version__)
     expected = {
         "read_settings": ["path"], "calculate": ["settings", "inputs"], "calculate_raw": ["settings", "inputs"],
-        "calculate_batch": ["settings", "cases"], "calculate_batch_raw": ["settings", "cases"],
-        "income_tax": ["income", "splitting"],
+        "calculate_batch": ["settings", "cases", "errors"], "calculate_batch_raw": ["settings", "cases", "errors"],
+        "income_tax": ["income", "splitting"], "income_tax_details": ["income", "splitting"],
     }
     for name, parameters in expected.items():
         call = getattr(brixo95, name)

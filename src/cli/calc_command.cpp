@@ -11,7 +11,9 @@
 #include <optional>
 #include <thread>
 
+#include "cli/calc_header.h"
 #include "cli/calc_rows.h"
+#include "cli/entry.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/records.h"
@@ -36,13 +38,19 @@ struct CalcOptions {
     std::optional<fs::path> stamm;
     std::string format = "csv";
     bool euro = false;
+    std::vector<std::string> pass;
+    std::string delimiter, output_delimiter;  // "," ";" "tab"; empty: detected, kept
+    std::string encoding = "utf-8";
+    bool decimal_comma = false;
+    bool excel = false;
 };
 
 struct Batch {
     RowBatch rows;
     std::string out;
-    std::size_t refused = 0;
-    std::size_t weight = 0;  // its bytes in the budget
+    RefusedRows refused;
+    std::uint64_t first_row = 0;  // the number of its first row in the input
+    std::size_t weight = 0;       // its bytes in the budget
     std::future<void> done;
 };
 
@@ -50,15 +58,15 @@ struct Batch {
 // while the next ones are read and the finished ones written, within a budget of bytes.
 class Pipeline {
 public:
-    Pipeline(CsvReader& reader, Io& io, const ColumnPlan& plan, const CalcRowWriter& writer, const payroll::MasterData& m)
-        : reader_(reader), io_(io), plan_(plan), writer_(writer), m_(m) {
+    Pipeline(CsvReader& reader, Io& io, const ColumnPlan& plan, const CalcRowWriter& writer, const payroll::MasterData& m,
+             Encoding output)
+        : reader_(reader), io_(io), plan_(plan), writer_(writer), m_(m), recoder_(output, Recoder::from_utf8) {
         // A row's weight: its input bytes, once read and once written, and its own output.
         rows_per_batch_ = std::clamp<std::size_t>(kBatchBytes / std::max<std::size_t>(1, writer.row_overhead()), 1,
                                                   kRowsPerBatch);
     }
 
-    // Returns whether any row was refused.
-    bool run(RowBatch& first) {
+    const RefusedRows& run(RowBatch& first) {
         const unsigned cores = tables::usable_cores();
         if (cores <= 1) return run_here(first);
         std::thread output([this] { write_in_order(); });
@@ -70,13 +78,15 @@ public:
         }
         finish_reading(output);
         if (failed_) std::rethrow_exception(failed_);
-        return refused_ > 0;
+        return refused_;
     }
 
 private:
     bool fill(Batch& b, RowBatch* first) {
         b.rows.clear();
         b.out.clear();
+        b.refused = {};
+        b.first_row = next_row_;
         if (first) {
             std::vector<std::string_view> fields;
             for (std::size_t r = 0; r < first->rows(); ++r) {
@@ -87,16 +97,24 @@ private:
         }
         if (b.rows.rows() < rows_per_batch_) reader_.read(b.rows, rows_per_batch_ - b.rows.rows(), kBatchBytes / 2);
         b.weight = 2 * b.rows.bytes() + b.rows.rows() * writer_.row_overhead();
+        next_row_ += b.rows.rows();
         return b.rows.rows() > 0;
     }
 
     void compute(Batch& b) const {
         CalcRowWriter writer = writer_;
-        b.refused = write_calc_rows(b.out, writer, plan_, b.rows, m_);
+        write_calc_rows(b.out, writer, plan_, b.rows, m_, b.first_row, b.refused);
     }
 
-    void written(const Batch& b) {
-        refused_ += b.refused;
+    void write(const Batch& b) {
+        if (recoder_.copies()) {
+            write_output(io_.out, b.out);
+        } else {
+            encoded_.clear();
+            recoder_.append(encoded_, b.out, "the output");
+            write_output(io_.out, encoded_);
+        }
+        refused_.add(b.refused);
         rows_written_ += b.rows.rows();
         if (io_.err_is_terminal && rows_written_ >= next_progress_) {
             io_.err << "\rbrixo95 calc: " << rows_written_ << " rows" << std::flush;
@@ -104,14 +122,13 @@ private:
         }
     }
 
-    bool run_here(RowBatch& first) {
+    const RefusedRows& run_here(RowBatch& first) {
         Batch b;
         for (RowBatch* f = &first; fill(b, f); f = nullptr) {
             compute(b);
-            write_output(io_.out, b.out);
-            written(b);
+            write(b);
         }
-        return refused_ > 0;
+        return refused_;
     }
 
     void read_batches(RowBatch& first, std::size_t most_batches) {
@@ -162,10 +179,7 @@ private:
             }
             try {
                 b->done.get();
-                if (!failed_) {
-                    write_output(io_.out, b->out);
-                    written(*b);
-                }
+                if (!failed_) write(*b);
             } catch (...) {
                 std::lock_guard lock(mutex_);
                 if (!failed_) failed_ = std::current_exception();
@@ -187,6 +201,7 @@ private:
     const CalcRowWriter& writer_;
     const payroll::MasterData& m_;
     std::size_t rows_per_batch_;
+    std::uint64_t next_row_ = 2;  // the header is row 1
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -197,22 +212,65 @@ private:
     std::exception_ptr failed_;
 
     // The writer's own.
-    std::size_t refused_ = 0;
+    Recoder recoder_;
+    std::string encoded_;
+    RefusedRows refused_;
     std::uint64_t rows_written_ = 0, next_progress_ = kProgressEvery;
 };
 
+char delimiter_named(const std::string& name) { return name == "tab" ? '\t' : name.empty() ? ',' : name[0]; }
+
 // Reads, computes and writes every row; returns whether any row was refused.
 bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::MasterData& m) {
-    CsvReader reader(in);
+    CsvDialect dialect;
+    dialect.detect_delimiter = o.delimiter.empty() && !o.excel;
+    dialect.delimiter = o.excel && o.delimiter.empty() ? ';' : delimiter_named(o.delimiter);
+    dialect.encoding = encoding_named(o.excel && o.encoding == "utf-8" ? "cp1252" : o.encoding);
+    CsvReader reader(in, dialect);
     RowBatch head;
     std::vector<std::string_view> fields;
     if (!reader.read(head, 1)) throw Failure("no header: the input is empty");
     head.fields(0, fields);
-    const ColumnPlan plan = plan_columns(std::vector<std::string>(fields.begin(), fields.end()), o.euro);
-    const CalcRowWriter writer(plan, CalcStyle{format_named(o.format), o.euro});
-    std::string text;
+
+    // Names match without the blanks around them; the header comes out as it came.
+    const std::vector<std::string> header(fields.begin(), fields.end());
+    std::vector<std::string> names;
+    for (const std::string& name : header) names.push_back(trimmed(name));
+    refuse_look_alikes(names, o.pass);
+    ColumnPlan plan = plan_columns(names, o.euro);
+    plan.names = header;
+    std::vector<std::string> input_columns;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (std::find(o.pass.begin(), o.pass.end(), names[k]) != o.pass.end()) {
+            plan.inputs[k] = nullptr;
+            if (plan.direction == static_cast<int>(k)) plan.direction = -1;
+        } else if (plan.inputs[k] || plan.direction == static_cast<int>(k)) {
+            input_columns.push_back(names[k]);
+        }
+    }
+    const std::vector<std::string> defaulted = defaulted_inputs(input_columns);
+    if (!defaulted.empty()) {
+        std::string notice = "brixo95: inputs without a column take the form's start values:";
+        for (std::size_t k = 0; k < defaulted.size(); ++k) notice += (k ? ", " : " ") + defaulted[k];
+        io.err << notice << '\n';
+    }
+
+    CalcStyle style{format_named(o.format), o.euro, {}};
+    const bool decimal_comma = o.decimal_comma || o.excel;
+    style.csv.decimal_comma = decimal_comma;
+    style.csv.crlf = o.excel;
+    const char found = reader.dialect().delimiter;
+    style.csv.delimiter = !o.output_delimiter.empty() ? delimiter_named(o.output_delimiter)
+                          : decimal_comma && found == ','  ? ';'
+                                                           : found;
+    // JSON Lines are UTF-8 whatever the input was.
+    const Encoding output = style.format == Format::csv ? encoding_named(o.excel && o.encoding == "utf-8" ? "cp1252" : o.encoding)
+                                                        : Encoding::utf8;
+    const CalcRowWriter writer(plan, style);
+    std::string text, encoded;
     writer.header(text);
-    write_output(io.out, text);
+    Recoder(output, Recoder::from_utf8).append(encoded, text, "the header");
+    write_output(io.out, encoded);
 
     // The rows that came with the header start the first batch.
     RowBatch first;
@@ -221,12 +279,13 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
         for (std::string_view f : fields) first.add_field(f.data(), f.size());
         first.end_row();
     }
-    Pipeline pipeline(reader, io, plan, writer, m);
-    const bool refused = pipeline.run(first);
+    Pipeline pipeline(reader, io, plan, writer, m, output);
+    const RefusedRows& refused = pipeline.run(first);
     if (!io.out.flush()) throw Failure("the output cannot be written");
     if (io.err_is_terminal && reader.rows_read() - 1 >= kProgressEvery)
         io.err << "\rbrixo95 calc: " << reader.rows_read() - 1 << " rows\n";
-    return refused;
+    if (refused.count > 0) io.err << "brixo95: " << refused.summary() << '\n';
+    return refused.count > 0;
 }
 
 void run_calc(Io& io, const CalcOptions& o) {
@@ -254,26 +313,47 @@ void add_calc_command(CLI::App& app, Io& io) {
     add_stamm_option(*calc, o->stamm);
     add_format_option(*calc, o->format);
     calc->add_flag("--euro", o->euro, "Follow each amount column by its euro value (..._eur)");
+    calc->add_option("--pass", o->pass, "Pass this column through as it is, though its name looks like an input (repeatable)")
+        ->take_last()
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    const auto delimiters = CLI::IsMember({",", ";", "tab"});
+    calc->add_option("--delimiter", o->delimiter, "Field delimiter of the input: , ; or tab (default: found in the header)")
+        ->check(delimiters);
+    calc->add_option("--output-delimiter", o->output_delimiter,
+                     "Field delimiter of CSV output (default: the input's; ; with --decimal-comma for , input)")
+        ->check(delimiters);
+    calc->add_option("--encoding", o->encoding, "Character set of CSV input and output: utf-8 (default), cp1252, latin1")
+        ->check(CLI::IsMember({"utf-8", "cp1252", "latin1"}));
+    calc->add_flag("--decimal-comma", o->decimal_comma, "Write CSV amounts with a decimal comma (2364,63)");
+    calc->add_flag("--excel", o->excel,
+                   "CSV as German Excel reads and writes it: ; delimiter, decimal comma, Windows-1252, CR LF");
     calc->footer(
-        "Input columns (any order; a missing one takes the form's start value, a missing\n"
+        "Input columns (any order; tax_class and gross_wage are required, any other missing\n"
+        "one takes the form's start value and is named on standard error, a missing\n"
         "taxable_wage the gross_wage, a missing insurable_wage the taxable_wage; other\n"
-        "columns are passed through):\n"
+        "columns are passed through as they came):\n"
         "  direction (0 gross to net, 1 net to gross: gross_wage is then the wanted net),\n"
         "  pay_period_table, period_count, table_kind, fund_choice, pension_insured,\n"
         "  unemployment_insured, care_insured, church_taxable, age_relief, tax_class,\n"
         "  child_allowances, tax_free_allowance, pension_payments, gross_wage, taxable_wage,\n"
         "  insurable_wage, deduction_or_addition.\n"
+        "A column that only looks like an input (Tax_Class, gros_wage, Steuerklasse) is\n"
+        "refused; --pass NAME passes it through on purpose.\n"
         "Values as the form takes them (a decimal comma is accepted); a value the form\n"
-        "refuses leaves the row's results empty and says why in the column error.\n"
+        "refuses leaves the row's results empty, says why in the column error and on\n"
+        "standard error.\n"
         "Output: the input columns, then wage_tax, solidarity_surcharge, church_tax,\n"
         "  health_contribution, pension_contribution, unemployment_contribution,\n"
         "  care_contribution, chamber_contribution, net_wage, payout, with a direction\n"
         "  column also found_gross and trials, then error. Amounts have two decimals,\n"
         "  rounded as the printed result sheet rounds them (strings in JSONL).\n"
+        "CSV keeps the input's delimiter and character set; JSON Lines are UTF-8.\n"
         "Exit status: 0 every row computed, 1 some row refused, 2 could not run.\n"
         "Example:\n"
         "  brixo95 calc staff.csv --stamm Stamm.dat --euro > results.csv\n"
-        "  printf 'tax_class,gross_wage\\n1,4000\\n' | brixo95 calc");
+        "  printf 'tax_class,gross_wage\\n1,4000\\n' | brixo95 calc\n"
+        "  brixo95 calc --excel Personal.csv > Ergebnis.csv   (German Excel, both ways)");
     calc->callback([&io, o] { run_calc(io, *o); });
 }
 

@@ -15,7 +15,7 @@ std::vector<std::string> output_names(const ColumnPlan& plan, bool euro) {
 }  // namespace
 
 CalcRowWriter::CalcRowWriter(const ColumnPlan& plan, const CalcStyle& style)
-    : plan_(plan), euro_(style.euro), records_(output_names(plan, style.euro), style.format) {
+    : plan_(plan), euro_(style.euro), records_(output_names(plan, style.euro), style.format, style.csv) {
     // Every column's separator and, in JSON, its key; the amounts' digits.
     constexpr std::size_t kPerColumn = 16;
     const std::vector<std::string> names = output_names(plan, style.euro);
@@ -49,20 +49,37 @@ void CalcRowWriter::amount(std::string& out, bool shown, double v) {
         return;
     }
     records_.amount(out, v);
-    if (euro_) records_.text(out, euro_amount(sheet_amount(v)));
+    if (euro_) records_.amount_text(out, euro_amount(sheet_amount(v)));
 }
 
-std::size_t write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
-                            const payroll::MasterData& m) {
+void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
+                     const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused) {
     std::vector<std::string_view> fields;
-    std::size_t refused = 0;
     for (std::size_t r = 0; r < rows.rows(); ++r) {
         rows.fields(r, fields);
         const CaseRow row = compute_row(plan, fields, m);
-        refused += !row.error.empty();
+        if (!row.error.empty()) refused.add(first_row + r, row.error);
         writer.row(out, fields, row);
     }
-    return refused;
+}
+
+void RefusedRows::add(std::uint64_t row, const std::string& reason) {
+    if (first.size() < kListed) first.emplace_back(row, reason);
+    ++count;
+}
+
+void RefusedRows::add(const RefusedRows& later) {
+    for (const auto& [row, reason] : later.first)
+        if (first.size() < kListed) first.emplace_back(row, reason);
+    count += later.count;
+}
+
+std::string RefusedRows::summary() const {
+    std::string out = std::to_string(count) + (count == 1 ? " row" : " rows") + " refused (the header is row 1)";
+    for (std::size_t k = 0; k < first.size(); ++k)
+        out += (k == 0 ? ": row " : "; row ") + std::to_string(first[k].first) + ": " + first[k].second;
+    if (count > first.size()) out += "; ...";
+    return out;
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 // The rows of brixo95 calc as output bytes: each row read, checked and computed as the
 // net pay form does, then written after its input columns. Callable on its own (rows in,
 // bytes out) by every face that writes calc's CSV or JSON Lines.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,18 @@ namespace cli {
 struct CalcStyle {
     Format format = Format::csv;
     bool euro = false;  // each amount followed by its euro value
+    CsvStyle csv;
+};
+
+// The rows refused: how many, and the first few with their reasons.
+struct RefusedRows {
+    static constexpr std::size_t kListed = 5;
+    std::uint64_t count = 0;
+    std::vector<std::pair<std::uint64_t, std::string>> first;  // row number (the header is row 1), reason
+    void add(std::uint64_t row, const std::string& reason);
+    void add(const RefusedRows& later);
+    // "2 rows refused (the header is row 1): row 3: ...; row 7: ..."
+    std::string summary() const;
 };
 
 // The output of a plan: the input columns as they came, the results, the error.
@@ -38,8 +51,8 @@ private:
     std::size_t overhead_ = 0;
 };
 
-// Computes and writes every row of the batch; returns how many were refused.
-std::size_t write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
-                            const payroll::MasterData& m);
+// Computes and writes every row of the batch, whose first row has the number first_row.
+void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
+                     const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused);
 
 }  // namespace cli

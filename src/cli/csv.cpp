@@ -29,7 +29,8 @@ void RowBatch::add_field(const char* data, std::size_t size) {
     field_ends_.push_back(bytes_.size());
 }
 
-CsvReader::CsvReader(std::istream& in) : in_(in), parser_(new csv_parser), buffer_(1 << 16) {
+CsvReader::CsvReader(std::istream& in, const CsvDialect& dialect)
+    : in_(in), dialect_(dialect), parser_(new csv_parser), buffer_(1 << 16) {
     if (csv_init(parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) {
         delete parser_;
         throw Failure("out of memory");
@@ -62,6 +63,40 @@ void CsvReader::on_row(int, void* self) {
     ++r->rows_read_;
 }
 
+namespace {
+
+// The delimiter of a header line: the most frequent of , ; and tab outside quotes.
+char delimiter_of(std::string_view text) {
+    std::size_t comma = 0, semicolon = 0, tab = 0;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\n' || c == '\r') break;
+        comma += c == ',';
+        semicolon += c == ';';
+        tab += c == '\t';
+    }
+    if (semicolon > comma && semicolon >= tab) return ';';
+    if (tab > comma && tab > semicolon) return '\t';
+    return ',';
+}
+
+}  // namespace
+
+void CsvReader::start(std::string_view& data) {
+    at_start_ = false;
+    // A byte order mark, as some spreadsheets write, is no part of the first name, and says
+    // the text is UTF-8.
+    if (data.substr(0, 3) == "\xEF\xBB\xBF") {
+        data.remove_prefix(3);
+        dialect_.encoding = Encoding::utf8;
+    }
+    if (dialect_.detect_delimiter) dialect_.delimiter = delimiter_of(data);
+    csv_set_delim(parser_, static_cast<unsigned char>(dialect_.delimiter));
+    if (dialect_.encoding != Encoding::utf8) recoder_ = std::make_unique<Recoder>(dialect_.encoding, Recoder::to_utf8);
+}
+
 void CsvReader::feed(const char* data, std::size_t size) {
     if (csv_parse(parser_, data, size, on_field, on_row, this) != size)
         throw Failure("the input is not valid CSV after row " + std::to_string(rows_read_) + ": " +
@@ -75,13 +110,14 @@ bool CsvReader::read(RowBatch& batch, std::size_t rows, std::size_t bytes) {
         in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         std::size_t n = static_cast<std::size_t>(in_.gcount());
         if (in_.bad()) throw Failure("the input cannot be read after row " + std::to_string(rows_read_));
-        const char* data = buffer_.data();
-        if (at_start_ && n > 0) {
-            at_start_ = false;
-            // A byte order mark, as some spreadsheets write, is no part of the first name.
-            if (n >= 3 && std::string_view(data, 3) == "\xEF\xBB\xBF") data += 3, n -= 3;
+        std::string_view data(buffer_.data(), n);
+        if (at_start_ && n > 0) start(data);
+        if (recoder_ && !data.empty()) {
+            decoded_.clear();
+            recoder_->append(decoded_, data, "the input");
+            data = decoded_;
         }
-        if (n > 0) feed(data, n);
+        if (!data.empty()) feed(data.data(), data.size());
         if (n == 0 || in_.eof()) {
             finished_ = true;
             if (csv_fini(parser_, on_field, on_row, this) != 0)
@@ -92,10 +128,10 @@ bool CsvReader::read(RowBatch& batch, std::size_t rows, std::size_t bytes) {
     return batch.rows() > before;
 }
 
-void append_csv_field(std::string& out, std::string_view field) {
+void append_csv_field(std::string& out, std::string_view field, char delimiter) {
     bool quote = !field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' ||
                                     field.back() == '\t');
-    for (char c : field) quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
+    for (char c : field) quote = quote || c == delimiter || c == '"' || c == '\r' || c == '\n';
     if (!quote) {
         out += field;
         return;

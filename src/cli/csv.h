@@ -8,9 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
+#include "cli/text_encoding.h"
+
 struct csv_parser;
 
 namespace cli {
+
+// How a CSV file is written: its field delimiter and character set.
+struct CsvDialect {
+    char delimiter = ',';
+    bool detect_delimiter = false;  // the most frequent of , ; and tab in the header line
+    Encoding encoding = Encoding::utf8;  // a UTF-8 byte order mark overrides it
+};
 
 // Rows of fields, stored end to end so a batch of thousands of rows costs few allocations.
 class RowBatch {
@@ -33,7 +44,7 @@ private:
 
 class CsvReader {
 public:
-    explicit CsvReader(std::istream& in);
+    explicit CsvReader(std::istream& in, const CsvDialect& dialect = {});
     ~CsvReader();
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
@@ -46,11 +57,18 @@ public:
 
     // Rows read so far, for messages.
     std::uint64_t rows_read() const { return rows_read_; }
+    // The dialect found at the start of the input (after the first read).
+    const CsvDialect& dialect() const { return dialect_; }
 
 private:
     void feed(const char* data, std::size_t size);
 
+    void start(std::string_view& data);
+
     std::istream& in_;
+    CsvDialect dialect_;
+    std::unique_ptr<Recoder> recoder_;
+    std::string decoded_;
     csv_parser* parser_;
     std::vector<char> buffer_;
     RowBatch* batch_ = nullptr;
@@ -64,8 +82,8 @@ private:
     static void on_row(int, void* self);
 };
 
-// Appends a field, quoted (quotes doubled) when it holds a comma, a quote, a line break or
-// blanks at either end.
-void append_csv_field(std::string& out, std::string_view field);
+// Appends a field, quoted (quotes doubled) when it holds the delimiter, a quote, a line
+// break or blanks at either end.
+void append_csv_field(std::string& out, std::string_view field, char delimiter = ',');
 
 }  // namespace cli

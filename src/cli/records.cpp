@@ -36,9 +36,15 @@ void append_json_string(std::string& out, std::string_view s) {
     out += '"';
 }
 
+void comma_for_point(std::string& out, std::size_t from) {
+    const std::size_t point = out.find('.', from);
+    if (point != std::string::npos) out[point] = ',';
+}
+
 }  // namespace
 
-RecordWriter::RecordWriter(std::vector<std::string> names, Format format) : format_(format) {
+RecordWriter::RecordWriter(std::vector<std::string> names, Format format, CsvStyle style)
+    : format_(format), style_(style) {
     auto n = std::make_shared<Names>();
     n->names = std::move(names);
     if (format_ == Format::jsonl) {
@@ -58,32 +64,43 @@ void RecordWriter::header(std::string& out) const {
     if (format_ != Format::csv) return;
     const std::vector<std::string>& names = names_->names;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        if (k > 0) out += ',';
-        append_csv_field(out, names[k]);
+        if (k > 0) out += style_.delimiter;
+        append_csv_field(out, names[k], style_.delimiter);
     }
-    out += '\n';
+    out += style_.crlf ? "\r\n" : "\n";
 }
 
 void RecordWriter::begin(std::string&) { column_ = 0; }
 
 void RecordWriter::lead(std::string& out) {
     if (format_ == Format::jsonl) out += names_->keys[column_];
-    else if (column_ > 0) out += ',';
+    else if (column_ > 0) out += style_.delimiter;
     ++column_;
 }
 
 void RecordWriter::text(std::string& out, std::string_view value) {
     lead(out);
-    if (format_ == Format::csv) append_csv_field(out, value);
+    if (format_ == Format::csv) append_csv_field(out, value, style_.delimiter);
     else append_json_string(out, value);
 }
 
 void RecordWriter::amount(std::string& out, double value, int decimals) {
     lead(out);
     // Digits, a point and a minus sign: never quoted in CSV, never escaped in JSON.
+    const std::size_t at = out.size();
     if (format_ == Format::jsonl) out += '"';
     format::append_mask_digits(out, value, decimals);
     if (format_ == Format::jsonl) out += '"';
+    else if (style_.decimal_comma) comma_for_point(out, at);
+}
+
+void RecordWriter::amount_text(std::string& out, std::string_view digits) {
+    lead(out);
+    const std::size_t at = out.size();
+    if (format_ == Format::jsonl) out += '"';
+    out += digits;
+    if (format_ == Format::jsonl) out += '"';
+    else if (style_.decimal_comma) comma_for_point(out, at);
 }
 
 void RecordWriter::count(std::string& out, std::int64_t value) {
@@ -98,7 +115,7 @@ void RecordWriter::none(std::string& out) {
 
 void RecordWriter::end(std::string& out) {
     if (format_ == Format::jsonl) out += column_ == 0 ? "{}" : "}";
-    out += '\n';
+    out += format_ == Format::csv && style_.crlf ? "\r\n" : "\n";
 }
 
 void RecordWriter::record(std::string& out, const std::vector<std::optional<std::string>>& values) {

@@ -13,14 +13,21 @@
 
 namespace cli {
 
-enum class Format { csv, jsonl };
+enum class Format { csv, jsonl, xlsx };
+
+// How CSV records are written; JSON Lines are always UTF-8 with points and LF.
+struct CsvStyle {
+    char delimiter = ',';
+    bool decimal_comma = false;  // amounts as 2364,63
+    bool crlf = false;
+};
 
 // The --format option's values.
 Format format_named(const std::string& name);
 
 class RecordWriter {
 public:
-    RecordWriter(std::vector<std::string> names, Format format);
+    RecordWriter(std::vector<std::string> names, Format format, CsvStyle style = {});
 
     // The CSV header row; nothing for JSON Lines.
     void header(std::string& out) const;
@@ -28,6 +35,7 @@ public:
     void begin(std::string& out);
     void text(std::string& out, std::string_view value);
     void amount(std::string& out, double value, int decimals = 2);  // as printed
+    void amount_text(std::string& out, std::string_view digits);    // "1209.02" as an amount
     void count(std::string& out, std::int64_t value);
     void none(std::string& out);
     void end(std::string& out);
@@ -45,6 +53,7 @@ private:
     // Shared by the copies that write rows side by side.
     std::shared_ptr<const Names> names_;
     Format format_;
+    CsvStyle style_;
     std::size_t column_ = 0;
 };
 

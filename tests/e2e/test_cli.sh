@@ -8,6 +8,8 @@ prog=$E2E_PROGRAM
 
 # Runs the program; its exit status in $status, standard output in out, standard error in err.
 run() { "$prog" "$@" >out 2>err; status=$?; }
+# Standard error without the line naming the inputs that had no column.
+errors() { grep -v "^brixo95: inputs without a column take" err; }
 expect_status() { [ "$status" = "$1" ] || e2e_fail "exit status $status, not $1, for: $2 ($(cat err))"; }
 
 run --version
@@ -27,7 +29,10 @@ run calc cases.csv
 expect_status 0 "calc cases.csv"
 grep -q '^1,4000,720.50,54.03,64.84,268.00,372.00,130.00,20.00,6.00,2364.63,2364.63,$' out ||
     e2e_fail "the 4000 DM case: $(cat out)"
-[ ! -s err ] || e2e_fail "standard error of a good run: $(cat err)"
+# A good run says only which inputs had no column.
+grep -q "^brixo95: inputs without a column take the form's start values: direction 0, pay_period_table 1," err ||
+    e2e_fail "the defaulted inputs: $(cat err)"
+[ "$(wc -l <err)" = 1 ] || e2e_fail "standard error of a good run: $(cat err)"
 printf 'tax_class,gross_wage\n1,4000\n8,4000\n' | "$prog" calc - >out 2>err
 status=$?
 expect_status 1 "calc with a refused row"
@@ -45,14 +50,14 @@ for args in "calc cases.csv" "table 9 0 5616" "income-tax 50000" "--version"; do
     "$prog" $args >/dev/full 2>err
     status=$?
     expect_status 2 "$args >/dev/full"
-    [ "$(wc -l <err)" = 1 ] && grep -q 'written' err || e2e_fail "$args >/dev/full said: $(cat err)"
+    [ "$(errors | wc -l)" = 1 ] && grep -q 'written' err || e2e_fail "$args >/dev/full said: $(cat err)"
 done
 
 # A long run shows its progress on a terminal, and only there.
 { echo tax_class,gross_wage; yes 1,4000 | head -n 140000; } >big.csv
 run calc big.csv
 expect_status 0 "long calc"
-[ ! -s err ] || e2e_fail "progress without a terminal: $(cat err)"
+[ -z "$(errors)" ] || e2e_fail "progress without a terminal: $(cat err)"
 [ "$(wc -l <out)" = 140001 ] || e2e_fail "rows of the long run: $(wc -l <out)"
 printf 'set -g status off\n' >"$E2E_DIR/tmux.conf"
 e2e_tmux new-session -d -x 80 -y 25 -s main \

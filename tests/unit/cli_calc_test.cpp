@@ -20,7 +20,12 @@ const char* const k4000[] = {"720.50", "54.03", "64.84", "268.00", "372.00", "13
 TEST_F(Calc, The4000CaseAndNetToGross2000InCsv) {
     const CliRun r = calc("tax_class,gross_wage,deduction_or_addition,direction\n1,4000,-200,0\n1,2000,,1\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // The inputs left out are named once, with what they take.
+    EXPECT_EQ(r.err,
+              "brixo95: inputs without a column take the form's start values: pay_period_table 1, period_count 0, "
+              "table_kind 1, fund_choice 1, pension_insured 1, unemployment_insured 1, care_insured 1, church_taxable 1, "
+              "age_relief 0, child_allowances 0, tax_free_allowance 0, pension_payments 0, taxable_wage = gross_wage, "
+              "insurable_wage = taxable_wage\n");
     const std::vector<Record> rows = csv_records(r.out);
     ASSERT_EQ(rows.size(), 2u);
     for (std::size_t k = 0; k < std::size(kAmounts); ++k) EXPECT_EQ(rows[0].at(kAmounts[k]), k4000[k]) << kAmounts[k];
@@ -237,11 +242,11 @@ TEST_F(Calc, CommandsThatCannotRunSayWhyWithStatus2) {
         {{"calc", "--stamm", stamm}, "gross_wage,gross_wage\n1,2\n", "names the column \"gross_wage\" twice"},
         {{"calc", "--stamm", stamm}, "gross_wage,net_wage\n1,2\n", "\"net_wage\", which is a result column"},
         // Bytes that are not UTF-8 all become U+FFFD in JSON: two such names would be one key.
-        {{"calc", "--stamm", stamm, "--format", "jsonl"}, "\xFF,\xFE,gross_wage\n1,2,3\n", "twice"},
+        {{"calc", "--stamm", stamm, "--format", "jsonl"}, "\xFF,\xFE,tax_class,gross_wage\n1,2,1,3\n", "twice"},
         {{"calc", "--stamm", stamm, "--euro"}, "gross_wage,net_wage_eur\n1,2\n", "\"net_wage_eur\", which is a result column"},
         {{"calc", "--stamm", stamm, "--euro"}, "direction,gross_wage,found_gross_eur\n1,2,3\n", "\"found_gross_eur\", which is a result column"},
-        {{"calc", "--stamm", stamm}, "gross_wage\n\"4000\n", "not valid CSV after row 1"},
-        {{"calc", "--stamm", stamm}, "gross_wage\n40\"00\n", "not valid CSV after row 1"},
+        {{"calc", "--stamm", stamm}, "tax_class,gross_wage\n1,\"4000\n", "not valid CSV after row 1"},
+        {{"calc", "--stamm", stamm}, "tax_class,gross_wage\n1,40\"00\n", "not valid CSV after row 1"},
         {{"calc", "--stamm", stamm, "--format", "xml"}, "", "--format"},
         {{"calc", "--bogus"}, "", "--bogus"},
     };

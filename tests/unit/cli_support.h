@@ -31,9 +31,9 @@ inline CliRun run_cli(const std::vector<std::string>& args, const std::string& i
 using Record = std::map<std::string, std::string>;
 
 // CSV output with its header row as records.
-inline std::vector<Record> csv_records(const std::string& csv) {
+inline std::vector<Record> csv_records(const std::string& csv, const cli::CsvDialect& dialect = {}) {
     std::istringstream in(csv);
-    cli::CsvReader reader(in);
+    cli::CsvReader reader(in, dialect);
     cli::RowBatch batch;
     reader.read(batch, 1u << 30);
     std::vector<std::string_view> header, fields;

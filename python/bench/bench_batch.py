@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Cases per second of brixo95.calculate_batch on one core.
 
-    PYTHONPATH=build/python python3 python/bench_batch.py data/Stamm.dat [cases]
+    PYTHONPATH=build/python python3 python/bench/bench_batch.py data/Stamm.dat [cases]
 
 Gross-to-net monthly cases with varied wages and tax classes, given as columns of
 array('d') and as columns of lists; the best of five runs each.
@@ -25,7 +25,7 @@ def best_rate(call, count, runs=5):
 def main():
     settings = brixo95.read_settings(sys.argv[1])
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
-    wages = [500 + (i * 37.17) % 9500 for i in range(count)]
+    wages = [round(500 + (i * 37.17) % 9500, 2) for i in range(count)]
     classes = [1 + i % 6 for i in range(count)]
     children = [(i % 5) / 2 for i in range(count)]
     lists = {"gross_wage": wages, "tax_class": classes, "child_allowances": children}

@@ -1,0 +1,122 @@
+#include "cli/calc_header.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+
+#include "cli/commands.h"
+#include "cli/entry.h"
+#include "payroll/case_inputs.h"
+#include "payroll/number_text.h"
+#include "payroll/schema.h"
+
+namespace cli {
+
+namespace {
+
+// The labels of the net pay form's fields, without their dots, for the inputs they enter.
+struct Label {
+    const char* label;
+    const char* input;
+};
+constexpr Label kFormLabels[] = {
+    {"Steuertabelle", "pay_period_table"},  {"Tage", "period_count"},
+    {"Wochen", "period_count"},             {"Tabellenart", "table_kind"},
+    {"Krankenkasse", "fund_choice"},        {"Rentenversich.pfl", "pension_insured"},
+    {"Arb.l.versich.pfl", "unemployment_insured"}, {"Pflegeversich.pfl", "care_insured"},
+    {"Kirchensteuerpfl", "church_taxable"}, {"Altersentl.betrag", "age_relief"},
+    {"Steuerklasse", "tax_class"},          {"Kinderfreibeträge", "child_allowances"},
+    {"Freibetrag", "tax_free_allowance"},   {"Versorgungsbezüge", "pension_payments"},
+    {"BRUTTOLOHN", "gross_wage"},           {"NETTOLOHN", "gross_wage"},
+    {"Steuerpflichtig", "taxable_wage"},    {"Sozialvers.pfl", "insurable_wage"},
+    {"Abzug/Zuzahlung", "deduction_or_addition"},
+};
+
+constexpr const char* kDirection = brixo95::kDirectionName;
+
+// A name as it is compared: lower case, without - _ . / and blanks.
+std::string folded(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '-' || c == '_' || c == '.' || c == '/' || c == ' ' || c == '\t') continue;
+        out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return out;
+}
+
+std::size_t edits(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+std::vector<std::string> input_names() {
+    std::vector<std::string> names{kDirection};
+    for (const payroll::CaseInput& in : payroll::case_inputs()) names.emplace_back(in.name);
+    return names;
+}
+
+// The input a column that is none looks like; empty when it looks like none.
+std::string resembled(const std::string& column, const std::vector<std::string>& inputs) {
+    const std::string f = folded(column);
+    if (f.empty()) return {};
+    for (const Label& l : kFormLabels)
+        if (f == folded(l.label)) return l.input;
+    for (const std::string& in : inputs)
+        if (edits(f, folded(in)) <= 2) return in;
+    return {};
+}
+
+}  // namespace
+
+void refuse_look_alikes(const std::vector<std::string>& header, const std::vector<std::string>& passed) {
+    const std::vector<std::string> inputs = input_names();
+    const std::set<std::string> given(header.begin(), header.end());
+    for (const std::string& p : passed)
+        if (!given.count(p)) throw Failure("--pass " + in_quotes(p) + ": the header has no such column");
+    const std::set<std::string> pass(passed.begin(), passed.end());
+    std::string refused;
+    for (const std::string& column : header) {
+        if (pass.count(column) || std::find(inputs.begin(), inputs.end(), column) != inputs.end()) continue;
+        const std::string like = resembled(column, inputs);
+        if (like.empty()) continue;
+        if (!refused.empty()) refused += "; ";
+        refused += "the column " + in_quotes(column) + " is no input but looks like " + like + ": did you mean " +
+                   like + "? (--pass " + column + " passes it through as it is)";
+    }
+    if (!refused.empty()) throw Failure(refused);
+}
+
+std::vector<std::string> defaulted_inputs(const std::vector<std::string>& input_columns) {
+    const std::set<std::string> given(input_columns.begin(), input_columns.end());
+    std::vector<std::string> missing;
+    for (const char* required : brixo95::kRequiredInputs)
+        if (!given.count(required)) missing.emplace_back(required);
+    if (!missing.empty()) {
+        const bool both = missing.size() > 1;
+        throw Failure("the input has no " + missing.front() + (both ? " and no " + missing.back() : "") +
+                      " column: every case needs " + (both ? "both" : "one"));
+    }
+    std::vector<std::string> out;
+    if (!given.count(kDirection)) out.push_back(std::string(kDirection) + " 0");
+    const payroll::PayrollCase start;
+    const char* above = nullptr;  // a wage not given takes over the one above it
+    for (const payroll::CaseInput& in : payroll::case_inputs()) {
+        const bool wage = in.member == &payroll::PayrollCase::taxable_wage || in.member == &payroll::PayrollCase::insurable_wage;
+        if (!given.count(in.name))
+            out.push_back(std::string(in.name) + (wage ? std::string(" = ") + above : " " + payroll::general_text(start.*in.member, 10)));
+        if (in.member == &payroll::PayrollCase::gross_wage || wage) above = in.name;
+    }
+    return out;
+}
+
+}  // namespace cli
