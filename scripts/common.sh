@@ -6,6 +6,9 @@ BRIXO_BUILD_PACKAGES=(cmake make g++ libncurses-dev libgtest-dev libbenchmark-de
     libcli11-dev nlohmann-json3-dev libcsv-dev libcairo2-dev fonts-dejavu-core
     pybind11-dev python3-dev python3-pytest scdoc dpkg-dev
     python3-pybind11 python3-setuptools python3-wheel python3-venv python3-pip python3-pandas)
+# What the tests need beyond the build: the packages' checks, the shell completion, and
+# the sources of the German locale that tests run under.
+BRIXO_TEST_PACKAGES=(tmux poppler-utils man-db lintian bash-completion pkg-config file locales)
 
 install_missing_packages() {
     local missing=() package
@@ -21,9 +24,19 @@ install_missing_packages() {
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 }
 
-# Configures and builds a build folder (RelWithDebInfo unless CMAKE_BUILD_TYPE is given).
+# Configures and builds a build folder (RelWithDebInfo unless CMAKE_BUILD_TYPE is given):
+# build_into DIR [CMAKE OPTION...] [--target TARGET...]; without --target, everything.
 build_into() {
-    local dir=$1
+    local dir=$1 configure=() targets=()
     shift
-    cmake -S "$BRIXO_ROOT" -B "$dir" "$@" && cmake --build "$dir" -j"$(nproc)"
+    while [ $# -gt 0 ]; do
+        if [ "$1" = --target ]; then
+            targets+=(--target "$2")
+            shift 2
+        else
+            configure+=("$1")
+            shift
+        fi
+    done
+    cmake -S "$BRIXO_ROOT" -B "$dir" "${configure[@]}" && cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
 }

@@ -4,8 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-# locales: the sources of the German locale that tests run under.
-install_missing_packages "${BRIXO_BUILD_PACKAGES[@]}" tmux poppler-utils man-db locales
+install_missing_packages "${BRIXO_BUILD_PACKAGES[@]}" "${BRIXO_TEST_PACKAGES[@]}"
 
 build_into "$BRIXO_ROOT/build"
 ctest --test-dir "$BRIXO_ROOT/build" --output-on-failure -j"$(nproc)"

@@ -289,10 +289,12 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
 }
 
 void run_calc(Io& io, const CalcOptions& o) {
-    const payroll::MasterData m = load_settings(o.stamm);
+    // The input claims standard input first, so that --stamm - is refused before a byte is read.
+    std::istream* in = o.input == "-" ? &take_standard_input(io, "the CSV input") : nullptr;
+    const payroll::MasterData m = load_settings(o.stamm, io);
     bool refused;
-    if (o.input == "-") {
-        refused = calculate(io.in, io, o, m);
+    if (in) {
+        refused = calculate(*in, io, o, m);
     } else {
         std::error_code ec;
         if (fs::is_directory(o.input, ec)) throw Failure("the input " + o.input + " is a folder");
@@ -309,7 +311,8 @@ void run_calc(Io& io, const CalcOptions& o) {
 void add_calc_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<CalcOptions>();
     CLI::App* calc = app.add_subcommand("calc", "Compute one payroll case per CSV row, exactly as the net pay form does");
-    calc->add_option("input", o->input, "CSV file with a header row, or - for standard input (the default)");
+    calc->add_option("input", o->input, "CSV file with a header row, or - for standard input (the default)")
+        ->type_name("FILE");
     add_stamm_option(*calc, o->stamm);
     add_format_option(*calc, o->format);
     calc->add_flag("--euro", o->euro, "Follow each amount column by its euro value (..._eur)");

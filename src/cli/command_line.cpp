@@ -15,6 +15,61 @@ namespace cli {
 namespace {
 
 constexpr const char* kProgramTitle = "BRIXO 95 / V. 3.6";
+// The program asks for an 80-column terminal; its help fits one.
+constexpr std::size_t kHelpWidth = 80;
+
+std::size_t columns(std::string_view text) {
+    // UTF-8: every byte but a continuation byte starts a character.
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Where a long line goes on after a break: under its description when it is an option
+// or command line ("  --name TYPE   description"), else under its own first character.
+std::size_t hanging_indent(std::string_view line) {
+    const std::size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string_view::npos) return 0;
+    const std::size_t gap = line.find("  ", indent);
+    if (indent > 0 && gap != std::string_view::npos) {
+        const std::size_t text = line.find_first_not_of(' ', gap);
+        if (text != std::string_view::npos && columns(line.substr(0, text)) <= kHelpWidth / 2) return text;
+    }
+    return indent;
+}
+
+// Breaks the lines of a help text longer than the terminal at blanks. CLI11 writes each
+// description on one line, whatever its length.
+std::string fit_to_width(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string line(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::size_t hang = hanging_indent(line);
+        while (columns(line) > kHelpWidth) {
+            std::size_t cut = std::string::npos;
+            for (std::size_t i = line.find(' ', hang); i != std::string::npos && columns(std::string_view(line).substr(0, i)) <= kHelpWidth;
+                 i = line.find(' ', i + 1))
+                cut = i;
+            if (cut == std::string::npos) break;  // one word longer than the line
+            const std::size_t rest = line.find_first_not_of(' ', cut);
+            out.append(line, 0, line.find_last_not_of(' ', cut) + 1).push_back('\n');
+            if (rest == std::string::npos) {
+                line.clear();
+                break;
+            }
+            line = std::string(hang, ' ') + line.substr(rest);
+        }
+        out += line;
+        if (end != std::string_view::npos) out.push_back('\n');
+    }
+    return out;
+}
+
+// The parser's own messages, prefixed as every message of the program is.
+std::string failure_message(const CLI::App*, const CLI::Error& e) {
+    return std::string("brixo95: ") + e.what() + "\nbrixo95: brixo95 --help shows the commands and options\n";
+}
 
 std::string version_line() {
     return std::string("brixo95 ") + project_version + " (" + kProgramTitle + ")";
@@ -22,17 +77,26 @@ std::string version_line() {
 
 void describe(CLI::App& app) {
     app.description(
-        "BRIXO 95: the German payroll calculation of 1995 (wage tax, solidarity surcharge,\n"
-        "church tax, social insurance, net wage), exact to the pfennig.\n"
+        "BRIXO 95: the German payroll calculation of 1995 (wage tax, solidarity\n"
+        "surcharge, church tax, social insurance, net wage), exact to the pfennig.\n"
         "Without arguments brixo95 starts its screens in the current folder.");
     app.footer(
         "Exit status: 0 success, 1 some input refused, 2 the command could not run.\n"
         "Example: brixo95 calc staff.csv > results.csv");
     app.set_version_flag("--version", version_line(), "Print the version and exit");
     app.require_subcommand(0, 1);
+    app.failure_message(failure_message);
 }
 
 }  // namespace
+
+std::istream& take_standard_input(Io& io, const std::string& what) {
+    if (!io.stdin_taken_by.empty() && io.stdin_taken_by != what)
+        throw Failure("standard input can be read only once: " + io.stdin_taken_by + " and " + what +
+                      " both name it (-); give a file for one of them");
+    io.stdin_taken_by = what;
+    return io.in;
+}
 
 void write_output(std::ostream& out, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -40,7 +104,8 @@ void write_output(std::ostream& out, std::string_view bytes) {
 }
 
 void add_stamm_option(CLI::App& command, std::optional<std::filesystem::path>& stamm) {
-    command.add_option("--stamm", stamm, "Settings file (default: Stamm.dat in the current folder)");
+    command.add_option("--stamm", stamm, "Settings file, - for standard input (default: Stamm.dat in the current folder)")
+        ->type_name("FILE");
 }
 
 void add_format_option(CLI::App& command, std::string& format) {
@@ -62,10 +127,12 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e, io.out, io.err);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e, io.out, io.err);
+    } catch (const CLI::CallForHelp&) {
+        io.out << fit_to_width(app.help());
+        return status_ok;
+    } catch (const CLI::CallForAllHelp&) {
+        io.out << fit_to_width(app.help("", CLI::AppFormatMode::All));
+        return status_ok;
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, io.out, io.err);
     } catch (const CLI::ParseError& e) {

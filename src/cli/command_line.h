@@ -26,6 +26,7 @@ struct Io {
     bool pdf_printouts = false;                 // --pdf: the screens put each printout in a PDF too
     int status = status_ok;            // set by the command that ran
     bool ran = false;                  // a command ran; options alone start the screens
+    std::string stdin_taken_by;        // what reads standard input ("-"), if anything does
 };
 
 // Parses args (without the program name) and runs the command they name; returns the

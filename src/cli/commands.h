@@ -21,6 +21,10 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Standard input for `what` (an option or argument given as "-"). Only one of them can
+// read it: throws Failure when another already does.
+std::istream& take_standard_input(Io& io, const std::string& what);
+
 // Writes bytes to a command's output; throws Failure when they cannot be written.
 void write_output(std::ostream& out, std::string_view bytes);
 

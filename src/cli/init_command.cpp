@@ -23,6 +23,27 @@ namespace {
 
 constexpr const char* kShippedFiles[] = {"Stamm.dat", "BEDIENUNG.DOC"};
 
+// Written beside the program by its build; holds the source tree's path.
+constexpr const char* kBuildTreeMarker = "brixo95-build-tree";
+
+// What a taken name is when the program could not read it as its file; null when it is
+// free, a regular file or a link (to a file, or to nothing: the user's to mend).
+const char* unusable_kind(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status own = fs::symlink_status(file, ec);
+    if (ec || own.type() == fs::file_type::not_found) return nullptr;
+    switch (fs::status(file, ec).type()) {
+        case fs::file_type::regular: return nullptr;
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::block:
+        case fs::file_type::character: return "a device";
+        case fs::file_type::not_found: return nullptr;
+        default: return "not a regular file";
+    }
+}
+
 bool has_shipped_files(const fs::path& dir) {
     std::error_code ec;
     for (const char* name : kShippedFiles)
@@ -81,6 +102,10 @@ bool create_new_file(const fs::path& to, const std::string& bytes) {
 }  // namespace
 
 fs::path installed_data_folder(const fs::path& executable) {
+    // A program in its build tree has the marker beside it, naming the source tree.
+    std::ifstream marker(executable.parent_path() / kBuildTreeMarker);
+    std::string source;
+    if (marker && std::getline(marker, source) && !source.empty()) return fs::path(source) / "data";
     const fs::path beside = executable.parent_path().parent_path() / "share" / "brixo95";
     if (has_shipped_files(beside)) return beside;
     return installed_data_dir;
@@ -95,10 +120,16 @@ fs::path running_executable() {
 void init_working_folder(const fs::path& from, const fs::path& to, std::ostream& out) {
     if (!has_shipped_files(from))
         throw Failure("no installed Stamm.dat and BEDIENUNG.DOC in " + from.string());
+    // A name taken by anything the program cannot read as a file (a folder, a FIFO) is
+    // the user's too, but it makes the folder useless for work.
+    for (const char* name : kShippedFiles)
+        if (const char* kind = unusable_kind(to / name))
+            throw Failure(name + std::string(" in ") + to.string() + " is " + kind +
+                          ", not a file: this folder cannot be used as a working folder");
     for (const char* name : kShippedFiles) {
         std::error_code ec;
         const fs::path target = to / name;
-        // A name already taken (even by a dangling link) is the user's.
+        // A name already taken is the user's.
         if (fs::symlink_status(target, ec).type() != fs::file_type::not_found && !ec) {
             out << name << ": already in " << to.string() << ", left as it is\n";
             continue;

@@ -104,8 +104,9 @@ void archive_printouts(PrinterPort& port, vprinter::PrintoutArchive& archive) {
 void add_pdf_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<PdfOptions>();
     CLI::App* pdf = app.add_subcommand("pdf", "Render a print file (what the screens printed to LPT1.PRN) to an A4 PDF");
-    pdf->add_option("input", o->input, "Print file (default: LPT1.PRN in the current folder)");
-    pdf->add_option("-o,--output", o->output, "PDF file (default: the print file's name with .pdf)");
+    pdf->add_option("input", o->input, "Print file (default: LPT1.PRN in the current folder)")->type_name("FILE");
+    pdf->add_option("-o,--output", o->output, "PDF file (default: the print file's name with .pdf)")
+        ->type_name("FILE");
     pdf->add_option("--form-lines", o->form_lines, "Lines per page of endless paper (printer types 1 and 2)")
         ->check(CLI::Range(1, vprinter::kMaxFormLines))
         ->capture_default_str();

@@ -1,6 +1,7 @@
 #include "cli/settings.h"
 
 #include <cstring>
+#include <istream>
 
 #include "cli/commands.h"
 #include "payroll/settings_file.h"
@@ -8,6 +9,10 @@
 namespace fs = std::filesystem;
 
 namespace cli {
+
+namespace {
+constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+}
 
 payroll::MasterData load_settings(const std::optional<fs::path>& file) {
     const fs::path path = file.value_or("Stamm.dat");
@@ -22,6 +27,21 @@ payroll::MasterData load_settings(const std::optional<fs::path>& file) {
         throw Failure("no settings: " + path.string() +
                       " is damaged (not the two lines of 11 and 7 values the program reads, or not a regular file)");
     return *read.record;
+}
+
+payroll::MasterData load_settings(const std::optional<fs::path>& file, Io& io) {
+    if (!file || *file != "-") return load_settings(file);
+    std::istream& in = take_standard_input(io, "--stamm");
+    // As much as the file reader takes from a file.
+    std::string bytes(kMaxSettingsBytes, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) throw Failure("no settings: standard input cannot be read");
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const std::optional<brixo95::Settings> record = brixo95::parse_settings(bytes);
+    if (!record)
+        throw Failure("no settings: the settings on standard input are damaged (not the two lines of 11 and 7 "
+                      "values the program reads)");
+    return *record;
 }
 
 }  // namespace cli

@@ -161,7 +161,7 @@ private:
 };
 
 void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
-    load_settings(o.stamm);  // read as the screens read it, though no wage tax needs it
+    load_settings(o.stamm, io);  // read as the screens read it, though no wage tax needs it
     payroll::PayrollCase c;
     tables::set_table_inputs(c, t, from);
     const std::vector<std::string> names = wage_columns();

@@ -12,15 +12,28 @@ trap 'rm -rf "$prefix" "$work"; e2e_cleanup' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || e2e_fail "cmake --install failed"
 for file in bin/brixo95 share/brixo95/Stamm.dat share/brixo95/BEDIENUNG.DOC \
-        share/man/man1/brixo95.1 include/brixo95/payroll/payroll.h \
-        include/brixo95/payroll/payroll_case.h include/brixo95/payroll/master_data.h; do
+        share/man/man1/brixo95.1.gz share/bash-completion/completions/brixo95 \
+        share/doc/brixo95/copyright share/doc/brixo95/changelog.gz \
+        include/brixo95/payroll.h include/brixo95/payroll_case.h include/brixo95/master_data.h \
+        include/brixo95/version.h etc/brixo95/Stamm.dat lib/systemd/system/brixo95.service; do
     [ -f "$prefix/$file" ] || e2e_fail "not installed: $file"
 done
+# The old include path is gone: every header sits flat in include/brixo95/.
+[ ! -e "$prefix/include/brixo95/payroll" ] || e2e_fail "include/brixo95/payroll/ is still installed"
 cmp -s "$prefix/share/brixo95/Stamm.dat" "$source_dir/data/Stamm.dat" || e2e_fail "Stamm.dat differs"
 cmp -s "$prefix/share/brixo95/BEDIENUNG.DOC" "$source_dir/data/BEDIENUNG.DOC" || e2e_fail "BEDIENUNG.DOC differs"
-for file in libbrixo95-payroll.a Brixo95Config.cmake Brixo95ConfigVersion.cmake Brixo95Targets.cmake; do
+for file in libbrixo95.a libbrixo95.so libbrixo95.so.1 brixo95.pc Brixo95Config.cmake \
+        Brixo95ConfigVersion.cmake Brixo95Targets.cmake; do
     [ -n "$(find "$prefix/lib" -name "$file")" ] || e2e_fail "not installed: $file"
 done
+# The unit runs the program and the settings of this prefix.
+grep -qx "ExecStart=$prefix/bin/brixo95 serve --stamm $prefix/etc/brixo95/Stamm.dat" \
+    "$prefix/lib/systemd/system/brixo95.service" || e2e_fail "the unit's ExecStart"
+# An administrator's settings survive a second install.
+echo mine >"$prefix/etc/brixo95/Stamm.dat"
+cmake --install "$build" --prefix "$prefix" >/dev/null || e2e_fail "the second cmake --install failed"
+[ "$(cat "$prefix/etc/brixo95/Stamm.dat")" = mine ] || e2e_fail "cmake --install replaced etc/brixo95/Stamm.dat"
+[ ! -e "$prefix/bin/brixo95-build-tree" ] || e2e_fail "the build tree's marker was installed"
 
 version=$("$prefix/bin/brixo95" --version) || e2e_fail "the installed brixo95 --version failed"
 [[ $version =~ ^brixo95\ [0-9]+\.[0-9]+\.[0-9]+\ .*BRIXO\ 95\ /\ V\.\ 3\.6 ]] ||
@@ -33,9 +46,24 @@ cmp -s "$work/BEDIENUNG.DOC" "$source_dir/data/BEDIENUNG.DOC" || e2e_fail "--ini
 echo mine >"$work/Stamm.dat"
 (cd "$work" && "$prefix/bin/brixo95" --init >/dev/null)
 [ "$(cat "$work/Stamm.dat")" = mine ] || e2e_fail "--init overwrote a Stamm.dat"
+# A FIFO in Stamm.dat's place: the folder cannot be used, status 2, nothing copied.
+fifo_work=$work/fifo
+mkdir "$fifo_work" && mkfifo "$fifo_work/Stamm.dat"
+status=0
+message=$(cd "$fifo_work" && "$prefix/bin/brixo95" --init 2>&1) || status=$?
+[ "$status" = 2 ] || e2e_fail "--init beside a FIFO gave status $status: $message"
+[[ $message == "brixo95: Stamm.dat in $fifo_work is a FIFO, not a file: this folder cannot be used"* ]] ||
+    e2e_fail "--init beside a FIFO said: $message"
+[ ! -e "$fifo_work/BEDIENUNG.DOC" ] || e2e_fail "--init beside a FIFO copied BEDIENUNG.DOC"
+# The program in its build tree takes the source tree's data/.
+build_work=$work/from_build
+mkdir "$build_work"
+(cd "$build_work" && "$build/brixo95" --init >/dev/null) || e2e_fail "--init from the build tree failed"
+cmp -s "$build_work/Stamm.dat" "$source_dir/data/Stamm.dat" || e2e_fail "--init from the build tree: Stamm.dat"
 
-page=$(MANWIDTH=80 man -P cat -l "$prefix/share/man/man1/brixo95.1" 2>&1) || e2e_fail "man -l failed: $page"
-for text in NAME SYNOPSIS "EXIT STATUS" EXAMPLE --init --version --pdf "brixo95 calc" \
+page=$(MANWIDTH=80 man -P cat -l "$prefix/share/man/man1/brixo95.1.gz" 2>&1) || e2e_fail "man -l failed: $page"
+for text in NAME SYNOPSIS "EXIT STATUS" EXAMPLES "OUTPUT COLUMNS" found_gross trials error \
+        libbrixo95.so.1 "pkg-config --cflags --libs brixo95" "Python module" --init --version --pdf "brixo95 calc" \
         "brixo95 table" "brixo95 income-tax" "brixo95 pdf" Stamm.dat Direkt.dat LPT1.PRN BEDIENUNG.DOC; do
     grep -qF -- "$text" <<<"$page" || e2e_fail "the man page lacks: $text"
 done
