@@ -17,15 +17,6 @@ namespace payroll::law {
 
 // ---- Compile-time derivation --------------------------------------------------------
 
-// A whole-pfennig amount of DM (the law's amounts have no fractions of a pfennig).
-constexpr long long pfennigs(double dm) { return static_cast<long long>(dm * 100 + 0.5); }
-
-// The part of a yearly amount falling on `days` of the 360-day year, cut down to the
-// pfennig (fractions of a pfennig are dropped).
-constexpr double share_of_days(double yearly, long long days) {
-    return static_cast<double>(pfennigs(yearly) * days / 360) / 100;
-}
-
 // ---- The calendar of the wage tax and the insurances --------------------------------
 
 // § 39b Abs. 2 EStG, § 223 Abs. 2 SGB V: a month's wage counts 12 times, a day's 360
@@ -33,8 +24,21 @@ constexpr double share_of_days(double yearly, long long days) {
 inline constexpr double kMonthsPerYear = 12;
 inline constexpr double kDaysPerYear = 360;
 inline constexpr double kDaysPerWeek = 7;
-inline constexpr long long kDaysPerMonth = 30;  // 360 / 12
+inline constexpr double kDaysPerMonth = 30;
 static_assert(kDaysPerYear / kMonthsPerYear == kDaysPerMonth);
+
+// A whole-pfennig amount of DM (the law's amounts have no fractions of a pfennig).
+constexpr long long pfennigs(double dm) { return static_cast<long long>(dm * 100 + 0.5); }
+
+// The whole pfennigs of a yearly amount falling on `days` of the 360-day year (fractions
+// of a pfennig are dropped).
+constexpr long long share_pfennigs(double yearly, double days) {
+    return pfennigs(yearly) * static_cast<long long>(days) / static_cast<long long>(kDaysPerYear);
+}
+// The same in DM.
+constexpr double share_of_days(double yearly, double days) {
+    return static_cast<double>(share_pfennigs(yearly, days)) / 100;
+}
 
 // The share of one day in a year when the yearly tax goes back to a day or a week: the
 // program's own decimal, not exactly 1/360.
@@ -178,10 +182,10 @@ inline constexpr double kSurchargeLimitYearClassIII = 2664;
 static_assert(kSurchargeLimitYearClassIII == 2 * kSurchargeLimitYear);
 // § 3 Abs. 4: the Freigrenze of a month, a week and a day.
 inline constexpr double kSurchargeLimitMonth = share_of_days(kSurchargeLimitYear, kDaysPerMonth);
-inline constexpr double kSurchargeLimitWeek = share_of_days(kSurchargeLimitYear, 7);
+inline constexpr double kSurchargeLimitWeek = share_of_days(kSurchargeLimitYear, kDaysPerWeek);
 inline constexpr double kSurchargeLimitDay = share_of_days(kSurchargeLimitYear, 1);
 inline constexpr double kSurchargeLimitMonthClassIII = share_of_days(kSurchargeLimitYearClassIII, kDaysPerMonth);
-inline constexpr double kSurchargeLimitWeekClassIII = share_of_days(kSurchargeLimitYearClassIII, 7);
+inline constexpr double kSurchargeLimitWeekClassIII = share_of_days(kSurchargeLimitYearClassIII, kDaysPerWeek);
 inline constexpr double kSurchargeLimitDayClassIII = share_of_days(kSurchargeLimitYearClassIII, 1);
 static_assert(kSurchargeLimitMonth == 111 && kSurchargeLimitMonthClassIII == 222);
 static_assert(kSurchargeLimitWeek == 25.90 && kSurchargeLimitWeekClassIII == 51.80);
@@ -193,7 +197,7 @@ static_assert(kSurchargeLimitDay == 3.70 && kSurchargeLimitDayClassIII == 7.40);
 // half of it); the Länder's Kirchensteuer laws (not checked). Of a month, a week, a day:
 inline constexpr double kChurchChildReductionYear = 300;
 inline constexpr double kChurchChildReductionMonth = share_of_days(kChurchChildReductionYear, kDaysPerMonth);
-inline constexpr double kChurchChildReductionWeek = share_of_days(kChurchChildReductionYear, 7);
+inline constexpr double kChurchChildReductionWeek = share_of_days(kChurchChildReductionYear, kDaysPerWeek);
 inline constexpr double kChurchChildReductionDay = share_of_days(kChurchChildReductionYear, 1);
 static_assert(kChurchChildReductionMonth == 25);
 static_assert(kChurchChildReductionWeek == 5.83);
@@ -214,10 +218,10 @@ inline constexpr double kHealthCeilingYear = 70200;
 static_assert(kHealthCeilingYear == kPensionCeilingYear * 3 / 4);
 // The ceilings of a month, a week and a day.
 inline constexpr double kPensionCeilingMonth = share_of_days(kPensionCeilingYear, kDaysPerMonth);
-inline constexpr double kPensionCeilingWeek = share_of_days(kPensionCeilingYear, 7);
+inline constexpr double kPensionCeilingWeek = share_of_days(kPensionCeilingYear, kDaysPerWeek);
 inline constexpr double kPensionCeilingDay = share_of_days(kPensionCeilingYear, 1);
 inline constexpr double kHealthCeilingMonth = share_of_days(kHealthCeilingYear, kDaysPerMonth);
-inline constexpr double kHealthCeilingWeek = share_of_days(kHealthCeilingYear, 7);
+inline constexpr double kHealthCeilingWeek = share_of_days(kHealthCeilingYear, kDaysPerWeek);
 inline constexpr double kHealthCeilingDay = share_of_days(kHealthCeilingYear, 1);
 static_assert(kPensionCeilingMonth == 7800 && kHealthCeilingMonth == 5850);
 static_assert(kPensionCeilingWeek == 1820 && kHealthCeilingWeek == 1365);
@@ -265,17 +269,17 @@ inline constexpr double kSearchMatchDecimals = 1000;
 
 // A wage tax table's rows end at the highest period wage of each yearly step: the upper
 // bound of the step (55.99 + 54 k) over the days of the period, less the lift.
-constexpr double table_offset(long long days) {
-    return static_cast<double>(pfennigs(kWageStepTop) * days / 360 - pfennigs(kPeriodWageLift)) / 100;
+constexpr double table_offset(double days) {
+    return static_cast<double>(share_pfennigs(kWageStepTop, days) - pfennigs(kPeriodWageLift)) / 100;
 }
-constexpr double table_step(long long days) { return static_cast<double>(pfennigs(kWageStep) * days / 360) / 100; }
+constexpr double table_step(double days) { return share_of_days(kWageStep, days); }
 
 inline constexpr double kMonthTableOffset = table_offset(kDaysPerMonth);
 inline constexpr double kMonthTableStep = table_step(kDaysPerMonth);
 inline constexpr double kDayTableOffset = table_offset(1);
 inline constexpr double kDayTableStep = table_step(1);
-inline constexpr double kWeekTableOffset = table_offset(7);
-inline constexpr double kWeekTableStep = table_step(7);
+inline constexpr double kWeekTableOffset = table_offset(kDaysPerWeek);
+inline constexpr double kWeekTableStep = table_step(kDaysPerWeek);
 // The yearly table steps the wage itself, without the lift.
 inline constexpr double kYearTableOffset = kWageStepTop;
 inline constexpr double kYearTableStep = kWageStep;
