@@ -206,6 +206,31 @@ void BM_TableTaxesAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_TableTaxesAlone)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// In one run, on 1 and on 2 workers: the rows with their page layout against the 28 wage
+// taxes alone, what the row text and the feed cost on top. Medians over the iterations;
+// the iteration time is the rows'.
+void BM_RowsAgainstTaxes(benchmark::State& state) {
+    const std::vector<std::string> heading(4, std::string(130, '-'));
+    const auto workers = static_cast<unsigned>(state.range(0));
+    std::vector<double> rows, taxes;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(compute_rows(heading, workers));
+        rows.push_back(seconds_since(t));
+        state.SetIterationTime(rows.back());
+        t = std::chrono::steady_clock::now();
+        compute_taxes(workers);
+        taxes.push_back(seconds_since(t));
+    }
+    const double rows_ms = 1000 * median(rows), taxes_ms = 1000 * median(taxes);
+    state.counters["rows_ms"] = rows_ms;
+    state.counters["taxes_ms"] = taxes_ms;
+    state.counters["rows/taxes"] = rows_ms / taxes_ms;
+    std::printf("table 0-1,000,000 on %u workers: rows with their pages %.1f ms, the taxes alone %.1f ms; rows/taxes %.2f\n",
+                workers, rows_ms, taxes_ms, rows_ms / taxes_ms);
+}
+BENCHMARK(BM_RowsAgainstTaxes)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
 // In one run: the print of the 0 - 1,000,000 table to a file (as the user starts it), one
 // plain write of the same bytes to a new file, and the compute of its rows alone with a
 // worker on every usable core; the print against the larger of the two is what counts.
@@ -259,10 +284,12 @@ void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
     state.counters["taxes_ms"] = taxes_ms;
     state.counters["print/write"] = print_ms / write_ms;
     state.counters["print/compute"] = print_ms / compute_ms;
+    state.counters["rows/taxes"] = compute_ms / taxes_ms;
     std::printf("table 0-1,000,000 on %u cores (print: %u workers and the writer): print %.1f ms, raw write %.1f ms, "
-                "compute %.1f ms (taxes alone %.1f ms); print/write %.2f, print/compute %.2f, print/max %.2f\n",
+                "compute %.1f ms (taxes alone %.1f ms); print/write %.2f, print/compute %.2f, print/max %.2f, "
+                "rows/taxes %.2f\n",
                 workers, tables::default_workers(), print_ms, write_ms, compute_ms, taxes_ms, print_ms / write_ms,
-                print_ms / compute_ms, print_ms / floor_ms);
+                print_ms / compute_ms, print_ms / floor_ms, compute_ms / taxes_ms);
 }
 BENCHMARK(BM_PrintAgainstWriteAndCompute)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
