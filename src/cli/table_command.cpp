@@ -11,6 +11,7 @@
 #include "cli/entry.h"
 #include "cli/records.h"
 #include "cli/settings.h"
+#include "tables/table_records.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"
 
@@ -26,52 +27,10 @@ struct TableOptions {
     std::string format = "csv";
 };
 
-// The fields of the table dialogue.
-constexpr payroll::EntryLimits kNumberField{2, 2};
-constexpr payroll::EntryLimits kAmountField{11, 7};
-
-// The 28 wage taxes of a row in the order the rows compute them.
-std::vector<std::string> wage_columns() {
-    std::vector<std::string> names{"from", "to"};
-    for (const char* c : {"1", "3", "5", "6"}) names.push_back(std::string("class") + c + "_0");
-    for (const char* c : {"1", "2", "3", "4"})
-        for (const char* k : {"0.5", "1", "1.5", "2", "2.5", "3"}) names.push_back(std::string("class") + c + "_" + k);
-    return names;
-}
-
-double read_argument(const std::string& name, const std::string& text, const payroll::EntryLimits& limits) {
-    const Entry e = read_entry(text, limits);
-    if (!e.error.empty()) throw Failure(name + ": " + e.error);
-    if (!e.given) throw Failure(name + ": no value");
-    return e.value;
-}
-
-double read_amount(const std::string& name, const std::string& text) {
-    const double v = read_argument(name, text, kAmountField);
-    if (v > tables::table_max_amount) throw Failure(name + ": " + in_quotes(text) + " is above 9000000");
-    return v;
-}
-
 void flush_if_full(std::ostream& out, std::string& text) {
     if (text.size() < (1 << 20)) return;
     write_output(out, text);
     text.clear();
-}
-
-// A printed row's four lines: the bound in columns 1 to 10, on each line the tax without
-// children in 17 to 26 and six children's amounts from column 33, eleven columns apart.
-// Returns the bound and the 28 taxes in the order of wage_columns().
-void printed_values(const std::array<std::string_view, 4>& lines, std::array<std::string_view, 29>& values) {
-    auto cell = [](std::string_view line, std::size_t column) {
-        std::string_view v = line.substr(std::min(line.size(), column - 1), 10);
-        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-        return v;
-    };
-    values[0] = cell(lines[0], 1);
-    for (std::size_t l = 0; l < 4; ++l) {
-        values[1 + l] = cell(lines[l], 17);
-        for (std::size_t k = 0; k < 6; ++k) values[5 + 6 * l + k] = cell(lines[l], 33 + 11 * k);
-    }
 }
 
 // A row as the command writes it, its values as the printout has them. Each of the
@@ -130,20 +89,14 @@ private:
         return true;
     }
 
-    // The bracket runs from a pfennig above the bound before (from 0 for the first).
-    std::string bracket_low() const {
-        const std::int64_t bound_pf = pfennig_of(values_[0]);
-        std::int64_t low = bound_pf - step_pf_ + 1;
-        if (low < 0 && bound_pf >= 0) low = 0;
-        return amount_of_pfennig(low);
-    }
+    std::string bracket_low() const { return tables::bracket_from(values_[0], step_pf_); }
 
     // Any row: the values read off its printed lines, written field by field.
     void append_from_printout(std::string& out, double bound, const tables::WageTaxes& taxes) {
         printed_.clear();
         printed_ends_.clear();
         tables::append_printed_row(printed_, printed_ends_, bound, taxes);
-        printed_values(tables::row_lines({&printed_, printed_ends_, 0, false}, 0), values_);
+        tables::printed_row_values(tables::row_lines({&printed_, printed_ends_, 0, false}, 0), values_);
         writer_.begin(out);
         writer_.text(out, bracket_low());
         for (std::string_view v : values_) writer_.text(out, v);
@@ -155,7 +108,7 @@ private:
     std::int64_t step_pf_;
     std::vector<std::string> keys_;
     std::array<char, 29 * kWidth> cells_{};
-    std::array<std::string_view, 29> values_;
+    tables::PrintedRowValues values_;
     std::string printed_;
     std::vector<std::uint32_t> printed_ends_;
 };
@@ -164,10 +117,10 @@ void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, dou
     load_settings(o.stamm, io);  // read as the screens read it, though no wage tax needs it
     payroll::PayrollCase c;
     tables::set_table_inputs(c, t, from);
-    const std::vector<std::string> names = wage_columns();
+    const std::vector<std::string> names = tables::wage_row_names();
     const Format format = format_named(o.format);
     const RecordWriter writer(names, format);
-    const std::int64_t step_pf = std::llround(t.step * 100);
+    const std::int64_t step_pf = tables::step_pfennigs(t);
     std::string text;
     writer.header(text);
     write_output(io.out, text);
@@ -182,7 +135,8 @@ void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, dou
 
 void income_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
     tables::IncomeTaxRowFeed rows(t, from, to);
-    RecordWriter writer({"from", "to", "tax"}, format_named(o.format));
+    RecordWriter writer({std::begin(tables::kIncomeRowNames), std::end(tables::kIncomeRowNames)},
+                        format_named(o.format));
     std::string text;
     writer.header(text);
     for (;;) {
@@ -198,11 +152,16 @@ void income_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, d
 
 void run_table(Io& io, const TableOptions& o) {
     // Read as the table dialogue reads its three fields.
-    const double n = std::floor(read_argument("N", o.number, kNumberField));
-    if (n < 1 || n > tables::table_count) throw Failure("N: " + in_quotes(o.number) + " is no table (1 to 10)");
-    const double from = read_amount("FROM", o.from);
-    const double to = read_amount("TO", o.to);
-    const tables::TaxTable& t = tables::tax_table(static_cast<int>(n));
+    const tables::TaxTable* table = nullptr;
+    double from = 0, to = 0;
+    try {
+        table = &tables::read_table_number("N", o.number);
+        from = tables::read_table_amount("FROM", o.from);
+        to = tables::read_table_amount("TO", o.to);
+    } catch (const brixo95::InputError& e) {
+        throw Failure(e.what());
+    }
+    const tables::TaxTable& t = *table;
     if (t.income_tax) income_tax_rows(io, o, t, from, to);
     else wage_tax_rows(io, o, t, from, to);
     if (!io.out.flush()) throw Failure("the output cannot be written");
