@@ -690,7 +690,7 @@ py::list table_rows_of(py::handle settings, py::handle number, py::handle low, p
     const tables::TaxTable* table = nullptr;
     double from = 0, to = 0;
     try {
-        table = &tables::read_table_number("table", input_text(number, "table").text);
+        table = &tables::tax_table(tables::read_table_number("table", input_text(number, "table").text));
         from = tables::read_table_amount("low", input_text(low, "low").text);
         to = tables::read_table_amount("high", input_text(high, "high").text);
     } catch (const brixo95::InputError& e) {

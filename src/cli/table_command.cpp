@@ -11,6 +11,7 @@
 #include "cli/entry.h"
 #include "cli/records.h"
 #include "cli/settings.h"
+#include "cli/table_output.h"
 #include "tables/table_records.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"
@@ -113,30 +114,27 @@ private:
     std::vector<std::uint32_t> printed_ends_;
 };
 
-void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
-    load_settings(o.stamm, io);  // read as the screens read it, though no wage tax needs it
+void wage_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, Format format) {
     payroll::PayrollCase c;
     tables::set_table_inputs(c, t, from);
     const std::vector<std::string> names = tables::wage_row_names();
-    const Format format = format_named(o.format);
     const RecordWriter writer(names, format);
     const std::int64_t step_pf = tables::step_pfennigs(t);
     std::string text;
     writer.header(text);
-    write_output(io.out, text);
+    write_output(out, text);
     tables::WageRowFeed rows(c, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound,
                              {}, 0, [&] { return std::make_unique<RecordRow>(writer, format, names, step_pf); });
     for (;;) {
         const tables::WageBlock b = rows.next();
-        write_output(io.out, b.bytes());
+        write_output(out, b.bytes());
         if (b.last) break;
     }
 }
 
-void income_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
+void income_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, Format format) {
     tables::IncomeTaxRowFeed rows(t, from, to);
-    RecordWriter writer({std::begin(tables::kIncomeRowNames), std::end(tables::kIncomeRowNames)},
-                        format_named(o.format));
+    RecordWriter writer({std::begin(tables::kIncomeRowNames), std::end(tables::kIncomeRowNames)}, format);
     std::string text;
     writer.header(text);
     for (;;) {
@@ -144,32 +142,57 @@ void income_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, d
         writer.begin(text);
         for (double v : {r.lower, r.upper, r.tax}) writer.amount(text, v, 0);
         writer.end(text);
-        flush_if_full(io.out, text);
+        flush_if_full(out, text);
         if (r.last) break;
     }
-    write_output(io.out, text);
+    write_output(out, text);
 }
 
 void run_table(Io& io, const TableOptions& o) {
-    // Read as the table dialogue reads its three fields.
-    const tables::TaxTable* table = nullptr;
-    double from = 0, to = 0;
+    TableArguments a;
     try {
-        table = &tables::read_table_number("N", o.number);
-        from = tables::read_table_amount("FROM", o.from);
-        to = tables::read_table_amount("TO", o.to);
-    } catch (const brixo95::InputError& e) {
+        a = read_table_arguments(o.number, o.from, o.to);
+    } catch (const TableArgumentError& e) {
         throw Failure(e.what());
     }
-    const tables::TaxTable& t = *table;
-    if (t.income_tax) income_tax_rows(io, o, t, from, to);
-    else wage_tax_rows(io, o, t, from, to);
+    // Read as the screens read it, though no wage tax needs it.
+    if (!a.table->income_tax) load_settings(o.stamm, io);
+    write_table(io.out, a, format_named(o.format));
     if (!io.out.flush()) throw Failure("the output cannot be written");
     io.status = status_ok;
     io.ran = true;
 }
 
 }  // namespace
+
+TableArguments read_table_arguments(const std::string& number, const std::string& from, const std::string& to) {
+    TableArguments a;
+    TableArgument reading = TableArgument::number;
+    try {
+        a.number = tables::read_table_number("N", number);
+        reading = TableArgument::from;
+        a.from = tables::read_table_amount("FROM", from);
+        reading = TableArgument::to;
+        a.to = tables::read_table_amount("TO", to);
+    } catch (const brixo95::InputError& e) {
+        throw TableArgumentError(reading, e.what());
+    }
+    a.table = &tables::tax_table(a.number);
+    return a;
+}
+
+std::uint64_t table_row_count(const TableArguments& a) {
+    const tables::TaxTable& t = *a.table;
+    // Both kinds end with the first row at or above `to`, and never past the last bound.
+    const double first = t.income_tax ? a.from : tables::first_bracket(a.from, t.offset, t.step);
+    const double last = std::min(std::max(a.to, first), tables::table_last_bound + t.step);
+    return static_cast<std::uint64_t>(std::ceil((last - first) / t.step)) + 1;
+}
+
+void write_table(std::ostream& out, const TableArguments& a, Format format) {
+    if (a.table->income_tax) income_tax_rows(out, *a.table, a.from, a.to, format);
+    else wage_tax_rows(out, *a.table, a.from, a.to, format);
+}
 
 void add_table_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<TableOptions>();

@@ -26,10 +26,10 @@ std::int64_t pfennigs_of(std::string_view amount) {
 
 }  // namespace
 
-const TaxTable& read_table_number(const std::string& name, std::string_view text) {
+int read_table_number(const std::string& name, std::string_view text) {
     const double n = std::floor(read_field(name, text, kTableNumberField));
     if (n < 1 || n > table_count) throw brixo95::InputError(name, brixo95::in_quotes(text) + " is no table (1 to 10)");
-    return tax_table(static_cast<int>(n));
+    return static_cast<int>(n);
 }
 
 double read_table_amount(const std::string& name, std::string_view text) {

@@ -19,7 +19,7 @@ inline constexpr payroll::EntryLimits kTableAmountField{11, 7};
 
 // The fields as the dialogue reads them; a value it refuses throws brixo95::InputError
 // naming the field by `name`.
-const TaxTable& read_table_number(const std::string& name, std::string_view text);
+int read_table_number(const std::string& name, std::string_view text);  // 1 to 10
 double read_table_amount(const std::string& name, std::string_view text);
 
 // A wage tax table's columns: from, to (the bracket; to is the printed bound), then the 28
