@@ -136,7 +136,7 @@ int run_pdf_conversion(const PdfOptions& o, std::ostream& out, std::ostream& err
         end_progress();
         const vprinter::Skipped& s = r.skipped;
         if (s.total() > 0)
-            err << "brixo95 pdf: skipped " << s.sequences << " unknown escape sequences, " << s.control_bytes
+            err << "brixo95: pdf: skipped " << s.sequences << " unknown escape sequences, " << s.control_bytes
                 << " stray control bytes, " << s.overflow << " characters past the right edge\n";
         const std::string pages = std::to_string(r.pages) + (r.pages == 1 ? " page" : " pages") + " A4";
         if (to_stdout)
@@ -146,14 +146,14 @@ int run_pdf_conversion(const PdfOptions& o, std::ostream& out, std::ostream& err
         return status_ok;
     } catch (const vprinter::ConversionError& e) {
         end_progress();
-        err << "brixo95 pdf: " << e.what() << '\n';
+        err << "brixo95: pdf: " << e.what() << '\n';
         using Kind = vprinter::ConversionError::Kind;
         // On standard output part of a PDF may have gone out already: that is a failure.
         if (e.kind == Kind::Interrupted) return to_stdout ? status_failed : 128 + g_stop;
         return e.kind == Kind::Empty ? status_refused : status_failed;
     } catch (const vprinter::PdfError& e) {
         end_progress();
-        err << "brixo95 pdf: " << e.what() << '\n';
+        err << "brixo95: pdf: " << e.what() << '\n';
         return status_failed;
     }
 }
