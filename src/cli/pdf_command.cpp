@@ -195,7 +195,7 @@ void add_pdf_command(CLI::App& app, Io& io) {
         "standard output unless -o names a file.\n"
         "Exit status: 0 written, 1 nothing in the file would have been printed, 2 could\n"
         "not run (or stopped while writing to standard output).\n"
-        "Examples:\n"
+        "Example:\n"
         "  brixo95 pdf LPT1.PRN -o Tabelle.pdf\n"
         "  brixo95 pdf - < LPT1.PRN > Tabelle.pdf");
     pdf->callback([&io, o] {
