@@ -392,7 +392,7 @@ def test_batch_takes_a_data_frame_and_any_mapping_of_columns(settings):
     # A missing cell of a frame is NaN, which is no number.
     frame.loc[3, "tax_class"] = float("nan")
     refused = brixo95.calculate_batch(settings, frame, errors="return")["error"]
-    assert refused[3] == 'tax_class: "nan" is not a number; tax_class: no value given (every case needs one)'
+    assert refused[3] == 'tax_class: "nan" is not a number'
     assert refused.count(None) == 49
 
 
