@@ -51,6 +51,9 @@ TEST(LawWageTax, TaxOfThePayPeriodByTheRules) {
         // R = 6000 - 0.16 W > 0; part 2 = 2610 exactly bites; V just above a multiple of 54:
         //   W 28513.99, V 4590.1399 -> 4590, Z 21815.99, T 3351
         {{2376.15, 1, 1, month, 1, 0, 0, 0, 0}, 3351, 279.25},
+        // part 2 = 2610 bites; V 0.40 below a multiple of 54:
+        //   W 28459.99, V 4589.5999 -> 4536, Z 21815.99, T 3351
+        {{2371.65, 1, 1, month, 1, 0, 0, 0, 0}, 3351, 279.25},
         // half of the rest capped at 1305; V just above a multiple of 54:
         //   W 34291.99, V 4428.2816 -> 4428, Z 27755.99, T 4780
         {{2857.65, 1, 1, month, 1, 0, 0, 0, 0}, 4780, 398.33},
@@ -69,6 +72,11 @@ TEST(LawWageTax, TaxOfThePayPeriodByTheRules) {
         // besondere Tabelle below its cap (kind 4: no low-tax relief): 2 x 9 % of W:
         //   W 9505.99, V 1711.0782 -> 1674, Z 5723.99, T 10
         {{792.15, 1, 4, month, 1, 0, 0, 0, 0}, 10, 0.83},
+        // besondere Tabelle with the low-tax relief: 2.5 x (1201 - 1135) = 165, 165 / 12:
+        //   W 15985.99, V 2000 -> 1998, Z 11879.99, T 1201
+        {{1332.15, 1, 2, month, 1, 0, 0, 0, 0}, 1201, 13.75},
+        // the same without the relief (kind 4): 1201 / 12 = 100.0833:
+        {{1332.15, 1, 4, month, 1, 0, 0, 0, 0}, 1201, 100.08},
         // class V: D beats the 19 % minimum M:
         //   W 48007.99, V 0 -> 0, Z 46007.99, T 14018, Z54 45954, D 14018, M 8731
         {{4000, 5, 1, month, 1, 0, 0, 0, 0}, 14018, 1168.16},
