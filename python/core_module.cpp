@@ -246,8 +246,10 @@ Settings read_settings_file(py::handle path) {
 // shortest decimal form that reads back to it; None is an empty cell.
 struct InputText {
     std::string text;
-    bool number = false;  // came as a number, not as a text
+    bool number = false;  // came as a finite number, not as a text
 };
+
+InputText float_text(double v) { return {brixo95::entry_text(v), std::isfinite(v)}; }
 
 InputText input_text(py::handle value, const std::string& field) {
     PyObject* o = value.ptr();
@@ -259,9 +261,10 @@ InputText input_text(py::handle value, const std::string& field) {
     }
     if (o == Py_None) return {};
     if (PyBool_Check(o)) refuse(field, "must be a number or its text, not " + text_of(value));
-    if (PyFloat_Check(o)) return {brixo95::entry_text(PyFloat_AS_DOUBLE(o)), true};
+    if (PyFloat_Check(o)) return float_text(PyFloat_AS_DOUBLE(o));
     if (PyLong_Check(o)) return {text_of(value), true};
-    if (PyObject_IsInstance(o, decimal_type().ptr()) == 1) return {text_of(value), true};
+    if (PyObject_IsInstance(o, decimal_type().ptr()) == 1)
+        return {text_of(value), value.attr("is_finite")().cast<bool>()};
     if (PyIndex_Check(o)) {
         const py::object whole = py::reinterpret_steal<py::object>(PyNumber_Index(o));
         if (!whole) throw py::error_already_set();
@@ -269,7 +272,7 @@ InputText input_text(py::handle value, const std::string& field) {
     }
     if (!PyBytes_Check(o) && PyNumber_Check(o)) {
         const double v = PyFloat_AsDouble(o);
-        if (!(v == -1.0 && PyErr_Occurred())) return {brixo95::entry_text(v), true};
+        if (!(v == -1.0 && PyErr_Occurred())) return float_text(v);
         PyErr_Clear();
     }
     refuse(field, "must be a number or its text");
@@ -446,7 +449,7 @@ private:
         std::vector<NamedInput> given;
         given.reserve(cols_.size());
         for (const Column& col : cols_) {
-            if (col.buffer) given.push_back({col.name, {brixo95::entry_text(col.doubles[i]), true}});
+            if (col.buffer) given.push_back({col.name, float_text(col.doubles[i])});
             else given.push_back({col.name, input_text(PyTuple_GET_ITEM(col.items.ptr(), static_cast<Py_ssize_t>(i)), col.name)});
         }
         return given;

@@ -1,10 +1,14 @@
 # The Python module against the published 1995 figures and the form's accepted values.
+import csv
+import io
 import os
 import pathlib
 import math
 import random
 import re
+import subprocess
 from array import array
+from collections.abc import Mapping
 from decimal import Decimal
 
 import pytest
@@ -349,3 +353,60 @@ def test_the_calls_have_python_signatures_and_a_version():
         assert all(p.annotation is not inspect.Parameter.empty for p in signature.parameters.values()), name
         assert call.__doc__ and name in brixo95.__all__
     assert "calculate(settings: 'SettingsLike', /, **inputs: 'Number')" in pydoc.render_doc(brixo95.calculate, renderer=pydoc.plaintext)
+
+
+def test_batch_keeps_refused_cases_with_errors_return(settings, calc):
+    cases = [dict(tax_class=1, gross_wage=4000), dict(tax_class=9, gross_wage=4000),
+             dict(tax_class=1, gross_wage="x"), dict(direction=1, tax_class=1, gross_wage=-100),
+             dict(direction=1, tax_class=3, gross_wage=2500)]
+    rows = calc([{name: str(value) for name, value in case.items()} for case in cases])
+    result = brixo95.calculate_batch(settings, cases, errors="return")
+    assert result["error"] == [row["error"] or None for row in rows]
+    for i, row in enumerate(rows):
+        for name in ("wage_tax", "net_wage", "payout", "found_gross"):
+            assert result[name][i] == (round(D(row[name]) * 100) if row[name] else 0), (i, name)
+    assert brixo95.calculate_batch_raw(settings, cases, errors="return")["error"] == result["error"]
+    with pytest.raises(ValueError, match="^case 1: tax_class"):
+        brixo95.calculate_batch(settings, cases)
+    with pytest.raises(ValueError, match="errors must be 'raise' or 'return'"):
+        brixo95.calculate_batch(settings, cases, errors="ignore")
+
+
+def test_batch_takes_a_data_frame_and_any_mapping_of_columns(settings):
+    pandas = pytest.importorskip("pandas")
+    cases = [dict(c, taxable_wage=c["gross_wage"], insurable_wage=c["gross_wage"]) for c in varied_cases(50)]
+    expected = brixo95.calculate_batch(settings, cases)
+    frame = pandas.DataFrame(cases)
+    assert brixo95.calculate_batch(settings, frame) == expected
+
+    class Columns(Mapping):
+        def __init__(self, columns):
+            self.columns = columns
+        def __getitem__(self, name):
+            return self.columns[name]
+        def __iter__(self):
+            return iter(self.columns)
+        def __len__(self):
+            return len(self.columns)
+    assert brixo95.calculate_batch(settings, Columns({name: list(frame[name]) for name in frame})) == expected
+    # A missing cell of a frame is NaN, which is no number.
+    frame.loc[3, "tax_class"] = float("nan")
+    refused = brixo95.calculate_batch(settings, frame, errors="return")["error"]
+    assert refused[3] == 'tax_class: "nan" is not a number'
+    assert refused.count(None) == 49
+
+
+@pytest.mark.parametrize("splitting", [False, True])
+def test_income_tax_details_as_the_command_line_gives_them(program, splitting):
+    incomes = ["0", "5616", "9990.50", "50000", "120042", "1e12", "-5"]
+    done = subprocess.run([program, "income-tax", *(["--splitting"] if splitting else []), *incomes],
+                          capture_output=True, text=True)
+    for income, row in zip(incomes, csv.DictReader(io.StringIO(done.stdout))):
+        if row["error"]:
+            with pytest.raises(ValueError) as refused:
+                brixo95.income_tax_details(income, splitting=splitting)
+            assert str(refused.value) == row["error"]
+            continue
+        details = brixo95.income_tax_details(income, splitting=splitting)
+        assert details == {name: D(row[name]) for name in ("tax", "solidarity_surcharge", "rate")}, income
+        assert brixo95.income_tax(float(income), splitting=splitting) == details["tax"]

@@ -1,6 +1,11 @@
 // brixo95 calc: one payroll case per CSV row, computed as the net pay form computes it.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +23,7 @@
 #include "cli/csv.h"
 #include "cli/records.h"
 #include "cli/settings.h"
+#include "cli/xlsx_writer.h"
 #include "tables/wage_rows.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +43,7 @@ struct CalcOptions {
     std::string input = "-";
     std::optional<fs::path> stamm;
     std::string format = "csv";
+    std::string output;  // -o: a file, - standard output; empty: standard output
     bool euro = false;
     std::vector<std::string> pass;
     std::string delimiter, output_delimiter;  // "," ";" "tab"; empty: detected, kept
@@ -218,6 +225,69 @@ private:
     std::uint64_t rows_written_ = 0, next_progress_ = kProgressEvery;
 };
 
+// A workbook made under a temporary name beside its file, renamed over it when whole; for
+// standard output in the temporary folder, copied out and removed.
+class WorkbookFile {
+public:
+    explicit WorkbookFile(const std::string& output) : to_stdout_(output == "-") {
+        const fs::path target = to_stdout_ ? fs::temp_directory_path() / "brixo95-calc" : fs::path(output);
+        target_ = target;
+        std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) throw Failure("the output " + output + " cannot be made: " + std::strerror(errno));
+        // As an ordinary new file would be.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        ::close(fd);
+        temporary_ = name;
+    }
+    ~WorkbookFile() {
+        if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    }
+    const std::string& path() const { return temporary_; }
+
+    void finish(Io& io) {
+        if (to_stdout_) {
+            std::ifstream in(temporary_, std::ios::binary);
+            io.out << in.rdbuf();
+            if (!io.out.flush()) throw Failure("the output cannot be written");
+            return;
+        }
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+            throw Failure("the output " + target_.string() + " cannot be written: " + std::strerror(errno));
+        temporary_.clear();
+    }
+
+private:
+    bool to_stdout_;
+    fs::path target_;
+    std::string temporary_;
+};
+
+void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, CalcRowWriter& writer,
+                    const payroll::MasterData& m, const std::string& output, Io& io, RefusedRows& refused) {
+    WorkbookFile file(output);
+    {
+        XlsxBook book(file.path(), writer.names());
+        std::vector<std::string_view> fields;
+        std::string unused;
+        std::uint64_t row = 2;  // the header is row 1
+        do {
+            for (std::size_t r = 0; r < batch.rows(); ++r, ++row) {
+                batch.fields(r, fields);
+                const CaseRow c = compute_row(plan, fields, m);
+                if (!c.error.empty()) refused.add(row, c.error);
+                writer.row(unused, fields, c);
+                book.row(writer.cells());
+            }
+            batch.clear();
+        } while (reader.read(batch, kRowsPerBatch, kBatchBytes / 2));
+        book.close();
+    }
+    file.finish(io);
+}
+
 char delimiter_named(const std::string& name) { return name == "tab" ? '\t' : name.empty() ? ',' : name[0]; }
 
 // Reads, computes and writes every row; returns whether any row was refused.
@@ -256,6 +326,8 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
     }
 
     CalcStyle style{format_named(o.format), o.euro, {}};
+    if (style.format == Format::xlsx && o.output.empty())
+        throw Failure("--format xlsx needs -o FILE.xlsx (or -o - for standard output)");
     const bool decimal_comma = o.decimal_comma || o.excel;
     style.csv.decimal_comma = decimal_comma;
     style.csv.crlf = o.excel;
@@ -266,11 +338,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
     // JSON Lines are UTF-8 whatever the input was.
     const Encoding output = style.format == Format::csv ? encoding_named(o.excel && o.encoding == "utf-8" ? "cp1252" : o.encoding)
                                                         : Encoding::utf8;
-    const CalcRowWriter writer(plan, style);
-    std::string text, encoded;
-    writer.header(text);
-    Recoder(output, Recoder::from_utf8).append(encoded, text, "the header");
-    write_output(io.out, encoded);
+    CalcRowWriter writer(plan, style);
 
     // The rows that came with the header start the first batch.
     RowBatch first;
@@ -279,13 +347,31 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
         for (std::string_view f : fields) first.add_field(f.data(), f.size());
         first.end_row();
     }
-    Pipeline pipeline(reader, io, plan, writer, m, output);
-    const RefusedRows& refused = pipeline.run(first);
-    if (!io.out.flush()) throw Failure("the output cannot be written");
+    RefusedRows refused;
+    if (style.format == Format::xlsx) {
+        write_workbook(reader, first, plan, writer, m, o.output, io, refused);
+    } else {
+        std::string text, encoded;
+        writer.header(text);
+        Recoder(output, Recoder::from_utf8).append(encoded, text, "the header");
+        write_output(io.out, encoded);
+        Pipeline pipeline(reader, io, plan, writer, m, output);
+        refused = pipeline.run(first);
+        if (!io.out.flush()) throw Failure("the output cannot be written");
+    }
     if (io.err_is_terminal && reader.rows_read() - 1 >= kProgressEvery)
         io.err << "\rbrixo95 calc: " << reader.rows_read() - 1 << " rows\n";
     if (refused.count > 0) io.err << "brixo95: " << refused.summary() << '\n';
     return refused.count > 0;
+}
+
+bool calculate_into(std::istream& in, Io& io, const CalcOptions& o, const payroll::MasterData& m) {
+    if (o.output.empty() || o.output == "-" || format_named(o.format) == Format::xlsx) return calculate(in, io, o, m);
+    std::ofstream file(o.output, std::ios::binary | std::ios::trunc);
+    if (!file) throw Failure("the output " + o.output + " cannot be made");
+    Io to_file(io.in, file, io.err);
+    to_file.err_is_terminal = io.err_is_terminal;
+    return calculate(in, to_file, o, m);
 }
 
 void run_calc(Io& io, const CalcOptions& o) {
@@ -294,13 +380,13 @@ void run_calc(Io& io, const CalcOptions& o) {
     const payroll::MasterData m = load_settings(o.stamm, io);
     bool refused;
     if (in) {
-        refused = calculate(*in, io, o, m);
+        refused = calculate_into(*in, io, o, m);
     } else {
         std::error_code ec;
         if (fs::is_directory(o.input, ec)) throw Failure("the input " + o.input + " is a folder");
         std::ifstream in(o.input, std::ios::binary);
         if (!in) throw Failure("the input " + o.input + " cannot be opened");
-        refused = calculate(in, io, o, m);
+        refused = calculate_into(in, io, o, m);
     }
     io.status = refused ? status_refused : status_ok;
     io.ran = true;
@@ -314,7 +400,9 @@ void add_calc_command(CLI::App& app, Io& io) {
     calc->add_option("input", o->input, "CSV file with a header row, or - for standard input (the default)")
         ->type_name("FILE");
     add_stamm_option(*calc, o->stamm);
-    add_format_option(*calc, o->format);
+    calc->add_option("--format", o->format, "Output format: csv (default), jsonl or xlsx (with -o FILE.xlsx)")
+        ->check(CLI::IsMember({"csv", "jsonl", "xlsx"}));
+    calc->add_option("-o,--output", o->output, "Write the output to this file (- for standard output, the default)");
     calc->add_flag("--euro", o->euro, "Follow each amount column by its euro value (..._eur)");
     calc->add_option("--pass", o->pass, "Pass this column through as it is, though its name looks like an input (repeatable)")
         ->take_last()

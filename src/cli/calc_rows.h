@@ -39,6 +39,10 @@ public:
     void header(std::string& out) const { records_.header(out); }
     void row(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& r);
 
+    // Xlsx: the columns, and the cells of the row just written.
+    const std::vector<std::string>& names() const { return records_.names(); }
+    const std::vector<Cell>& cells() const { return records_.cells(); }
+
     // About how many output bytes a row adds besides its input values, for budgets.
     std::size_t row_overhead() const { return overhead_; }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 #include <new>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/version.h"
@@ -37,31 +38,47 @@ std::size_t hanging_indent(std::string_view line) {
     return indent;
 }
 
-// Breaks the lines of a help text longer than the terminal at blanks. CLI11 writes each
-// description on one line, whatever its length.
+std::size_t indent_of(std::string_view line) {
+    const std::size_t indent = line.find_first_not_of(' ');
+    return indent == std::string_view::npos ? line.size() : indent;
+}
+
+// Breaks the lines of a help text longer than the terminal at blanks; CLI11 writes each
+// description on one line, whatever its length. What a break leaves over runs on into the
+// next line when that goes on the same paragraph (same indent, after no sentence's end).
 std::string fit_to_width(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
     std::string out;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string line(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        std::string line = lines[n];
         const std::size_t hang = hanging_indent(line);
-        while (columns(line) > kHelpWidth) {
+        bool ran_on = false;
+        while (!ran_on && columns(line) > kHelpWidth) {
             std::size_t cut = std::string::npos;
-            for (std::size_t i = line.find(' ', hang); i != std::string::npos && columns(std::string_view(line).substr(0, i)) <= kHelpWidth;
+            for (std::size_t i = line.find(' ', hang);
+                 i != std::string::npos && columns(std::string_view(line).substr(0, i)) <= kHelpWidth;
                  i = line.find(' ', i + 1))
                 cut = i;
-            if (cut == std::string::npos) break;  // one word longer than the line
+            if (cut == std::string::npos || cut <= indent_of(line)) break;  // one word longer than the line
             const std::size_t rest = line.find_first_not_of(' ', cut);
             out.append(line, 0, line.find_last_not_of(' ', cut) + 1).push_back('\n');
-            if (rest == std::string::npos) {
-                line.clear();
-                break;
+            line = rest == std::string::npos ? std::string() : std::string(hang, ' ') + line.substr(rest);
+            if (n + 1 < lines.size() && !line.empty() && columns(line) <= kHelpWidth) {
+                std::string& next = lines[n + 1];
+                ran_on = indent_of(next) == hang && indent_of(next) < next.size() && !line.ends_with('.') &&
+                         !line.ends_with(':');
+                if (ran_on) next = line + ' ' + next.substr(hang);
             }
-            line = std::string(hang, ' ') + line.substr(rest);
+            if (line.empty()) ran_on = true;  // nothing left over
         }
+        if (ran_on) continue;
         out += line;
-        if (end != std::string_view::npos) out.push_back('\n');
+        if (n + 1 < lines.size()) out.push_back('\n');
     }
     return out;
 }

@@ -78,19 +78,19 @@ int run_pdf_conversion(const PdfOptions& o, std::ostream& out, std::ostream& err
         end_progress();
         const vprinter::Skipped& s = r.skipped;
         if (s.total() > 0)
-            err << "brixo95 pdf: skipped " << s.sequences << " unknown escape sequences, " << s.control_bytes
+            err << "brixo95: pdf: skipped " << s.sequences << " unknown escape sequences, " << s.control_bytes
                 << " stray control bytes, " << s.overflow << " characters past the right edge\n";
         out << output.string() << ": " << r.pages << (r.pages == 1 ? " page" : " pages") << " A4\n";
         return status_ok;
     } catch (const vprinter::ConversionError& e) {
         end_progress();
-        err << "brixo95 pdf: " << e.what() << '\n';
+        err << "brixo95: pdf: " << e.what() << '\n';
         using Kind = vprinter::ConversionError::Kind;
         if (e.kind == Kind::Interrupted) return 128 + g_stop;
         return e.kind == Kind::Empty ? status_refused : status_failed;
     } catch (const vprinter::PdfError& e) {
         end_progress();
-        err << "brixo95 pdf: " << e.what() << '\n';
+        err << "brixo95: pdf: " << e.what() << '\n';
         return status_failed;
     }
 }

@@ -1,5 +1,6 @@
 #include "cli/records.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -10,7 +11,9 @@
 
 namespace cli {
 
-Format format_named(const std::string& name) { return name == "jsonl" ? Format::jsonl : Format::csv; }
+Format format_named(const std::string& name) {
+    return name == "jsonl" ? Format::jsonl : name == "xlsx" ? Format::xlsx : Format::csv;
+}
 
 namespace {
 
@@ -70,7 +73,10 @@ void RecordWriter::header(std::string& out) const {
     out += style_.crlf ? "\r\n" : "\n";
 }
 
-void RecordWriter::begin(std::string&) { column_ = 0; }
+void RecordWriter::begin(std::string&) {
+    column_ = 0;
+    cells_.clear();
+}
 
 void RecordWriter::lead(std::string& out) {
     if (format_ == Format::jsonl) out += names_->keys[column_];
@@ -78,13 +84,34 @@ void RecordWriter::lead(std::string& out) {
     ++column_;
 }
 
+namespace {
+
+// The number of an amount's digits, read the same under every locale.
+double number_of(std::string_view digits) {
+    double v = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    return v;
+}
+
+}  // namespace
+
 void RecordWriter::text(std::string& out, std::string_view value) {
+    if (format_ == Format::xlsx) {
+        cells_.push_back({Cell::text, value, 0});
+        return;
+    }
     lead(out);
     if (format_ == Format::csv) append_csv_field(out, value, style_.delimiter);
     else append_json_string(out, value);
 }
 
 void RecordWriter::amount(std::string& out, double value, int decimals) {
+    if (format_ == Format::xlsx) {
+        std::string digits;
+        format::append_mask_digits(digits, value, decimals);
+        cells_.push_back({Cell::figure, {}, number_of(digits)});
+        return;
+    }
     lead(out);
     // Digits, a point and a minus sign: never quoted in CSV, never escaped in JSON.
     const std::size_t at = out.size();
@@ -95,6 +122,10 @@ void RecordWriter::amount(std::string& out, double value, int decimals) {
 }
 
 void RecordWriter::amount_text(std::string& out, std::string_view digits) {
+    if (format_ == Format::xlsx) {
+        cells_.push_back({Cell::figure, {}, number_of(digits)});
+        return;
+    }
     lead(out);
     const std::size_t at = out.size();
     if (format_ == Format::jsonl) out += '"';
@@ -104,16 +135,25 @@ void RecordWriter::amount_text(std::string& out, std::string_view digits) {
 }
 
 void RecordWriter::count(std::string& out, std::int64_t value) {
+    if (format_ == Format::xlsx) {
+        cells_.push_back({Cell::whole, {}, static_cast<double>(value)});
+        return;
+    }
     lead(out);
     out += std::to_string(value);
 }
 
 void RecordWriter::none(std::string& out) {
+    if (format_ == Format::xlsx) {
+        cells_.push_back({});
+        return;
+    }
     lead(out);
     if (format_ == Format::jsonl) out += "null";
 }
 
 void RecordWriter::end(std::string& out) {
+    if (format_ == Format::xlsx) return;
     if (format_ == Format::jsonl) out += column_ == 0 ? "{}" : "}";
     out += format_ == Format::csv && style_.crlf ? "\r\n" : "\n";
 }

@@ -25,6 +25,13 @@ struct CsvStyle {
 // The --format option's values.
 Format format_named(const std::string& name);
 
+// A value of a record for a workbook: an amount or count as a number, the rest as text.
+struct Cell {
+    enum Kind { blank, text, figure, whole } kind = blank;  // figure: an amount, whole: a count
+    std::string_view text_value;  // valid until the next record
+    double number = 0;
+};
+
 class RecordWriter {
 public:
     RecordWriter(std::vector<std::string> names, Format format, CsvStyle style = {});
@@ -39,6 +46,10 @@ public:
     void count(std::string& out, std::int64_t value);
     void none(std::string& out);
     void end(std::string& out);
+
+    // Xlsx: the values of the record being written, in the order of the names.
+    const std::vector<Cell>& cells() const { return cells_; }
+    const std::vector<std::string>& names() const { return names_->names; }
 
     // A whole record of texts.
     void record(std::string& out, const std::vector<std::optional<std::string>>& values);
@@ -55,6 +66,7 @@ private:
     Format format_;
     CsvStyle style_;
     std::size_t column_ = 0;
+    std::vector<Cell> cells_;
 };
 
 }  // namespace cli

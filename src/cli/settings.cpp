@@ -11,10 +11,10 @@ namespace fs = std::filesystem;
 namespace cli {
 
 namespace {
-constexpr std::size_t kMaxSettingsBytes = 1 << 20;
-}
 
-payroll::MasterData load_settings(const std::optional<fs::path>& file) {
+constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+
+payroll::MasterData load_settings_file(const std::optional<fs::path>& file) {
     const fs::path path = file.value_or("Stamm.dat");
     const brixo95::SettingsFile read = brixo95::read_settings_file(path);
     if (read.read_error != 0)
@@ -29,8 +29,10 @@ payroll::MasterData load_settings(const std::optional<fs::path>& file) {
     return *read.record;
 }
 
+}  // namespace
+
 payroll::MasterData load_settings(const std::optional<fs::path>& file, Io& io) {
-    if (!file || *file != "-") return load_settings(file);
+    if (!file || *file != "-") return load_settings_file(file);
     std::istream& in = take_standard_input(io, "--stamm");
     // As much as the file reader takes from a file.
     std::string bytes(kMaxSettingsBytes, '\0');

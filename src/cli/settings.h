@@ -9,10 +9,9 @@ namespace cli {
 
 struct Io;
 
-// Reads the file with the program's own reader and damaged-file rule. Throws Failure when
-// it is missing, not a regular file, unreadable or damaged.
-payroll::MasterData load_settings(const std::optional<std::filesystem::path>& file);
-// The same, with "-" for the settings on standard input.
+// Reads the file with the program's own reader and damaged-file rule, "-" standard input
+// (which only one file of a command can be). Throws Failure when it is missing, not a
+// regular file, unreadable or damaged.
 payroll::MasterData load_settings(const std::optional<std::filesystem::path>& file, Io& io);
 
 }  // namespace cli

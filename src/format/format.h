@@ -13,6 +13,8 @@ using brixo95::mask;
 using brixo95::mask_digits;
 using brixo95::mask_from_digits;
 using brixo95::plain_number;
+using brixo95::put_amount;
+using brixo95::put_amounts;
 using brixo95::put_mask;
 using brixo95::quick_units;
 using brixo95::sheet_amount;

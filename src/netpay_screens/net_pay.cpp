@@ -27,7 +27,7 @@ enum Field {
 enum class Shown { Digit, Count, Tenths, Amount };  // "#", "##", "##.#", "#######.##"
 
 struct FormField {
-    int row, column, width, places;
+    int row, column;  // width and places are the input's (payroll/case_inputs.h)
     Shown shown;
     double payroll::PayrollCase::*value;
     const char* label;  // at column 3; the count's label depends on the table
@@ -40,39 +40,39 @@ const char* const kNoMatchMessage =
     " Kein Bruttolohn gefunden, der diesen Nettolohn ergibt - bitte Taste drücken";
 
 const FormField kFields[] = {
-    {4, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::pay_period_table, "Steuertabelle..... <  >",
+    {4, 23, Shown::Digit, &payroll::PayrollCase::pay_period_table, "Steuertabelle..... <  >",
      kPeriodHelp},
-    {4, 35, 3, 2, Shown::Count, &payroll::PayrollCase::period_count, nullptr, kPeriodHelp},
-    {5, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::table_kind, "Tabellenart....... <  >",
+    {4, 35, Shown::Count, &payroll::PayrollCase::period_count, nullptr, kPeriodHelp},
+    {5, 23, Shown::Digit, &payroll::PayrollCase::table_kind, "Tabellenart....... <  >",
      "1 allgemeine Steuertabelle (normal)  2 besondere Steuertabelle (z.B. Beamte)"},
-    {6, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::fund_choice, "Krankenkasse...... <  >", nullptr},
-    {7, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::pension_insured, "Rentenversich.pfl. <  >",
+    {6, 23, Shown::Digit, &payroll::PayrollCase::fund_choice, "Krankenkasse...... <  >", nullptr},
+    {7, 23, Shown::Digit, &payroll::PayrollCase::pension_insured, "Rentenversich.pfl. <  >",
      "0  rentenversicherungfrei (z.B. Beamte)      1 rentenversicherungspflichtig"},
-    {8, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::unemployment_insured, "Arb.l.versich.pfl. <  >",
+    {8, 23, Shown::Digit, &payroll::PayrollCase::unemployment_insured, "Arb.l.versich.pfl. <  >",
      "0  arbeitslosenversicherungsfrei      1  arbeitslosenversicherungspflichtig"},
-    {9, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::care_insured, "Pflegeversich.pfl. <  >",
+    {9, 23, Shown::Digit, &payroll::PayrollCase::care_insured, "Pflegeversich.pfl. <  >",
      "0  pflegeversicherungsfrei                  1  pflegeversicherungspflichtig"},
-    {10, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::church_taxable, "Kirchensteuerpfl.. <  >",
+    {10, 23, Shown::Digit, &payroll::PayrollCase::church_taxable, "Kirchensteuerpfl.. <  >",
      "0  keine Kirchensteuer                            1  kirchensteuerpflichtig"},
-    {11, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::age_relief, "Altersentl.betrag. <  >",
+    {11, 23, Shown::Digit, &payroll::PayrollCase::age_relief, "Altersentl.betrag. <  >",
      "0  kein Altersentlastungsbetrag  1  Altersentl.betrag wenn über 64 Jahre alt"},
-    {12, 23, 2, 1, Shown::Digit, &payroll::PayrollCase::tax_class, "Steuerklasse...... <  >",
+    {12, 23, Shown::Digit, &payroll::PayrollCase::tax_class, "Steuerklasse...... <  >",
      "Steuerklasse lt. Lohnsteuerkarte"},
-    {13, 23, 5, 2, Shown::Tenths, &payroll::PayrollCase::child_allowances, "Kinderfreibeträge. <     >",
+    {13, 23, Shown::Tenths, &payroll::PayrollCase::child_allowances, "Kinderfreibeträge. <     >",
      "Anzahl der Kinderfreibeträge lt. Lohnsteuerkarte"},
-    {14, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::tax_free_allowance,
+    {14, 23, Shown::Amount, &payroll::PayrollCase::tax_free_allowance,
      "Freibetrag........ <           >",
      "je nach Tabelle Monats/Tages/Wochen/Jahresfreibetrag lt. Lohnsteuerkarte"},
-    {15, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::pension_payments,
+    {15, 23, Shown::Amount, &payroll::PayrollCase::pension_payments,
      "Versorgungsbezüge. <           >",
      "im Bruttolohn enthaltene Versorgungsbezüge (überwiegend nur bei Pensionen)"},
-    {16, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::gross_wage, "BRUTTOLOHN........ <           >",
+    {16, 23, Shown::Amount, &payroll::PayrollCase::gross_wage, "BRUTTOLOHN........ <           >",
      "Gesamter Bruttoarbeitslohn einschl. steuerfreien Bezügen wie. z.B. Fahrgeld"},
-    {17, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::taxable_wage, "Steuerpflichtig... <           >",
+    {17, 23, Shown::Amount, &payroll::PayrollCase::taxable_wage, "Steuerpflichtig... <           >",
      nullptr},
-    {18, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::insurable_wage,
+    {18, 23, Shown::Amount, &payroll::PayrollCase::insurable_wage,
      "Sozialvers.pfl.... <           >", nullptr},
-    {19, 23, 11, 7, Shown::Amount, &payroll::PayrollCase::deduction_or_addition,
+    {19, 23, Shown::Amount, &payroll::PayrollCase::deduction_or_addition,
      "Abzug/Zuzahlung... <           >",
      "z.B. Vorschuß (mit Minuszeichen) oder Festbetrag bei freiwillig Versicherten"},
 };
@@ -88,7 +88,8 @@ NumberField number_field(Field f) {
     static constexpr int kDecimals[] = {0, 0, 1, 2};
     const FormField& d = kFields[f];
     const auto shown = static_cast<std::size_t>(d.shown);
-    return {{d.row, d.column, d.width, std::string(static_cast<std::size_t>(d.width), ' '), d.places},
+    const payroll::EntryLimits entry = payroll::find_case_input(d.value)->entry;
+    return {{d.row, d.column, entry.width, std::string(static_cast<std::size_t>(entry.width), ' '), entry.integer_places},
             f == PeriodCount ? 36 : 24, kIntChars[shown], kDecimals[shown],
             // Freibetrag and Versorgungsbezüge are passed over untouched.
             f != Allowance && f != PensionPayments};

@@ -3,6 +3,7 @@
 #include "format/format.h"
 #include "netpay_screens/result_screen.h"
 #include "netpay/text.h"
+#include "payroll/brixo95.h"
 #include "payroll/payroll.h"
 #include "platform/atomic_file.h"
 #include "platform/keys.h"
@@ -23,16 +24,17 @@ const char* const kExplanation[] = {
 
 // The two inputs of the panel.
 struct PanelField {
-    int row, width, places;
+    int row;
+    const brixo95::PensionInput& input;
     double Program::*value;
     int int_chars, decimals;  // shown as "#######.##" or "#"
     const char* label;
     const char* help;
 };
 const PanelField kInputs[] = {
-    {14, 11, 7, &Program::pension_contribution, 7, 2, "Versich.beitrag... <           >",
+    {14, brixo95::kDirectInsuranceContribution, &Program::pension_contribution, 7, 2, "Versich.beitrag... <           >",
      "Versicherungsbeitrag (bis 250 DM/Monat bzw. 3000 DM/Jahr, max. 4200 DM/Jahr)"},
-    {15, 2, 1, &Program::pension_liability, 1, 0, "Soz.vers.pflicht.. <  >",
+    {15, brixo95::kDirectInsuranceLiable, &Program::pension_liability, 1, 0, "Soz.vers.pflicht.. <  >",
      "0 keine Sozialversicherungspflicht           1 sozialversicherungspflichtig "},
 };
 
@@ -47,17 +49,18 @@ const FigureLayout kPanelLayout{
 
 std::string shown_input(const PanelField& f, double v) { return format::screen_mask(v, f.int_chars, f.decimals); }
 
-// The 250/3000 DM of the hint are advice only; the cap holds whatever the pay period.
+// The 250/3000 DM of the hint are advice only; the cap holds whatever the pay period, and
+// the contribution cannot exceed the gross wage it is paid out of.
 bool accepted(std::size_t field, double v, double gross_wage) {
-    if (field == 0) return v >= 0 && v <= payroll::law::kDirektversicherungCap && v <= gross_wage;
-    return v == 0 || v == 1;
+    return kInputs[field].input.accepted(v) && (field != 0 || v <= gross_wage);
 }
 
 // One input field; returns the field to edit next (2: the panel is complete).
 std::size_t edit_input(Program& p, std::size_t field, double gross_wage) {
     const PanelField& f = kInputs[field];
     show_hint(p, f.help);
-    const NumberField input{{f.row, 23, f.width, std::string(static_cast<std::size_t>(f.width), ' '), f.places},
+    const int width = f.input.entry.width;
+    const NumberField input{{f.row, 23, width, std::string(static_cast<std::size_t>(width), ' '), f.input.entry.integer_places},
                             24, f.int_chars, f.decimals};
     const FieldRule rule{.accepts = [&](double v) { return accepted(field, v, gross_wage); }};
     return edit_number_field(p, input, p.*f.value, rule) == Move::Back ? 0 : field + 1;
@@ -82,13 +85,10 @@ void comparison_run(Program& p, const payroll::PensionBaseline& b) {
     c.gross_wage = c.gross_wage - contribution;
     c.taxable_wage = c.taxable_wage - contribution;
     if (p.pension_liability == 0) c.insurable_wage = c.insurable_wage - contribution;
-    c.silent_run = true;
-    payroll::start_calculation(c, p.master);
+    brixo95::take_result(c, brixo95::calculate(brixo95::inputs_of(c), p.master));
 
     p.screen.colour(p.colours.TextColour);
     ClearLeftPanel(p.screen);
-    // The silent pass stopped before the net wage.
-    c.net_wage = payroll::net_wage_of(c);
     draw_figures(p, kPanelLayout, figures_of(c, c.gross_wage, c.net_wage + c.deduction_or_addition),
                  p.colours.PanelColour);
     p.screen.colour(p.colours.TextColour);

@@ -1,6 +1,9 @@
 #include "payroll/amount_text.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -149,9 +152,63 @@ std::string mask_from_digits(double v, int int_chars, int decimals) {
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
+namespace {
+
+// The four digits of 0 to 9999, first digit in the lowest byte.
+constexpr auto kQuads = [] {
+    std::array<std::uint32_t, 10000> quads{};
+    for (std::uint32_t n = 0; n < quads.size(); ++n)
+        quads[n] = (0x30 + n / 1000) | (0x30 + n / 100 % 10) << 8 | (0x30 + n / 10 % 10) << 16 | (0x30 + n % 10) << 24;
+    return quads;
+}();
+
+// put_mask(out, v, 7, 2) without branches on the digits: the same tests of sure digits
+// and room, decided in fewer steps, as millions of amounts pass here.
+inline bool amount_text(char* out, double v) {
+    const double scaled = std::fabs(v) * 100;
+    // Adding 1.5 x 2^52 rounds to a whole number, which then stands in the low bits.
+    constexpr double kRound = 6755399441055744.0;
+    const double rounded = scaled + kRound;
+    const double off = scaled - (rounded - kRound);  // exact: the two lie within 1/2
+    // A minus sign takes one of the seven places, and a negative value (-0 too) that rounds
+    // to zero is left to mask(), as put_mask leaves it.
+    const auto negative = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(v) >> 63);
+    static constexpr double kBelowRoom[2] = {999999999.5, 99999999.5};  // rounds within the places
+    // Far from a rounding tie (as quick_units asks), within the room, and not NaN.
+    if (!(scaled < kBelowRoom[negative]) || !(std::fabs(off) < 0.499)) return false;
+    const auto units = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(rounded));
+    if (units < negative) return false;
+    if constexpr (std::endian::native != std::endian::little) return put_mask(out, v, 7, 2);
+    const std::uint32_t marks = units / 100, cents = units - 100 * marks;
+    const std::uint32_t high = marks / 10000, low = marks - 10000 * high;
+    // "DDDDDDD." in one word, the first character in the lowest byte.
+    std::uint64_t w = std::uint64_t{kQuads[high]} >> 8 | std::uint64_t{kQuads[low]} << 24 | std::uint64_t{'.'} << 56;
+    // Leading zeros but the last one before the point become blanks, and a minus sign
+    // takes the blank before the first digit (there is one: at most six places).
+    constexpr std::uint64_t kZeros = 0x3030303030303030u, kZeroToBlank = 0x1010101010101010u;
+    const int lead_bits = std::countr_zero((w ^ kZeros) | (std::uint64_t{1} << 48)) & ~7;
+    w -= kZeroToBlank & ((std::uint64_t{1} << lead_bits) - 1);
+    if (negative) w += std::uint64_t{'-' - ' '} << (lead_bits - 8);
+    std::memcpy(out, &w, 8);
+    std::memcpy(out + 8, kPairs + 2 * cents, 2);
+    return true;
+}
+
+}  // namespace
+
+bool put_amount(char* out, double v) { return amount_text(out, v); }
+
+bool put_amounts(char* out, const double* values, const std::uint16_t* offsets, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!amount_text(out + offsets[i], values[i])) return false;
+    return true;
+}
+
 // The everyday amounts without the detour through sixteen decimal digits. False when the
 // value needs that detour (a tie of the last place, a huge or odd value, -0.00).
 bool put_mask(char* out, double v, int int_chars, int decimals) {
+    if constexpr (std::endian::native == std::endian::little)
+        if (int_chars == 7 && decimals == 2) return amount_text(out, v);
     const int width = mask_width(int_chars, decimals);
     std::uint64_t units = 0;
     if (width > 30 || !quick_units(v, decimals, units)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Amounts as text, rounded as the printed result sheet and tables round them (BASIC's
 // PRINT USING), and numbers as the settings file writes them.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,11 @@ void append_mask(std::string& out, double v, int int_chars, int decimals);
 // The same text written over exactly the mask's width at `out`, when the quick way is sure
 // of PRINT USING's digits (every everyday amount); false where mask() has to be asked.
 bool put_mask(char* out, double v, int int_chars, int decimals);
+// put_mask(out, v, 7, 2), the amount of the printed tables and sheets, the quick way.
+bool put_amount(char* out, double v);
+// put_amount of each of `count` values at out + its offset; false when one of them needs
+// mask() (the ones before it written).
+bool put_amounts(char* out, const double* values, const std::uint16_t* offsets, std::size_t count);
 
 // The digits and sign such a mask shows with `decimals` places, without the blanks before
 // them and however many places the amount has before the point: "2364.63", "-200.00".

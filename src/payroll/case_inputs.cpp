@@ -14,26 +14,29 @@ constexpr Accepted kFlag{0, 1, 1};
 constexpr Accepted kUpToLimit{-kAll, 20000000, 0};
 constexpr EntryLimits kDigit{2, 1};
 constexpr EntryLimits kAmount{11, 7};
+constexpr const char* kDm = "DM of the pay period";
+constexpr const char* kChoice = "choice";
+constexpr const char* kYesNo = "0 or 1";
 
 using C = PayrollCase;
 constexpr std::array<CaseInput, 17> kInputs{{
-    {"pay_period_table", &C::pay_period_table, {0, 4, 1}, kDigit},
-    {"period_count", &C::period_count, kAnyValue, {3, 2}},
-    {"table_kind", &C::table_kind, {1, 4, 1}, kDigit},
-    {"fund_choice", &C::fund_choice, {0, 5, 1}, kDigit},
-    {"pension_insured", &C::pension_insured, kFlag, kDigit},
-    {"unemployment_insured", &C::unemployment_insured, kFlag, kDigit},
-    {"care_insured", &C::care_insured, kFlag, kDigit},
-    {"church_taxable", &C::church_taxable, kFlag, kDigit},
-    {"age_relief", &C::age_relief, kFlag, kDigit},
-    {"tax_class", &C::tax_class, {0, 6, 1}, kDigit},
-    {"child_allowances", &C::child_allowances, {0, 12, 0.5}, {5, 2}},
-    {"tax_free_allowance", &C::tax_free_allowance, kAnyValue, kAmount},
-    {"pension_payments", &C::pension_payments, kAnyValue, kAmount},
-    {"gross_wage", &C::gross_wage, kAnyValue, kAmount},
-    {"taxable_wage", &C::taxable_wage, kUpToLimit, kAmount},
-    {"insurable_wage", &C::insurable_wage, kUpToLimit, kAmount},
-    {"deduction_or_addition", &C::deduction_or_addition, kUpToLimit, kAmount},
+    {"pay_period_table", &C::pay_period_table, {0, 4, 1}, kDigit, kChoice},
+    {"period_count", &C::period_count, kAnyValue, {3, 2}, "days or weeks"},
+    {"table_kind", &C::table_kind, {1, 4, 1}, kDigit, kChoice},
+    {"fund_choice", &C::fund_choice, {0, 5, 1}, kDigit, kChoice},
+    {"pension_insured", &C::pension_insured, kFlag, kDigit, kYesNo},
+    {"unemployment_insured", &C::unemployment_insured, kFlag, kDigit, kYesNo},
+    {"care_insured", &C::care_insured, kFlag, kDigit, kYesNo},
+    {"church_taxable", &C::church_taxable, kFlag, kDigit, kYesNo},
+    {"age_relief", &C::age_relief, kFlag, kDigit, kYesNo},
+    {"tax_class", &C::tax_class, {0, 6, 1}, kDigit, kChoice},
+    {"child_allowances", &C::child_allowances, {0, 12, 0.5}, {5, 2}, "child allowances"},
+    {"tax_free_allowance", &C::tax_free_allowance, kAnyValue, kAmount, kDm},
+    {"pension_payments", &C::pension_payments, kAnyValue, kAmount, kDm},
+    {"gross_wage", &C::gross_wage, kAnyValue, kAmount, kDm},
+    {"taxable_wage", &C::taxable_wage, kUpToLimit, kAmount, kDm},
+    {"insurable_wage", &C::insurable_wage, kUpToLimit, kAmount, kDm},
+    {"deduction_or_addition", &C::deduction_or_addition, kUpToLimit, kAmount, kDm},
 }};
 static_assert(kInputs.size() <= 8 * sizeof(GivenInputs), "one bit of GivenInputs per input");
 

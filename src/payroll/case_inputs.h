@@ -34,6 +34,7 @@ struct CaseInput {
     double PayrollCase::*member;
     Accepted accepted;
     EntryLimits entry;
+    const char* unit;  // "DM of the pay period", "choice", "0 or 1", ...
 };
 
 // The numeric input fields in the form's order (the direction is not among them).

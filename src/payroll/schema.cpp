@@ -113,10 +113,12 @@ CaseReading read_case(std::span<const NamedText> fields) {
 
     const std::span<const CaseInput> inputs = case_inputs();
     std::vector<const NamedText*> given(inputs.size(), nullptr);
+    std::vector<bool> entered(inputs.size(), false);  // given, if refused
     for (const NamedText& f : fields) {
         const CaseInput* in = find_case_input(f.name);
         if (!in) continue;
         const Entry e = read_entry(f.text, in->entry);
+        entered[static_cast<std::size_t>(in - inputs.data())] = e.given;
         if (!e.error.empty()) out.errors.emplace_back(in->name, e.error);
         if (!e.given || !e.error.empty()) continue;
         c.*in->member = e.value;
@@ -135,7 +137,7 @@ CaseReading read_case(std::span<const NamedText> fields) {
                                                       in.accepted));
     }
     for (const char* name : kRequiredInputs)
-        if (!given[static_cast<std::size_t>(find_case_input(name) - inputs.data())])
+        if (!entered[static_cast<std::size_t>(find_case_input(name) - inputs.data())])
             out.errors.emplace_back(name, not_given());
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Draws the pages of the virtual printer on A4 pages of a PDF (cairo), in DejaVu Sans Mono
+// Draws the pages of the virtual printer on A4 pages of a PDF (cairo, in the plugin pdf.so,
+// loaded when the first PDF is made), in DejaVu Sans Mono
 // (found through fontconfig, embedded as a subset with its Unicode map, so the text can be
 // searched and copied). Each page is written out as soon as it is drawn.
 #include <cstddef>
@@ -33,7 +34,8 @@ public:
     using Output = std::function<bool(const unsigned char* data, std::size_t size)>;
 
     // `form_lines` is the form length the pages were laid out for: every page is scaled
-    // so that a full form fits A4's height. Throws PdfError when the font is missing.
+    // so that a full form fits A4's height. Throws PdfError when the font is missing or the
+    // plugin cannot be loaded.
     PdfWriter(Output out, int form_lines, const std::string& title);
     ~PdfWriter();
     PdfWriter(const PdfWriter&) = delete;

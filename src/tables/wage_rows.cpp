@@ -1,6 +1,9 @@
 #include "tables/wage_rows.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
 
 #include <sched.h>
 
@@ -14,7 +17,7 @@ namespace {
 constexpr const char* kRowLabels[4][2] = {
     {" I,IV ", "    I "}, {"III ", "   II "}, {"  V ", "  III "}, {" VI ", "   IV "}};
 
-constexpr std::size_t kMaxRowsPerChunk = 256;
+constexpr std::size_t kMaxRowsPerChunk = 512;
 
 // A printed row: four lines of 97 characters and an empty one, each with CR LF. The
 // amounts sit at fixed places: the bound at 0 of the first line, the childless class's
@@ -37,15 +40,34 @@ const std::string& row_template() {
     return text;
 }
 
+// Where each of the 28 taxes sits in a row: line l has class l's childless tax at 16 and
+// its six children's amounts (taxes 4 + 6 l ...) at 32, 43, ...
+constexpr std::array<std::uint16_t, 28> kTaxOffsets = [] {
+    std::array<std::uint16_t, 28> at{};
+    for (std::size_t l = 0; l < 4; ++l) {
+        at[l] = static_cast<std::uint16_t>(l * kLineBytes + 16);
+        for (std::size_t i = 0; i < 6; ++i)
+            at[4 + 6 * l + i] = static_cast<std::uint16_t>(l * kLineBytes + 32 + (kAmountWidth + 1) * i);
+    }
+    return at;
+}();
+
+// Class IV's taxes at one, two and three child allowances are mostly class I's at half
+// of them: then their text is copied rather than made again.
+constexpr std::pair<std::size_t, std::size_t> kOftenLike[] = {{23, 4}, {25, 5}, {27, 6}};
+
 // The row written over its template; false (and the row half written) when an amount
 // needs the slow way of the mask.
 bool put_row(char* row, double bound, const WageTaxes& taxes) {
-    if (!format::put_mask(row, bound, 7, 2)) return false;
-    for (std::size_t l = 0; l < 4; ++l) {
-        char* line = row + l * kLineBytes;
-        if (!format::put_mask(line + 16, taxes[l], 7, 2)) return false;
-        for (std::size_t i = 0; i < 6; ++i)
-            if (!format::put_mask(line + 32 + (kAmountWidth + 1) * i, taxes[4 + 6 * l + i], 7, 2)) return false;
+    static_assert(std::tuple_size_v<WageTaxes> == kTaxOffsets.size());
+    if (!format::put_amount(row, bound) || !format::put_amounts(row, taxes.data(), kTaxOffsets.data(), 23)) return false;
+    for (std::size_t k : {24, 26})
+        if (!format::put_amount(row + kTaxOffsets[k], taxes[k])) return false;
+    for (auto [k, like] : kOftenLike) {
+        if (std::bit_cast<std::uint64_t>(taxes[k]) == std::bit_cast<std::uint64_t>(taxes[like]))
+            std::memcpy(row + kTaxOffsets[k], row + kTaxOffsets[like], kAmountWidth);
+        else if (!format::put_amount(row + kTaxOffsets[k], taxes[k]))
+            return false;
     }
     return true;
 }

@@ -39,6 +39,8 @@ depends() { dpkg-deb -f "$scratch/package/${1}_${version}_$(dpkg --print-archite
 has_depend() { grep -qE "(^|, )$2( |,|$)" <<<"$(depends "$1")" || fail "$1 does not depend on $2"; }
 has_depend brixo95 fonts-dejavu-core
 has_depend brixo95 libncursesw6
+# cairo through the PDF plugin, which the program's package ships.
+has_depend brixo95 libcairo2
 has_depend brixo95 libstdc\\+\\+6
 has_depend libbrixo95-1 libstdc\\+\\+6
 has_depend libbrixo95-dev "libbrixo95-1 \\(= $version\\)"
@@ -53,7 +55,7 @@ root=$scratch/root
 for file in usr/bin/brixo95 usr/share/brixo95/Stamm.dat usr/share/brixo95/BEDIENUNG.DOC \
         usr/share/man/man1/brixo95.1.gz usr/share/bash-completion/completions/brixo95 \
         usr/lib/systemd/system/brixo95.service etc/brixo95/Stamm.dat \
-        usr/include/brixo95/brixo95.h usr/include/brixo95/version.h; do
+        usr/include/brixo95/brixo95.h usr/include/brixo95/version.h usr/lib/brixo95/plugins/pdf.so; do
     [ -f "$root/$file" ] || fail "not in the packages: $file"
 done
 unit=$root/usr/lib/systemd/system/brixo95.service

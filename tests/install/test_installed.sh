@@ -67,6 +67,15 @@ for text in NAME SYNOPSIS "EXIT STATUS" EXAMPLES "OUTPUT COLUMNS" found_gross tr
         "brixo95 table" "brixo95 income-tax" "brixo95 pdf" Stamm.dat Direkt.dat LPT1.PRN BEDIENUNG.DOC; do
     grep -qF -- "$text" <<<"$page" || e2e_fail "the man page lacks: $text"
 done
+# Every command and option the program's help lists is in the man page too.
+help_section() { awk -v s="$1" '$0 == s { in_s = 1; next } in_s && /^[^ ]/ { in_s = 0 } in_s && /^  [^ ]/ { print $1 }'; }
+for command in "" $("$prefix/bin/brixo95" --help | help_section "Subcommands:"); do
+    [ -z "$command" ] || grep -qE -- "(^| )$command( |$)" <<<"$page" || e2e_fail "the man page lacks the command $command"
+    # shellcheck disable=SC2086 # no command: the program's own options
+    for option in $("$prefix/bin/brixo95" $command --help | help_section "Options:" | tr ',' ' '); do
+        grep -qE -- "(^|[^-a-z])$option([^-a-z]|$)" <<<"$page" || e2e_fail "the man page lacks ${command:-brixo95}'s option $option"
+    done
+done
 
 if [ "$with_python" = 1 ]; then
     # A prefix of one's own gets the package in site-packages, where its Python looks.

@@ -333,3 +333,31 @@ TEST_F(PdfOutput, HostilePrintFilesCostNoMoreMemoryThanOrdinaryOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// cairo and its libraries come with the PDF plugin only: the program does not load them at
+// start, and without the plugin beside it a PDF is refused in plain words.
+TEST_F(PdfOutput, CairoLivesInThePluginOnly) {
+    const std::string needed = run("readelf -d " + quoted(BRIXO95_PATH));
+    ASSERT_NE(needed.find("libncursesw"), std::string::npos) << needed;
+    for (const char* lib : {"libcairo", "libfontconfig", "libfreetype"})
+        EXPECT_EQ(needed.find(lib), std::string::npos) << lib << " in " << needed;
+    EXPECT_NE(run("readelf -d " + quoted(fs::path(BRIXO95_PATH).parent_path() / "pdf.so")).find("libcairo"),
+              std::string::npos);
+
+    const fs::path alone = dir / "bin" / "brixo95";
+    fs::create_directories(alone.parent_path());
+    fs::copy_file(BRIXO95_PATH, alone);
+    write_file(in, "Text\r\n");
+    int status = 0;
+    const std::string said = run(quoted(alone) + " pdf " + quoted(in) + " -o " + quoted(out), &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(said.find("PDF output is not available: the plugin pdf.so is missing (looked for " +
+                        (alone.parent_path() / "pdf.so").string()),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace

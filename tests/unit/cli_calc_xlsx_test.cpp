@@ -1,0 +1,144 @@
+// brixo95 calc --format xlsx: the workbook read back with openpyxl holds what the CSV
+// holds, amounts as numbers, inputs as the texts they came as.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+
+#include "cli/records.h"
+#include "cli/commands.h"
+#include "cli/xlsx_writer.h"
+#include "cli_support.h"
+
+namespace {
+
+using CalcXlsx = CliFixture;
+
+// openpyxl's view of a workbook: the frozen cell, each column's width, then each row's
+// cells, tab-separated: a number as "n:" with two decimals and its format, a text as "s:".
+const char* const kReadBack = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(ws.freeze_panes)
+print(' '.join('%s=%d' % (k, v.width) for k, v in sorted(ws.column_dimensions.items())))
+for row in ws.iter_rows():
+    cells = []
+    for c in row:
+        if c.value is None: cells.append('')
+        elif isinstance(c.value, str): cells.append('s:' + c.value)
+        else: cells.append('n:%.2f:%s' % (c.value, c.number_format))
+    print('\t'.join(cells))
+)";
+
+std::vector<std::string> read_back(const std::filesystem::path& xlsx) {
+    const std::filesystem::path script = xlsx.parent_path() / "read_back.py";
+    write_file(script, kReadBack);
+    // Debian's python, where python3-openpyxl is.
+    const std::string command = "/usr/bin/python3 " + script.string() + " " + xlsx.string();
+    std::FILE* p = ::popen(command.c_str(), "r");
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    EXPECT_EQ(p ? ::pclose(p) : -1, 0) << command;
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> split_tabs(const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+        if (c == '\t') out.emplace_back();
+        else out.back() += c;
+    }
+    return out;
+}
+
+TEST_F(CalcXlsx, TheWorkbookHoldsTheCsvsRowsWithAmountsAsNumbers) {
+    const std::string input =
+        "emp,tax_class,direction,gross_wage,note\n"
+        "  007  ,1,0,4000,Jürgen Müller with a long name\n"
+        "0815,3,1,\"2500,50\",\n"
+        "0816,9,0,4000,x\n";
+    const CliRun csv = calc(input, {"--euro"});
+    const auto xlsx = dir / "out.xlsx";
+    const CliRun book = calc(input, {"--euro", "--format", "xlsx", "-o", xlsx.string()});
+    EXPECT_EQ(book.status, 1);
+    EXPECT_EQ(book.out, "");
+    EXPECT_EQ(book.err, csv.err);
+
+    const std::vector<std::string> lines = read_back(xlsx);
+    ASSERT_EQ(lines.size(), 2u + 4u);
+    EXPECT_EQ(lines[0], "A2");  // the header row frozen
+    const std::vector<Record> rows = csv_records(csv.out);
+    const std::vector<std::string> names = split_tabs(lines[2]);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<std::string> cells = split_tabs(lines[3 + r]);
+        ASSERT_EQ(cells.size(), names.size()) << r;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const std::string name = names[k].substr(2);
+            const std::string& want = rows[r].at(name);
+            const bool number = k >= 5 && name != "error";
+            const std::string shown = name == "trials" ? "n:" + want + ".00:General" : "n:" + want + ":0.00";
+            EXPECT_EQ(cells[k], want.empty() ? "" : (number ? shown : "s:" + want)) << r << name;
+        }
+    }
+    EXPECT_EQ(split_tabs(lines[3])[0], "s:  007  ");
+
+    // Each column as wide as its longest text, and a little.
+    EXPECT_NE(lines[1].find("A=8 "), std::string::npos) << lines[1];  // "  007  " and "emp": 7
+    EXPECT_NE(lines[1].find("E=31 "), std::string::npos) << lines[1];  // the note: 30 characters
+}
+
+TEST_F(CalcXlsx, StandardOutputGoesThroughATemporaryFile) {
+    const CliRun r = calc("tax_class,gross_wage\n1,4000\n", {"--format", "xlsx", "-o", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 2), "PK");
+    write_file(dir / "stdout.xlsx", r.out);
+    const std::vector<std::string> lines = read_back(dir / "stdout.xlsx");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(split_tabs(lines[3])[10], "n:2364.63:0.00");
+}
+
+TEST_F(CalcXlsx, NumbersAreWrittenWithAPointUnderAGermanLocale) {
+    // libxlsxwriter prints numbers with the C library, which follows LC_NUMERIC.
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    const CliRun r = calc("tax_class,gross_wage\n1,4000\n", {"--format", "xlsx", "-o", (dir / "de.xlsx").string()});
+    std::setlocale(LC_ALL, "C");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = read_back(dir / "de.xlsx");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(split_tabs(lines[3])[10], "n:2364.63:0.00");
+    EXPECT_EQ(split_tabs(lines[3])[2], "n:720.50:0.00");
+}
+
+TEST_F(CalcXlsx, WhatASheetCannotHoldIsRefusedWithStatus2AndNoFile) {
+    const auto xlsx = dir / "out.xlsx";
+    std::string wide = "tax_class,gross_wage";
+    for (int k = 0; k < 16384; ++k) wide += ",c" + std::to_string(k);
+    const struct {
+        std::string input;
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {wide + "\n", {"-o", xlsx.string()}, "more than the 16384 of an Excel sheet"},
+        {"tax_class,gross_wage\n1,4000\n", {}, "--format xlsx needs -o FILE.xlsx"},
+        {"tax_class,gross_wage\n1,4000\n", {"-o", (dir / "none" / "out.xlsx").string()}, "cannot be made"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> options{"--format", "xlsx"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        const CliRun r = calc(c.input, options);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(xlsx));
+    }
+    // The last row of a sheet is the last one written.
+    std::vector<cli::Cell> row{{cli::Cell::figure, {}, 1}};
+    cli::XlsxBook book(xlsx, {"n"});
+    for (std::size_t k = 1; k < cli::kXlsxMostRows; ++k) book.row(row);
+    EXPECT_THROW(book.row(row), cli::Failure);
+}
+
+}  // namespace
