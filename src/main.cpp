@@ -26,9 +26,11 @@ int run_screens(bool pdf_printouts) {
     vprinter::PrintoutArchive archive(program.folder);
     if (pdf_printouts) cli::archive_printouts(program.printer, archive);
     const int status = run_on_terminal(console, [&] { return run_program(program); });
-    // After the screens: what could not be put in a PDF is told on the normal terminal.
-    for (const std::string& f : archive.failures()) std::fprintf(stderr, "brixo95: no PDF: %s\n", f.c_str());
-    return status;
+    if (!pdf_printouts) return status;
+    // After the screens, on the normal terminal: the PDFs still being made, and those
+    // that could not be.
+    const int pdfs = cli::finish_printouts(archive, std::cerr);
+    return status != 0 ? status : pdfs;
 }
 
 }  // namespace
