@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -231,14 +233,92 @@ void BM_RowsAgainstTaxes(benchmark::State& state) {
 }
 BENCHMARK(BM_RowsAgainstTaxes)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
-// In one run: the print of the 0 - 1,000,000 table to a file (as the user starts it), one
+// A pseudo terminal of 80 x 25 with nobody typing unless told; whatever the program shows
+// on it is read and dropped.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        struct winsize ws {};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
+        in = fdopen(slave_, "r");
+        out = fdopen(dup(slave_), "w");
+        drain_ = std::thread([this] {
+            char buf[4096];
+            while (read(master_, buf, sizeof buf) > 0) {
+            }
+        });
+    }
+    ~PseudoTerminal() {
+        if (in == nullptr) return;
+        std::fclose(in);  // with the slave side gone the drain's read ends
+        std::fclose(out);
+        drain_.join();
+        close(master_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    bool ok() const { return in != nullptr; }
+    void type(std::string_view keys) {
+        const ssize_t n = write(master_, keys.data(), keys.size());
+        (void)n;
+    }
+
+    std::FILE* in = nullptr;
+    std::FILE* out = nullptr;
+
+private:
+    int master_ = -1, slave_ = -1;
+    std::thread drain_;
+};
+
+// The keys that print the table: number 1, from 0, to 1,000,000, D.
+constexpr std::string_view kTableKeys = "1\r0\r1000000\rD";
+
+// The screens a table is printed from: the headless backend, or the terminal backend on a
+// pseudo terminal (ncurses drawing the dialogue, the hint line and the F3 polls).
+struct HeadlessScreens {
+    static constexpr const char* kName = "headless screens";
+    HeadlessConsole con;
+    bool ok() const { return true; }
+    void type_table_keys() {
+        for (char c : kTableKeys) con.push(static_cast<unsigned char>(c));
+    }
+};
+
+struct TerminalScreens {
+    static constexpr const char* kName = "the screens on a terminal";
+    PseudoTerminal pty;
+    std::optional<TerminalConsole> console;
+    TerminalScreens() {
+        if (pty.ok()) console.emplace(pty.in, pty.out, "xterm-256color");
+    }
+    ~TerminalScreens() {
+        if (console) console->restore();
+    }
+    bool ok() const { return console.has_value(); }
+    void type_table_keys() { pty.type(kTableKeys); }
+};
+
+TerminalConsole& console_of(TerminalScreens& s) { return *s.console; }
+HeadlessConsole& console_of(HeadlessScreens& s) { return s.con; }
+
+// In one run: the print of the 0 - 1,000,000 table to a file (as the user starts it, from
+// the headless screens or from the screens on a terminal), one
 // plain write of the same bytes to a new file, and the compute of its rows alone with a
 // worker on every usable core; the print against the larger of the two is what counts.
 // Medians over the iterations; the iteration time is the print's.
+template <class Screens>
 void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
+    Screens screens;
+    if (!screens.ok()) {
+        state.SkipWithError("no pseudo terminal");
+        return;
+    }
     Scratch scratch;
-    HeadlessConsole con;
-    Program p(con, scratch.dir);
+    Program p(console_of(screens), scratch.dir);
     prepare(p);
     const std::string bytes = table_bytes();
     std::vector<std::string> heading = lines_of(bytes, 7);  // the codes, then the heading's four lines
@@ -248,8 +328,9 @@ void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
     std::vector<double> print, write, compute, taxes;
     for (auto _ : state) {
         fs::remove(scratch.printout());
+        screens.type_table_keys();
         auto t = std::chrono::steady_clock::now();
-        print_monthly_table(con, p);
+        run_table_printing(p, Entry::TablePrinting);
         print.push_back(seconds_since(t));
         state.SetIterationTime(print.back());
 
@@ -285,13 +366,16 @@ void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
     state.counters["print/write"] = print_ms / write_ms;
     state.counters["print/compute"] = print_ms / compute_ms;
     state.counters["rows/taxes"] = compute_ms / taxes_ms;
-    std::printf("table 0-1,000,000 on %u cores (print: %u workers and the writer): print %.1f ms, raw write %.1f ms, "
+    std::printf("table 0-1,000,000 from %s on %u cores (print: %u workers and the writer): print %.1f ms, raw write %.1f ms, "
                 "compute %.1f ms (taxes alone %.1f ms); print/write %.2f, print/compute %.2f, print/max %.2f, "
                 "rows/taxes %.2f\n",
-                workers, tables::default_workers(), print_ms, write_ms, compute_ms, taxes_ms, print_ms / write_ms,
+                Screens::kName, workers, tables::default_workers(), print_ms, write_ms, compute_ms, taxes_ms, print_ms / write_ms,
                 print_ms / compute_ms, print_ms / floor_ms, compute_ms / taxes_ms);
 }
-BENCHMARK(BM_PrintAgainstWriteAndCompute)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK_TEMPLATE(BM_PrintAgainstWriteAndCompute, HeadlessScreens)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK_TEMPLATE(BM_PrintAgainstWriteAndCompute, TerminalScreens)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 // The amount mask of the printed lines, and the same by way of sixteen decimal digits.
 void BM_AppendMask(benchmark::State& state) {
@@ -318,33 +402,15 @@ BENCHMARK(BM_MaskFromDigits);
 // The poll made once per row, on the terminal backend over a pseudo terminal with
 // nobody typing (the screen unchanged between polls, as while a table prints).
 void BM_TerminalPoll(benchmark::State& state) {
-    int master = -1, slave = -1;
-    struct winsize ws {};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) {
+    PseudoTerminal pty;
+    if (!pty.ok()) {
         state.SkipWithError("no pseudo terminal");
         return;
     }
-    std::FILE* in = fdopen(slave, "r");
-    std::FILE* out = fdopen(dup(slave), "w");
-    bool draining = true;
-    std::thread drain([&] {  // whatever the backend sends to the screen
-        char buf[4096];
-        while (draining && read(master, buf, sizeof buf) > 0) {
-        }
-    });
-    {
-        TerminalConsole console(in, out, "xterm-256color");
-        VideoMemory video;
-        for (auto _ : state) benchmark::DoNotOptimize(console.poll_key(video));
-        console.restore();
-    }
-    draining = false;
-    std::fclose(in);   // with the slave side gone the drain's read ends
-    std::fclose(out);
-    drain.join();
-    close(master);
+    TerminalConsole console(pty.in, pty.out, "xterm-256color");
+    VideoMemory video;
+    for (auto _ : state) benchmark::DoNotOptimize(console.poll_key(video));
+    console.restore();
 }
 BENCHMARK(BM_TerminalPoll);
 

@@ -16,7 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include "netpay/result_sheet.h"
 #include "payroll/brixo95.h"
+#include "printer/pdf_writer.h"
+#include "printer/printer_codes.h"
+#include "printer/printer_port.h"
+#include "printer/virtual_printer.h"
 
 namespace py = pybind11;
 
@@ -579,6 +588,97 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool
     return results.dict();
 }
 
+// ---- The result sheet --------------------------------------------------------------
+
+// The heading as the print dialogue's field holds it when typed: code page 437, at most 47
+// characters, a typed blank kept as the field keeps it (255).
+std::string typed_heading(py::handle heading) {
+    constexpr std::size_t kHeadingField = 47;
+    std::string s = cp437_bytes(heading, "heading");
+    if (s.size() > kHeadingField) refuse("heading", "is longer than the print dialogue's field of 47 characters");
+    for (char& c : s) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code == 127) refuse("heading", "has a control character, which cannot be typed into the field");
+        if (c == ' ') c = '\xFF';
+    }
+    return s;
+}
+
+// The sheet's lines as the printer port sends them (its line width, CR LF), by way of a
+// port on a private temporary file.
+std::string printer_bytes_of(const std::vector<std::string>& lines) {
+    std::string path = (std::filesystem::temp_directory_path() / "brixo95-sheet-XXXXXX").string();
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) throw std::runtime_error("no temporary file for the printer's bytes");
+    struct Removed {
+        const std::string& path;
+        int fd;
+        ~Removed() {
+            ::close(fd);
+            ::unlink(path.c_str());
+        }
+    } removed{path, fd};
+    try {
+        PrinterPort port(path);
+        for (const std::string& line : lines) port.print_line(line);
+        port.finish();
+        port.close();
+    } catch (const std::exception&) {  // the port's device fault, or out of space
+        throw std::runtime_error("the printer's bytes could not be written to a temporary file");
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()))) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw std::runtime_error("the printer's bytes could not be read back");
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+// The printer's bytes through the virtual printer as PDF pages.
+std::string pdf_of(std::string_view printer_bytes, const std::string& title) {
+    std::string pdf;
+    try {
+        vprinter::PdfWriter writer(
+            [&](const unsigned char* data, std::size_t size) {
+                pdf.append(reinterpret_cast<const char*>(data), size);
+                return true;
+            },
+            vprinter::kDefaultFormLines, title);
+        vprinter::VirtualPrinter printer([&](const vprinter::Page& page) { writer.page(page); });
+        printer.feed(printer_bytes);
+        printer.finish();
+        writer.finish();
+    } catch (const vprinter::PdfError& e) {
+        throw std::runtime_error(std::string("no PDF: ") + e.what());
+    }
+    return pdf;
+}
+
+// The result sheet of a case as D on the result screen prints it: its PDF, or the bytes
+// the printer gets.
+py::bytes result_sheet_of(py::handle settings, py::handle heading, py::handle inputs, bool printer_bytes) {
+    const SettingsArg s(settings);
+    const std::string typed = typed_heading(heading);
+    const std::vector<NamedInput> given = inputs_of_dict(inputs);
+    CaseReading reading;
+    std::string error;
+    Result r;
+    if (!read_inputs(given, reading, error) || !compute(reading, *s, r, error)) throw py::value_error(error);
+    payroll::PayrollCase form = reading.c;
+    brixo95::take_result(form, r);
+    PrinterCodes codes;
+    SetPrinterCodes(codes, (*s).printer_type);
+    std::string bytes;
+    {
+        py::gil_scoped_release free;
+        bytes = printer_bytes_of(result_sheet(form, *s, codes, typed));
+        if (!printer_bytes) bytes = pdf_of(bytes, "Nettolohn");
+    }
+    return py::bytes(bytes);
+}
+
 // ---- Income tax ----------------------------------------------------------------------
 
 brixo95::IncomeTax income_tax_of(py::handle income, bool splitting) {
@@ -612,6 +712,9 @@ PYBIND11_MODULE(_core, mod) {
     });
     mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases, bool keep_errors) {
         return calculate_many(settings, cases, true, keep_errors);
+    });
+    mod.def("result_sheet", [](py::handle settings, py::handle heading, py::handle inputs, bool printer_bytes) {
+        return result_sheet_of(settings, heading, inputs, printer_bytes);
     });
     mod.def("income_tax", [](py::handle income, bool splitting) {
         return decimal_type()(brixo95::plain_number(income_tax_of(income, splitting).tax));

@@ -1,6 +1,6 @@
 # The compiled part of the package, brixo95._core, is built by the project's CMake build
 # (one place for its sources and flags: -std=c++20 -ffp-contract=off) and copied into the
-# wheel. The version is the project's.
+# wheel with the PDF plugin it loads. The version is the project's.
 import os
 import pathlib
 import re
@@ -34,10 +34,12 @@ class CMakeBuild(build_ext):
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "4")
         subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "brixo95_python", "-j", jobs], check=True)
-        built = build / "python" / "brixo95" / ("_core" + sysconfig.get_config_var("EXT_SUFFIX"))
+        package = build / "python" / "brixo95"
         target = pathlib.Path(self.get_ext_fullpath(ext.name))
         target.parent.mkdir(parents=True, exist_ok=True)
-        shutil.copy2(built, target)
+        shutil.copy2(package / ("_core" + sysconfig.get_config_var("EXT_SUFFIX")), target)
+        # The PDF renderer, a plugin the core loads from beside itself.
+        shutil.copy2(package / "pdf.so", target.parent / "pdf.so")
 
 
 setup(version=project_version(), ext_modules=[Extension("brixo95._core", sources=[])],

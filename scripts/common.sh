@@ -6,10 +6,12 @@ BRIXO_BUILD_PACKAGES=(cmake make g++ libncurses-dev libgtest-dev libbenchmark-de
     libcli11-dev nlohmann-json3-dev libcsv-dev libcairo2-dev fonts-dejavu-core
     pybind11-dev python3-dev python3-pytest scdoc dpkg-dev
     python3-pybind11 python3-setuptools python3-wheel python3-venv python3-pip python3-pandas
-    libxlsxwriter-dev pkg-config)
-# What the tests need beyond the build: the packages' checks, the shell completion, and
-# the sources of the German locale that tests run under; workbooks read back.
-BRIXO_TEST_PACKAGES=(tmux poppler-utils man-db lintian bash-completion pkg-config file locales python3-openpyxl)
+    libxlsxwriter-dev pkg-config libboost-dev)
+# What the tests need beyond the build: the packages' checks, the shell completion, the
+# sources of the German locale that tests run under, workbooks read back; the browser,
+# its driver and wrk for the web page's tests.
+BRIXO_TEST_PACKAGES=(tmux poppler-utils man-db lintian bash-completion pkg-config file locales python3-openpyxl
+    chromium chromium-driver python3-selenium wrk)
 
 install_missing_packages() {
     local missing=() package

@@ -3,10 +3,12 @@
 
 #include "cli/command_line.h"
 #include "cli/pdf_command.h"
+#include "cli/serve.h"
 #include "printer/pdf_writer.h"
 #include "platform/terminal_console.h"
 #include "program/program.h"
 #include "shell/shell.h"
+#include "web/server.h"
 
 namespace {
 
@@ -24,9 +26,11 @@ int run_screens(bool pdf_printouts) {
     vprinter::PrintoutArchive archive(program.folder);
     if (pdf_printouts) cli::archive_printouts(program.printer, archive);
     const int status = run_on_terminal(console, [&] { return run_program(program); });
-    // After the screens: what could not be put in a PDF is told on the normal terminal.
-    for (const std::string& f : archive.failures()) std::fprintf(stderr, "brixo95: no PDF: %s\n", f.c_str());
-    return status;
+    if (!pdf_printouts) return status;
+    // After the screens, on the normal terminal: the PDFs still being made, and those
+    // that could not be.
+    const int pdfs = cli::finish_printouts(archive, std::cerr);
+    return status != 0 ? status : pdfs;
 }
 
 }  // namespace
@@ -34,5 +38,13 @@ int run_screens(bool pdf_printouts) {
 int main(int argc, char** argv) {
     // Plain brixo95 is the screens; any argument is the command line.
     if (argc <= 1) return run_screens(false);
-    return cli::run_command_line(argc, argv, [](const cli::Io& io) { return run_screens(io.pdf_printouts); });
+    return cli::run_command_line(
+        argc, argv, [](const cli::Io& io) { return run_screens(io.pdf_printouts); },
+        [](const cli::ServeOptions& o, cli::Io& io) {
+            web::ServerOptions options;
+            options.bind = o.bind;
+            options.port = o.port;
+            options.allow_origin = o.allow_origin;
+            return web::serve(options, o.stamm, io);
+        });
 }

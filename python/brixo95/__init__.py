@@ -26,7 +26,7 @@ __version__: str = _core.__version__
 
 __all__ = [
     "Settings", "read_settings", "calculate", "calculate_raw", "calculate_batch", "calculate_batch_raw",
-    "income_tax", "income_tax_details", "__version__",
+    "result_sheet", "income_tax", "income_tax_details", "__version__",
 ]
 
 #: A number as an input takes it.
@@ -168,6 +168,18 @@ def calculate_batch(settings: SettingsLike, cases: Cases, *, errors: Errors = "r
 def calculate_batch_raw(settings: SettingsLike, cases: Cases, *, errors: Errors = "raise") -> dict[str, Any]:
     """As calculate_batch(), with array('d') columns of the raw doubles in DM."""
     return _core.calculate_batch_raw(_record(settings), _cases(cases), _keep_errors(errors))
+
+
+def result_sheet(settings: SettingsLike, /, heading: str = "", *, printer_bytes: bool = False,
+                 **inputs: Number) -> bytes:
+    """The result sheet of one case as the result screen prints it with D: its PDF pages.
+
+    The inputs are those of calculate(). heading is the print dialogue's Ueberschrift,
+    taken as if typed into its field (at most 47 characters, code page 437 only). The
+    sheet is printed for the settings' printer type; with printer_bytes=True the bytes that
+    printer gets (as LPT1.PRN receives them) come back instead of the PDF.
+    """
+    return _core.result_sheet(_record(settings), heading, inputs, printer_bytes)
 
 
 def income_tax(income: Number, splitting: bool = False) -> Decimal:

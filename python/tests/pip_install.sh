@@ -30,8 +30,11 @@ site = pathlib.Path(sysconfig.get_paths()["purelib"])
 assert pathlib.Path(brixo95.__file__).parent == site / "brixo95", brixo95.__file__
 assert brixo95.__version__ == sys.argv[2] == importlib.metadata.version("brixo95"), brixo95.__version__
 assert (site / "brixo95" / "py.typed").exists() and (site / "brixo95" / "_core.pyi").exists()
-net = brixo95.calculate(brixo95.read_settings(sys.argv[1]), tax_class=1, gross_wage=4000)["net_wage"]
+settings = brixo95.read_settings(sys.argv[1])
+net = brixo95.calculate(settings, tax_class=1, gross_wage=4000)["net_wage"]
 assert str(net) == "2364.63", net
+# The PDF plugin came with the package.
+assert brixo95.result_sheet(settings, tax_class=1, gross_wage=4000).startswith(b"%PDF-")
 PY
     fail "the installed package does not work"
 echo "PASS: brixo95 $version installed by pip"

@@ -394,6 +394,15 @@ void run_calc(Io& io, const CalcOptions& o) {
 
 }  // namespace
 
+bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m) {
+    std::ostream quiet(nullptr);
+    Io io(in, out, quiet);
+    CalcOptions o;  // calc's defaults, as `brixo95 calc` without options
+    o.format = style.format == Format::jsonl ? "jsonl" : "csv";
+    o.euro = style.euro;
+    return calculate(in, io, o, m);
+}
+
 void add_calc_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<CalcOptions>();
     CLI::App* calc = app.add_subcommand("calc", "Compute one payroll case per CSV row, exactly as the net pay form does");

@@ -3,6 +3,7 @@
 // net pay form does, then written after its input columns. Callable on its own (rows in,
 // bytes out) by every face that writes calc's CSV or JSON Lines.
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,5 +59,9 @@ private:
 // Computes and writes every row of the batch, whose first row has the number first_row.
 void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
                      const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused);
+
+// calc over a whole CSV, header and rows in, header and rows out, for faces that stream
+// it (the HTTP API). Returns whether a row was refused; throws Failure as calc fails.
+bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m);
 
 }  // namespace cli

@@ -8,6 +8,8 @@
 
 namespace cli {
 
+struct ServeOptions;
+
 // Exit statuses of every command.
 enum Status : int {
     status_ok = 0,       // everything computed
@@ -24,6 +26,7 @@ struct Io {
     bool err_is_terminal = false;      // progress of long runs is shown only on a terminal
     std::function<int(const Io&)> run_screens;  // the screens, for options that start them
     bool pdf_printouts = false;                 // --pdf: the screens put each printout in a PDF too
+    std::function<int(const ServeOptions&, Io&)> serve;  // brixo95 serve, when the server is linked in
     int status = status_ok;            // set by the command that ran
     bool ran = false;                  // a command ran; options alone start the screens
     std::string stdin_taken_by;        // what reads standard input ("-"), if anything does
@@ -34,6 +37,7 @@ struct Io {
 int run_command_line(const std::vector<std::string>& args, Io& io);
 
 // main's entry: standard streams, argv as given.
-int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_screens);
+int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_screens,
+                     std::function<int(const ServeOptions&, Io&)> serve = {});
 
 }  // namespace cli

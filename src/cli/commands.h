@@ -38,5 +38,6 @@ void add_table_command(CLI::App& app, Io& io);
 void add_income_tax_command(CLI::App& app, Io& io);
 void add_pdf_command(CLI::App& app, Io& io);
 void add_pdf_flag(CLI::App& app, Io& io);
+void add_serve_command(CLI::App& app, Io& io);
 
 }  // namespace cli

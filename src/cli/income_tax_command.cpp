@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/entry.h"
 #include "cli/records.h"
+#include "cli/table_output.h"
 #include "payroll/brixo95.h"
 
 namespace cli {
@@ -20,18 +21,28 @@ struct IncomeTaxOptions {
 };
 
 void run_income_tax(Io& io, const IncomeTaxOptions& o) {
-    const brixo95::Tariff tariff = o.splitting ? brixo95::Tariff::splittingtabelle : brixo95::Tariff::grundtabelle;
-    RecordWriter writer({brixo95::kIncomeName, "tax", "solidarity_surcharge", "rate", "error"}, format_named(o.format));
     std::string text;
+    const bool refused = write_income_tax(text, o.incomes, o.splitting, format_named(o.format));
+    io.status = refused ? status_refused : status_ok;
+    write_output(io.out, text);
+    if (!io.out.flush()) throw Failure("the output cannot be written");
+    io.ran = true;
+}
+
+}  // namespace
+
+bool write_income_tax(std::string& text, const std::vector<std::string>& incomes, bool splitting, Format format) {
+    const brixo95::Tariff tariff = splitting ? brixo95::Tariff::splittingtabelle : brixo95::Tariff::grundtabelle;
+    RecordWriter writer({brixo95::kIncomeName, "tax", "solidarity_surcharge", "rate", "error"}, format);
     writer.header(text);
-    io.status = status_ok;
-    for (const std::string& given : o.incomes) {
+    bool refused = false;
+    for (const std::string& given : incomes) {
         brixo95::IncomeTax t;
         try {
             t = brixo95::income_tax(std::string_view(given), tariff);
         } catch (const brixo95::InputError& e) {
             writer.record(text, {given, std::nullopt, std::nullopt, std::nullopt, e.what()});
-            io.status = status_refused;
+            refused = true;
             continue;
         }
         writer.begin(text);
@@ -40,12 +51,8 @@ void run_income_tax(Io& io, const IncomeTaxOptions& o) {
         writer.none(text);
         writer.end(text);
     }
-    write_output(io.out, text);
-    if (!io.out.flush()) throw Failure("the output cannot be written");
-    io.ran = true;
+    return refused;
 }
-
-}  // namespace
 
 void add_income_tax_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<IncomeTaxOptions>();

@@ -1,5 +1,6 @@
 #pragma once
-// brixo95 pdf [LPT1.PRN] [-o FILE.pdf] [--form-lines N]: a print file to an A4 PDF; and
+// brixo95 pdf [LPT1.PRN|-] [-o FILE.pdf|-] [--form-lines N]: a print file to an A4 PDF ("-":
+// standard input, standard output); and
 // brixo95 --pdf: the screens, with every printout also put in a PDF of its own.
 #include <ostream>
 #include <string>
@@ -21,8 +22,13 @@ struct PdfOptions {
 // it. Progress goes to `err` when `err_is_terminal`.
 int run_pdf_conversion(const PdfOptions& options, std::ostream& out, std::ostream& err, bool err_is_terminal);
 
-// With --pdf: the port hands each finished printout to the archive. vprinter::check_font()
-// first, before the screens start.
+// With --pdf: the port hands each finished printout to the archive, whose worker makes the
+// PDFs while the screens go on. vprinter::check_font() first, before the screens start.
 void archive_printouts(PrinterPort& port, vprinter::PrintoutArchive& archive);
+
+// After the screens: waits for the PDFs still being made, with a line on `err` saying so;
+// SIGINT, SIGTERM and SIGHUP stop it (no partial PDF). Names every printout without a PDF
+// on `err`. Returns 0, status_failed when a PDF is missing, 128 + the signal when stopped.
+int finish_printouts(vprinter::PrintoutArchive& archive, std::ostream& err);
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 #include "cli/entry.h"
 #include "cli/records.h"
 #include "cli/settings.h"
+#include "cli/table_output.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"
 
@@ -39,16 +40,17 @@ std::vector<std::string> wage_columns() {
     return names;
 }
 
-double read_argument(const std::string& name, const std::string& text, const payroll::EntryLimits& limits) {
+double read_argument(TableArgument which, const std::string& name, const std::string& text,
+                     const payroll::EntryLimits& limits) {
     const Entry e = read_entry(text, limits);
-    if (!e.error.empty()) throw Failure(name + ": " + e.error);
-    if (!e.given) throw Failure(name + ": no value");
+    if (!e.error.empty()) throw TableArgumentError(which, name + ": " + e.error);
+    if (!e.given) throw TableArgumentError(which, name + ": no value");
     return e.value;
 }
 
-double read_amount(const std::string& name, const std::string& text) {
-    const double v = read_argument(name, text, kAmountField);
-    if (v > tables::table_max_amount) throw Failure(name + ": " + in_quotes(text) + " is above 9000000");
+double read_amount(TableArgument which, const std::string& name, const std::string& text) {
+    const double v = read_argument(which, name, text, kAmountField);
+    if (v > tables::table_max_amount) throw TableArgumentError(which, name + ": " + in_quotes(text) + " is above 9000000");
     return v;
 }
 
@@ -160,29 +162,27 @@ private:
     std::vector<std::uint32_t> printed_ends_;
 };
 
-void wage_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
-    load_settings(o.stamm, io);  // read as the screens read it, though no wage tax needs it
+void wage_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, Format format) {
     payroll::PayrollCase c;
     tables::set_table_inputs(c, t, from);
     const std::vector<std::string> names = wage_columns();
-    const Format format = format_named(o.format);
     const RecordWriter writer(names, format);
     const std::int64_t step_pf = std::llround(t.step * 100);
     std::string text;
     writer.header(text);
-    write_output(io.out, text);
+    write_output(out, text);
     tables::WageRowFeed rows(c, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound,
                              {}, 0, [&] { return std::make_unique<RecordRow>(writer, format, names, step_pf); });
     for (;;) {
         const tables::WageBlock b = rows.next();
-        write_output(io.out, b.bytes());
+        write_output(out, b.bytes());
         if (b.last) break;
     }
 }
 
-void income_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, double from, double to) {
+void income_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, Format format) {
     tables::IncomeTaxRowFeed rows(t, from, to);
-    RecordWriter writer({"from", "to", "tax"}, format_named(o.format));
+    RecordWriter writer({"from", "to", "tax"}, format);
     std::string text;
     writer.header(text);
     for (;;) {
@@ -190,27 +190,53 @@ void income_tax_rows(Io& io, const TableOptions& o, const tables::TaxTable& t, d
         writer.begin(text);
         for (double v : {r.lower, r.upper, r.tax}) writer.amount(text, v, 0);
         writer.end(text);
-        flush_if_full(io.out, text);
+        flush_if_full(out, text);
         if (r.last) break;
     }
-    write_output(io.out, text);
+    write_output(out, text);
 }
 
 void run_table(Io& io, const TableOptions& o) {
-    // Read as the table dialogue reads its three fields.
-    const double n = std::floor(read_argument("N", o.number, kNumberField));
-    if (n < 1 || n > tables::table_count) throw Failure("N: " + in_quotes(o.number) + " is no table (1 to 10)");
-    const double from = read_amount("FROM", o.from);
-    const double to = read_amount("TO", o.to);
-    const tables::TaxTable& t = tables::tax_table(static_cast<int>(n));
-    if (t.income_tax) income_tax_rows(io, o, t, from, to);
-    else wage_tax_rows(io, o, t, from, to);
+    TableArguments a;
+    try {
+        a = read_table_arguments(o.number, o.from, o.to);
+    } catch (const TableArgumentError& e) {
+        throw Failure(e.what());
+    }
+    // Read as the screens read it, though no wage tax needs it.
+    if (!a.table->income_tax) load_settings(o.stamm, io);
+    write_table(io.out, a, format_named(o.format));
     if (!io.out.flush()) throw Failure("the output cannot be written");
     io.status = status_ok;
     io.ran = true;
 }
 
 }  // namespace
+
+TableArguments read_table_arguments(const std::string& number, const std::string& from, const std::string& to) {
+    TableArguments a;
+    const double n = std::floor(read_argument(TableArgument::number, "N", number, kNumberField));
+    if (n < 1 || n > tables::table_count)
+        throw TableArgumentError(TableArgument::number, "N: " + in_quotes(number) + " is no table (1 to 10)");
+    a.from = read_amount(TableArgument::from, "FROM", from);
+    a.to = read_amount(TableArgument::to, "TO", to);
+    a.number = static_cast<int>(n);
+    a.table = &tables::tax_table(a.number);
+    return a;
+}
+
+std::uint64_t table_row_count(const TableArguments& a) {
+    const tables::TaxTable& t = *a.table;
+    // Both kinds end with the first row at or above `to`, and never past the last bound.
+    const double first = t.income_tax ? a.from : tables::first_bracket(a.from, t.offset, t.step);
+    const double last = std::min(std::max(a.to, first), tables::table_last_bound + t.step);
+    return static_cast<std::uint64_t>(std::ceil((last - first) / t.step)) + 1;
+}
+
+void write_table(std::ostream& out, const TableArguments& a, Format format) {
+    if (a.table->income_tax) income_tax_rows(out, *a.table, a.from, a.to, format);
+    else wage_tax_rows(out, *a.table, a.from, a.to, format);
+}
 
 void add_table_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<TableOptions>();

@@ -1,13 +1,20 @@
 #pragma once
-// A print file (or a piece of it) through the virtual printer into a PDF file. The PDF is
-// written to a temporary file beside the target and renamed at the end: an interrupted or
-// failed conversion leaves no broken PDF behind.
-#include <csignal>
+// A print file (or a piece of it) through the virtual printer into a PDF file.
+//
+// The PDF is rendered into an unnamed temporary file in the target's folder (O_TMPFILE;
+// where the file system has none, a hidden named one) and given its name only when it is
+// complete: a failed, interrupted or killed conversion leaves no broken PDF and no
+// temporary file behind. A file that is replaced keeps its permissions.
+//
+// For other parts of the program that need a PDF of printer bytes (result sheets, tables):
+//   vprinter::render_pdf(bytes, form_lines, title, out)   printer bytes -> PDF bytes
+// printer type 1/2 (ESC/P) or 3/4 (PCL) need no telling: the virtual printer reads both.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "printer/pdf_writer.h"
 #include "printer/virtual_printer.h"
@@ -19,12 +26,13 @@ struct ConversionOptions {
     // The bytes of the input to render: [begin, end), clipped to the file.
     std::uintmax_t begin = 0;
     std::uintmax_t end = std::numeric_limits<std::uintmax_t>::max();
-    // false: an existing file of the target's name is never replaced (Exists is raised).
-    bool replace = true;
-    // Called after each piece of input read: pages done, bytes read, bytes in all.
+    // Called after each piece of input read: pages done, bytes read, bytes in all (0 when
+    // not known, as for a pipe).
     std::function<void(long pages, std::uintmax_t read, std::uintmax_t total)> progress;
-    // Checked while converting; once it is non-zero the conversion stops (Interrupted).
-    const volatile std::sig_atomic_t* cancel = nullptr;
+    // Asked while converting; once it says true the conversion stops (Interrupted).
+    std::function<bool()> stop;
+    // The PDF's title; empty: the name of the PDF file without .pdf.
+    std::string title;
 };
 
 struct ConversionResult {
@@ -38,15 +46,52 @@ struct ConversionError : PdfError {
         Input,        // the input cannot be read
         Empty,        // nothing on it that would have been printed: no PDF written
         Output,       // the PDF cannot be written
-        Exists,       // the target is there already and may not be replaced
-        Interrupted,  // stopped through `cancel`
+        Interrupted,  // stopped through `stop`
     };
     ConversionError(Kind k, const std::string& what) : PdfError(what), kind(k) {}
     Kind kind;
 };
 
-// Throws ConversionError (PdfError for the font) and leaves no file at `output` then.
+// A finished PDF that has no name yet.
+class RenderedPdf {
+public:
+    RenderedPdf(RenderedPdf&&) noexcept;
+    RenderedPdf& operator=(RenderedPdf&&) = delete;
+    ~RenderedPdf();
+
+    // Puts it in place of `target`, which keeps its permissions if it was there.
+    void replace(const std::filesystem::path& target);
+    // Gives it the name `target` if no file has it: false when one has (nothing changed).
+    bool link_new(const std::filesystem::path& target);
+
+private:
+    friend RenderedPdf render_pdf_file(int, const std::string&, const std::filesystem::path&, const ConversionOptions&,
+                                       ConversionResult&);
+    RenderedPdf() = default;
+    int fd_ = -1;
+    std::filesystem::path folder_;
+    std::filesystem::path named_;  // the temporary's name where it has one
+};
+
+// Renders the input file into an unnamed PDF in `folder`. Throws ConversionError (PdfError
+// for the font or the plugin).
+RenderedPdf render_pdf_file(int input_fd, const std::string& input_name, const std::filesystem::path& folder,
+                            const ConversionOptions& options, ConversionResult& result);
+
+// The file `input` to `output`, replacing it. Throws ConversionError; leaves no file at
+// `output` then (an older one stays as it was).
 ConversionResult convert_to_pdf(const std::filesystem::path& input, const std::filesystem::path& output,
                                 const ConversionOptions& options = {});
+
+// Any readable descriptor (standard input, a pipe) to PDF bytes handed to `out` as they
+// are made (standard output): nothing is named or renamed. Throws ConversionError.
+ConversionResult convert_stream_to_pdf(int input_fd, const std::string& input_name,
+                                       const std::function<bool(const unsigned char*, std::size_t)>& out,
+                                       const ConversionOptions& options = {});
+
+// Printer bytes to the bytes of a PDF. Throws ConversionError (Empty when nothing on them
+// would have been printed).
+std::string render_pdf(std::string_view printer_bytes, int form_lines = kDefaultFormLines,
+                       const std::string& title = "");
 
 }  // namespace vprinter

@@ -73,6 +73,6 @@ status=$?
 # Unknown sequences are counted on standard error.
 printf 'A\033Gb\001\r\n' > "$E2E_DIR/fremd.prn"
 err=$("$E2E_PROGRAM" pdf "$E2E_DIR/fremd.prn" 2>&1 >/dev/null)
-[ "$err" = "brixo95 pdf: skipped 1 unknown escape sequences, 1 stray control bytes, 0 characters past the right edge" ] ||
+[ "$err" = "brixo95: pdf: skipped 1 unknown escape sequences, 1 stray control bytes, 0 characters past the right edge" ] ||
     e2e_fail "a foreign file says: $err"
 e2e_pass "--pdf gives a PDF per printout beside an unchanged LPT1.PRN; brixo95 pdf converts it"

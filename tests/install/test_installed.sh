@@ -83,7 +83,9 @@ if [ "$with_python" = 1 ]; then
     [ -n "$module" ] || e2e_fail "the Python package is not installed in site-packages"
     net=$(PYTHONPATH=$(dirname "$(dirname "$module")") PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
 import sys, brixo95
-print(brixo95.calculate(brixo95.read_settings(sys.argv[1]), tax_class=1, gross_wage=4000)["net_wage"])
+settings = brixo95.read_settings(sys.argv[1])
+assert brixo95.result_sheet(settings, tax_class=1, gross_wage=4000).startswith(b"%PDF-")
+print(brixo95.calculate(settings, tax_class=1, gross_wage=4000)["net_wage"])
 ' "$prefix/share/brixo95/Stamm.dat") || e2e_fail "the installed Python module failed"
     [ "$net" = 2364.63 ] || e2e_fail "the installed Python module gives $net"
 fi

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <future>
+#include <thread>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -20,6 +22,7 @@
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "printer/printout_archive.h"
+#include "cli/pdf_command.h"
 #include "shell/shell.h"
 #include "table_screens/table_printing.h"
 #include "test_support.h"
@@ -96,6 +99,16 @@ struct PdfOutput : HeadlessFixture {
         for (const auto& e : fs::directory_iterator(dir)) {
             const std::string n = e.path().filename().string();
             if (n != "LPT1.PRN" && n != "LPT1.pdf" && n != "Stamm.dat" && !n.ends_with(".png")) names.push_back(n);
+        }
+        return names;
+    }
+
+    // What the folder holds besides print files and PDFs.
+    std::vector<std::string> others_than_pdfs() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string n = e.path().filename().string();
+            if (n != "LPT1.PRN" && n != "Stamm.dat" && !n.ends_with(".pdf")) names.push_back(n);
         }
         return names;
     }
@@ -231,12 +244,12 @@ TEST_F(PdfOutput, AnInterruptedConversionLeavesTheOldPdfAndNoTemporaryFile) {
     for (int i = 0; i < 20000; ++i) bytes += "Zeile " + std::to_string(i) + "\r\n";
     write_file(in, bytes);
     write_file(out, "alt");
-    volatile std::sig_atomic_t stop = 0;
+    bool stop = false;
     vprinter::ConversionOptions options;
-    options.cancel = &stop;
+    options.stop = [&] { return stop; };
     options.progress = [&](long, std::uintmax_t read, std::uintmax_t total) {
         EXPECT_LT(read, total);  // stopped after the first piece
-        stop = SIGINT;
+        stop = true;
     };
     try {
         vprinter::convert_to_pdf(in, out, options);
@@ -258,6 +271,7 @@ TEST_F(PdfOutput, ArchiveNumbersOnAndRendersEachPrintoutAlone) {
     archive.add(in, 0, 12, "Nettolohn");   // "Erster"
     archive.add(in, 12, 18, "Tabelle");    // nothing visible
     archive.add(in, 18, 31, "Tabelle");    // "Zweiter"
+    EXPECT_FALSE(archive.wait());
     EXPECT_TRUE(archive.failures().empty());
     ASSERT_EQ(archive.written(), (std::vector<fs::path>{dir / "Ausdruck-Nettolohn-0008.pdf",
                                                        dir / "Ausdruck-Tabelle-0009.pdf"}));
@@ -265,19 +279,53 @@ TEST_F(PdfOutput, ArchiveNumbersOnAndRendersEachPrintoutAlone) {
     EXPECT_EQ(pdf_text(archive.written()[1])[0], "Zweiter");
     EXPECT_EQ(read_file(dir / "Ausdruck-Tabelle-0007.pdf"), "alt");
 
-    // A file of the next number that appears meanwhile is passed over, not replaced.
-    write_file(dir / "Ausdruck-Nettolohn-0010.pdf", "fremd");
+    // A file of the chosen name that turns up while the PDF is rendered is passed over,
+    // not replaced, and the PDF is not rendered again.
+    int renders = 0, links = 0;
+    archive.set_render_hook([&](const vprinter::PrintoutArchive::Printout&) { ++renders; });
+    archive.set_link_hook([&](const fs::path& name) {
+        if (links++ == 0) write_file(name, "fremd");
+    });
     archive.add(in, 0, 12, "Nettolohn");
+    archive.wait();
     EXPECT_EQ(archive.written().back(), dir / "Ausdruck-Nettolohn-0011.pdf");
     EXPECT_EQ(read_file(dir / "Ausdruck-Nettolohn-0010.pdf"), "fremd");
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(links, 2);
+    EXPECT_TRUE(others_than_pdfs().empty());
+}
+
+// Numbers of any length count; one whose name would not fit the file system is no number.
+TEST_F(PdfOutput, ArchiveNumbersOfAnyLength) {
+    write_file(in, "Text\r\n");
+    write_file(dir / "Ausdruck-Tabelle-12345678901.pdf", "alt");
+    write_file(dir / "Ausdruck-X-0099999999999999999999.pdf", "alt");
+    {
+        vprinter::PrintoutArchive archive(dir);
+        archive.add(in, 0, 6, "Tabelle");
+        archive.wait();
+        EXPECT_EQ(archive.written(), std::vector<fs::path>{dir / "Ausdruck-Tabelle-100000000000000000000.pdf"});
+    }
+    // The highest number there, plus one, makes a name one character too long.
+    const std::string nines(255 - std::string("Ausdruck-X-.pdf").size(), '9');
+    write_file(dir / ("Ausdruck-X-" + nines + ".pdf"), "alt");
+    vprinter::PrintoutArchive archive(dir);
+    int renders = 0;
+    archive.set_render_hook([&](const vprinter::PrintoutArchive::Printout&) { ++renders; });
+    archive.add(in, 0, 6, "X");
+    archive.wait();
+    EXPECT_TRUE(archive.written().empty());
+    EXPECT_EQ(archive.failures(), std::vector<std::string>{
+                                      "printout X (bytes 0-6 of LPT1.PRN): no free number for Ausdruck-X-....pdf"});
+    EXPECT_EQ(renders, 0);
 }
 
 }  // namespace
 
 namespace {
 
-// `brixo95 pdf IN -o OUT` in a child process: its exit status and peak resident size in kB.
-std::pair<int, long> convert_in_child(const fs::path& in, const fs::path& out) {
+// `brixo95 pdf IN -o OUT` started in a child process, its messages to /dev/null.
+pid_t start_converter(const fs::path& in, const fs::path& out) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
@@ -286,6 +334,12 @@ std::pair<int, long> convert_in_child(const fs::path& in, const fs::path& out) {
         ::execl(BRIXO95_PATH, "brixo95", "pdf", in.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    return pid;
+}
+
+// The converter's exit status and peak resident size in kB.
+std::pair<int, long> convert_in_child(const fs::path& in, const fs::path& out) {
+    const pid_t pid = start_converter(in, out);
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
@@ -358,6 +412,176 @@ TEST_F(PdfOutput, CairoLivesInThePluginOnly) {
               std::string::npos)
         << said;
     EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace
+
+namespace {
+
+// --pdf: the screens go on while the worker makes the PDF; a PDF that cannot be made is
+// named at the end with a failing status; a stop leaves no PDF and names what has none.
+TEST_F(PdfOutput, PrintoutsArePdfedBesideTheScreens) {
+    start_up(p);
+    choose_colours(p);
+    p.master.printer_type = 1;
+    SetPrinterCodes(p.printer_codes, 1);
+    vprinter::PrintoutArchive archive(dir);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    archive.set_render_hook([&](const vprinter::PrintoutArchive::Printout&) { released.wait(); });
+    cli::archive_printouts(p.printer, archive);
+    con.push(keys("1{Enter}4000{Enter}4100{Enter}D"));
+    run_table_printing(p, Entry::TablePrinting);
+    // Back from the printout while its PDF is held: LPT1.PRN is complete, no PDF yet.
+    EXPECT_NE(read_file(in).find("4099.65"), std::string::npos);
+    EXPECT_EQ(archive.pending(), 1u);
+    EXPECT_TRUE(archive.written().empty());
+    release.set_value();
+    std::ostringstream err;
+    EXPECT_EQ(cli::finish_printouts(archive, err), 0);
+    EXPECT_EQ(err.str(), "brixo95: writing the PDF of 1 printout (Ctrl-C stops) ...\n");
+    ASSERT_EQ(archive.written().size(), 1u);
+    EXPECT_EQ(pdf_text(archive.written()[0], "-l 1").size() > 10, true);
+
+    vprinter::PrintoutArchive nowhere(dir / "fehlt");
+    nowhere.add(in, 0, 100, "Tabelle");
+    std::ostringstream lost;
+    EXPECT_EQ(cli::finish_printouts(nowhere, lost), 2);
+    EXPECT_NE(lost.str().find("brixo95: no PDF: printout Tabelle (bytes 0-100 of LPT1.PRN): no PDF can be made in"),
+              std::string::npos)
+        << lost.str();
+}
+
+TEST_F(PdfOutput, AStoppedArchiveLeavesNoPdfAndNamesThePrintoutsWithout) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += "Zeile " + std::to_string(i) + "\r\n";
+    write_file(in, bytes);
+    vprinter::PrintoutArchive archive(dir);
+    volatile std::sig_atomic_t signal = 0;
+    // The signal comes while the first printout is being rendered.
+    archive.set_render_hook([&](const vprinter::PrintoutArchive::Printout&) {
+        signal = SIGTERM;
+        while (!archive.stopping()) std::this_thread::yield();
+    });
+    archive.add(in, 0, bytes.size(), "Tabelle");
+    archive.add(in, 0, 100, "Nettolohn");
+    EXPECT_TRUE(archive.wait(&signal));
+    EXPECT_TRUE(archive.written().empty());
+    EXPECT_EQ(archive.failures(),
+              (std::vector<std::string>{
+                  "printout Tabelle (bytes 0-" + std::to_string(bytes.size()) + " of LPT1.PRN): interrupted, no PDF written",
+                  "printout Nettolohn (bytes 0-100 of LPT1.PRN): interrupted, no PDF written"}));
+    EXPECT_TRUE(others().empty());
+}
+
+}  // namespace
+
+namespace {
+
+mode_t mode_of(const fs::path& f) { return fs::status(f).permissions() == fs::perms::unknown ? 0 : static_cast<mode_t>(fs::status(f).permissions()); }
+
+TEST_F(PdfOutput, AReplacedPdfKeepsItsModeANewOneFollowsTheUmask) {
+    write_file(in, "Text\r\n");
+    write_file(out, "alt");
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write);
+    vprinter::convert_to_pdf(in, out);
+    EXPECT_EQ(mode_of(out), 0600u);
+    EXPECT_NE(read_file(out), "alt");
+    fs::remove(out);
+    const mode_t old = ::umask(027);
+    vprinter::convert_to_pdf(in, out);
+    ::umask(old);
+    EXPECT_EQ(mode_of(out), 0640u);
+    EXPECT_TRUE(others().empty());
+}
+
+// kill -9 while the PDF is being rendered: the unnamed file goes with the process.
+TEST_F(PdfOutput, AKilledConversionLeavesNothingBehind) {
+    const int probe = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0) GTEST_SKIP() << "the file system of " << dir << " has no unnamed files";
+    ::close(probe);
+    std::string line;
+    for (int i = 0; i < 130; ++i) line += static_cast<char>('A' + i % 26);
+    std::string bytes;
+    while (bytes.size() < 60'000'000) bytes += line + "\r\n";
+    write_file(in, bytes);
+    const pid_t pid = start_converter(in, out);
+    // Until the child holds its unnamed PDF (or has ended).
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    bool rendering = false;
+    while (!rendering && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fds, ec)) {
+            const std::string target = fs::read_symlink(e.path(), ec).string();
+            if (target.rfind(dir.string() + "/", 0) == 0 && target.ends_with(" (deleted)")) rendering = true;
+        }
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(rendering) << "the conversion ended before it was seen rendering";
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(others().empty()) << others()[0];
+}
+
+// "-" is standard input and standard output.
+TEST_F(PdfOutput, StandardInputAndOutput) {
+    write_file(in, "Text\r\n");
+    const std::string program = quoted(BRIXO95_PATH);
+    const std::string to = quoted(dir / "aus.pdf");
+    int status = -1;
+    EXPECT_EQ(run("(cd " + quoted(dir) + " && " + program + " pdf - < LPT1.PRN > aus.pdf)", &status),
+              "brixo95 pdf: 1 page A4 to standard output\n");
+    EXPECT_EQ(status, 0);
+    expect_a4_with_font(dir / "aus.pdf", 1);
+    EXPECT_EQ(run("(" + program + " pdf " + quoted(in) + " -o - 2>/dev/null > " + to + ")", &status), "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(pdf_text(dir / "aus.pdf")[0], "Text");
+    EXPECT_EQ(run("cd " + quoted(dir) + " && " + program + " pdf - -o named.pdf < LPT1.PRN", &status),
+              "named.pdf: 1 page A4\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(pdf_text(dir / "named.pdf")[0], "Text");
+    EXPECT_FALSE(fs::exists(dir / "-"));
+    EXPECT_FALSE(fs::exists(dir / "-.pdf"));
+    // Stopped while it writes to standard output: part of a PDF went out, status 2.
+    std::string lines;
+    for (int i = 0; i < 400000; ++i) lines += "Zeile " + std::to_string(i) + "\r\n";
+    write_file(in, lines);
+    write_file(dir / "teil.pdf", "");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int file = ::open((dir / "teil.pdf").c_str(), O_WRONLY);
+        ::dup2(file, STDOUT_FILENO);
+        ::execl(BRIXO95_PATH, "brixo95", "pdf", in.c_str(), "-o", "-", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    while (fs::file_size(dir / "teil.pdf") == 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) std::this_thread::yield();
+    ::kill(pid, SIGINT);
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    // Nothing on it: refused, and nothing on standard output.
+    EXPECT_EQ(run("printf '\\r\\n' | " + program + " pdf - 2>/dev/null | wc -c", &status), "0\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The API for other parts of the program: printer bytes in, PDF bytes out.
+TEST_F(PdfOutput, PrinterBytesToPdfBytes) {
+    const std::string pdf = vprinter::render_pdf("\x1b(s14H\r\nSeite\r\n", 72, "Lohn");
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    write_file(out, pdf);
+    EXPECT_EQ(pdf_text(out)[0], "Seite");
+    EXPECT_NE(run("pdfinfo " + quoted(out)).find("Lohn"), std::string::npos);
+    try {
+        vprinter::render_pdf("\r\n");
+        ADD_FAILURE() << "an empty printout gave a PDF";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.kind, Kind::Empty);
+    }
 }
 
 }  // namespace

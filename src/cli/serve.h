@@ -1,0 +1,16 @@
+#pragma once
+// brixo95 serve's options, handed to the web layer that main links in.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cli {
+
+struct ServeOptions {
+    std::string bind = "127.0.0.1";
+    std::uint16_t port = 8095;
+    std::optional<std::string> stamm;
+    std::optional<std::string> allow_origin;
+};
+
+}  // namespace cli

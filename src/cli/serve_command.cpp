@@ -1,0 +1,34 @@
+// brixo95 serve: the calculation as a JSON API and a page in the browser. The server
+// itself lives in web/, which links this layer; main hands it over through Io::serve.
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+#include "cli/serve.h"
+
+namespace cli {
+
+void add_serve_command(CLI::App& app, Io& io) {
+    auto o = std::make_shared<ServeOptions>();
+    CLI::App* serve = app.add_subcommand("serve", "Serve the calculation as a JSON API and a page for the browser");
+    serve->add_option("--bind", o->bind, "Address to listen on (default 127.0.0.1; another one only when asked)");
+    serve->add_option("--port", o->port, "Port to listen on (default 8095; 0 takes a free one and says which)");
+    serve->add_option("--stamm", o->stamm, "Settings file (default: Stamm.dat in the current folder), read once");
+    serve->add_option("--allow-origin", o->allow_origin,
+                      "Let pages of this origin (https://host:port, or *) use the API from the browser");
+    serve->footer(
+        "Open the page at the address it prints, e.g. http://127.0.0.1:8095/.\n"
+        "API: POST /api/v1/calc (JSON object or array, or text/csv as calc takes it),\n"
+        "  GET /api/v1/table?table=N&from=X&to=Y&format=csv|jsonl,\n"
+        "  GET /api/v1/income-tax?income=X&splitting=0|1, GET /api/v1/settings, GET /healthz.\n"
+        "The API has no authentication: bind to another address than loopback only behind\n"
+        "something that guards it. SIGINT and SIGTERM stop it after the requests in flight.\n"
+        "Example:\n"
+        "  brixo95 serve --stamm Stamm.dat --port 8095");
+    serve->callback([&io, o] {
+        if (!io.serve) throw Failure("serve is not built into this program");
+        io.status = io.serve(*o, io);
+        io.ran = true;
+    });
+}
+
+}  // namespace cli

@@ -1,0 +1,395 @@
+#include "web/api.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cli/calc_rows.h"
+#include "cli/commands.h"
+#include "cli/entry.h"
+#include "cli/table_output.h"
+#include "payroll/amount_text.h"
+#include "payroll/brixo95.h"
+#include "payroll/case_inputs.h"
+#include "platform/cp437.h"
+#include "web/messages.h"
+
+namespace web {
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+// Bytes that are not UTF-8 become U+FFFD, as calc's JSON Lines write them.
+std::string dump(const ojson& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+// One input of a case as the request gave it: numbers by their JSON text.
+struct Given {
+    std::string key;
+    std::string text;
+    const char* wrong = nullptr;  // what it is when it is neither a string nor a number
+};
+using Case = std::vector<Given>;
+
+// Reads the body straight into cases (an object is one case, an array holds cases),
+// keeping each number's own text.
+class CaseReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::vector<Case> cases;
+    bool array = false;
+    std::string error;
+    std::size_t position = 0;
+    bool malformed = false;
+
+    bool null() override { return wrong_value("null"); }
+    bool boolean(bool v) override { return wrong_value(v ? "true" : "false"); }
+    bool number_integer(number_integer_t v) override { return value(std::to_string(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(std::to_string(v)); }
+    bool number_float(number_float_t, const string_t& text) override { return value(text); }
+    bool string(string_t& v) override { return value(std::move(v)); }
+    bool binary(binary_t&) override { return wrong_value("binary"); }
+    bool start_object(std::size_t) override {
+        if (nested_ > 0 || in_case_) return start_nested("an object");
+        if (level_ == 0 || (level_ == 1 && array)) {
+            if (cases.size() >= kMostCases) return fail("an array holds at most " + std::to_string(kMostCases) + " cases");
+            cases.emplace_back();
+            in_case_ = true;
+            ++level_;
+            return true;
+        }
+        return fail("the body must be one case (an object) or an array of cases");
+    }
+    bool key(string_t& k) override {
+        if (nested_ == 0) cases.back().push_back({std::move(k), {}, nullptr});
+        return true;
+    }
+    bool end_object() override {
+        if (nested_ > 0) return end_nested();
+        in_case_ = false;
+        --level_;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (nested_ > 0 || in_case_) return start_nested("an array");
+        if (level_ == 0) {
+            array = true;
+            level_ = 1;
+            return true;
+        }
+        return fail("each case of the array must be an object");
+    }
+    bool end_array() override {
+        if (nested_ > 0) return end_nested();
+        level_ = 0;
+        return true;
+    }
+    bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& e) override {
+        malformed = true;
+        position = pos;
+        error = "malformed JSON at byte " + std::to_string(pos) + ": " + e.what();
+        return false;
+    }
+
+private:
+    bool value(std::string text) {
+        if (nested_ > 0) return true;
+        if (!in_case_) return fail(level_ == 0 ? "the body must be one case (an object) or an array of cases"
+                                               : "each case of the array must be an object");
+        cases.back().back().text = std::move(text);
+        return true;
+    }
+    bool wrong_value(const char* what) {
+        if (nested_ > 0) return true;
+        if (!value(what)) return false;
+        cases.back().back().wrong = what;
+        return true;
+    }
+    bool start_nested(const char* what) {
+        if (nested_++ == 0) {
+            if (!wrong_value(what)) return false;
+            cases.back().back().text.clear();
+        }
+        return true;
+    }
+    bool end_nested() {
+        --nested_;
+        return true;
+    }
+    bool fail(std::string why) {
+        error = std::move(why);
+        return false;
+    }
+    int level_ = 0;   // 1 inside the top object or array, 2 inside a case of an array
+    int nested_ = 0;  // depth inside a value that is an object or an array
+    bool in_case_ = false;
+};
+
+std::string_view trimmed_view(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+void add_error(std::string& errors, const std::string& what) {
+    if (!errors.empty()) errors += "; ";
+    errors += what;
+}
+
+// The first refused input in the form's order (the direction before them all).
+std::optional<std::string> first_refused(const cli::ColumnPlan& plan, const std::vector<std::string_view>& fields) {
+    std::vector<brixo95::NamedText> named;
+    for (std::size_t k = 0; k < fields.size(); ++k) named.push_back({plan.names[k], fields[k]});
+    const brixo95::CaseReading reading = brixo95::read_case(named);
+    std::optional<std::string> first;
+    int first_rank = 1 << 20;
+    for (const brixo95::InputError& e : reading.errors) {
+        const payroll::CaseInput* in = payroll::find_case_input(e.field());
+        const int rank = in ? static_cast<int>(in - payroll::case_inputs().data()) : -1;
+        if (rank < first_rank) {
+            first_rank = rank;
+            first = e.field();
+        }
+    }
+    return first;
+}
+
+// The input a header-level refusal is about: the first key it quotes.
+std::optional<std::string> quoted_key(const Case& c, const std::string& message) {
+    for (const Given& g : c)
+        if (message.find(cli::in_quotes(g.key)) != std::string::npos) return g.key;
+    for (const char* needed : brixo95::kRequiredInputs)
+        if (message.find(std::string(" ") + needed + " ") != std::string::npos) return needed;
+    return std::nullopt;
+}
+
+struct CaseAnswer {
+    std::string row;  // the JSON object, without a line end
+    bool refused = false;
+    std::optional<std::string> field;
+    std::string message;  // the form's words for the refusal (German)
+};
+
+// The case's rows in one writer, kept while the cases of an array name the same inputs.
+class CaseRows {
+public:
+    CaseRows(bool euro, const brixo95::Settings& m) : euro_(euro), m_(m) {}
+
+    CaseAnswer answer(const Case& c) {
+        keys_.clear();
+        values_.clear();
+        for (const Given& g : c) {
+            keys_.push_back(g.key);
+            values_.push_back(g.text);
+        }
+        CaseAnswer a;
+        if (!plan_ || keys_ != plan_->names) {
+            writer_.reset();
+            plan_.reset();
+            try {
+                plan_ = std::make_unique<cli::ColumnPlan>(cli::plan_columns(keys_, euro_));
+                writer_ = std::make_unique<cli::CalcRowWriter>(*plan_, cli::CalcStyle{cli::Format::jsonl, euro_});
+            } catch (const cli::Failure& e) {
+                plan_.reset();
+                return header_refused(c, e.what());
+            }
+        }
+        cli::CaseRow row = cli::compute_row(*plan_, values_, m_);
+        for (const Given& g : c)
+            if (g.wrong)
+                add_error(row.error, g.key + ": " + g.wrong + " is no value (give a string or a number)");
+        out_.clear();
+        writer_->row(out_, values_, row);
+        if (!out_.empty() && out_.back() == '\n') out_.pop_back();
+        a.row = out_;
+        if (!row.error.empty()) {
+            a.refused = true;
+            const Given* wrong = nullptr;
+            for (const Given& g : c)
+                if (g.wrong && !wrong) wrong = &g;
+            a.field = wrong ? std::optional<std::string>(wrong->key) : first_refused(*plan_, values_);
+            if (!a.field) a.field = std::nullopt;
+            const Given* g = a.field ? find(c, *a.field) : nullptr;
+            a.message = wrong ? std::string(kMessageWrongType)
+                              : german_message(a.field.value_or(""), g ? std::optional<std::string>(g->text) : std::nullopt);
+        }
+        return a;
+    }
+
+private:
+    static const Given* find(const Case& c, std::string_view key) {
+        for (const Given& g : c)
+            if (g.key == key) return &g;
+        return nullptr;
+    }
+
+    CaseAnswer header_refused(const Case& c, const std::string& why) {
+        ojson o = ojson::object();
+        for (const Given& g : c) o[g.key] = g.text;
+        o[cli::kErrorColumn] = why;
+        CaseAnswer a;
+        a.row = dump(o);
+        a.refused = true;
+        a.field = quoted_key(c, why);
+        a.message = a.field && !find(c, *a.field) ? german_message(*a.field, std::nullopt) : kMessageUnknownInput;
+        return a;
+    }
+
+    bool euro_;
+    const brixo95::Settings& m_;
+    std::unique_ptr<cli::ColumnPlan> plan_;
+    std::unique_ptr<cli::CalcRowWriter> writer_;
+    std::vector<std::string> keys_;
+    std::vector<std::string_view> values_;
+    std::string out_;
+};
+
+Answer json_answer(unsigned status, const ojson& j) {
+    Answer a;
+    a.status = status;
+    a.body = dump(j) + "\n";
+    return a;
+}
+
+std::string plain(double v) {
+    std::string s = brixo95::plain_number(v);
+    if (s.starts_with(".")) s.insert(0, "0");
+    else if (s.starts_with("-.")) s.insert(1, "0");
+    return s;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string decoded(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 &&
+                   hex_digit(s[i + 2]) >= 0) {
+            out += static_cast<char>(hex_digit(s[i + 1]) * 16 + hex_digit(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Answer error_answer(unsigned status, const std::string& message, const std::optional<std::string>& field) {
+    ojson j = ojson::object();
+    j["error"] = message;
+    j["field"] = field ? ojson(*field) : ojson(nullptr);
+    return json_answer(status, j);
+}
+
+Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m) {
+    CaseReader reader;
+    const bool parsed = nlohmann::json::sax_parse(body.begin(), body.end(), &reader);
+    if (!parsed || reader.cases.empty()) {
+        if (reader.error.empty()) reader.error = "the body must be one case (an object) or an array of cases";
+        Answer a = error_answer(400, reader.error);
+        if (reader.malformed) {
+            ojson j = ojson::parse(a.body);
+            j["position"] = reader.position;
+            a = json_answer(400, j);
+        }
+        return a;
+    }
+    CaseRows rows(euro, m);
+    if (!reader.array) {
+        CaseAnswer c = rows.answer(reader.cases.front());
+        if (!c.refused) return {200, "application/json", c.row + "\n", {}};
+        ojson j = ojson::parse(c.row);
+        j["field"] = c.field ? ojson(*c.field) : ojson(nullptr);
+        j["message"] = c.message;
+        return json_answer(400, j);
+    }
+    Answer a;
+    a.body.reserve(reader.cases.size() * 512);
+    a.body += '[';
+    for (std::size_t k = 0; k < reader.cases.size(); ++k) {
+        if (k > 0) a.body += ',';
+        a.body += rows.answer(reader.cases[k]).row;
+    }
+    a.body += "]\n";
+    return a;
+}
+
+Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting) {
+    const std::optional<bool> split = flag_value(splitting);
+    if (!split) return error_answer(400, "splitting: " + cli::in_quotes(*splitting) + " is not accepted (0 or 1)", "splitting");
+    if (!income || trimmed_view(*income).empty()) return error_answer(400, "income: no value", "income");
+    std::string out;
+    const bool refused = cli::write_income_tax(out, {*income}, *split, cli::Format::jsonl);
+    if (!refused) return {200, "application/json", out, {}};
+    ojson j = ojson::parse(out, nullptr, true, false);
+    j["field"] = "income";
+    j["message"] = german_message("income", *income);
+    return json_answer(400, j);
+}
+
+Answer settings(const brixo95::Settings& m) {
+    ojson funds = ojson::array();
+    for (std::size_t k = 0; k < m.fund_name.size(); ++k) {
+        ojson f = ojson::object();
+        f["fund_choice"] = k + 1;
+        f["fund_name"] = cp437::to_utf8(m.fund_name[k]);
+        f["fund_rate"] = plain(m.fund_rate[k]);
+        funds.push_back(std::move(f));
+    }
+    ojson j = ojson::object();
+    j["funds"] = std::move(funds);
+    const std::pair<const char*, double> rates[] = {
+        {"care_rate", m.care_rate},
+        {"church_tax_rate", m.church_tax_rate},
+        {"flat_church_tax_rate", m.flat_church_tax_rate},
+        {"chamber_rate", m.chamber_rate},
+        {"chamber_threshold", m.chamber_threshold},
+        {"chamber_max", m.chamber_max},
+        {"printer_type", m.printer_type},
+        {"monitor_type", m.monitor_type},
+    };
+    for (const auto& [name, v] : rates) j[name] = plain(v);
+    return json_answer(200, j);
+}
+
+std::string_view path_of(std::string_view target) { return target.substr(0, target.find('?')); }
+
+std::vector<std::pair<std::string, std::string>> query_of(std::string_view target) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::size_t q = target.find('?');
+    if (q == std::string_view::npos) return out;
+    std::string_view rest = target.substr(q + 1);
+    rest = rest.substr(0, rest.find('#'));
+    while (!rest.empty()) {
+        const std::size_t amp = rest.find('&');
+        const std::string_view pair = rest.substr(0, amp);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+        if (pair.empty()) continue;
+        const std::size_t eq = pair.find('=');
+        std::string name = decoded(pair.substr(0, eq));
+        std::string value = eq == std::string_view::npos ? std::string() : decoded(pair.substr(eq + 1));
+        if (!query_value(out, name)) out.emplace_back(std::move(name), std::move(value));
+    }
+    return out;
+}
+
+std::optional<std::string> query_value(const std::vector<std::pair<std::string, std::string>>& q,
+                                       std::string_view name) {
+    for (const auto& [n, v] : q)
+        if (n == name) return v;
+    return std::nullopt;
+}
+
+std::optional<bool> flag_value(const std::optional<std::string>& v) {
+    if (!v || *v == "0" || v->empty()) return false;
+    if (*v == "1") return true;
+    return std::nullopt;
+}
+
+}  // namespace web

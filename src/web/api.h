@@ -1,0 +1,47 @@
+#pragma once
+// The JSON API's answers that need no connection: each takes what the request gave and
+// returns the status, type and body of the answer. The server adds the common headers.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "payroll/settings.h"
+
+namespace web {
+
+struct Answer {
+    unsigned status = 200;
+    std::string content_type = "application/json";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // Allow, Retry-After, ...
+};
+
+// {"error": message, "field": field or null}
+Answer error_answer(unsigned status, const std::string& message, const std::optional<std::string>& field = {});
+
+// The most cases one array may hold.
+inline constexpr std::size_t kMostCases = 10000;
+
+// POST /api/v1/calc with a JSON body: one case (an object) or an array of cases.
+Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m);
+
+// GET /api/v1/income-tax?income=...&splitting=0|1
+Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting);
+
+// GET /api/v1/settings
+Answer settings(const brixo95::Settings& m);
+
+// The query of a request target: name to value, percent-decoded ('+' is a blank).
+// A name given twice keeps its first value.
+std::vector<std::pair<std::string, std::string>> query_of(std::string_view target);
+std::optional<std::string> query_value(const std::vector<std::pair<std::string, std::string>>& q,
+                                       std::string_view name);
+// The path of a request target (without the query).
+std::string_view path_of(std::string_view target);
+
+// A flag of the query: absent or "0" is false, "1" is true; anything else is nullopt.
+std::optional<bool> flag_value(const std::optional<std::string>& v);
+
+}  // namespace web

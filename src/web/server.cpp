@@ -1,0 +1,728 @@
+#include "web/server.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <future>
+#include <istream>
+#include <mutex>
+#include <ostream>
+#include <set>
+#include <thread>
+
+#include "cli/calc_rows.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/settings.h"
+#include "cli/table_output.h"
+#include "tables/wage_rows.h"
+#include "web/api.h"
+#include "web/assets.h"
+#include "web/streams.h"
+
+namespace web {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using net::awaitable;
+using net::use_awaitable;
+
+namespace {
+
+constexpr std::size_t kJsonBodyLimit = std::size_t{1} << 20;
+constexpr std::uint64_t kCsvBodyLimit = std::uint64_t{64} << 20;
+constexpr std::uint64_t kMostTableRows = 1000000;
+constexpr std::size_t kHeaderLimit = 16 * 1024;
+// What is read and thrown away of a body left unread before the connection closes, so
+// the client gets to read the answer instead of a reset.
+constexpr std::uint64_t kMostDrained = std::uint64_t{80} << 20;
+constexpr auto kDrainTime = std::chrono::seconds(3);
+
+using Request = http::request_parser<http::empty_body>;
+
+// What the answer needs to know of the request once its parser has moved on.
+struct Head {
+    unsigned version = 11;
+    std::string origin;
+    bool keep_alive = false;
+};
+using Response = http::response<http::string_body>;
+
+struct Connection : std::enable_shared_from_this<Connection> {
+    explicit Connection(tcp::socket s) : stream(std::move(s)) {}
+    beast::tcp_stream stream;
+    bool busy = false;  // a request is being answered; only touched on the connection's strand
+};
+
+std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
+
+bool is_media(std::string_view header, std::string_view type) {
+    std::string_view t = header.substr(0, header.find(';'));
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return beast::iequals(beast::string_view(t.data(), t.size()), beast::string_view(type.data(), type.size()));
+}
+
+// The routes: path, the methods each takes.
+struct Route {
+    std::string_view path;
+    std::string_view allow;
+};
+constexpr Route kRoutes[] = {
+    {"/healthz", "GET"},           {"/api/v1/calc", "POST"},       {"/api/v1/table", "GET"},
+    {"/api/v1/income-tax", "GET"}, {"/api/v1/settings", "GET"},
+};
+
+const Route* find_route(std::string_view path) {
+    for (const Route& r : kRoutes)
+        if (r.path == path) return &r;
+    return nullptr;
+}
+
+// Runs f on the heavy pool and resumes the coroutine on its own executor with the result.
+template <class R, class F>
+awaitable<R> on_pool(net::thread_pool& pool, F&& f) {
+    auto start = [&pool](auto handler, auto f) {
+        net::post(pool, [f = std::move(f), handler = std::move(handler)]() mutable {
+            std::exception_ptr e;
+            R r{};
+            try {
+                r = f();
+            } catch (...) {
+                e = std::current_exception();
+            }
+            auto ex = net::get_associated_executor(handler);
+            net::dispatch(ex, [handler = std::move(handler), e, r = std::move(r)]() mutable {
+                std::move(handler)(e, std::move(r));
+            });
+        });
+    };
+    co_return co_await net::async_initiate<const net::use_awaitable_t<>&, void(std::exception_ptr, R)>(
+        start, use_awaitable, std::forward<F>(f));
+}
+
+// A connection as work on the heavy pool sees it: every step runs on the connection's
+// strand while the work waits.
+class ConnectionExchange : public Exchange {
+public:
+    ConnectionExchange(Connection& c, beast::flat_buffer* buffer, http::request_parser<http::buffer_body>* body,
+                       std::chrono::seconds timeout, Response head)
+        : c_(c), buffer_(buffer), body_(body), timeout_(timeout), head_(std::move(head)) {
+        head_.chunked(true);
+    }
+
+    std::size_t read(char* data, std::size_t size) override {
+        if (!body_) return 0;
+        for (;;) {
+            if (body_->is_done()) return 0;
+            auto& b = body_->get().body();
+            b.data = data;
+            b.size = size;
+            beast::error_code ec = on_strand([&](auto done) {
+                c_.stream.expires_after(timeout_);
+                http::async_read(c_.stream, *buffer_, *body_, [done](beast::error_code e, std::size_t) { done(e); });
+            });
+            if (ec == http::error::need_buffer) ec = {};
+            if (ec == http::error::body_limit) throw StreamError(StreamError::Kind::too_large, "the body is too large");
+            if (ec) throw StreamError(StreamError::Kind::broken, "the body could not be read: " + ec.message());
+            const std::size_t n = size - b.size;
+            if (n > 0) return n;
+        }
+    }
+
+    void write(std::string_view bytes) override {
+        if (bytes.empty()) return;
+        start();
+        const auto chunk = http::make_chunk(net::const_buffer(bytes.data(), bytes.size()));
+        check(on_strand([&](auto done) {
+            c_.stream.expires_after(timeout_ * 3);
+            net::async_write(c_.stream, chunk, [done](beast::error_code e, std::size_t) { done(e); });
+        }));
+    }
+
+    // The end of the answer.
+    void finish() {
+        start();
+        const auto last = http::make_chunk_last();
+        check(on_strand([&](auto done) {
+            c_.stream.expires_after(timeout_ * 3);
+            net::async_write(c_.stream, last, [done](beast::error_code e, std::size_t) { done(e); });
+        }));
+    }
+
+    bool started() const { return started_; }
+
+private:
+    void start() {
+        if (started_) return;
+        started_ = true;
+        http::response_serializer<http::string_body> sr(head_);
+        check(on_strand([&](auto done) {
+            c_.stream.expires_after(timeout_ * 3);
+            http::async_write_header(c_.stream, sr, [done](beast::error_code e, std::size_t) { done(e); });
+        }));
+    }
+
+    static void check(beast::error_code ec) {
+        if (ec) throw StreamError(StreamError::Kind::broken, "the answer could not be sent: " + ec.message());
+    }
+
+    template <class Start>
+    beast::error_code on_strand(Start start_op) {
+        std::promise<beast::error_code> p;
+        auto done = [&p](beast::error_code ec) { p.set_value(ec); };
+        net::post(c_.stream.get_executor(), [&] { start_op(done); });
+        return p.get_future().get();
+    }
+
+    Connection& c_;
+    beast::flat_buffer* buffer_;
+    http::request_parser<http::buffer_body>* body_;
+    std::chrono::seconds timeout_;
+    Response head_;
+    bool started_ = false;
+};
+
+// What a streamed answer came to.
+struct Streamed {
+    bool done = false;              // the answer went out whole
+    std::optional<Answer> refusal;  // nothing was sent yet: this answer instead
+};
+
+std::size_t open_file_limit() {
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) != 0) return 1024;
+    // As many as the system lets this process have: idle clients must not lock others out.
+    if (r.rlim_cur < r.rlim_max) {
+        rlimit raised = r;
+        raised.rlim_cur = r.rlim_max == RLIM_INFINITY ? std::max<rlim_t>(r.rlim_cur, 1 << 20) : r.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) r = raised;
+    }
+    return r.rlim_cur == RLIM_INFINITY ? std::size_t{1} << 20 : static_cast<std::size_t>(r.rlim_cur);
+}
+
+}  // namespace
+
+struct Server::State : std::enable_shared_from_this<Server::State> {
+    State(const ServerOptions& o, brixo95::Settings m)
+        : options(o),
+          settings(std::move(m)),
+          io_threads(o.io_threads ? o.io_threads : tables::usable_cores()),
+          heavy_threads(o.heavy_threads ? o.heavy_threads : std::clamp(tables::usable_cores() / 2, 1u, 4u)),
+          heavy_limit(heavy_threads + (o.heavy_waiting ? o.heavy_waiting : heavy_threads)),
+          control(net::make_strand(ioc)),
+          acceptor(control),
+          grace_timer(control),
+          heavy(heavy_threads) {
+        const std::size_t files = open_file_limit();
+        // Room below the limit for the listening socket, the threads' and the work's files.
+        const std::size_t room = files > 256 ? files - 128 : files / 2;
+        max_connections = o.max_connections ? std::min(o.max_connections, room) : std::min<std::size_t>(room, 20000);
+        const tcp::endpoint at(net::ip::make_address(o.bind), o.port);
+        acceptor.open(at.protocol());
+        acceptor.set_option(tcp::acceptor::reuse_address(true));
+        acceptor.bind(at);
+        acceptor.listen(net::socket_base::max_listen_connections);
+    }
+
+    ServerOptions options;
+    const brixo95::Settings settings;
+    const unsigned io_threads, heavy_threads, heavy_limit;
+    std::size_t max_connections = 0;
+    net::io_context ioc;
+    net::strand<net::io_context::executor_type> control;
+    tcp::acceptor acceptor;
+    net::steady_timer grace_timer;
+    std::unique_ptr<net::signal_set> signals;
+    net::thread_pool heavy;
+    std::atomic<unsigned> heavy_in_use{0};
+    std::atomic<bool> stopping{false};
+    std::mutex mutex;
+    std::set<std::shared_ptr<Connection>> connections;
+
+    // A place on the heavy pool, given back when it goes.
+    struct HeavySlot {
+        State* s = nullptr;
+        HeavySlot() = default;
+        explicit HeavySlot(State* st) : s(st) {}
+        HeavySlot(HeavySlot&& o) noexcept : s(std::exchange(o.s, nullptr)) {}
+        ~HeavySlot() {
+            if (s) --s->heavy_in_use;
+        }
+        explicit operator bool() const { return s != nullptr; }
+    };
+    HeavySlot heavy_slot() {
+        if (++heavy_in_use > heavy_limit) {
+            --heavy_in_use;
+            return HeavySlot();
+        }
+        return HeavySlot(this);
+    }
+
+    awaitable<void> accept_loop() {
+        auto self = shared_from_this();
+        for (;;) {
+            beast::error_code ec;
+            tcp::socket socket = co_await acceptor.async_accept(net::make_strand(ioc), net::redirect_error(use_awaitable, ec));
+            if (stopping) co_return;
+            if (ec) {
+                // Out of files for a moment (or another passing fault): wait, go on.
+                net::steady_timer pause(control, std::chrono::milliseconds(50));
+                co_await pause.async_wait(net::redirect_error(use_awaitable, ec));
+                continue;
+            }
+            auto c = std::make_shared<Connection>(std::move(socket));
+            {
+                std::lock_guard lock(mutex);
+                if (connections.size() >= max_connections) continue;  // closed as it goes
+                connections.insert(c);
+            }
+            net::co_spawn(c->stream.get_executor(), session(c.get()), net::detached);
+        }
+    }
+
+    void begin_stop() {
+        if (stopping.exchange(true)) return;
+        beast::error_code ec;
+        acceptor.close(ec);
+        if (signals) signals->cancel(ec);
+        std::vector<std::shared_ptr<Connection>> open;
+        {
+            std::lock_guard lock(mutex);
+            open.assign(connections.begin(), connections.end());
+        }
+        // Idle connections close now; a request in flight finishes and closes then.
+        for (auto& c : open)
+            net::post(c->stream.get_executor(), [c] {
+                if (!c->busy) c->stream.socket().close();
+            });
+        if (open.empty()) return;
+        grace_timer.expires_after(options.grace);
+        grace_timer.async_wait([self = shared_from_this()](beast::error_code e) {
+            if (e) return;
+            std::lock_guard lock(self->mutex);
+            for (auto& c : self->connections)
+                net::post(c->stream.get_executor(), [c] { c->stream.socket().close(); });
+        });
+    }
+
+    void closed(const std::shared_ptr<Connection>& c) {
+        std::lock_guard lock(mutex);
+        connections.erase(c);
+        if (stopping && connections.empty()) net::post(control, [self = shared_from_this()] { self->grace_timer.cancel(); });
+    }
+
+    void add_common_headers(Response& res, const Head& h) const {
+        res.set("Content-Security-Policy", "default-src 'self'");
+        res.set("X-Content-Type-Options", "nosniff");
+        res.set(http::field::cache_control, "no-store");
+        if (options.allow_origin) {
+            const std::string& origin = h.origin;
+            if (!origin.empty() && (*options.allow_origin == "*" || origin == *options.allow_origin)) {
+                res.set(http::field::access_control_allow_origin, origin);
+                res.set(http::field::vary, "Origin");
+            }
+        }
+    }
+
+    Response response(const Head& h, const Answer& a, bool keep) const {
+        Response res{static_cast<http::status>(a.status), h.version};
+        add_common_headers(res, h);
+        res.set(http::field::content_type, a.content_type);
+        for (const auto& [name, value] : a.headers) res.set(name, value);
+        res.body() = a.body;
+        res.keep_alive(keep && !stopping);
+        res.prepare_payload();
+        return res;
+    }
+
+    // Reads what is left of a body (up to a bound) and throws it away, so that the client,
+    // still sending, sees the answer rather than a reset connection.
+    static awaitable<void> drain(Connection& c, beast::flat_buffer& buffer) {
+        beast::error_code ec;
+        c.stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        c.stream.expires_after(kDrainTime);
+        std::uint64_t read = 0;
+        buffer.consume(buffer.size());
+        while (read < kMostDrained) {
+            const std::size_t n = co_await c.stream.async_read_some(buffer.prepare(1 << 16), net::redirect_error(use_awaitable, ec));
+            if (ec) break;
+            read += n;
+        }
+    }
+
+    // The set of connections holds it until it ends. (A plain pointer: GCC 12 mishandles a
+    // coroutine's class-type parameters.)
+    awaitable<void> session(Connection* raw) {
+        auto self = shared_from_this();
+        const std::shared_ptr<Connection> c = raw->shared_from_this();
+        beast::flat_buffer buffer;
+        try {
+            while (!stopping) {
+                c->busy = false;
+                Request req;
+                req.header_limit(kHeaderLimit);
+                req.body_limit(std::numeric_limits<std::uint64_t>::max());  // each route sets its own
+                c->stream.expires_after(options.header_timeout);
+                beast::error_code ec;
+                co_await http::async_read_header(c->stream, buffer, req, net::redirect_error(use_awaitable, ec));
+                if (ec) {
+                    if (ec != net::error::operation_aborted && ec != beast::error::timeout && ec != http::error::end_of_stream &&
+                        ec != net::error::eof && ec != net::error::connection_reset && ec != net::error::bad_descriptor) {
+                        // Not HTTP, or a header too large: say so once.
+                        c->busy = true;
+                        Answer a = error_answer(ec == http::error::header_limit ? 431 : 400,
+                                                "the request is not HTTP as this server reads it: " + ec.message());
+                        Response res = response(Head{}, a, false);
+                        co_await send(*c, std::move(res));
+                    }
+                    break;
+                }
+                c->busy = true;
+                c->stream.expires_never();
+                if (!co_await answer(*c, buffer, req)) break;
+            }
+        } catch (const std::exception&) {
+            // The connection failed mid-answer: nothing to tell anyone.
+        }
+        beast::error_code ec;
+        c->stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+        c->stream.socket().close(ec);
+        closed(c);
+    }
+
+    awaitable<void> send(Connection& c, Response&& res) {
+        c.stream.expires_after(options.body_timeout);
+        co_await http::async_write(c.stream, res, use_awaitable);
+    }
+
+    // One request being answered.
+    struct Exchange {
+        Connection& c;
+        beast::flat_buffer& buffer;
+        Request& req;
+        Head h;
+        bool has_body;
+    };
+
+    // An answer that does not read the body: the connection cannot go on after one.
+    // Parameters are references: the callers await at once, and GCC 12 destroys a coroutine's
+    // class-type parameter built from a temporary twice.
+    awaitable<bool> refuse(Exchange& x, const Answer& a) {
+        const bool body_left = x.has_body;
+        Response res = response(x.h, a, x.h.keep_alive && !body_left);
+        co_await send(x.c, std::move(res));
+        if (body_left) {
+            co_await drain(x.c, x.buffer);
+            co_return false;
+        }
+        co_return x.h.keep_alive;
+    }
+
+    // Answers one request; returns whether the connection stays open for the next.
+    awaitable<bool> answer(Connection& c, beast::flat_buffer& buffer, Request& req) {
+        const auto& head = req.get();
+        const std::string target(view(head.target()));
+        const std::string_view path = path_of(target);
+        const bool has_body = req.chunked() || (req.content_length() && *req.content_length() > 0);
+        Exchange x{c, buffer, req, Head{head.version(), std::string(view(head[http::field::origin])), head.keep_alive()},
+                   has_body};
+
+        if (const Asset* asset = find_asset(path); asset && !find_route(path)) {
+            if (head.method() != http::verb::get) {
+            const Answer reply = not_allowed("GET");
+            co_return co_await refuse(x, reply);
+        }
+            {
+            const Answer reply = {200, std::string(asset->type), std::string(asset->body), {}};
+            co_return co_await refuse(x, reply);
+        }
+        }
+        const Route* route = find_route(path);
+        if (!route) {
+            const Answer reply = error_answer(404, "no such path: " + std::string(path));
+            co_return co_await refuse(x, reply);
+        }
+        if (head.method() == http::verb::options && options.allow_origin) {
+            Answer a{204, "text/plain", "", {}};
+            a.headers = {{"Access-Control-Allow-Methods", std::string(route->allow)},
+                         {"Access-Control-Allow-Headers", "Content-Type"},
+                         {"Access-Control-Max-Age", "600"}};
+            co_return co_await refuse(x, a);
+        }
+        if (view(head.method_string()) != route->allow) {
+            const Answer reply = not_allowed(route->allow);
+            co_return co_await refuse(x, reply);
+        }
+
+        const auto query = query_of(target);
+        if (path == "/healthz") {
+            const Answer reply = {200, "text/plain; charset=utf-8", "ok", {}};
+            co_return co_await refuse(x, reply);
+        }
+        if (path == "/api/v1/settings") {
+            const Answer reply = web::settings(settings);
+            co_return co_await refuse(x, reply);
+        }
+        if (path == "/api/v1/income-tax")
+            {
+            const Answer reply = income_tax(query_value(query, "income"), query_value(query, "splitting"));
+            co_return co_await refuse(x, reply);
+        }
+        if (path == "/api/v1/table") co_return co_await table(x, query);
+        co_return co_await calc(x, query);
+    }
+
+    // The head of an answer sent as it is computed.
+    Response streamed_head(const Head& h, const char* type) const {
+        Response head{http::status::ok, h.version};
+        add_common_headers(head, h);
+        head.set(http::field::content_type, type);
+        head.keep_alive(h.keep_alive && !stopping);
+        return head;
+    }
+
+    static Answer not_allowed(std::string_view allow) {
+        Answer a = error_answer(405, "this path takes only " + std::string(allow));
+        a.headers.emplace_back("Allow", std::string(allow));
+        return a;
+    }
+
+    static Answer busy() {
+        Answer a = error_answer(503, "the server is busy with other large requests; try again shortly");
+        a.headers.emplace_back("Retry-After", "1");
+        return a;
+    }
+
+    awaitable<bool> table(Exchange& x, const std::vector<std::pair<std::string, std::string>>& query) {
+        Connection& c = x.c;
+        const Head& h = x.h;
+        const std::string format = query_value(query, "format").value_or("csv");
+        if (format != "csv" && format != "jsonl")
+            {
+            const Answer reply = error_answer(400, "format: " + format + " is not one of csv, jsonl", "format");
+            co_return co_await refuse(x, reply);
+        }
+        cli::TableArguments args;
+        std::optional<Answer> refused;
+        try {
+            args = cli::read_table_arguments(query_value(query, "table").value_or(""), query_value(query, "from").value_or(""),
+                                             query_value(query, "to").value_or(""));
+        } catch (const cli::TableArgumentError& e) {
+            static constexpr const char* kNames[] = {"table", "from", "to"};
+            const std::string what = e.what();
+            const char* name = kNames[static_cast<int>(e.argument)];
+            refused = error_answer(400, name + what.substr(what.find(':')), name);
+        }
+        if (refused) co_return co_await refuse(x, *refused);
+        if (cli::table_row_count(args) > kMostTableRows)
+            {
+            const Answer reply = error_answer(400, "the table would have more than 1000000 rows; ask for a shorter range", "to");
+            co_return co_await refuse(x, reply);
+        }
+        HeavySlot slot = heavy_slot();
+        if (!slot) {
+            const Answer reply = busy();
+            co_return co_await refuse(x, reply);
+        }
+        ConnectionExchange stream(c, nullptr, nullptr, options.header_timeout,
+                                  streamed_head(h, format == "csv" ? "text/csv; charset=utf-8" : "application/jsonl; charset=utf-8"));
+        const cli::Format f = cli::format_named(format);
+        auto work = [&] {
+            try {
+                AnswerBuffer answer(stream);
+                std::ostream out(&answer);
+                out.exceptions(std::ios::badbit);
+                cli::write_table(out, args, f);
+                out.flush();
+                stream.finish();
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        const bool done = co_await on_pool<bool>(heavy, work);
+        co_return done && h.keep_alive && !stopping;
+    }
+
+    awaitable<bool> calc(Exchange& x, const std::vector<std::pair<std::string, std::string>>& query) {
+        Connection& c = x.c;
+        beast::flat_buffer& buffer = x.buffer;
+        Request& req = x.req;
+        const Head& h = x.h;
+        const auto& head = req.get();
+        const std::optional<bool> euro = flag_value(query_value(query, "euro"));
+        if (!euro) {
+            const Answer reply = error_answer(400, "euro: give 0 or 1", "euro");
+            co_return co_await refuse(x, reply);
+        }
+        const std::string_view type = view(head[http::field::content_type]);
+        const bool csv = is_media(type, "text/csv");
+        if (!csv && !is_media(type, "application/json"))
+            {
+            const Answer reply = error_answer(415, "the body must be application/json or text/csv");
+            co_return co_await refuse(x, reply);
+        }
+        const std::uint64_t limit = csv ? kCsvBodyLimit : kJsonBodyLimit;
+        if (req.content_length() && *req.content_length() > limit)
+            {
+            const Answer reply = error_answer(413, csv ? "a CSV body may have at most 64 MiB" : "a JSON body may have at most 1 MiB");
+            co_return co_await refuse(x, reply);
+        }
+        if (beast::iequals(head[http::field::expect], "100-continue")) {
+            static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            c.stream.expires_after(options.body_timeout);
+            co_await net::async_write(c.stream, net::buffer(kContinue), use_awaitable);
+        }
+        if (csv) co_return co_await calc_csv(x, *euro);
+
+        http::request_parser<http::string_body> body(std::move(req));
+        body.body_limit(kJsonBodyLimit);
+        c.stream.expires_after(options.body_timeout);
+        beast::error_code ec;
+        co_await http::async_read(c.stream, buffer, body, net::redirect_error(use_awaitable, ec));
+        if (ec == http::error::body_limit) {
+            Answer a = error_answer(413, "a JSON body may have at most 1 MiB");
+            Response res = response(h, a, false);
+            co_await send(c, std::move(res));
+            co_await drain(c, buffer);
+            co_return false;
+        }
+        if (ec) co_return false;
+        c.stream.expires_never();
+        const std::string& text = body.get().body();
+        const bool many = text.find_first_not_of(" \t\r\n") != std::string::npos && text[text.find_first_not_of(" \t\r\n")] == '[';
+        Answer a;
+        if (many) {
+            HeavySlot slot = heavy_slot();
+            if (!slot) {
+                a = busy();
+            } else {
+                auto work = [&] { return calc_json(text, *euro, settings); };
+                a = co_await on_pool<Answer>(heavy, work);
+            }
+        } else {
+            a = calc_json(text, *euro, settings);
+        }
+        const bool keep = h.keep_alive && !stopping;
+        Response res = response(h, a, keep);
+        co_await send(c, std::move(res));
+        co_return keep;
+    }
+
+    awaitable<bool> calc_csv(Exchange& ex, bool euro) {
+        Connection& c = ex.c;
+        beast::flat_buffer& buffer = ex.buffer;
+        Request& req = ex.req;
+        const Head& h = ex.h;
+        HeavySlot slot = heavy_slot();
+        if (!slot) {
+            const Answer reply = busy();
+            co_return co_await refuse(ex, reply);
+        }
+        const bool keep = h.keep_alive && !stopping;
+        http::request_parser<http::buffer_body> body(std::move(req));
+        body.body_limit(kCsvBodyLimit);
+        ConnectionExchange stream(c, &buffer, &body, options.header_timeout, streamed_head(h, "text/csv; charset=utf-8"));
+        auto work = [&] {
+            Streamed s;
+            try {
+                BodyBuffer in_buffer(stream);
+                std::istream in(&in_buffer);
+                in.exceptions(std::ios::badbit);
+                AnswerBuffer answer(stream);
+                std::ostream out(&answer);
+                out.exceptions(std::ios::badbit);
+                cli::calculate_csv(in, out, cli::CalcStyle{cli::Format::csv, euro}, settings);
+                out.flush();
+                stream.finish();
+                s.done = true;
+            } catch (const StreamError& e) {
+                if (!stream.started() && e.kind == StreamError::Kind::too_large)
+                    s.refusal = error_answer(413, "a CSV body may have at most 64 MiB");
+            } catch (const cli::Failure& e) {
+                if (!stream.started()) s.refusal = error_answer(400, e.what());
+            } catch (const std::exception&) {
+            }
+            return s;
+        };
+        const Streamed r = co_await on_pool<Streamed>(heavy, work);
+        if (r.refusal) {
+            Response res = response(h, *r.refusal, false);
+            co_await send(c, std::move(res));
+            if (!body.is_done()) co_await drain(c, buffer);
+            co_return false;
+        }
+        co_return r.done && body.is_done() && keep;
+    }
+};
+
+Server::Server(const ServerOptions& options, brixo95::Settings settings)
+    : s_(std::make_shared<State>(options, std::move(settings))) {}
+
+Server::~Server() { s_->heavy.join(); }
+
+std::uint16_t Server::port() const { return s_->acceptor.local_endpoint().port(); }
+std::size_t Server::max_connections() const { return s_->max_connections; }
+
+void Server::catch_signals() {
+    s_->signals = std::make_unique<net::signal_set>(s_->control, SIGINT, SIGTERM);
+    s_->signals->async_wait([s = s_](beast::error_code ec, int) {
+        if (!ec) s->begin_stop();
+    });
+}
+
+void Server::run() {
+    net::co_spawn(s_->control, s_->accept_loop(), net::detached);
+    std::vector<std::thread> threads;
+    for (unsigned k = 1; k < s_->io_threads; ++k) threads.emplace_back([this] { s_->ioc.run(); });
+    s_->ioc.run();
+    for (std::thread& t : threads) t.join();
+    s_->heavy.join();
+}
+
+void Server::stop() {
+    net::post(s_->control, [s = s_] { s->begin_stop(); });
+}
+
+int serve(const ServerOptions& options, const std::optional<std::string>& stamm, cli::Io& io) {
+    std::ostream& err = io.err;
+    brixo95::Settings m;
+    try {
+        m = cli::load_settings(stamm ? std::optional<std::filesystem::path>(*stamm) : std::nullopt, io);
+    } catch (const cli::Failure& e) {
+        err << "brixo95: " << e.what() << '\n';
+        return cli::status_failed;
+    }
+    std::unique_ptr<Server> server;
+    net::ip::address address;
+    try {
+        address = net::ip::make_address(options.bind);
+    } catch (const std::exception&) {
+        err << "brixo95: --bind " << options.bind << " is no IP address\n";
+        return cli::status_failed;
+    }
+    try {
+        server = std::make_unique<Server>(options, std::move(m));
+    } catch (const std::exception& e) {
+        err << "brixo95: cannot listen on " << options.bind << " port " << options.port << ": " << e.what() << '\n';
+        return cli::status_failed;
+    }
+    const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+    if (!address.is_loopback())
+        err << "brixo95: warning: " << host
+            << " can be reached from other machines, and the API has no authentication: anyone who reaches it can use it\n";
+    server->catch_signals();  // before anyone is told where to connect
+    err << "brixo95: listening on http://" << host << ":" << server->port() << "/" << std::endl;
+    server->run();
+    err << "brixo95: stopped" << std::endl;
+    return cli::status_ok;
+}
+
+}  // namespace web

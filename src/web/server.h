@@ -1,0 +1,58 @@
+#pragma once
+// brixo95 serve: the HTTP server of the JSON API and the page (Boost.Beast on Asio).
+#include <chrono>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "payroll/settings.h"
+
+namespace cli {
+struct Io;
+}
+
+namespace web {
+
+struct ServerOptions {
+    std::string bind = "127.0.0.1";
+    std::uint16_t port = 8095;  // 0: a free port
+    std::optional<std::string> allow_origin;
+    unsigned io_threads = 0;     // 0: one per usable core
+    unsigned heavy_threads = 0;  // arrays, CSV, tables, PDFs; 0: a few
+    unsigned heavy_waiting = 0;  // heavy requests that may wait for a thread; 0: as many as threads
+    std::chrono::seconds header_timeout{10};  // a request's header, and a keep-alive connection's idle time
+    std::chrono::seconds body_timeout{30};    // a JSON body; each piece of a CSV body gets header_timeout
+    std::chrono::seconds grace{10};           // for requests in flight after SIGINT or SIGTERM
+    std::size_t max_connections = 0;          // 0: below the raised limit of open files
+};
+
+class Server {
+public:
+    // Binds at once; throws std::runtime_error when it cannot.
+    Server(const ServerOptions& options, brixo95::Settings settings);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    std::uint16_t port() const;
+    std::size_t max_connections() const;
+
+    // From now on SIGINT and SIGTERM stop the server gracefully.
+    void catch_signals();
+    // Serves until stopped; returns when every connection is closed.
+    void run();
+    // The graceful stop: no new connections, requests in flight finish within the grace.
+    void stop();
+
+private:
+    struct State;
+    std::shared_ptr<State> s_;
+};
+
+// The command: settings read, the server started, where it listens said on io.err.
+// Returns the exit status.
+int serve(const ServerOptions& options, const std::optional<std::string>& stamm, cli::Io& io);
+
+}  // namespace web
