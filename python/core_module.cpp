@@ -26,6 +26,8 @@
 #include "printer/printer_codes.h"
 #include "printer/printer_port.h"
 #include "printer/virtual_printer.h"
+#include "tables/table_records.h"
+#include "tables/wage_rows.h"
 
 namespace py = pybind11;
 
@@ -679,6 +681,64 @@ py::bytes result_sheet_of(py::handle settings, py::handle heading, py::handle in
     return py::bytes(bytes);
 }
 
+// ---- Tables ---------------------------------------------------------------------------
+
+// The rows of a printed table as `brixo95 table` gives them: the names and texts of its
+// columns, the wage taxes as the printout shows them.
+py::list table_rows_of(py::handle settings, py::handle number, py::handle low, py::handle high) {
+    const SettingsArg checked(settings);  // read as the screens read it, though no table needs it
+    const tables::TaxTable* table = nullptr;
+    double from = 0, to = 0;
+    try {
+        table = &tables::tax_table(tables::read_table_number("table", input_text(number, "table").text));
+        from = tables::read_table_amount("low", input_text(low, "low").text);
+        to = tables::read_table_amount("high", input_text(high, "high").text);
+    } catch (const brixo95::InputError& e) {
+        throw py::value_error(e.what());
+    }
+    const tables::TaxTable& t = *table;
+
+    std::vector<std::string> names;
+    std::vector<std::string> texts;  // the rows' values, a row after the other
+    {
+        py::gil_scoped_release free;
+        if (t.income_tax) {
+            names.assign(std::begin(tables::kIncomeRowNames), std::end(tables::kIncomeRowNames));
+            tables::IncomeTaxRowFeed rows(t, from, to);
+            for (bool last = false; !last;) {
+                const tables::IncomeTaxRow r = rows.next();
+                for (double v : {r.lower, r.upper, r.tax}) texts.push_back(brixo95::mask_digits(v, 0));
+                last = r.last;
+            }
+        } else {
+            names = tables::wage_row_names();
+            payroll::PayrollCase c;
+            tables::set_table_inputs(c, t, from);
+            const std::int64_t step = tables::step_pfennigs(t);
+            tables::WageRowFeed rows(c, tables::first_bracket(from, t.offset, t.step), t.step, to,
+                                     tables::table_last_bound);
+            tables::PrintedRowValues values;
+            for (bool last = false; !last;) {
+                const tables::WageBlock b = rows.next();
+                for (std::size_t r = 0; r < tables::row_count(b); ++r) {
+                    tables::printed_row_values(tables::row_lines(b, r), values);
+                    texts.push_back(tables::bracket_from(values[0], step));
+                    texts.insert(texts.end(), values.begin(), values.end());
+                }
+                last = b.last;
+            }
+        }
+    }
+    std::vector<py::str> keys(names.begin(), names.end());
+    py::list out;
+    for (std::size_t first = 0; first < texts.size(); first += names.size()) {
+        py::dict row;
+        for (std::size_t k = 0; k < names.size(); ++k) row[keys[k]] = py::str(texts[first + k]);
+        out.append(row);
+    }
+    return out;
+}
+
 // ---- Income tax ----------------------------------------------------------------------
 
 brixo95::IncomeTax income_tax_of(py::handle income, bool splitting) {
@@ -716,6 +776,7 @@ PYBIND11_MODULE(_core, mod) {
     mod.def("result_sheet", [](py::handle settings, py::handle heading, py::handle inputs, bool printer_bytes) {
         return result_sheet_of(settings, heading, inputs, printer_bytes);
     });
+    mod.def("table_rows", table_rows_of);
     mod.def("income_tax", [](py::handle income, bool splitting) {
         return decimal_type()(brixo95::plain_number(income_tax_of(income, splitting).tax));
     });

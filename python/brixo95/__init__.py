@@ -26,7 +26,7 @@ __version__: str = _core.__version__
 
 __all__ = [
     "Settings", "read_settings", "calculate", "calculate_raw", "calculate_batch", "calculate_batch_raw",
-    "result_sheet", "income_tax", "income_tax_details", "__version__",
+    "result_sheet", "table_rows", "income_tax", "income_tax_details", "__version__",
 ]
 
 #: A number as an input takes it.
@@ -180,6 +180,21 @@ def result_sheet(settings: SettingsLike, /, heading: str = "", *, printer_bytes:
     printer gets (as LPT1.PRN receives them) come back instead of the PDF.
     """
     return _core.result_sheet(_record(settings), heading, inputs, printer_bytes)
+
+
+def table_rows(settings: SettingsLike, table: Number, low: Number, high: Number) -> list[dict[str, str]]:
+    """The rows of a printed tax table, as `brixo95 table` gives them.
+
+    table is 1 to 4 (allgemeine Monats-, Tages-, Wochen-, Jahreslohnsteuertabelle), 5 to 8
+    (the besondere ones), 9 (Einkommensteuer Grundtabelle) or 10 (Splittingtabelle); low
+    and high are the from and to amounts in DM (at most 9000000), the table ending with
+    the first row at or above high. Each row is a dict of texts: for a wage tax table from,
+    to (the bracket; to is the printed bound) and the 28 printed wage taxes class1_0,
+    class3_0, class5_0, class6_0, class1_0.5 ... class4_3 (classes with child allowances
+    0.5 to 3); for an income tax table from, to and tax (whole DM). A value the table
+    dialogue refuses raises ValueError.
+    """
+    return _core.table_rows(_record(settings), table, low, high)
 
 
 def income_tax(income: Number, splitting: bool = False) -> Decimal:

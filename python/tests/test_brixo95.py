@@ -345,6 +345,8 @@ def test_the_calls_have_python_signatures_and_a_version():
         "read_settings": ["path"], "calculate": ["settings", "inputs"], "calculate_raw": ["settings", "inputs"],
         "calculate_batch": ["settings", "cases", "errors"], "calculate_batch_raw": ["settings", "cases", "errors"],
         "income_tax": ["income", "splitting"], "income_tax_details": ["income", "splitting"],
+        "result_sheet": ["settings", "heading", "printer_bytes", "inputs"],
+        "table_rows": ["settings", "table", "low", "high"],
     }
     for name, parameters in expected.items():
         call = getattr(brixo95, name)

@@ -45,11 +45,9 @@ struct CalcOptions {
     std::string format = "csv";
     std::string output;  // -o: a file, - standard output; empty: standard output
     bool euro = false;
-    std::vector<std::string> pass;
-    std::string delimiter, output_delimiter;  // "," ";" "tab"; empty: detected, kept
-    std::string encoding = "utf-8";
+    CaseListOptions list;
+    std::string output_delimiter;  // "," ";" "tab"; empty: the input's
     bool decimal_comma = false;
-    bool excel = false;
 };
 
 struct Batch {
@@ -288,55 +286,25 @@ void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, 
     file.finish(io);
 }
 
-char delimiter_named(const std::string& name) { return name == "tab" ? '\t' : name.empty() ? ',' : name[0]; }
-
 // Reads, computes and writes every row; returns whether any row was refused.
 bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::MasterData& m) {
-    CsvDialect dialect;
-    dialect.detect_delimiter = o.delimiter.empty() && !o.excel;
-    dialect.delimiter = o.excel && o.delimiter.empty() ? ';' : delimiter_named(o.delimiter);
-    dialect.encoding = encoding_named(o.excel && o.encoding == "utf-8" ? "cp1252" : o.encoding);
-    CsvReader reader(in, dialect);
+    CsvReader reader(in, dialect_of(o.list));
     RowBatch head;
+    const ColumnPlan plan = read_header(reader, head, o.list.pass, o.euro, io.err);
     std::vector<std::string_view> fields;
-    if (!reader.read(head, 1)) throw Failure("no header: the input is empty");
-    head.fields(0, fields);
-
-    // Names match without the blanks around them; the header comes out as it came.
-    const std::vector<std::string> header(fields.begin(), fields.end());
-    std::vector<std::string> names;
-    for (const std::string& name : header) names.push_back(trimmed(name));
-    refuse_look_alikes(names, o.pass);
-    ColumnPlan plan = plan_columns(names, o.euro);
-    plan.names = header;
-    std::vector<std::string> input_columns;
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        if (std::find(o.pass.begin(), o.pass.end(), names[k]) != o.pass.end()) {
-            plan.inputs[k] = nullptr;
-            if (plan.direction == static_cast<int>(k)) plan.direction = -1;
-        } else if (plan.inputs[k] || plan.direction == static_cast<int>(k)) {
-            input_columns.push_back(names[k]);
-        }
-    }
-    const std::vector<std::string> defaulted = defaulted_inputs(input_columns);
-    if (!defaulted.empty()) {
-        std::string notice = "brixo95: inputs without a column take the form's start values:";
-        for (std::size_t k = 0; k < defaulted.size(); ++k) notice += (k ? ", " : " ") + defaulted[k];
-        io.err << notice << '\n';
-    }
 
     CalcStyle style{format_named(o.format), o.euro, {}};
     if (style.format == Format::xlsx && o.output.empty())
         throw Failure("--format xlsx needs -o FILE.xlsx (or -o - for standard output)");
-    const bool decimal_comma = o.decimal_comma || o.excel;
+    const bool decimal_comma = o.decimal_comma || o.list.excel;
     style.csv.decimal_comma = decimal_comma;
-    style.csv.crlf = o.excel;
+    style.csv.crlf = o.list.excel;
     const char found = reader.dialect().delimiter;
     style.csv.delimiter = !o.output_delimiter.empty() ? delimiter_named(o.output_delimiter)
                           : decimal_comma && found == ','  ? ';'
                                                            : found;
     // JSON Lines are UTF-8 whatever the input was.
-    const Encoding output = style.format == Format::csv ? encoding_named(o.excel && o.encoding == "utf-8" ? "cp1252" : o.encoding)
+    const Encoding output = style.format == Format::csv ? encoding_named(o.list.excel && o.list.encoding == "utf-8" ? "cp1252" : o.list.encoding)
                                                         : Encoding::utf8;
     CalcRowWriter writer(plan, style);
 
@@ -413,20 +381,12 @@ void add_calc_command(CLI::App& app, Io& io) {
         ->check(CLI::IsMember({"csv", "jsonl", "xlsx"}));
     calc->add_option("-o,--output", o->output, "Write the output to this file (- for standard output, the default)");
     calc->add_flag("--euro", o->euro, "Follow each amount column by its euro value (..._eur)");
-    calc->add_option("--pass", o->pass, "Pass this column through as it is, though its name looks like an input (repeatable)")
-        ->take_last()
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    const auto delimiters = CLI::IsMember({",", ";", "tab"});
-    calc->add_option("--delimiter", o->delimiter, "Field delimiter of the input: , ; or tab (default: found in the header)")
-        ->check(delimiters);
+    add_case_list_options(*calc, o->list);
     calc->add_option("--output-delimiter", o->output_delimiter,
                      "Field delimiter of CSV output (default: the input's; ; with --decimal-comma for , input)")
-        ->check(delimiters);
-    calc->add_option("--encoding", o->encoding, "Character set of CSV input and output: utf-8 (default), cp1252, latin1")
-        ->check(CLI::IsMember({"utf-8", "cp1252", "latin1"}));
+        ->check(CLI::IsMember({",", ";", "tab"}));
     calc->add_flag("--decimal-comma", o->decimal_comma, "Write CSV amounts with a decimal comma (2364,63)");
-    calc->add_flag("--excel", o->excel,
+    calc->add_flag("--excel", o->list.excel,
                    "CSV as German Excel reads and writes it: ; delimiter, decimal comma, Windows-1252, CR LF");
     calc->footer(
         "Input columns (any order; tax_class and gross_wage are required, any other missing\n"

@@ -1,5 +1,6 @@
 #include "cli/calc_header.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <set>
 #include <string_view>
@@ -117,6 +118,58 @@ std::vector<std::string> defaulted_inputs(const std::vector<std::string>& input_
         if (in.member == &payroll::PayrollCase::gross_wage || wage) above = in.name;
     }
     return out;
+}
+
+void add_case_list_options(CLI::App& command, CaseListOptions& o) {
+    command.add_option("--pass", o.pass, "Pass this column through as it is, though its name looks like an input (repeatable)")
+        ->take_last()
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command.add_option("--delimiter", o.delimiter, "Field delimiter of the input: , ; or tab (default: found in the header)")
+        ->check(CLI::IsMember({",", ";", "tab"}));
+    command.add_option("--encoding", o.encoding, "Character set of CSV input and output: utf-8 (default), cp1252, latin1")
+        ->check(CLI::IsMember({"utf-8", "cp1252", "latin1"}));
+}
+
+char delimiter_named(const std::string& name) { return name == "tab" ? '\t' : name.empty() ? ',' : name[0]; }
+
+CsvDialect dialect_of(const CaseListOptions& o) {
+    CsvDialect dialect;
+    dialect.detect_delimiter = o.delimiter.empty() && !o.excel;
+    dialect.delimiter = o.excel && o.delimiter.empty() ? ';' : delimiter_named(o.delimiter);
+    dialect.encoding = encoding_named(o.excel && o.encoding == "utf-8" ? "cp1252" : o.encoding);
+    return dialect;
+}
+
+ColumnPlan read_header(CsvReader& reader, RowBatch& head, std::vector<std::string> pass, bool euro,
+                       std::ostream& err, const std::string& text_column) {
+    std::vector<std::string_view> fields;
+    if (!reader.read(head, 1)) throw Failure("no header: the input is empty");
+    head.fields(0, fields);
+    const std::vector<std::string> header(fields.begin(), fields.end());
+    std::vector<std::string> names;
+    for (const std::string& name : header) names.push_back(trimmed(name));
+    if (!text_column.empty() && std::find(names.begin(), names.end(), text_column) != names.end())
+        pass.push_back(text_column);
+    refuse_look_alikes(names, pass);
+    ColumnPlan plan = plan_columns(names, euro);
+    plan.names = header;
+    std::vector<std::string> input_columns;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (std::find(pass.begin(), pass.end(), names[k]) != pass.end()) {
+            plan.inputs[k] = nullptr;
+            if (plan.direction == static_cast<int>(k)) plan.direction = -1;
+        } else if (plan.inputs[k] || plan.direction == static_cast<int>(k)) {
+            input_columns.push_back(names[k]);
+        }
+    }
+    const std::vector<std::string> defaulted = defaulted_inputs(input_columns);
+    if (!defaulted.empty()) {
+        std::string notice = "brixo95: inputs without a column take the form's start values:";
+        for (std::size_t k = 0; k < defaulted.size(); ++k) notice += (k ? ", " : " ") + defaulted[k];
+        err << notice << '\n';
+    }
+    return plan;
 }
 
 }  // namespace cli

@@ -59,7 +59,8 @@ ColumnPlan plan_columns(std::vector<std::string> header, bool euro) {
     return plan;
 }
 
-CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m) {
+CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m,
+                    payroll::PayrollCase* form) {
     CaseRow row;
     if (fields.size() != plan.names.size()) {
         row.error = "the row has " + std::to_string(fields.size()) + " values, the header " +
@@ -81,6 +82,10 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
         }
         row.found_gross = result.found_gross;
         row.trials = result.trials;
+    }
+    if (form) {
+        *form = reading.c;
+        brixo95::take_result(*form, result);
     }
     const auto results = brixo95::result_fields();
     for (std::size_t k = 0; k < results.size(); ++k) row.amounts[k] = result.*results[k].member;

@@ -42,7 +42,9 @@ struct CaseRow {
     int trials = 0;                    // net to gross only, 0 otherwise
 };
 
-// Reads, checks and computes one row of the plan's columns.
-CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m);
+// Reads, checks and computes one row of the plan's columns; with `form`, also the form's
+// record of the computed case, as the screens hold it for the result sheet.
+CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m,
+                    payroll::PayrollCase* form = nullptr);
 
 }  // namespace cli

@@ -135,6 +135,7 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
     describe(app);
     add_init_command(app, io);
     add_calc_command(app, io);
+    add_sheets_command(app, io);
     add_table_command(app, io);
     add_income_tax_command(app, io);
     add_pdf_command(app, io);

@@ -34,6 +34,7 @@ void add_format_option(CLI::App& command, std::string& format);
 
 void add_init_command(CLI::App& app, Io& io);
 void add_calc_command(CLI::App& app, Io& io);
+void add_sheets_command(CLI::App& app, Io& io);
 void add_table_command(CLI::App& app, Io& io);
 void add_income_tax_command(CLI::App& app, Io& io);
 void add_pdf_command(CLI::App& app, Io& io);

@@ -12,6 +12,7 @@
 #include "cli/records.h"
 #include "cli/settings.h"
 #include "cli/table_output.h"
+#include "tables/table_records.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"
 
@@ -27,53 +28,10 @@ struct TableOptions {
     std::string format = "csv";
 };
 
-// The fields of the table dialogue.
-constexpr payroll::EntryLimits kNumberField{2, 2};
-constexpr payroll::EntryLimits kAmountField{11, 7};
-
-// The 28 wage taxes of a row in the order the rows compute them.
-std::vector<std::string> wage_columns() {
-    std::vector<std::string> names{"from", "to"};
-    for (const char* c : {"1", "3", "5", "6"}) names.push_back(std::string("class") + c + "_0");
-    for (const char* c : {"1", "2", "3", "4"})
-        for (const char* k : {"0.5", "1", "1.5", "2", "2.5", "3"}) names.push_back(std::string("class") + c + "_" + k);
-    return names;
-}
-
-double read_argument(TableArgument which, const std::string& name, const std::string& text,
-                     const payroll::EntryLimits& limits) {
-    const Entry e = read_entry(text, limits);
-    if (!e.error.empty()) throw TableArgumentError(which, name + ": " + e.error);
-    if (!e.given) throw TableArgumentError(which, name + ": no value");
-    return e.value;
-}
-
-double read_amount(TableArgument which, const std::string& name, const std::string& text) {
-    const double v = read_argument(which, name, text, kAmountField);
-    if (v > tables::table_max_amount) throw TableArgumentError(which, name + ": " + in_quotes(text) + " is above 9000000");
-    return v;
-}
-
 void flush_if_full(std::ostream& out, std::string& text) {
     if (text.size() < (1 << 20)) return;
     write_output(out, text);
     text.clear();
-}
-
-// A printed row's four lines: the bound in columns 1 to 10, on each line the tax without
-// children in 17 to 26 and six children's amounts from column 33, eleven columns apart.
-// Returns the bound and the 28 taxes in the order of wage_columns().
-void printed_values(const std::array<std::string_view, 4>& lines, std::array<std::string_view, 29>& values) {
-    auto cell = [](std::string_view line, std::size_t column) {
-        std::string_view v = line.substr(std::min(line.size(), column - 1), 10);
-        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-        return v;
-    };
-    values[0] = cell(lines[0], 1);
-    for (std::size_t l = 0; l < 4; ++l) {
-        values[1 + l] = cell(lines[l], 17);
-        for (std::size_t k = 0; k < 6; ++k) values[5 + 6 * l + k] = cell(lines[l], 33 + 11 * k);
-    }
 }
 
 // A row as the command writes it, its values as the printout has them. Each of the
@@ -132,20 +90,14 @@ private:
         return true;
     }
 
-    // The bracket runs from a pfennig above the bound before (from 0 for the first).
-    std::string bracket_low() const {
-        const std::int64_t bound_pf = pfennig_of(values_[0]);
-        std::int64_t low = bound_pf - step_pf_ + 1;
-        if (low < 0 && bound_pf >= 0) low = 0;
-        return amount_of_pfennig(low);
-    }
+    std::string bracket_low() const { return tables::bracket_from(values_[0], step_pf_); }
 
     // Any row: the values read off its printed lines, written field by field.
     void append_from_printout(std::string& out, double bound, const tables::WageTaxes& taxes) {
         printed_.clear();
         printed_ends_.clear();
         tables::append_printed_row(printed_, printed_ends_, bound, taxes);
-        printed_values(tables::row_lines({&printed_, printed_ends_, 0, false}, 0), values_);
+        tables::printed_row_values(tables::row_lines({&printed_, printed_ends_, 0, false}, 0), values_);
         writer_.begin(out);
         writer_.text(out, bracket_low());
         for (std::string_view v : values_) writer_.text(out, v);
@@ -157,7 +109,7 @@ private:
     std::int64_t step_pf_;
     std::vector<std::string> keys_;
     std::array<char, 29 * kWidth> cells_{};
-    std::array<std::string_view, 29> values_;
+    tables::PrintedRowValues values_;
     std::string printed_;
     std::vector<std::uint32_t> printed_ends_;
 };
@@ -165,9 +117,9 @@ private:
 void wage_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, Format format) {
     payroll::PayrollCase c;
     tables::set_table_inputs(c, t, from);
-    const std::vector<std::string> names = wage_columns();
+    const std::vector<std::string> names = tables::wage_row_names();
     const RecordWriter writer(names, format);
-    const std::int64_t step_pf = std::llround(t.step * 100);
+    const std::int64_t step_pf = tables::step_pfennigs(t);
     std::string text;
     writer.header(text);
     write_output(out, text);
@@ -182,7 +134,7 @@ void wage_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, do
 
 void income_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, Format format) {
     tables::IncomeTaxRowFeed rows(t, from, to);
-    RecordWriter writer({"from", "to", "tax"}, format);
+    RecordWriter writer({std::begin(tables::kIncomeRowNames), std::end(tables::kIncomeRowNames)}, format);
     std::string text;
     writer.header(text);
     for (;;) {
@@ -215,12 +167,16 @@ void run_table(Io& io, const TableOptions& o) {
 
 TableArguments read_table_arguments(const std::string& number, const std::string& from, const std::string& to) {
     TableArguments a;
-    const double n = std::floor(read_argument(TableArgument::number, "N", number, kNumberField));
-    if (n < 1 || n > tables::table_count)
-        throw TableArgumentError(TableArgument::number, "N: " + in_quotes(number) + " is no table (1 to 10)");
-    a.from = read_amount(TableArgument::from, "FROM", from);
-    a.to = read_amount(TableArgument::to, "TO", to);
-    a.number = static_cast<int>(n);
+    TableArgument reading = TableArgument::number;
+    try {
+        a.number = tables::read_table_number("N", number);
+        reading = TableArgument::from;
+        a.from = tables::read_table_amount("FROM", from);
+        reading = TableArgument::to;
+        a.to = tables::read_table_amount("TO", to);
+    } catch (const brixo95::InputError& e) {
+        throw TableArgumentError(reading, e.what());
+    }
     a.table = &tables::tax_table(a.number);
     return a;
 }

@@ -11,9 +11,14 @@ namespace cli {
 
 namespace {
 
-const char* iconv_name(Encoding e) { return e == Encoding::cp1252 ? "CP1252" : "ISO-8859-1"; }
+const char* iconv_name(Encoding e) {
+    return e == Encoding::cp1252 ? "CP1252" : e == Encoding::cp437 ? "IBM437" : "ISO-8859-1";
+}
 const char* shown_name(Encoding e) {
-    return e == Encoding::cp1252 ? "Windows-1252" : e == Encoding::latin1 ? "Latin-1" : "UTF-8";
+    return e == Encoding::cp1252   ? "Windows-1252"
+           : e == Encoding::latin1 ? "Latin-1"
+           : e == Encoding::cp437  ? "code page 437"
+                                   : "UTF-8";
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace cli {
 
-enum class Encoding { utf8, cp1252, latin1 };
+enum class Encoding { utf8, cp1252, latin1, cp437 };  // cp437: the screens' and printer's
 
 // The --encoding option's values: utf-8, cp1252, latin1.
 Encoding encoding_named(const std::string& name);

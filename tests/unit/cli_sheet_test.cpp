@@ -2,6 +2,7 @@
 // on its result sheet give the same amounts, pfennig for pfennig.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "cli/case_rows.h"
@@ -61,7 +62,8 @@ std::vector<Case> varied_cases(int count) {
 
 struct CalcMatchesTheSheet : NetPayScreen {
     // Types the case into the form from its first field and prints its sheet.
-    void type_and_print(const Case& c, bool matches) {
+    // The heading, in code page 437, is typed into its field (none: Enter keeps the last).
+    void type_and_print(const Case& c, bool matches, const std::string& heading = {}) {
         for (std::size_t k = 1; k < kFields; ++k) {
             if (k == 2 && c[1] != "2" && c[1] != "3") continue;  // the form asks no count
             if ((k == 15 || k == 16) && c[0] == "1") continue;  // nor these in net to gross
@@ -70,7 +72,8 @@ struct CalcMatchesTheSheet : NetPayScreen {
         }
         if (matches) {
             con.push('D');
-            enter();  // the heading as it is
+            for (unsigned char ch : heading) con.push(ch);
+            enter();
             con.push(key::Esc);
         } else {
             con.push(key::Enter);  // the search's message
@@ -129,6 +132,117 @@ TEST_F(CalcMatchesTheSheet, ForAFewHundredVariedCases) {
     }
     EXPECT_GT(printed, 250);
     EXPECT_GT(searches, 30);
+}
+
+// The text pdftotext reads from each page of a PDF.
+std::vector<std::string> pdf_pages(const std::filesystem::path& pdf) {
+    const std::string command = "pdftotext -layout " + pdf.string() + " -";
+    std::FILE* p = ::popen(command.c_str(), "r");
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    EXPECT_EQ(p ? ::pclose(p) : -1, 0) << command;
+    std::vector<std::string> pages(1);
+    for (char ch : text) {
+        if (ch == '\f') pages.emplace_back();
+        else pages.back() += ch;
+    }
+    if (pages.back().empty()) pages.pop_back();
+    return pages;
+}
+
+using SheetsMatchTheScreens = CalcMatchesTheSheet;
+
+TEST_F(SheetsMatchTheScreens, TwoHundredRowsGiveTheBytesAndPagesOfTwoHundredPrintsFromTheForm) {
+    // Headings with umlauts and blanks, in UTF-8 for the list and code page 437 for the keys.
+    const std::pair<const char*, const char*> names[] = {
+        {"J\xC3\xBCrgen M\xC3\xBCller", "J\x81rgen M\x81ller"},
+        {"Renate Gro\xC3\x9F", "Renate Gro\xE1"},
+        {"\xC3\x96mer \xC3\x84rmel", "\x99mer \x8Ermel"},
+        {"Zo\xC3\xAB B\xC3\xA4" "cker", "Zo\x89 B\x84" "cker"},
+    };
+    const std::vector<Case> cases = varied_cases(200);
+    std::string csv = "heading";
+    for (const char* column : kColumns) csv += std::string(",") + column;
+    csv += "\n";
+    int expected_sheets = 0;
+    std::filesystem::remove(dir / "LPT1.PRN");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [utf8, cp437] = names[i % std::size(names)];
+        const std::string number = " Lohn 03/1995 Nr. " + std::to_string(i);
+        csv += "\"" + std::string(utf8) + number + "\"";
+        for (const std::string& v : cases[i]) csv += ",\"" + v + "\"";
+        csv += "\n";
+        // The form prints what the search matches; calc says which those are.
+        const CliRun one = run_cli({"calc", "--stamm", (dir / "Stamm.dat").string()},
+                                   csv.substr(0, csv.find('\n') + 1) + csv.substr(csv.rfind('\n', csv.size() - 2) + 1));
+        const bool matches = csv_records(one.out).at(0).at("error").empty();
+        type_and_print(cases[i], matches, cp437 + number);
+        expected_sheets += matches;
+    }
+    write_file(dir / "staff.csv", csv);
+    const std::string stamm = (dir / "Stamm.dat").string();
+
+    const CliRun prn = run_cli({"sheets", "--stamm", stamm, (dir / "staff.csv").string(), "--prn", (dir / "sheets.prn").string()});
+    EXPECT_EQ(prn.status, expected_sheets == 200 ? 0 : 1) << prn.err;
+    EXPECT_EQ(prn.out, (dir / "sheets.prn").string() + ": " + std::to_string(expected_sheets) + " sheets\n");
+    EXPECT_GT(expected_sheets, 160);
+    const std::string screens = read_file(dir / "LPT1.PRN");
+    EXPECT_TRUE(read_file(dir / "sheets.prn") == screens) << "the bytes differ from the screens' printouts";
+
+    const CliRun pdf = run_cli({"sheets", "--stamm", stamm, (dir / "staff.csv").string(), "-o", (dir / "sheets.pdf").string()});
+    EXPECT_EQ(pdf.status, prn.status) << pdf.err;
+    ASSERT_EQ(run_cli({"pdf", (dir / "LPT1.PRN").string(), "-o", (dir / "screens.pdf").string()}).status, 0);
+    const std::vector<std::string> pages = pdf_pages(dir / "sheets.pdf"), reference = pdf_pages(dir / "screens.pdf");
+    ASSERT_EQ(pages.size(), static_cast<std::size_t>(expected_sheets));
+    EXPECT_EQ(pages, reference);
+    EXPECT_NE(pages[0].find("J\xC3\xBCrgen M\xC3\xBCller Lohn 03/1995 Nr. 0"), std::string::npos) << pages[0];
+}
+
+TEST_F(CliFixture, SheetsRefuseWhatTheHeadingFieldCannotTakeAndPrintTheRest) {
+    const struct {
+        const char* heading;
+        const char* reason;  // empty: printed
+    } rows[] = {
+        {"", ""},
+        {"  zwei Blanks vorn, \xC3\xA4 \xC3\x9F", ""},
+        {"12345678901234567890123456789012345678901234567", ""},
+        {"123456789012345678901234567890123456789012345678", "longer than the form's heading field of 47 characters"},
+        {"Preis in \xE2\x82\xAC", "holds a character that code page 437 does not have"},
+        {"Tab\there", "holds a control character, which cannot be typed"},
+    };
+    std::string csv = "tax_class,gross_wage,heading\n";
+    for (const auto& r : rows) csv += std::string("1,4000,\"") + r.heading + "\"\n";
+    const std::string prn = (dir / "out.prn").string();
+    const CliRun run = run_cli({"sheets", "--stamm", stamm, "--prn", prn}, csv);
+    EXPECT_EQ(run.status, 1);
+    const std::string bytes = read_file(prn);
+    std::size_t sheets = 0;
+    for (std::size_t at = 0; (at = bytes.find("\x1B@", at)) != std::string::npos; ++at) ++sheets;
+    EXPECT_EQ(sheets, 3u);
+    // Typed blanks are kept by the field as the character 255.
+    EXPECT_NE(bytes.find("\r\n\xFF\xFFzwei\xFF" "Blanks\xFFvorn,\xFF\x84\xFF\xE1\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\x1B-1\r\n\r\n\x1B-0"), std::string::npos);  // the empty heading
+    for (std::size_t k = 0; k < std::size(rows); ++k)
+        if (*rows[k].reason)
+            EXPECT_NE(run.err.find("row " + std::to_string(k + 2) + ": heading: "), std::string::npos) << run.err;
+    for (const auto& r : rows)
+        if (*r.reason) EXPECT_NE(run.err.find(r.reason), std::string::npos) << r.reason;
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refused[] = {
+        {{"sheets", "--stamm", stamm}, "sheets needs -o FILE.pdf or --prn FILE"},
+        {{"sheets", "--stamm", stamm, "-o", "a.pdf", "--prn", prn}, "-o and --prn cannot both be given"},
+        {{"sheets", "--stamm", stamm, "--prn", prn, "--heading-column", "Name"}, "no heading column \"Name\""},
+        {{"sheets", "--stamm", stamm, "--prn", prn, "--printer-type", "5"}, "--printer-type"},
+    };
+    for (const auto& r : refused) {
+        const CliRun bad = run_cli(r.args, csv);
+        EXPECT_EQ(bad.status, 2) << r.message;
+        EXPECT_NE(bad.err.find(r.message), std::string::npos) << bad.err;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+// brixo95 sheets: the result sheet of every row of a staff list, exactly as the net pay
+// form prints it with D, as a PDF (a page a sheet) or as the printer's bytes.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "cli/calc_header.h"
+#include "cli/calc_rows.h"
+#include "cli/commands.h"
+#include "cli/entry.h"
+#include "cli/pdf_command.h"
+#include "cli/settings.h"
+#include "netpay/result_sheet.h"
+#include "printer/printer_codes.h"
+#include "printer/printer_port.h"
+
+namespace fs = std::filesystem;
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kDefaultHeadingColumn = "heading";
+constexpr std::size_t kHeadingLength = 47;  // the form's heading field
+constexpr std::size_t kRowsPerRead = 1024;
+constexpr std::uint64_t kProgressEvery = 1000;
+
+struct SheetsOptions {
+    std::string input = "-";
+    std::optional<fs::path> stamm;
+    std::string output;  // the PDF
+    std::string prn;     // or the printer's bytes
+    std::optional<std::string> heading_column;
+    int printer_type = 0;  // 0: the settings'
+    CaseListOptions list;
+};
+
+// A heading as typed into the form's heading field, in code page 437: every blank typed
+// becomes the character 255, which the field keeps. Empty: why it cannot be typed.
+std::string typed_heading(std::string_view text, std::string& cp437) {
+    cp437.clear();
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F) return in_quotes(text) + " holds a control character, which cannot be typed";
+    try {
+        Recoder(Encoding::cp437, Recoder::from_utf8).append(cp437, text, "the heading");
+    } catch (const Failure&) {
+        return in_quotes(text) + " holds a character that code page 437 does not have";
+    }
+    if (cp437.size() > kHeadingLength)
+        return in_quotes(text) + " is longer than the form's heading field of " + std::to_string(kHeadingLength) +
+               " characters";
+    std::replace(cp437.begin(), cp437.end(), ' ', '\xFF');
+    return {};
+}
+
+// A temporary file that goes with the object.
+struct ScratchFile {
+    std::string path = (fs::temp_directory_path() / "brixo95-sheets-XXXXXX").string();
+    ScratchFile() {
+        const int fd = ::mkstemp(path.data());
+        if (fd < 0) throw Failure(std::string("no temporary file for the printer's bytes: ") + std::strerror(errno));
+        ::close(fd);
+    }
+    ~ScratchFile() { ::unlink(path.c_str()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+};
+
+struct Printed {
+    std::uint64_t sheets = 0;
+    RefusedRows refused;
+};
+
+// Prints the sheet of every accepted row to the port, one printout each as the screens
+// print them.
+Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const payroll::MasterData& m,
+                     PrinterPort& port) {
+    CsvReader reader(in, dialect_of(o.list));
+    RowBatch batch;
+    const std::string heading_name = o.heading_column.value_or(kDefaultHeadingColumn);
+    const ColumnPlan plan = read_header(reader, batch, o.list.pass, false, io.err, heading_name);
+    int heading = -1;
+    for (std::size_t k = 0; k < plan.names.size(); ++k)
+        if (trimmed(plan.names[k]) == heading_name) heading = static_cast<int>(k);
+    if (heading < 0 && o.heading_column) throw Failure("the input has no heading column " + in_quotes(heading_name));
+
+    PrinterCodes codes;
+    SetPrinterCodes(codes, o.printer_type != 0 ? o.printer_type : m.printer_type);
+    Printed done;
+    std::vector<std::string_view> fields;
+    std::string heading_text;
+    std::uint64_t row = 1;  // the header
+    // The rows that came with the header first.
+    for (std::size_t from = 1; from < batch.rows() || (batch.clear(), from = 0, reader.read(batch, kRowsPerRead));) {
+        for (std::size_t r = from; r < batch.rows(); ++r) {
+            ++row;
+            batch.fields(r, fields);
+            payroll::PayrollCase form;
+            CaseRow c = compute_row(plan, fields, m, &form);
+            if (c.error.empty() && heading >= 0 && static_cast<std::size_t>(heading) < fields.size()) {
+                const std::string why = typed_heading(fields[static_cast<std::size_t>(heading)], heading_text);
+                if (!why.empty()) c.error = heading_name + ": " + why;
+            } else {
+                heading_text.clear();
+            }
+            if (!c.error.empty()) {
+                done.refused.add(row, c.error);
+                continue;
+            }
+            try {
+                port.name_printout("Nettolohn");
+                for (const std::string& line : result_sheet(form, m, codes, heading_text)) port.print_line(line);
+                port.finish();
+                port.close();
+            } catch (const std::exception& e) {
+                port.close();
+                throw Failure("the printer's bytes cannot be written to " + port.path().string() + ": " + e.what());
+            }
+            ++done.sheets;
+            if (io.err_is_terminal && done.sheets % kProgressEvery == 0)
+                io.err << "\rbrixo95 sheets: " << done.sheets << " sheets" << std::flush;
+        }
+        from = batch.rows();
+    }
+    if (io.err_is_terminal && done.sheets >= kProgressEvery) io.err << '\n';
+    if (done.refused.count > 0) io.err << "brixo95: " << done.refused.summary() << '\n';
+    return done;
+}
+
+void run_sheets(Io& io, const SheetsOptions& o) {
+    if (o.output.empty() == o.prn.empty())
+        throw Failure(o.output.empty() ? "sheets needs -o FILE.pdf or --prn FILE" : "-o and --prn cannot both be given");
+    std::istream* in = o.input == "-" ? &take_standard_input(io, "the CSV input") : nullptr;
+    const payroll::MasterData m = load_settings(o.stamm, io);
+    std::ifstream file;
+    if (!in) {
+        std::error_code ec;
+        if (fs::is_directory(o.input, ec)) throw Failure("the input " + o.input + " is a folder");
+        file.open(o.input, std::ios::binary);
+        if (!file) throw Failure("the input " + o.input + " cannot be opened");
+        in = &file;
+    }
+    io.ran = true;
+    if (!o.prn.empty()) {
+        // A new file: the port appends each sheet to it.
+        if (!std::ofstream(o.prn, std::ios::binary | std::ios::trunc))
+            throw Failure("the print file " + o.prn + " cannot be made");
+        PrinterPort port(o.prn);
+        const Printed p = print_sheets(*in, io, o, m, port);
+        io.out << o.prn << ": " << p.sheets << (p.sheets == 1 ? " sheet" : " sheets") << '\n';
+        io.status = p.refused.count > 0 ? status_refused : status_ok;
+        return;
+    }
+    // The bytes in a file of their own, then onto pages as `brixo95 pdf` puts them.
+    ScratchFile bytes;
+    PrinterPort port(bytes.path);
+    const Printed p = print_sheets(*in, io, o, m, port);
+    PdfOptions pdf;
+    pdf.input = bytes.path;
+    pdf.output = o.output;
+    const int status = p.sheets == 0 ? status_refused : run_pdf_conversion(pdf, io.out, io.err, io.err_is_terminal);
+    if (p.sheets == 0) io.err << "brixo95: no row gave a sheet: no PDF written\n";
+    io.status = status != status_ok ? status : p.refused.count > 0 ? status_refused : status_ok;
+}
+
+}  // namespace
+
+void add_sheets_command(CLI::App& app, Io& io) {
+    auto o = std::make_shared<SheetsOptions>();
+    CLI::App* sheets = app.add_subcommand("sheets", "Print the result sheet of every CSV row, as the net pay form prints it");
+    sheets->add_option("input", o->input, "CSV file with a header row, or - for standard input (the default)")
+        ->type_name("FILE");
+    add_stamm_option(*sheets, o->stamm);
+    sheets->add_option("-o,--output", o->output, "PDF file: one A4 page a sheet")->type_name("FILE");
+    sheets->add_option("--prn", o->prn, "Write the printer's bytes instead, one sheet after the other")
+        ->type_name("FILE");
+    sheets->add_option("--heading-column", o->heading_column,
+                       "Column with each sheet's heading (default: heading, if there; else none)");
+    sheets->add_option("--printer-type", o->printer_type, "Printer type 1-4 (default: the settings')")
+        ->check(CLI::Range(1, 4));
+    add_case_list_options(*sheets, o->list);
+    sheets->add_flag("--excel", o->list.excel, "CSV as German Excel writes it: ; delimiter, Windows-1252");
+    sheets->footer(
+        "Columns as for brixo95 calc; the heading is taken as if typed into the form's heading\n"
+        "field (at most 47 characters of code page 437). A row that is refused gets no sheet and\n"
+        "is named on standard error.\n"
+        "Exit status: 0 every row printed, 1 some row refused, 2 could not run.\n"
+        "Example:\n"
+        "  brixo95 sheets staff.csv -o slips.pdf");
+    sheets->callback([&io, o] { run_sheets(io, *o); });
+}
+
+}  // namespace cli

@@ -1,0 +1,77 @@
+#include "tables/table_records.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "payroll/schema.h"
+
+namespace tables {
+
+namespace {
+
+double read_field(const std::string& name, std::string_view text, const payroll::EntryLimits& limits) {
+    const brixo95::Entry e = brixo95::read_entry(text, limits);
+    if (!e.error.empty()) throw brixo95::InputError(name, e.error);
+    if (!e.given) throw brixo95::InputError(name, "no value");
+    return e.value;
+}
+
+std::int64_t pfennigs_of(std::string_view amount) {
+    std::int64_t pf = 0;
+    for (char c : amount)
+        if (c >= '0' && c <= '9') pf = 10 * pf + (c - '0');
+    return !amount.empty() && amount.front() == '-' ? -pf : pf;
+}
+
+}  // namespace
+
+int read_table_number(const std::string& name, std::string_view text) {
+    const double n = std::floor(read_field(name, text, kTableNumberField));
+    if (n < 1 || n > table_count) throw brixo95::InputError(name, brixo95::in_quotes(text) + " is no table (1 to 10)");
+    return static_cast<int>(n);
+}
+
+double read_table_amount(const std::string& name, std::string_view text) {
+    const double v = read_field(name, text, kTableAmountField);
+    if (v > table_max_amount) throw brixo95::InputError(name, brixo95::in_quotes(text) + " is above 9000000");
+    return v;
+}
+
+std::vector<std::string> wage_row_names() {
+    std::vector<std::string> names{"from", "to"};
+    for (const char* c : {"1", "3", "5", "6"}) names.push_back(std::string("class") + c + "_0");
+    for (const char* c : {"1", "2", "3", "4"})
+        for (const char* k : {"0.5", "1", "1.5", "2", "2.5", "3"}) names.push_back(std::string("class") + c + "_" + k);
+    return names;
+}
+
+// A printed row's four lines: the bound in columns 1 to 10, on each line the tax without
+// children in 17 to 26 and six children's amounts from column 33, eleven columns apart.
+void printed_row_values(const std::array<std::string_view, 4>& lines, PrintedRowValues& values) {
+    auto cell = [](std::string_view line, std::size_t column) {
+        std::string_view v = line.substr(std::min(line.size(), column - 1), 10);
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        return v;
+    };
+    values[0] = cell(lines[0], 1);
+    for (std::size_t l = 0; l < 4; ++l) {
+        values[1 + l] = cell(lines[l], 17);
+        for (std::size_t k = 0; k < 6; ++k) values[5 + 6 * l + k] = cell(lines[l], 33 + 11 * k);
+    }
+}
+
+std::string bracket_from(std::string_view printed_bound, std::int64_t step_pfennigs) {
+    const std::int64_t bound = pfennigs_of(printed_bound);
+    std::int64_t low = bound - step_pfennigs + 1;
+    if (low < 0 && bound >= 0) low = 0;
+    const std::int64_t whole = std::llabs(low);
+    std::string out = std::to_string(whole / 100) + ".";
+    out += static_cast<char>('0' + whole / 10 % 10);
+    out += static_cast<char>('0' + whole % 10);
+    return low < 0 ? "-" + out : out;
+}
+
+std::int64_t step_pfennigs(const TaxTable& t) { return std::llround(t.step * 100); }
+
+}  // namespace tables
