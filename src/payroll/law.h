@@ -48,7 +48,10 @@ inline constexpr double kDayShareOfYear = 0.0027777778;
 // own (it puts the upper bound of a table row in the row's own step).
 inline constexpr double kPeriodWageLift = 0.01;
 
-// ---- Einkommensteuertarif, § 32a EStG 1995 (not checked) ----------------------------
+// ---- Einkommensteuertarif, § 32a EStG 1995 -------------------------------------------
+// Checked: the tariff below gives the taxes of the Splittingtabelle of Anlage 3 EStG 1990
+// (zu § 32a Abs. 5), rows 1 to 50 (0 to 16631 DM); that the 1990 tariff held unchanged in
+// 1995, and the paragraphs' numbering, are not checked.
 
 // § 32a Abs. 2: the taxable income is cut down to a multiple of this step, DM.
 inline constexpr double kTariffStep = 54;

@@ -100,4 +100,13 @@ TEST(LawCase, FlatTaxesOfTheDirektversicherung) {
     }
 }
 
+TEST(LawCase, DirektversicherungContributionUpTo4200) {
+    // § 40b: at most 4200 DM, whatever the pay period; nothing negative.
+    const payroll::Accepted& rule = brixo95::kDirectInsuranceContribution.accepted;
+    EXPECT_TRUE(rule(4200));
+    EXPECT_FALSE(rule(4200.01));
+    EXPECT_TRUE(rule(0));
+    EXPECT_FALSE(rule(-0.01));
+}
+
 }  // namespace

@@ -51,6 +51,9 @@ TEST(LawWageTax, TaxOfThePayPeriodByTheRules) {
         // R = 6000 - 0.16 W > 0; part 2 = 2610 exactly bites; V just above a multiple of 54:
         //   W 28513.99, V 4590.1399 -> 4590, Z 21815.99, T 3351
         {{2376.15, 1, 1, month, 1, 0, 0, 0, 0}, 3351, 279.25},
+        // part 2 = 2610 bites; V 0.40 below a multiple of 54:
+        //   W 28459.99, V 4589.5999 -> 4536, Z 21815.99, T 3351
+        {{2371.65, 1, 1, month, 1, 0, 0, 0, 0}, 3351, 279.25},
         // half of the rest capped at 1305; V just above a multiple of 54:
         //   W 34291.99, V 4428.2816 -> 4428, Z 27755.99, T 4780
         {{2857.65, 1, 1, month, 1, 0, 0, 0, 0}, 4780, 398.33},
@@ -69,6 +72,11 @@ TEST(LawWageTax, TaxOfThePayPeriodByTheRules) {
         // besondere Tabelle below its cap (kind 4: no low-tax relief): 2 x 9 % of W:
         //   W 9505.99, V 1711.0782 -> 1674, Z 5723.99, T 10
         {{792.15, 1, 4, month, 1, 0, 0, 0, 0}, 10, 0.83},
+        // besondere Tabelle with the low-tax relief: 2.5 x (1201 - 1135) = 165, 165 / 12:
+        //   W 15985.99, V 2000 -> 1998, Z 11879.99, T 1201
+        {{1332.15, 1, 2, month, 1, 0, 0, 0, 0}, 1201, 13.75},
+        // the same without the relief (kind 4): 1201 / 12 = 100.0833:
+        {{1332.15, 1, 4, month, 1, 0, 0, 0, 0}, 1201, 100.08},
         // class V: D beats the 19 % minimum M:
         //   W 48007.99, V 0 -> 0, Z 46007.99, T 14018, Z54 45954, D 14018, M 8731
         {{4000, 5, 1, month, 1, 0, 0, 0, 0}, 14018, 1168.16},
@@ -93,6 +101,9 @@ TEST(LawWageTax, TaxOfThePayPeriodByTheRules) {
         // relief: T just at 1135 gives 0:
         //   W 16633.99, V 2994.1182 -> 2970, Z 11555.99, T 1135
         {{1386.15, 1, 1, month, 1, 0, 0, 0, 0}, 1135, 0},
+        // relief: T below 1135, 2.5 x (773 - 1135) is negative, taken as 0:
+        //   W 14419.99, V 2595.5982 -> 2592, Z 9719.99, T 773
+        {{1200, 1, 1, month, 1, 0, 0, 0, 0}, 773, 0},
         // relief: T = 1880, below 1892:
         //   W 21061.99, V 3791.1582 -> 3780, Z 15173.99, T 1880
         {{1755.15, 1, 1, month, 1, 0, 0, 0, 0}, 1880, 155.2},
@@ -108,6 +119,14 @@ TEST(LawWageTax, TaxOfThePayPeriodByTheRules) {
         // 5 days: one day cut to the pfennig, times 5:
         //   W 54055.99, V 3915 -> 3888, Z 48059.99, T 10473
         {{750, 1, 1, day, 5, 0, 0, 0, 0}, 10473, 5 * 29.09},
+        // 5 days of 100: one day is 5298 x 0.0027777778 = 14.7166667844 -> 14.71, times 5;
+        // cut after multiplying it would be 73.58:
+        //   W 36019.99, V 4151.8016 -> 4104, Z 29807.99, T 5298
+        {{500, 1, 1, day, 5, 0, 0, 0, 0}, 5298, 5 * 14.71},
+        // 3 weeks of 682: one week is 7 x 5024 x 0.0027777778 = 97.6888896704 -> 97.68, times 3
+        // (293.06 if cut after multiplying):
+        //   W 35101.99, V 4298.6816 -> 4266, Z 28727.99, T 5024
+        {{2046, 1, 1, week, 3, 0, 0, 0, 0}, 5024, 3 * 97.68},
         // day count 0: the yearly wage of one day, times 0:
         //   W 54055.99, V 3915 -> 3888, Z 48059.99, T 10473
         {{150, 1, 1, day, 0, 0, 0, 0, 0}, 10473, 0},
