@@ -162,6 +162,42 @@ void BM_CalcJsonlAgainstCsvWideRow(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcJsonlAgainstCsvWideRow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+// Pay slips for a staff list: brixo95 sheets to PDF against brixo95 pdf of the same
+// printer bytes, pages per second of each, in one run.
+void BM_SheetsAgainstPdfOfTheSameBytes(benchmark::State& state) {
+    const Files& f = files();
+    constexpr int kSheets = 2000;
+    const fs::path staff = f.dir / "staff.csv", prn = f.dir / "sheets.prn", pdf = f.dir / "sheets.pdf";
+    {
+        std::ofstream out(staff, std::ios::binary);
+        out << "heading,tax_class,child_allowances,church_taxable,gross_wage\n";
+        std::mt19937 rng(95);
+        for (int i = 0; i < kSheets; ++i)
+            out << "Lohn 03/1995 Nr. " << i << ',' << 1 + rng() % 6 << ',' << rng() % 7 * 0.5 << ',' << rng() % 2
+                << ',' << 500 + rng() % 11500 << '\n';
+    }
+    if (run({"sheets", "--stamm", f.stamm.string(), staff.string(), "--prn", prn.string()}, f.output) != 0)
+        state.SkipWithError("sheets --prn failed");
+    std::vector<double> sheets, convert;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        if (run({"sheets", "--stamm", f.stamm.string(), staff.string(), "-o", pdf.string()}, f.output) != 0)
+            state.SkipWithError("sheets failed");
+        sheets.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+        state.SetIterationTime(sheets.back());
+        t = std::chrono::steady_clock::now();
+        if (run({"pdf", prn.string(), "-o", pdf.string()}, f.output) != 0) state.SkipWithError("pdf failed");
+        convert.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+    }
+    const double sheets_rate = kSheets / median(sheets), pdf_rate = kSheets / median(convert);
+    state.counters["sheets_pages/s"] = sheets_rate;
+    state.counters["pdf_pages/s"] = pdf_rate;
+    state.counters["sheets/pdf"] = sheets_rate / pdf_rate;
+    std::printf("sheets of %d rows: %.0f pages/s, brixo95 pdf of the same bytes: %.0f pages/s, sheets/pdf %.2f\n",
+                kSheets, sheets_rate, pdf_rate, sheets_rate / pdf_rate);
+}
+BENCHMARK(BM_SheetsAgainstPdfOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 void BM_TableCommandMonthly0To1000000(benchmark::State& state) {
     const Files& f = files();
     for (auto _ : state) {

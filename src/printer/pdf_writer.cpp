@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/plugin.h"
+#include "plugin/plugin.h"
 #include "printer/pdf_plugin.h"
 
 namespace vprinter {

@@ -1,5 +1,6 @@
 #include "web/api.h"
 
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "cli/calc_rows.h"
@@ -9,7 +10,12 @@
 #include "payroll/amount_text.h"
 #include "payroll/brixo95.h"
 #include "payroll/case_inputs.h"
+#include "netpay/result_sheet.h"
+#include "payroll/payroll.h"
+#include "payroll/pension_savings.h"
 #include "platform/cp437.h"
+#include "printer/pdf_writer.h"
+#include "printer/printer_codes.h"
 #include "web/messages.h"
 
 namespace web {
@@ -278,7 +284,205 @@ std::string decoded(std::string_view s) {
     return out;
 }
 
+// The one case of a body that must be an object, or why not.
+std::optional<Answer> one_case(std::string_view body, Case& out) {
+    CaseReader reader;
+    const bool parsed = nlohmann::json::sax_parse(body.begin(), body.end(), &reader);
+    if (!parsed || reader.cases.size() != 1 || reader.array) {
+        if (reader.malformed) {
+            ojson j = ojson::object();
+            j["error"] = reader.error;
+            j["field"] = nullptr;
+            j["position"] = reader.position;
+            return json_answer(400, j);
+        }
+        return error_answer(400, reader.error.empty() ? "the body must be one case (an object)" : reader.error);
+    }
+    out = std::move(reader.cases.front());
+    return std::nullopt;
+}
+
+// A case read as the form reads it; `extra` names inputs of the request that are not the
+// case's (the heading, the comparison's inputs).
+struct ReadCase {
+    std::optional<Answer> refusal;
+    payroll::PayrollCase c;
+};
+
+ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view> extra, const brixo95::Settings& m) {
+    ReadCase out;
+    std::vector<brixo95::NamedText> named;
+    for (const Given& g : given) {
+        bool other = false;
+        for (std::string_view e : extra) other = other || g.key == e;
+        if (other) continue;
+        if (g.wrong) {
+            out.refusal = error_answer(400, g.key + ": " + g.wrong + " is no value (give a string or a number)", g.key);
+            return out;
+        }
+        if (!payroll::find_case_input(g.key) && g.key != brixo95::kDirectionName) {
+            out.refusal = error_answer(400, g.key + ": no such input", g.key);
+            return out;
+        }
+        named.push_back({g.key, g.text});
+    }
+    brixo95::CaseReading reading = brixo95::read_case(named);
+    if (!reading.errors.empty()) {
+        const brixo95::InputError* first = &reading.errors.front();
+        int rank = 1 << 20;
+        for (const brixo95::InputError& e : reading.errors) {
+            const payroll::CaseInput* in = payroll::find_case_input(e.field());
+            const int r = in ? static_cast<int>(in - payroll::case_inputs().data()) : -1;
+            if (r < rank) {
+                rank = r;
+                first = &e;
+            }
+        }
+        out.refusal = error_answer(400, first->what(), first->field());
+        return out;
+    }
+    const brixo95::Result r = brixo95::calculate(reading, m);
+    if (reading.c.direction == payroll::Direction::net_to_gross && r.end != brixo95::End::matched) {
+        out.refusal = error_answer(400, "gross_wage: " + brixo95::no_match_message(reading.c.gross_wage, r.trials),
+                                   "gross_wage");
+        return out;
+    }
+    out.c = reading.c;
+    brixo95::take_result(out.c, r);
+    return out;
+}
+
+const Given* find_given(const Case& c, std::string_view key) {
+    for (const Given& g : c)
+        if (g.key == key) return &g;
+    return nullptr;
+}
+
+// The heading as the heading field would take it: 47 characters of code page 437 at most,
+// a typed blank kept as the field keeps it (character 255).
+std::optional<std::string> heading_of(const std::string& utf8) {
+    const std::string bytes = cp437::from_utf8(utf8);
+    if (cp437::to_utf8(bytes) != utf8) {
+        // Characters outside the code page became '?': only a '?' that was one is right.
+        std::string back;
+        for (unsigned char b : bytes) back += cp437::to_utf8(std::string(1, static_cast<char>(b)));
+        if (back != utf8) return std::nullopt;
+    }
+    if (bytes.size() > 47) return std::nullopt;
+    std::string stored;
+    for (char b : bytes) {
+        if (static_cast<unsigned char>(b) < 32 || b == 127) return std::nullopt;
+        stored += b == ' ' ? '\xff' : b;
+    }
+    return stored;
+}
+
+// Cairo and fontconfig draw one document at a time.
+std::mutex pdf_mutex;
+
 }  // namespace
+
+SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
+    SheetBytes out;
+    Case given;
+    if ((out.refusal = one_case(body, given))) return out;
+    std::string heading;
+    if (const Given* h = find_given(given, "heading")) {
+        const std::optional<std::string> stored = h->wrong ? std::nullopt : heading_of(h->text);
+        if (!stored) {
+            out.refusal = error_answer(400, "heading: at most 47 characters of code page 437 (no control characters)",
+                                       "heading");
+            return out;
+        }
+        heading = *stored;
+    }
+    ReadCase read = read_one_case(given, {"heading"}, m);
+    if (read.refusal) {
+        out.refusal = std::move(read.refusal);
+        return out;
+    }
+    PrinterCodes codes;
+    SetPrinterCodes(codes, m.printer_type);
+    for (const std::string& line : result_sheet(read.c, m, codes, heading)) {
+        out.bytes += line;
+        out.bytes += "\r\n";
+    }
+    return out;
+}
+
+Answer sheet(std::string_view body, const brixo95::Settings& m) {
+    SheetBytes printed = sheet_bytes(body, m);
+    if (printed.refusal) return *printed.refusal;
+    Answer a;
+    a.content_type = "application/pdf";
+    a.headers.emplace_back("Content-Disposition", "attachment; filename=\"Nettolohn.pdf\"");
+    try {
+        std::lock_guard lock(pdf_mutex);
+        vprinter::PdfWriter writer(
+            [&](const unsigned char* data, std::size_t n) {
+                a.body.append(reinterpret_cast<const char*>(data), n);
+                return true;
+            },
+            vprinter::kDefaultFormLines, "Nettolohn");
+        vprinter::VirtualPrinter printer([&](const vprinter::Page& page) { writer.page(page); },
+                                         vprinter::kDefaultFormLines);
+        printer.feed(printed.bytes);
+        printer.finish();
+        writer.finish();
+    } catch (const vprinter::PdfError& e) {
+        return error_answer(500, std::string("no PDF: ") + e.what());
+    }
+    return a;
+}
+
+Answer pension(std::string_view body, const brixo95::Settings& m) {
+    Case given;
+    if (std::optional<Answer> refused = one_case(body, given)) return *refused;
+    const brixo95::PensionInput* inputs[] = {&brixo95::kDirectInsuranceContribution, &brixo95::kDirectInsuranceLiable};
+    double values[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const Given* g = find_given(given, inputs[k]->name);
+        if (!g) continue;
+        const brixo95::Entry e = g->wrong ? brixo95::Entry{true, 0, "is no value"} : brixo95::read_entry(g->text, inputs[k]->entry);
+        if (!e.error.empty()) return error_answer(400, std::string(inputs[k]->name) + ": " + e.error, inputs[k]->name);
+        if (e.given && !inputs[k]->accepted(e.value))
+            return error_answer(400, std::string(inputs[k]->name) + ": " + brixo95::not_accepted(brixo95::trimmed(g->text), inputs[k]->accepted),
+                                inputs[k]->name);
+        values[k] = e.value;
+    }
+    ReadCase read = read_one_case(given, {inputs[0]->name, inputs[1]->name}, m);
+    if (read.refusal) return *read.refusal;
+    payroll::PayrollCase& c = read.c;
+    if (c.direction == payroll::Direction::net_to_gross)
+        return error_answer(400, "direction: the comparison is not offered for net to gross", brixo95::kDirectionName);
+    const double contribution = values[0];
+    if (contribution > c.gross_wage)
+        return error_answer(400, std::string(inputs[0]->name) + ": above the gross wage " + brixo95::sheet_amount(c.gross_wage),
+                            inputs[0]->name);
+    // As the comparison runs it: the wages lowered, a silent pass, the net wage after it.
+    const payroll::PensionBaseline baseline = payroll::baseline_of(c);
+    payroll::PayrollCase with = c;
+    with.gross_wage = with.gross_wage - contribution;
+    with.taxable_wage = with.taxable_wage - contribution;
+    if (values[1] == 0) with.insurable_wage = with.insurable_wage - contribution;
+    with.silent_run = true;
+    payroll::start_calculation(with, m);
+    with.net_wage = payroll::net_wage_of(with);
+    const payroll::Savings saved = payroll::savings_of(baseline, with, m, contribution);
+
+    ojson j = ojson::object();
+    for (const brixo95::PensionFigure& f : brixo95::pension_figures()) j[f.name] = brixo95::sheet_amount(saved.*f.member);
+    j[brixo95::kEffectiveCostName] = brixo95::sheet_amount(saved.effective_cost());
+    ojson column = ojson::object();
+    column["gross_wage"] = brixo95::sheet_amount(with.gross_wage);
+    const double shown[] = {with.wage_tax, with.solidarity_surcharge, with.church_tax, with.health_contribution,
+                            with.pension_contribution, with.unemployment_contribution, with.care_contribution,
+                            with.chamber_contribution, with.net_wage, with.net_wage + with.deduction_or_addition};
+    const auto results = brixo95::result_fields();
+    for (std::size_t k = 0; k < results.size() && k < std::size(shown); ++k) column[results[k].name] = brixo95::sheet_amount(shown[k]);
+    j["with_direct_insurance"] = std::move(column);
+    return json_answer(200, j);
+}
 
 Answer error_answer(unsigned status, const std::string& message, const std::optional<std::string>& field) {
     ojson j = ojson::object();

@@ -27,6 +27,21 @@ inline constexpr std::size_t kMostCases = 10000;
 // POST /api/v1/calc with a JSON body: one case (an object) or an array of cases.
 Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m);
 
+// POST /api/v1/sheet: the case's inputs and `heading`; the result sheet as the screens
+// print it with D, through the virtual printer, as application/pdf.
+Answer sheet(std::string_view body, const brixo95::Settings& m);
+
+// The printer bytes of that sheet (what LPT1.PRN would get), or a refusal.
+struct SheetBytes {
+    std::optional<Answer> refusal;
+    std::string bytes;
+};
+SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m);
+
+// POST /api/v1/pension: the case's inputs, direct_insurance_contribution and
+// direct_insurance_liable; the figures of the comparison's savings window.
+Answer pension(std::string_view body, const brixo95::Settings& m);
+
 // GET /api/v1/income-tax?income=...&splitting=0|1
 Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting);
 

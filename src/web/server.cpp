@@ -76,7 +76,8 @@ struct Route {
 };
 constexpr Route kRoutes[] = {
     {"/healthz", "GET"},           {"/api/v1/calc", "POST"},       {"/api/v1/table", "GET"},
-    {"/api/v1/income-tax", "GET"}, {"/api/v1/settings", "GET"},
+    {"/api/v1/income-tax", "GET"}, {"/api/v1/settings", "GET"},    {"/api/v1/sheet", "POST"},
+    {"/api/v1/pension", "POST"},
 };
 
 const Route* find_route(std::string_view path) {
@@ -476,7 +477,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             co_return co_await refuse(x, reply);
         }
         if (path == "/api/v1/table") co_return co_await table(x, query);
-        co_return co_await calc(x, query);
+        co_return co_await calc(x, query, path);
     }
 
     // The head of an answer sent as it is computed.
@@ -551,7 +552,9 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         co_return done && h.keep_alive && !stopping;
     }
 
-    awaitable<bool> calc(Exchange& x, const std::vector<std::pair<std::string, std::string>>& query) {
+    // POST: calc's JSON or CSV, the sheet, the comparison.
+    awaitable<bool> calc(Exchange& x, const std::vector<std::pair<std::string, std::string>>& query,
+                         std::string_view path) {
         Connection& c = x.c;
         beast::flat_buffer& buffer = x.buffer;
         Request& req = x.req;
@@ -563,10 +566,11 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             co_return co_await refuse(x, reply);
         }
         const std::string_view type = view(head[http::field::content_type]);
-        const bool csv = is_media(type, "text/csv");
+        const bool csv = path == "/api/v1/calc" && is_media(type, "text/csv");
         if (!csv && !is_media(type, "application/json"))
             {
-            const Answer reply = error_answer(415, "the body must be application/json or text/csv");
+            const Answer reply = error_answer(415, path == "/api/v1/calc" ? "the body must be application/json or text/csv"
+                                                                          : "the body must be application/json");
             co_return co_await refuse(x, reply);
         }
         const std::uint64_t limit = csv ? kCsvBodyLimit : kJsonBodyLimit;
@@ -597,18 +601,22 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         if (ec) co_return false;
         c.stream.expires_never();
         const std::string& text = body.get().body();
-        const bool many = text.find_first_not_of(" \t\r\n") != std::string::npos && text[text.find_first_not_of(" \t\r\n")] == '[';
+        const std::size_t first = text.find_first_not_of(" \t\r\n");
+        const bool sheet = path == "/api/v1/sheet";
+        // Arrays and PDFs are heavy work, off the connections' threads.
+        const bool heavy_work = sheet || (path == "/api/v1/calc" && first != std::string::npos && text[first] == '[');
+        auto work = [&] {
+            if (sheet) return web::sheet(text, settings);
+            if (path == "/api/v1/pension") return web::pension(text, settings);
+            return calc_json(text, *euro, settings);
+        };
         Answer a;
-        if (many) {
+        if (heavy_work) {
             HeavySlot slot = heavy_slot();
-            if (!slot) {
-                a = busy();
-            } else {
-                auto work = [&] { return calc_json(text, *euro, settings); };
-                a = co_await on_pool<Answer>(heavy, work);
-            }
+            if (!slot) a = busy();
+            else a = co_await on_pool<Answer>(heavy, work);
         } else {
-            a = calc_json(text, *euro, settings);
+            a = work();
         }
         const bool keep = h.keep_alive && !stopping;
         Response res = response(h, a, keep);

@@ -210,13 +210,26 @@ ERRORS = [
     ("POST", "/api/v1/calc", {"Content-Type": "text/plain"}, b"{}", 415, None),
     ("POST", "/api/v1/calc", {}, b"{}", 415, None),
     ("POST", "/api/v1/calc", JSON, BIG_JSON, 413, None),
+    ("POST", "/api/v1/sheet", JSON, '{"tax_class":1,"gross_wage":1,"heading":"%s"}' % ("x" * 48), 400, "heading"),
+    ("POST", "/api/v1/sheet", JSON, '{"tax_class":1,"gross_wage":1,"heading":"5 \u20ac"}', 400, "heading"),
+    ("POST", "/api/v1/sheet", JSON, b'{"tax_class":8,"gross_wage":1,"heading":"x"}', 400, "tax_class"),
+    ("POST", "/api/v1/sheet", CSV, b"tax_class\n1\n", 415, None),
+    ("POST", "/api/v1/pension", JSON, b'{"tax_class":1,"gross_wage":300,"direct_insurance_contribution":"300.01"}',
+     400, "direct_insurance_contribution"),
+    ("POST", "/api/v1/pension", JSON, b'{"tax_class":1,"gross_wage":9000,"direct_insurance_contribution":"4200,01"}',
+     400, "direct_insurance_contribution"),
+    ("POST", "/api/v1/pension", JSON, b'{"tax_class":1,"gross_wage":9000,"direct_insurance_contribution":"-1"}',
+     400, "direct_insurance_contribution"),
+    ("POST", "/api/v1/pension", JSON, b'{"tax_class":1,"gross_wage":9000,"direct_insurance_liable":2}',
+     400, "direct_insurance_liable"),
+    ("POST", "/api/v1/pension", JSON, b'{"direction":1,"tax_class":1,"gross_wage":2000}', 400, "direction"),
 ]
 
 
 @pytest.mark.parametrize("method,target,headers,body,status,field", ERRORS,
                          ids=[f"{e[0]} {e[1][:40]} {e[4]}" for e in ERRORS])
 def test_errors_answer_json_with_status_and_field(srv, method, target, headers, body, status, field):
-    got, h, answer = srv.request(method, target, body, headers)
+    got, h, answer = srv.request(method, target, body.encode() if isinstance(body, str) else body, headers)
     e = json.loads(answer)
     assert got == status
     assert e["error"]
@@ -228,6 +241,34 @@ def test_errors_answer_json_with_status_and_field(srv, method, target, headers, 
         assert h["Allow"] in ("GET", "POST")
     if b"parse error" in answer:
         assert e["position"] == 16
+
+
+PENSION = [
+    # contribution, liable, figures as the savings window shows them (worked out by hand:
+    # 200 DM bear 15 % flat wage tax 30.00, 7.5 % of it 2.25 surcharge, 7 % of it 2.10
+    # church tax: 34.35; nothing paid in saves nothing)
+    ("200", "0", {"direct_insurance_contribution": "200.00", "flat_taxes": "34.35"}),
+    ("0", "0", {"tax_advantage": "0.00", "payout_difference": "0.00", "effective_cost": "0.00"}),
+    ("4000", "1", {"direct_insurance_contribution": "4000.00"}),
+]
+
+
+@pytest.mark.parametrize("contribution,liable,figures", PENSION)
+def test_pension_comparison_figures(srv, contribution, liable, figures):
+    case = {"tax_class": "1", "gross_wage": "4000", "direct_insurance_contribution": contribution,
+            "direct_insurance_liable": liable}
+    status, _, body = srv.request("POST", "/api/v1/pension", json.dumps(case).encode(), JSON)
+    got = json.loads(body)
+    base = json.loads(cli("calc", "--format", "jsonl", stdin=b"tax_class,gross_wage\n1,4000\n")[1])
+    assert status == 200
+    assert {k: got[k] for k in figures} == figures
+    assert got["payout_without_direct_insurance"] == base["payout"]
+    assert float(got["effective_cost"]) == pytest.approx(float(got["payout_difference"]) + float(got["flat_taxes"]))
+    with_pension = got["with_direct_insurance"]
+    assert float(with_pension["gross_wage"]) == 4000 - float(contribution)
+    # Liable to social insurance: the contributions stay those of the whole wage.
+    same = with_pension["health_contribution"] == base["health_contribution"]
+    assert same == (liable == "1" or contribution == "0")
 
 
 def test_chunked_json_past_the_limit_is_413(srv):

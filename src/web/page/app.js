@@ -1,1 +1,235 @@
+// The page of brixo95 serve: every figure comes from the server's API, which computes as
+// the screens and `brixo95 calc` do; the page only reads the form and shows the answers.
+"use strict";
 
+const RESULTS = ["wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
+  "unemployment_contribution", "care_contribution", "chamber_contribution", "net_wage", "payout"];
+const PENSION = ["taxes_without_direct_insurance", "taxes_with_direct_insurance", "tax_advantage",
+  "payout_without_direct_insurance", "payout_with_direct_insurance", "flat_taxes", "effective_cost"];
+
+const $ = (id) => document.getElementById(id);
+const caseForm = $("case");
+
+function netToGross() { return $("f-direction").value === "1"; }
+
+// The inputs of the case as the API takes them: names of the schema, texts as typed.
+function caseInputs() {
+  const inputs = {};
+  for (const control of caseForm.elements) {
+    if (!control.name || control.closest("[hidden]")) continue;
+    if (netToGross() && control.closest(".gross-only")) continue;
+    const text = control.value.trim();
+    if (control.tagName === "INPUT" && text === "" && control.name !== "gross_wage") continue;
+    inputs[control.name] = text;
+  }
+  return inputs;
+}
+
+async function post(path, body) {
+  const response = await fetch(path, {method: "POST", headers: {"Content-Type": "application/json"},
+    body: JSON.stringify(body)});
+  return response;
+}
+
+// One message at a time, placed after the refused field.
+function showError(box, control, message) {
+  for (const marked of document.querySelectorAll("[aria-invalid=true]")) marked.removeAttribute("aria-invalid");
+  if (!message) {
+    box.hidden = true;
+    box.textContent = "";
+    return;
+  }
+  box.textContent = message;
+  box.hidden = false;
+  if (control) {
+    control.setAttribute("aria-invalid", "true");
+    control.setAttribute("aria-errormessage", box.id);
+    (control.closest(".field") || control).after(box);
+  }
+}
+
+function fill(ids, values) {
+  for (const id of ids) $(id).textContent = values && values[id] != null ? values[id] : "";
+}
+
+let asked = 0;
+async function calculate() {
+  const mine = ++asked;
+  const inputs = caseInputs();
+  if (inputs.gross_wage === "") {
+    fill(RESULTS.concat(["gross", "found_gross", "addition"]), null);
+    showError($("error"), null, "");
+    return;
+  }
+  let answer;
+  try {
+    answer = await (await post("/api/v1/calc", inputs)).json();
+  } catch (e) {
+    if (mine === asked) showError($("error"), null, "Der Server antwortet nicht");
+    return;
+  }
+  if (mine !== asked) return;  // a later input has been sent meanwhile
+  if (answer.error) {
+    fill(RESULTS.concat(["gross", "found_gross", "addition"]), null);
+    showError($("error"), caseForm.elements[answer.field] || null, answer.message || answer.error);
+    return;
+  }
+  showError($("error"), null, "");
+  fill(RESULTS, answer);
+  $("gross").textContent = answer.gross_wage;
+  $("found_gross").textContent = answer.found_gross || "";
+  $("addition").textContent = answer.deduction_or_addition || "0.00";
+  if (!netToGross()) pension();
+}
+
+function debounced(action) {
+  let timer = 0;
+  return () => {
+    clearTimeout(timer);
+    timer = setTimeout(action, 150);
+  };
+}
+
+// The form's own rows: the day or week count only for those tables, the two wages only
+// from gross to net.
+function arrange() {
+  const table = $("f-pay_period_table").value;
+  $("row-period_count").hidden = table !== "2" && table !== "3";
+  $("l-period_count").textContent = table === "3" ? "Wochen" : "Tage";
+  const n2g = netToGross();
+  for (const row of document.querySelectorAll(".gross-only")) row.hidden = n2g;
+  $("l-gross_wage").textContent = n2g ? "NETTOLOHN" : "BRUTTOLOHN";
+  $("h-gross_wage").textContent = n2g ? "Bitte geben Sie den Nettolohn ein"
+    : "Gesamter Bruttoarbeitslohn einschl. steuerfreien Bezügen wie z.B. Fahrgeld";
+  $("row-gross").hidden = n2g;
+  $("row-found_gross").hidden = !n2g;
+}
+
+// Enter moves on to the next field, as in the form; on the last one it computes.
+function nextOnEnter(form, last) {
+  form.addEventListener("keydown", (event) => {
+    if (event.key !== "Enter" || event.target.tagName === "BUTTON") return;
+    event.preventDefault();
+    const fields = [...form.elements].filter((c) => c.name && !c.closest("[hidden]") && !c.disabled);
+    const at = fields.indexOf(event.target);
+    if (at >= 0 && at + 1 < fields.length) fields[at + 1].focus();
+    else last();
+  });
+}
+
+async function print(event) {
+  event.preventDefault();
+  const body = caseInputs();
+  body.heading = $("heading").value;
+  const response = await post("/api/v1/sheet", body);
+  if (!response.ok) {
+    const answer = await response.json();
+    const control = answer.field === "heading" ? $("heading") : caseForm.elements[answer.field];
+    showError($("error"), control || null,
+      answer.field === "heading" ? "Höchstens 47 Zeichen, nur Zeichen des PC-Zeichensatzes" : answer.message || answer.error);
+    return;
+  }
+  const url = URL.createObjectURL(await response.blob());
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = "Nettolohn.pdf";
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+function tableLinks() {
+  const q = new URLSearchParams({table: $("t-table").value, from: $("t-from").value.trim(), to: $("t-to").value.trim()});
+  for (const format of ["csv", "jsonl"]) {
+    q.set("format", format);
+    $("table-" + format).href = "/api/v1/table?" + q.toString();
+  }
+}
+
+async function incomeTax() {
+  const income = $("i-income").value.trim();
+  if (income === "") {
+    fill(["income_tax", "income_solidarity_surcharge", "income_rate"], null);
+    showError($("income-error"), null, "");
+    return;
+  }
+  const q = new URLSearchParams({income: income, splitting: $("i-splitting").value});
+  const answer = await (await fetch("/api/v1/income-tax?" + q.toString())).json();
+  if (answer.error) {
+    fill(["income_tax", "income_solidarity_surcharge", "income_rate"], null);
+    showError($("income-error"), $("i-income"), answer.message || answer.error);
+    return;
+  }
+  showError($("income-error"), null, "");
+  $("income_tax").textContent = answer.tax;
+  $("income_solidarity_surcharge").textContent = answer.solidarity_surcharge;
+  $("income_rate").textContent = answer.rate;
+}
+
+async function pension() {
+  const contribution = $("p-contribution").value.trim();
+  if (contribution === "" || netToGross() || caseInputs().gross_wage === "") {
+    fill(PENSION, null);
+    showError($("pension-error"), null, netToGross() && contribution !== ""
+      ? "Bei Netto ──> Brutto gibt es keinen Vergleich" : "");
+    return;
+  }
+  const body = caseInputs();
+  body.direct_insurance_contribution = contribution;
+  body.direct_insurance_liable = $("p-liable").value;
+  const answer = await (await post("/api/v1/pension", body)).json();
+  if (answer.error) {
+    fill(PENSION, null);
+    const control = answer.field === "direct_insurance_contribution" ? $("p-contribution") : null;
+    showError($("pension-error"), control,
+      control ? "Zulässig sind 0 bis 4200 DM, höchstens der Bruttolohn" : "Bitte zuerst den Fall vollständig eingeben");
+    return;
+  }
+  showError($("pension-error"), null, "");
+  fill(PENSION, answer);
+}
+
+async function settings() {
+  const s = await (await fetch("/api/v1/settings")).json();
+  for (const fund of s.funds) {
+    const option = $("f-fund_choice").querySelector(`option[value="${fund.fund_choice}"]`);
+    option.textContent = `${fund.fund_choice} ${fund.fund_name} (${fund.fund_rate.replace(".", ",")} %)`;
+  }
+}
+
+function start() {
+  const children = $("f-child_allowances");
+  for (let k = 0; k <= 24; k++) {
+    const option = new Option(String(k / 2).replace(".", ","), String(k / 2));
+    children.add(option);
+  }
+  const later = debounced(calculate);
+  caseForm.addEventListener("input", later);
+  caseForm.addEventListener("change", () => {
+    arrange();
+    later();
+  });
+  caseForm.addEventListener("submit", (event) => {
+    event.preventDefault();
+    calculate();
+  });
+  nextOnEnter(caseForm, calculate);
+  $("print-form").addEventListener("submit", print);
+  $("table-form").addEventListener("input", tableLinks);
+  $("table-form").addEventListener("change", tableLinks);
+  $("table-form").addEventListener("submit", (event) => event.preventDefault());
+  const laterIncome = debounced(incomeTax);
+  $("income-form").addEventListener("input", laterIncome);
+  $("income-form").addEventListener("change", laterIncome);
+  $("income-form").addEventListener("submit", (event) => { event.preventDefault(); incomeTax(); });
+  const laterPension = debounced(pension);
+  $("pension-form").addEventListener("input", laterPension);
+  $("pension-form").addEventListener("change", laterPension);
+  $("pension-form").addEventListener("submit", (event) => { event.preventDefault(); pension(); });
+  arrange();
+  tableLinks();
+  settings();
+}
+
+start();

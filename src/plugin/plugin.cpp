@@ -1,4 +1,4 @@
-#include "platform/plugin.h"
+#include "plugin/plugin.h"
 
 #include <filesystem>
 #include <map>

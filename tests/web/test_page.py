@@ -1,0 +1,266 @@
+"""The page of `brixo95 serve` in headless Chromium, used as a person would: cases typed,
+figures read off the page and checked against `brixo95 calc`, refusals, the PDF, the
+keyboard alone, and screenshots at a desktop's and a phone's size."""
+import csv
+import io
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import pytest
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+from server import cli, running
+
+RESULTS = ["wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
+           "unemployment_contribution", "care_contribution", "chamber_contribution", "net_wage", "payout"]
+SHOTS = os.environ.get("BRIXO_SCREENSHOTS", os.path.join(tempfile.gettempdir(), "brixo95-screenshots"))
+
+
+@pytest.fixture(scope="module")
+def srv():
+    with running() as s:
+        yield s
+
+
+@pytest.fixture(scope="module")
+def downloads():
+    d = tempfile.mkdtemp(prefix="brixo95-downloads-")
+    yield d
+    shutil.rmtree(d, ignore_errors=True)
+
+
+@pytest.fixture(scope="module")
+def browser(downloads):
+    profile = tempfile.mkdtemp(prefix="brixo95-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for flag in ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--user-data-dir=" + profile, "--window-size=1280,800"]:
+        options.add_argument(flag)
+    if os.geteuid() == 0:  # Chromium's sandbox cannot run as root
+        options.add_argument("--no-sandbox")
+    options.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                              "download.prompt_for_download": False})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
+                              options=options)
+    yield driver
+    driver.quit()
+    shutil.rmtree(profile, ignore_errors=True)
+
+
+def calc_row(inputs):
+    text = io.StringIO()
+    w = csv.writer(text, lineterminator="\n")
+    w.writerow(inputs.keys())
+    w.writerow(inputs.values())
+    code, out = cli("calc", "--format", "jsonl", stdin=text.getvalue().encode())
+    return json.loads(out)
+
+
+def fresh(browser, srv):
+    browser.get(srv.url)
+    WebDriverWait(browser, 20).until(lambda d: "AOK" in d.find_element(By.ID, "f-fund_choice").text)
+
+
+def field(browser, name):
+    return browser.find_element(By.CSS_SELECTOR, f'#case [name="{name}"]')
+
+
+def text_of(browser, id_):
+    return browser.find_element(By.ID, id_).text
+
+
+def wait_figures(browser, id_="net_wage"):
+    WebDriverWait(browser, 20).until(lambda d: d.find_element(By.ID, id_).text != "")
+
+
+def typed(browser, name, text):
+    f = field(browser, name)
+    f.clear()
+    f.send_keys(text)
+
+
+TYPED = [
+    # what the user chooses and types; the same inputs go to calc
+    ({"tax_class": "1"}, {"gross_wage": "4000"}),
+    ({"tax_class": "3", "child_allowances": "1.5", "church_taxable": "0"}, {"gross_wage": "3500,50"}),
+    ({"tax_class": "5", "pay_period_table": "3", "fund_choice": "4"},
+     {"period_count": "2", "gross_wage": "1234,56", "deduction_or_addition": "-100"}),
+    ({"tax_class": "2", "table_kind": "2", "age_relief": "1"},
+     {"gross_wage": "6100", "taxable_wage": "6000", "insurable_wage": "5000", "pension_payments": "300"}),
+]
+
+
+@pytest.mark.parametrize("chosen,entered", TYPED)
+def test_typed_case_shows_calcs_figures(browser, srv, chosen, entered):
+    fresh(browser, srv)
+    for name, value in chosen.items():
+        Select(field(browser, name)).select_by_value(value)
+    for name, value in entered.items():
+        typed(browser, name, value)
+    inputs = {**chosen, **entered}
+    expected = calc_row(inputs)
+    assert expected["error"] is None
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "payout") == expected["payout"])
+    assert {r: text_of(browser, r) for r in RESULTS} == {r: expected[r] for r in RESULTS}
+    assert text_of(browser, "error") == ""
+
+
+def test_net_to_gross_shows_the_found_gross(browser, srv):
+    fresh(browser, srv)
+    Select(field(browser, "direction")).select_by_value("1")
+    assert not field(browser, "taxable_wage").is_displayed()
+    assert browser.find_element(By.ID, "l-gross_wage").text == "NETTOLOHN"
+    typed(browser, "gross_wage", "2364,63")
+    expected = calc_row({"direction": "1", "tax_class": "1", "gross_wage": "2364,63"})
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "found_gross") == expected["found_gross"])
+    assert text_of(browser, "net_wage") == expected["net_wage"]
+
+
+REFUSED = [
+    ("gross_wage", "1.2,3", "Nur 1 Komma kann eingegeben werden"),
+    ("gross_wage", "12345678", "zu viele Vorkommastellen oder falsche Eingabe"),
+    ("tax_free_allowance", "1-00", "Es ist nur 1 Minuszeichen am Anfang zulässig"),
+    ("deduction_or_addition", "zehn", "Es sind nur numerische Zeichen zulässig"),
+]
+
+
+@pytest.mark.parametrize("name,text,message", REFUSED)
+def test_refused_value_shows_the_message_at_its_field(browser, srv, name, text, message):
+    fresh(browser, srv)
+    typed(browser, "gross_wage", "4000")
+    wait_figures(browser)
+    typed(browser, name, text)
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "error") == message)
+    error = browser.find_element(By.ID, "error")
+    after = browser.execute_script("return arguments[0].previousElementSibling.querySelector('[name]').name", error)
+    assert after == name
+    assert field(browser, name).get_attribute("aria-invalid") == "true"
+    assert text_of(browser, "net_wage") == ""
+
+
+def wait_download(folder, name, timeout=30):
+    path = os.path.join(folder, name)
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if os.path.exists(path) and os.path.getsize(path) > 0 and not os.path.exists(path + ".crdownload"):
+            return path
+        time.sleep(0.2)
+    raise AssertionError("no download " + path)
+
+
+def test_drucken_gives_the_sheet_pdf(browser, srv, downloads):
+    fresh(browser, srv)
+    typed(browser, "gross_wage", "4000")
+    wait_figures(browser)
+    browser.find_element(By.ID, "heading").send_keys("Lohn Dezember")
+    for old in os.listdir(downloads):
+        os.remove(os.path.join(downloads, old))
+    browser.find_element(By.ID, "print").click()
+    pdf = wait_download(downloads, "Nettolohn.pdf")
+    with open(pdf, "rb") as f:
+        assert f.read(5) == b"%PDF-"
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
+    assert "Lohn Dezember" in text and "2364.63" in text
+
+
+def focused(browser):
+    return browser.switch_to.active_element
+
+
+def test_keyboard_alone(browser, srv, downloads):
+    fresh(browser, srv)
+    body = browser.find_element(By.TAG_NAME, "body")
+    body.click()
+    # Tab to the tax class; every control on the way is reachable.
+    for _ in range(40):
+        focused(browser).send_keys(Keys.TAB)
+        if focused(browser).get_attribute("name") == "tax_class":
+            break
+    assert focused(browser).get_attribute("name") == "tax_class"
+    focused(browser).send_keys("3")             # a select takes the typed digit
+    focused(browser).send_keys(Keys.ENTER)      # Enter moves on, as in the form
+    assert focused(browser).get_attribute("name") == "child_allowances"
+    for _ in range(3):
+        focused(browser).send_keys(Keys.ENTER)
+    assert focused(browser).get_attribute("name") == "gross_wage"
+    focused(browser).send_keys("5000")
+    focused(browser).send_keys(Keys.ENTER)
+    expected = calc_row({"tax_class": "3", "gross_wage": "5000"})
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "net_wage") == expected["net_wage"])
+    # Tab on to the heading, type it, Enter prints.
+    for _ in range(10):
+        focused(browser).send_keys(Keys.TAB)
+        if focused(browser).get_attribute("id") == "heading":
+            break
+    assert focused(browser).get_attribute("id") == "heading"
+    for old in os.listdir(downloads):
+        os.remove(os.path.join(downloads, old))
+    focused(browser).send_keys("Tastatur")
+    focused(browser).send_keys(Keys.ENTER)
+    assert wait_download(downloads, "Nettolohn.pdf")
+
+
+def test_labels_belong_to_their_controls(browser, srv):
+    fresh(browser, srv)
+    unlabelled = browser.execute_script(
+        "return [...document.querySelectorAll('input, select')]"
+        ".filter(c => !c.labels || c.labels.length === 0).map(c => c.id)")
+    assert unlabelled == []
+    tax_classes = [o.get_attribute("value") for o in Select(field(browser, "tax_class")).options]
+    children = [o.get_attribute("value") for o in Select(field(browser, "child_allowances")).options]
+    assert tax_classes == [str(k) for k in range(7)]
+    assert children == [str(k / 2).removesuffix(".0") for k in range(25)]
+
+
+def test_other_sections(browser, srv):
+    fresh(browser, srv)
+    browser.find_element(By.ID, "i-income").send_keys("50000")
+    Select(browser.find_element(By.ID, "i-splitting")).select_by_value("1")
+    _, line = cli("income-tax", "--splitting", "50000", "--format", "jsonl")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "income_tax") == json.loads(line)["tax"])
+    frm, to = browser.find_element(By.ID, "t-from"), browser.find_element(By.ID, "t-to")
+    frm.clear()
+    frm.send_keys("5000")
+    to.clear()
+    to.send_keys("5050")
+    href = browser.find_element(By.ID, "table-csv").get_attribute("href")
+    assert href.endswith("/api/v1/table?table=1&from=5000&to=5050&format=csv")
+    typed(browser, "gross_wage", "4000")
+    wait_figures(browser)
+    browser.find_element(By.ID, "p-contribution").send_keys("200")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "flat_taxes") == "34.35")
+
+
+@pytest.mark.parametrize("width,height", [(1280, 800), (390, 844), (640, 400)])
+def test_screenshots_and_no_sideways_scrolling(browser, srv, width, height):
+    """640 x 400 CSS pixels is the 1280 x 800 window at 200 % zoom."""
+    browser.set_window_size(width, height)
+    browser.get_log("browser")  # what the other tests left there
+    try:
+        fresh(browser, srv)
+        typed(browser, "gross_wage", "4000")
+        wait_figures(browser)
+        inner = browser.execute_script("return document.documentElement.clientWidth")
+        wide = browser.execute_script("return document.documentElement.scrollWidth")
+        assert wide <= inner
+        browser.execute_script("document.activeElement.blur(); window.scrollTo(0, 0)")
+        os.makedirs(SHOTS, exist_ok=True)
+        browser.save_screenshot(os.path.join(SHOTS, f"page-{width}x{height}.png"))
+        # Nothing refused by the Content-Security-Policy, no script error (the browser's
+        # own question for a favicon aside).
+        problems = [e for e in browser.get_log("browser")
+                    if e["level"] == "SEVERE" and "favicon.ico" not in e["message"]]
+        assert problems == []
+    finally:
+        browser.set_window_size(1280, 800)
