@@ -97,7 +97,7 @@ private:
         printed_.clear();
         printed_ends_.clear();
         tables::append_printed_row(printed_, printed_ends_, bound, taxes);
-        tables::printed_row_values(tables::row_lines({&printed_, printed_ends_, 0, false}, 0), values_);
+        tables::printed_row_values(tables::row_lines({.buffer = &printed_, .line_ends = printed_ends_}, 0), values_);
         writer_.begin(out);
         writer_.text(out, bracket_low());
         for (std::string_view v : values_) writer_.text(out, v);

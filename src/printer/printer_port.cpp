@@ -238,16 +238,18 @@ void PrinterPort::print_line(std::string_view bytes) {
     ++lines_sent_;
 }
 
-void PrinterPort::print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line) {
-    send_lines(bytes, nullptr, ends, next_line);
+void PrinterPort::print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line,
+                              std::size_t widest) {
+    send_lines(bytes, nullptr, ends, next_line, widest);
 }
 
-void PrinterPort::print_lines(std::string& buffer, std::span<const std::uint32_t> ends, std::size_t& next_line) {
-    send_lines(buffer, &buffer, ends, next_line);
+void PrinterPort::print_lines(std::string& buffer, std::span<const std::uint32_t> ends, std::size_t& next_line,
+                              std::size_t widest) {
+    send_lines(buffer, &buffer, ends, next_line, widest);
 }
 
 void PrinterPort::send_lines(std::string_view bytes, std::string* owner, std::span<const std::uint32_t> ends,
-                             std::size_t& next_line) {
+                             std::size_t& next_line, std::size_t widest) {
     open();
     // The caller's bytes from `held` to the run being looked at count as queued; they are
     // written straight from the caller's buffer, or queued at the end of the call.
@@ -263,6 +265,13 @@ void PrinterPort::send_lines(std::string_view bytes, std::string* owner, std::sp
         const std::size_t queued = queue_.size() + (from - held);
         std::size_t last = first;  // one past the run
         std::size_t start = from;  // of line `last`
+        if (widest <= static_cast<std::size_t>(width_) && fault_at < 0 && queued < write_size_) {
+            // Every line fits: the run ends with the first line that fills the queue.
+            const auto fills = std::lower_bound(ends.begin() + static_cast<std::ptrdiff_t>(first), ends.end(),
+                                                write_size_ - queued + from);
+            last = fills == ends.end() ? ends.size() : static_cast<std::size_t>(fills - ends.begin()) + 1;
+            start = ends[last - 1];
+        }
         while (last < ends.size() && static_cast<long>(last) != fault_at &&
                ends[last] - start - 2 <= static_cast<std::size_t>(width_) && queued + (start - from) < write_size_) {
             start = ends[last];

@@ -68,11 +68,16 @@ public:
     // ends[i] is the offset just past line i's CR LF. next_line is the first line not yet
     // sent and moves on as lines go out, so after a fault (thrown as print_line throws) a
     // retry with the same arguments goes on with the failed line.
-    void print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line);
+    // `widest`, when the caller knows it, is the longest of the lines (without CR LF): when
+    // none is wider than the printer, the lines need not be looked at one by one.
+    static constexpr std::size_t kWidthUnknown = SIZE_MAX;
+    void print_lines(std::string_view bytes, std::span<const std::uint32_t> ends, std::size_t& next_line,
+                     std::size_t widest = kWidthUnknown);
     // The same from a buffer of the caller's that the port may take over instead of
     // copying what it keeps queued: after a call that returns, `buffer` may hold another,
     // emptied buffer (with room) for the caller's next lines. After a fault it is as it was.
-    void print_lines(std::string& buffer, std::span<const std::uint32_t> ends, std::size_t& next_line);
+    void print_lines(std::string& buffer, std::span<const std::uint32_t> ends, std::size_t& next_line,
+                     std::size_t widest = kWidthUnknown);
 
     // Told when a printout ends (close() after it was opened) which bytes of the file it
     // added, with the name the printout was given. Not told when a signal ends the program.
@@ -110,7 +115,7 @@ private:
     // Whether `bytes` more leave the file system's reserve untouched.
     bool room_for(std::size_t bytes) const;
     void send_lines(std::string_view bytes, std::string* owner, std::span<const std::uint32_t> ends,
-                    std::size_t& next_line);
+                    std::size_t& next_line, std::size_t widest);
 
     std::filesystem::path path_;
     int fd_ = -1;

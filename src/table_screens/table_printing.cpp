@@ -160,7 +160,7 @@ private:
             if (stopped()) return;
             const tables::WageBlock b = rows.next();
             std::size_t next_line = 0;
-            guarded(p_, Activity::TablePrinting, [&] { p_.printer.print_lines(*b.buffer, b.line_ends, next_line); });
+            guarded(p_, Activity::TablePrinting, [&] { p_.printer.print_lines(*b.buffer, b.line_ends, next_line, b.widest); });
             // Of the passes the case keeps the wage tax of the last row's last one; the inputs
             // they vary are put back at the end.
             case_.wage_tax = b.last_wage_tax;

@@ -253,6 +253,13 @@ void WageRowFeed::compute(Chunk& chunk, RowText* row_text) {
         }
     }
     chunk.last_wage_tax = taxes[27];
+    // Measured here, on the worker, so that the printer port need not look at every line.
+    std::size_t widest = 0;
+    for (std::size_t i = 0, start = 0; i < chunk.line_ends.size(); start = chunk.line_ends[i++]) {
+        const std::size_t bytes = chunk.line_ends[i] - start;
+        widest = std::max(widest, bytes >= 2 ? bytes - 2 : 0);
+    }
+    chunk.widest = widest;
 }
 
 WageBlock WageRowFeed::next() {
@@ -271,7 +278,7 @@ WageBlock WageRowFeed::next() {
         while (!all_launched_ && pending_.size() < window_) launch();
         work_waiting_.notify_all();
     }
-    return {&current_->text, current_->line_ends, current_->last_wage_tax, current_->ends_table};
+    return {&current_->text, current_->line_ends, current_->widest, current_->last_wage_tax, current_->ends_table};
 }
 
 }  // namespace tables

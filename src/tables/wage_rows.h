@@ -54,8 +54,9 @@ struct WageBlock {
     std::string* buffer;                       // printer lines, each ending in CR LF; may be swapped
                                                // for another buffer until next()
     std::span<const std::uint32_t> line_ends;  // offset just past each line's CR LF
-    double last_wage_tax;                      // the block's last row, its last pass
-    bool last;                                 // the table ends with this block
+    std::size_t widest = 0;                    // the longest line, without CR LF
+    double last_wage_tax = 0;                  // the block's last row, its last pass
+    bool last = false;                         // the table ends with this block
     std::string_view bytes() const { return *buffer; }
 };
 
@@ -97,6 +98,7 @@ private:
         long first_row = 0;  // of the table, from 1
         std::string text;
         std::vector<std::uint32_t> line_ends;
+        std::size_t widest = 0;
         double last_wage_tax = 0;
         bool ends_table = false;
         bool done = false;

@@ -207,8 +207,9 @@ TEST_F(Port, ClosingWhileTheDiskIsFullKeepsWhatWasWritten) {
     EXPECT_EQ(read_file(dir / "LPT1.PRN"), "eins\r\ndrei\r\n");
 }
 
-// Lines handed over as blocks of CR LF bytes against the same lines one by one: the same
-// file, the same faults at the same lines, each failed line sent again once. Blocks are
+// Lines handed over as blocks of CR LF bytes (with or without their widest line told)
+// against the same lines one by one: the same file, the same faults at the same lines,
+// each failed line sent again once. Blocks are
 // written from the caller's bytes after the queue, or their rest taken over as they are,
 // so short and partial writes at odd byte counts check where each write goes on.
 TEST_F(Port, LinesSentAsBlocksGoOutAsOneByOne) {
@@ -241,7 +242,7 @@ TEST_F(Port, LinesSentAsBlocksGoOutAsOneByOne) {
         std::vector<std::pair<int, long>> faults;  // code, lines sent before it
         long sent;
     };
-    auto send = [&](const Setup& s, std::size_t block, bool lend_buffer) {
+    auto send = [&](const Setup& s, std::size_t block, bool lend_buffer, bool tell_widest) {
         std::filesystem::remove(dir / "LPT1.PRN");
         PrinterPort port{dir / "LPT1.PRN"};
         port.set_width(140);
@@ -274,16 +275,19 @@ TEST_F(Port, LinesSentAsBlocksGoOutAsOneByOne) {
             }
             std::string bytes;
             std::vector<std::uint32_t> ends;
+            std::size_t widest = 0;
             for (std::size_t i = at; i < std::min(lines.size(), at + block); ++i) {
                 bytes += lines[i] + "\r\n";
                 ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+                widest = std::max(widest, lines[i].size());
             }
+            if (!tell_widest) widest = PrinterPort::kWidthUnknown;
             std::size_t next = 0;
             if (lend_buffer) {
                 // The port may take the buffer over and hand back another one.
-                retrying([&] { port.print_lines(bytes, ends, next); });
+                retrying([&] { port.print_lines(bytes, ends, next, widest); });
             } else {
-                retrying([&] { port.print_lines(std::string_view(bytes), ends, next); });
+                retrying([&] { port.print_lines(std::string_view(bytes), ends, next, widest); });
             }
             bytes.assign(bytes.size() + 100, '#');  // the caller's buffer is used again at once
         }
@@ -297,16 +301,20 @@ TEST_F(Port, LinesSentAsBlocksGoOutAsOneByOne) {
     const std::string printed = as_printed(broken);
     for (const Setup& s : setups) {
         SCOPED_TRACE(s.what);
-        const Outcome one = send(s, 1, false);
+        const Outcome one = send(s, 1, false, false);
         EXPECT_EQ(one.file, printed);
         EXPECT_EQ(one.faults.size(), static_cast<std::size_t>(s.fault_times + (s.capacity > 0 ? 3 : 0)));
         for (std::size_t block : {7, 256, 4000, 40000}) {
             for (bool lend : {false, true}) {
-                SCOPED_TRACE(testing::Message() << block << (lend ? " lines a block, buffers lent" : " lines a block"));
-                const Outcome blocks = send(s, block, lend);
-                EXPECT_EQ(blocks.file, one.file);
-                EXPECT_EQ(blocks.faults, one.faults);
-                EXPECT_EQ(blocks.sent, one.sent);
+                // Told the widest line, the port skips looking at each line where all fit.
+                for (bool widest : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << block << " lines a block" << (lend ? ", buffers lent" : "")
+                                                    << (widest ? ", the widest line told" : ""));
+                    const Outcome blocks = send(s, block, lend, widest);
+                    EXPECT_EQ(blocks.file, one.file);
+                    EXPECT_EQ(blocks.faults, one.faults);
+                    EXPECT_EQ(blocks.sent, one.sent);
+                }
             }
         }
     }
