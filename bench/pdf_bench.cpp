@@ -3,7 +3,11 @@
 // type 4 (PCL, FF every 11 rows), rendered to PDF by `brixo95 pdf` in a process of its
 // own (pages per second, and its peak resident memory for the whole table and for a
 // tenth of it: flat memory gives the same figure), by the parser alone, and a result sheet.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -129,6 +133,58 @@ void BM_ParseMonthlyTable(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size()) * state.iterations());
 }
 BENCHMARK(BM_ParseMonthlyTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `brixo95 pdf` against `enscript | ps2pdf` on the same text: the type 1 table from 0 to
+// 20,000 DM without its two control strings, CP437 as Latin-1 for enscript (the glyphs
+// differ, the amount of text does not), 72 lines a page for both. Each pair is run one
+// after the other; the ratio of the medians is printed. Skipped where enscript or
+// ghostscript (Debian packages enscript, ghostscript) is not installed.
+double seconds_of(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PdfAgainstEnscript(benchmark::State& state) {
+    if (std::system("command -v enscript >/dev/null && command -v ps2pdf >/dev/null") != 0) {
+        state.SkipWithError("enscript and ps2pdf (Debian: enscript, ghostscript) are not installed");
+        return;
+    }
+    const fs::path table = monthly_table(1, "20000");
+    const fs::path text = table.parent_path() / "table.txt", ours = table.parent_path() / "ours.pdf",
+                   theirs = table.parent_path() / "enscript.pdf";
+    {
+        std::string bytes(fs::file_size(table), '\0');
+        std::FILE* f = std::fopen(table.c_str(), "rb");
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+        for (const std::string code : {"\x1b@", "\x1b\x0f"})
+            for (std::size_t at; (at = bytes.find(code)) != std::string::npos;) bytes.erase(at, code.size());
+        f = std::fopen(text.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    const std::string brixo = std::string("'") + BRIXO95_PATH + "' pdf '" + text.string() + "' -o '" + ours.string() + "' >/dev/null";
+    const std::string enscript = "enscript -q -B -l -L 72 -f Courier6 --encoding=latin1 --media=A4 -p - '" + text.string() +
+                                 "' | ps2pdf - '" + theirs.string() + "'";
+    std::vector<double> a, b;
+    for (auto _ : state) {
+        const double x = seconds_of(brixo), y = seconds_of(enscript);
+        if (x < 0 || y < 0) {
+            state.SkipWithError("a conversion failed");
+            return;
+        }
+        a.push_back(x);
+        b.push_back(y);
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    state.counters["brixo95_s"] = a[a.size() / 2];
+    state.counters["enscript_s"] = b[b.size() / 2];
+    state.counters["ratio"] = b[b.size() / 2] / a[a.size() / 2];
+    state.counters["input_MB"] = static_cast<double>(fs::file_size(text)) / 1e6;
+}
+BENCHMARK(BM_PdfAgainstEnscript)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A result sheet of type 4, start to end of the conversion (font lookup included).
 void BM_ResultSheet(benchmark::State& state) {

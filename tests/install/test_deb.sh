@@ -49,6 +49,11 @@ if [ "$with_python" = 1 ]; then
     has_depend python3-brixo95 "python3 \(>= $python~\)"
     ls "$scratch"/root/usr/lib/python3/dist-packages/brixo95/_core.*.so >/dev/null ||
         fail "the Python module is not in /usr/lib/python3/dist-packages"
+    net=$(PYTHONPATH=$scratch/root/usr/lib/python3/dist-packages PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+import sys, brixo95
+print(brixo95.calculate(brixo95.read_settings(sys.argv[1]), tax_class=1, gross_wage=4000)["net_wage"])
+' "$scratch/root/usr/share/brixo95/Stamm.dat") || fail "the packaged Python module failed"
+    [ "$net" = 2364.63 ] || fail "the packaged Python module gives $net"
 fi
 
 root=$scratch/root
