@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "payroll/brixo95.h"
 #include "payroll/payroll.h"
 #include "payroll_test_master_data.h"
 
@@ -48,6 +49,34 @@ void BM_CalculateCase(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CalculateCase);
+
+// The library's calls: typed inputs (checked as the form checks them, then one pass), and
+// the texts by name in and out as calc reads and writes them.
+void BM_CalculateTyped(benchmark::State& state) {
+    const payroll::MasterData m = payroll_test_master_data();
+    brixo95::Inputs in;
+    in.tax_class = brixo95::TaxClass::I;
+    in.gross_wage = 4000;
+    for (auto _ : state) benchmark::DoNotOptimize(brixo95::calculate(in, m).net_wage);
+}
+BENCHMARK(BM_CalculateTyped);
+
+void BM_CalculateNamed(benchmark::State& state) {
+    const payroll::MasterData m = payroll_test_master_data();
+    const std::map<std::string, std::string> in{{"tax_class", "1"}, {"gross_wage", "4000"}};
+    for (auto _ : state) benchmark::DoNotOptimize(brixo95::calculate_named(m, in));
+}
+BENCHMARK(BM_CalculateNamed);
+
+void BM_NetToGrossTyped(benchmark::State& state) {
+    const payroll::MasterData m = payroll_test_master_data();
+    brixo95::Inputs in;
+    in.direction = brixo95::Direction::net_to_gross;
+    in.tax_class = brixo95::TaxClass::I;
+    in.gross_wage = 2000;
+    for (auto _ : state) benchmark::DoNotOptimize(brixo95::calculate(in, m).found_gross);
+}
+BENCHMARK(BM_NetToGrossTyped);
 
 void BM_WageTaxTableRow(benchmark::State& state) {
     const payroll::MasterData m = payroll_test_master_data();

@@ -32,9 +32,9 @@ struct PanelField {
     const char* help;
 };
 const PanelField kInputs[] = {
-    {14, brixo95::kDirectInsuranceContribution, &Program::pension_contribution, 7, 2, "Versich.beitrag... <           >",
+    {14, brixo95::kDirectInsuranceContribution, &Program::direct_insurance_contribution, 7, 2, "Versich.beitrag... <           >",
      "Versicherungsbeitrag (bis 250 DM/Monat bzw. 3000 DM/Jahr, max. 4200 DM/Jahr)"},
-    {15, brixo95::kDirectInsuranceLiable, &Program::pension_liability, 1, 0, "Soz.vers.pflicht.. <  >",
+    {15, brixo95::kDirectInsuranceLiable, &Program::direct_insurance_liable, 1, 0, "Soz.vers.pflicht.. <  >",
      "0 keine Sozialversicherungspflicht           1 sozialversicherungspflichtig "},
 };
 
@@ -81,10 +81,10 @@ void input_panel(Program& p, double gross_wage) {
 // The case with the contribution taken out of the wages, shown in the left half.
 void comparison_run(Program& p, const payroll::PensionBaseline& b) {
     payroll::PayrollCase& c = p.pcase;
-    const double contribution = p.pension_contribution;
+    const double contribution = p.direct_insurance_contribution;
     c.gross_wage = c.gross_wage - contribution;
     c.taxable_wage = c.taxable_wage - contribution;
-    if (p.pension_liability == 0) c.insurable_wage = c.insurable_wage - contribution;
+    if (p.direct_insurance_liable == 0) c.insurable_wage = c.insurable_wage - contribution;
     brixo95::take_result(c, brixo95::calculate(brixo95::inputs_of(c), p.master));
 
     p.screen.colour(p.colours.TextColour);
@@ -187,7 +187,7 @@ bool comparison_keys(Program& p, const payroll::PensionBaseline& b) {
         const int k = prompt_key(p, [](int k) { return k == key::Enter || k == key::Esc || key::is_letter(k, 'E'); });
         if (k == key::Enter) return true;
         if (k == key::Esc) return false;
-        savings_window(p, payroll::savings_of(b, p.pcase, p.master, p.pension_contribution));
+        savings_window(p, payroll::savings_of(b, p.pcase, p.master, p.direct_insurance_contribution));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "export.h"
 #include "payroll_case.h"
 
 namespace payroll {
@@ -20,7 +21,7 @@ struct Accepted {
         return v >= min && v <= max && (step == 0 || std::floor(v / step) == v / step);
     }
     // The rule in words for a refusal message: "0 to 6", "0 or 1", "at most 20000000".
-    std::string rule() const;
+    BRIXO95_API std::string rule() const;
 };
 
 // How the form's field takes the value: at most `width` characters, at most
@@ -38,15 +39,15 @@ struct CaseInput {
 };
 
 // The numeric input fields in the form's order (the direction is not among them).
-std::span<const CaseInput> case_inputs();
+BRIXO95_API std::span<const CaseInput> case_inputs();
 
 // The input field of that name or member; nullptr when there is none.
-const CaseInput* find_case_input(std::string_view name);
-const CaseInput* find_case_input(double PayrollCase::*member);
+BRIXO95_API const CaseInput* find_case_input(std::string_view name);
+BRIXO95_API const CaseInput* find_case_input(double PayrollCase::*member);
 
 // What the form does with an accepted value before it keeps it: a day or week count of 0
 // counts as 1, a negative Freibetrag or Versorgungsbezug counts as 0.
-double adjusted_case_input(double PayrollCase::*member, double value);
+BRIXO95_API double adjusted_case_input(double PayrollCase::*member, double value);
 
 // Which inputs a caller gave: bit k stands for case_inputs()[k].
 using GivenInputs = std::uint32_t;
@@ -58,6 +59,6 @@ inline constexpr GivenInputs given_input(std::size_t k) { return GivenInputs{1} 
 // visit them there); a wage not given takes over the one above it, as Enter on its
 // untouched field does. A refused value stays as it was. Returns the refused inputs as
 // bits of GivenInputs (0: the case can be computed).
-GivenInputs settle_case_inputs(PayrollCase& c, GivenInputs given);
+BRIXO95_API GivenInputs settle_case_inputs(PayrollCase& c, GivenInputs given);
 
 }  // namespace payroll

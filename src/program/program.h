@@ -26,8 +26,8 @@ struct Program : Display {
 
     // Small dialogue values that live for the whole run.
     std::string print_heading;          // heading of the result sheet
-    double pension_contribution = 0;    // company pension comparison: monthly contribution
-    double pension_liability = 0;       //   0 free of social insurance, 1 liable
+    double direct_insurance_contribution = 0;  // company pension comparison: the contribution
+    double direct_insurance_liable = 0;        //   0 free of social insurance, 1 liable
     double income_tax_table = 0;        // income tax screen: 1 Grundtabelle, 2 Splittingtabelle
     double print_table = 0;             // table printing: table number 1-10
     double print_from = 0;              //   from amount

@@ -104,7 +104,7 @@ TEST_F(PensionComparison, UpGoesBackToTheContribution) {
     EXPECT_TRUE(run(Entry::PensionComparison).waiting);
     EXPECT_EQ(p.screen.cursor_row(), 14);
     EXPECT_EQ(row(14, 24, 10), "    150.00");
-    EXPECT_EQ(p.pension_contribution, 150);
+    EXPECT_EQ(p.direct_insurance_contribution, 150);
 }
 
 TEST_F(PensionComparison, TheCaseWithPensionInsuranceInThePanelColour) {
