@@ -78,23 +78,19 @@ void input_panel(Program& p, double gross_wage) {
     for (std::size_t field = 0; field < 2;) field = edit_input(p, field, gross_wage);
 }
 
-// The case with the contribution taken out of the wages, shown in the left half.
-void comparison_run(Program& p, const payroll::PensionBaseline& b) {
+// The case with the contribution taken out of the wages, shown in the left half; the
+// case's result fields keep these figures, its wages stay.
+void comparison_run(Program& p) {
     payroll::PayrollCase& c = p.pcase;
-    const double contribution = p.direct_insurance_contribution;
-    c.gross_wage = c.gross_wage - contribution;
-    c.taxable_wage = c.taxable_wage - contribution;
-    if (p.direct_insurance_liable == 0) c.insurable_wage = c.insurable_wage - contribution;
-    brixo95::take_result(c, brixo95::calculate(brixo95::inputs_of(c), p.master));
+    const brixo95::DirectInsurance d = brixo95::compare_direct_insurance(
+        brixo95::inputs_of(c), p.master, p.direct_insurance_contribution, p.direct_insurance_liable != 0);
+    brixo95::take_result(c, d.with);
 
     p.screen.colour(p.colours.TextColour);
     ClearLeftPanel(p.screen);
-    draw_figures(p, kPanelLayout, figures_of(c, c.gross_wage, c.net_wage + c.deduction_or_addition),
+    draw_figures(p, kPanelLayout, figures_of(c, d.with.gross_wage, c.net_wage + c.deduction_or_addition),
                  p.colours.PanelColour);
     p.screen.colour(p.colours.TextColour);
-    c.gross_wage = b.gross_wage;
-    c.taxable_wage = b.taxable_wage;
-    c.insurable_wage = b.insurable_wage;
 }
 
 // ---- Savings window ------------------------------------------------------------------
@@ -197,7 +193,7 @@ Entry run_pension_comparison(Program& p) {
     const payroll::PensionBaseline b = payroll::baseline_of(p.pcase);
     do {
         input_panel(p, b.gross_wage);
-        comparison_run(p, b);
+        comparison_run(p);
     } while (comparison_keys(p, b));
     p.screen.colour(p.colours.TextColour);
     ClearLeftPanel(p.screen);

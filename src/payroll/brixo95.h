@@ -52,6 +52,18 @@ BRIXO95_API IncomeTax income_tax(double income, Tariff tariff = Tariff::grundtab
 // The same from the text of the income, read as the screen's field reads it.
 BRIXO95_API IncomeTax income_tax(std::string_view income, Tariff tariff = Tariff::grundtabelle);
 
+// The company pension comparison (Direktversicherung) of a gross-to-net case: the case
+// as it is, the case with the contribution taken out of its gross and taxable wage (and
+// of its insurable wage unless the contribution is liable to social insurance), and the
+// savings window's figures. A contribution the comparison's field refuses (above 4200,
+// above the gross wage, negative) or a net-to-gross case throws InputError.
+struct DirectInsurance {
+    Result without, with;
+    payroll::Savings savings;
+};
+BRIXO95_API DirectInsurance compare_direct_insurance(const Inputs& inputs, const Settings& settings,
+                                                     double contribution, bool liable);
+
 // The form's record of a case and the typed inputs: the screens keep their form state in a
 // PayrollCase and compute it through calculate.
 BRIXO95_API Inputs inputs_of(const payroll::PayrollCase& form);

@@ -139,6 +139,32 @@ Result calculate(const CaseReading& reading, const Settings& settings, const Tri
     return run(reading.c, settings, on_trial);
 }
 
+DirectInsurance compare_direct_insurance(const Inputs& in, const Settings& settings, double contribution,
+                                         bool liable) {
+    if (in.direction != Direction::gross_to_net)
+        throw InputError(kDirectionName, "the comparison is for gross to net only");
+    DirectInsurance d;
+    d.without = calculate(in, settings);
+    const PensionInput& field = kDirectInsuranceContribution;
+    if (!field.accepted(contribution) || contribution > d.without.gross_wage)
+        throw InputError(field.name, in_quotes(entry_text(contribution)) + " is not accepted (0 to " +
+                                         entry_text(field.accepted.max) + ", and not above gross_wage)");
+    Inputs reduced = in;
+    reduced.gross_wage = d.without.gross_wage - contribution;
+    reduced.taxable_wage = d.without.taxable_wage - contribution;
+    reduced.insurable_wage = liable ? d.without.insurable_wage : d.without.insurable_wage - contribution;
+    d.with = calculate(reduced, settings);
+
+    PayrollCase base = case_of(in), with = case_of(reduced);
+    base.gross_wage = d.without.gross_wage;
+    base.taxable_wage = d.without.taxable_wage;
+    base.insurable_wage = d.without.insurable_wage;
+    take_result(base, d.without);
+    take_result(with, d.with);
+    d.savings = payroll::savings_of(payroll::baseline_of(base), with, settings, contribution);
+    return d;
+}
+
 std::string no_match_message(double wanted_net, int trials) {
     return "no gross wage gives the net wage " + sheet_amount(wanted_net) + " (the search gave up after " +
            std::to_string(trials) + " trials)";

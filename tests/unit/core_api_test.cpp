@@ -142,6 +142,33 @@ TEST(CoreApi, IncomeTaxRefusesWhatTheIncomeFieldRefuses) {
     EXPECT_EQ(refusal_of([] { brixo95::income_tax(std::string_view("")); }).second, "\"\" is no income");
 }
 
+TEST(CoreApi, TheDirektversicherungComparisonWithoutAScreen) {
+    brixo95::Settings s = payroll_test_master_data();
+    s.flat_church_tax_rate = 7;
+    const brixo95::Inputs in = monthly_class_i(4000);
+    const brixo95::DirectInsurance free = brixo95::compare_direct_insurance(in, s, 200, false);
+    EXPECT_EQ(brixo95::sheet_amount(free.without.net_wage), "2364.63");
+    EXPECT_EQ(free.with.gross_wage, 3800);
+    EXPECT_EQ(brixo95::sheet_amount(free.with.pension_contribution), "353.40");  // 9.3 % of 3800
+    // 15 % of 200 is 30.00, 7.5 % of it 2.25, 7 % church tax on it 2.10.
+    EXPECT_EQ(brixo95::sheet_amount(free.savings.flat_taxes), "34.35");
+    EXPECT_EQ(free.savings.effective_cost(), free.savings.payout_difference + free.savings.flat_taxes);
+    // Liable to social insurance: the insurable wage stays.
+    const brixo95::DirectInsurance liable = brixo95::compare_direct_insurance(in, s, 200, true);
+    EXPECT_EQ(brixo95::sheet_amount(liable.with.pension_contribution), "372.00");
+    const brixo95::DirectInsurance none = brixo95::compare_direct_insurance(in, s, 0, false);
+    EXPECT_EQ(none.savings.tax_advantage, 0);
+    EXPECT_EQ(none.savings.effective_cost(), 0);
+
+    for (double refused : {4200.01, -1.0, 4000.01})
+        EXPECT_EQ(refusal_of([&] { brixo95::compare_direct_insurance(in, s, refused, false); }).first,
+                  "direct_insurance_contribution")
+            << refused;
+    brixo95::Inputs searched = in;
+    searched.direction = brixo95::Direction::net_to_gross;
+    EXPECT_EQ(refusal_of([&] { brixo95::compare_direct_insurance(searched, s, 200, false); }).first, "direction");
+}
+
 TEST(CoreApi, ReadSettingsGivesTheFileOrTheReason) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("core_api_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
