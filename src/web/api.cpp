@@ -12,7 +12,6 @@
 #include "payroll/case_inputs.h"
 #include "netpay/result_sheet.h"
 #include "payroll/payroll.h"
-#include "payroll/pension_savings.h"
 #include "platform/cp437.h"
 #include "printer/pdf_writer.h"
 #include "printer/printer_codes.h"
@@ -459,27 +458,14 @@ Answer pension(std::string_view body, const brixo95::Settings& m) {
     if (contribution > c.gross_wage)
         return error_answer(400, std::string(inputs[0]->name) + ": above the gross wage " + brixo95::sheet_amount(c.gross_wage),
                             inputs[0]->name);
-    // As the comparison runs it: the wages lowered, a silent pass, the net wage after it.
-    const payroll::PensionBaseline baseline = payroll::baseline_of(c);
-    payroll::PayrollCase with = c;
-    with.gross_wage = with.gross_wage - contribution;
-    with.taxable_wage = with.taxable_wage - contribution;
-    if (values[1] == 0) with.insurable_wage = with.insurable_wage - contribution;
-    with.silent_run = true;
-    payroll::start_calculation(with, m);
-    with.net_wage = payroll::net_wage_of(with);
-    const payroll::Savings saved = payroll::savings_of(baseline, with, m, contribution);
+    const brixo95::DirectInsurance d = brixo95::compare_direct_insurance(brixo95::inputs_of(c), m, contribution, values[1] != 0);
 
     ojson j = ojson::object();
-    for (const brixo95::PensionFigure& f : brixo95::pension_figures()) j[f.name] = brixo95::sheet_amount(saved.*f.member);
-    j[brixo95::kEffectiveCostName] = brixo95::sheet_amount(saved.effective_cost());
+    for (const brixo95::PensionFigure& f : brixo95::pension_figures()) j[f.name] = brixo95::sheet_amount(d.savings.*f.member);
+    j[brixo95::kEffectiveCostName] = brixo95::sheet_amount(d.savings.effective_cost());
     ojson column = ojson::object();
-    column["gross_wage"] = brixo95::sheet_amount(with.gross_wage);
-    const double shown[] = {with.wage_tax, with.solidarity_surcharge, with.church_tax, with.health_contribution,
-                            with.pension_contribution, with.unemployment_contribution, with.care_contribution,
-                            with.chamber_contribution, with.net_wage, with.net_wage + with.deduction_or_addition};
-    const auto results = brixo95::result_fields();
-    for (std::size_t k = 0; k < results.size() && k < std::size(shown); ++k) column[results[k].name] = brixo95::sheet_amount(shown[k]);
+    column["gross_wage"] = brixo95::sheet_amount(d.with.gross_wage);
+    for (const brixo95::ResultField& f : brixo95::result_fields()) column[f.name] = brixo95::sheet_amount(d.with.*f.member);
     j["with_direct_insurance"] = std::move(column);
     return json_answer(200, j);
 }
