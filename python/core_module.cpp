@@ -41,17 +41,18 @@ using brixo95::Settings;
     throw py::value_error(field + ": " + why);
 }
 
-// A private copy of a dict's items: code that runs while they are read (an item's
-// __float__) cannot change or free what is being read.
-py::list items_of(py::handle dict) {
-    PyObject* items = PyDict_Items(dict.ptr());
-    if (items == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::list>(items);
-}
-
+// Each key and value of a dict, taken (with a reference of its own) before the first is
+// looked at: code that runs while they are read (an item's __float__) cannot change or
+// free what is being read. Taking them runs no Python code.
 template <class F>
 void each_item(py::handle dict, F&& take) {
-    for (py::handle item : items_of(dict)) take(PyTuple_GET_ITEM(item.ptr(), 0), PyTuple_GET_ITEM(item.ptr(), 1));
+    std::vector<std::pair<py::object, py::object>> items;
+    items.reserve(static_cast<std::size_t>(PyDict_GET_SIZE(dict.ptr())));
+    Py_ssize_t pos = 0;
+    PyObject *key = nullptr, *value = nullptr;
+    while (PyDict_Next(dict.ptr(), &pos, &key, &value))
+        items.emplace_back(py::reinterpret_borrow<py::object>(key), py::reinterpret_borrow<py::object>(value));
+    for (const auto& [k, v] : items) take(k, v);
 }
 
 std::string text_of(py::handle value) { return py::str(value); }
@@ -359,16 +360,33 @@ bool searched(const CaseReading& reading) { return reading.c.direction == brixo9
 
 template <class Amount>
 py::dict result_dict(const Result& r, bool search, Amount&& amount) {
+    // The names made once, for every call.
+    static const std::vector<py::str> names = [] {
+        std::vector<py::str> out;
+        for (const brixo95::ResultField& f : brixo95::result_fields()) out.emplace_back(f.name);
+        out.emplace_back(brixo95::kFoundGrossName);
+        out.emplace_back(brixo95::kTrialsName);
+        return out;
+    }();
+    const auto fields = brixo95::result_fields();
     py::dict d;
-    for (const brixo95::ResultField& f : brixo95::result_fields()) d[f.name] = amount(r.*f.member);
+    for (std::size_t k = 0; k < fields.size(); ++k) d[names[k]] = amount(r.*fields[k].member);
     if (search) {
-        d[brixo95::kFoundGrossName] = amount(r.found_gross);
-        d[brixo95::kTrialsName] = r.trials;
+        d[names[fields.size()]] = amount(r.found_gross);
+        d[names[fields.size() + 1]] = r.trials;
     }
     return d;
 }
 
-py::object decimal_amount(double v) { return decimal_type()(brixo95::sheet_amount(v)); }
+py::object decimal_amount(double v) {
+    static PyObject* const type = decimal_type().release().ptr();
+    const std::string text = brixo95::sheet_amount(v);
+    const py::object arg = py::reinterpret_steal<py::object>(
+        PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));
+    PyObject* amount = arg ? PyObject_CallOneArg(type, arg.ptr()) : nullptr;
+    if (amount == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(amount);
+}
 
 py::dict calculate_one(py::handle settings, py::handle inputs, bool raw) {
     const SettingsArg s(settings);

@@ -140,7 +140,7 @@ int run_pdf_conversion(const PdfOptions& o, std::ostream& out, std::ostream& err
                 << " stray control bytes, " << s.overflow << " characters past the right edge\n";
         const std::string pages = std::to_string(r.pages) + (r.pages == 1 ? " page" : " pages") + " A4";
         if (to_stdout)
-            err << "brixo95 pdf: " << pages << " to standard output\n";
+            err << "brixo95: pdf: " << pages << " to standard output\n";
         else
             out << output.string() << ": " << pages << "\n";
         return status_ok;

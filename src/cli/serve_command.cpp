@@ -12,7 +12,8 @@ void add_serve_command(CLI::App& app, Io& io) {
     CLI::App* serve = app.add_subcommand("serve", "Serve the calculation as a JSON API and a page for the browser");
     serve->add_option("--bind", o->bind, "Address to listen on (default 127.0.0.1; another one only when asked)");
     serve->add_option("--port", o->port, "Port to listen on (default 8095; 0 takes a free one and says which)");
-    serve->add_option("--stamm", o->stamm, "Settings file (default: Stamm.dat in the current folder), read once");
+    serve->add_option("--stamm", o->stamm, "Settings file, - for standard input (default: Stamm.dat in the current folder), read once")
+        ->type_name("FILE");
     serve->add_option("--allow-origin", o->allow_origin,
                       "Let pages of this origin (https://host:port, or *) use the API from the browser");
     serve->footer(

@@ -147,6 +147,18 @@ void run_sheets(Io& io, const SheetsOptions& o) {
         in = &file;
     }
     io.ran = true;
+    if (o.prn == "-") {
+        // Standard output: the port writes a file, whose bytes then go out.
+        ScratchFile bytes;
+        PrinterPort port(bytes.path);
+        const Printed p = print_sheets(*in, io, o, m, port);
+        std::ifstream printed(bytes.path, std::ios::binary);
+        io.out << printed.rdbuf();
+        if (!printed || !io.out.flush()) throw Failure("the printer's bytes cannot be written to standard output");
+        io.err << "brixo95: " << p.sheets << (p.sheets == 1 ? " sheet" : " sheets") << " to standard output\n";
+        io.status = p.refused.count > 0 ? status_refused : status_ok;
+        return;
+    }
     if (!o.prn.empty()) {
         // A new file: the port appends each sheet to it.
         if (!std::ofstream(o.prn, std::ios::binary | std::ios::trunc))
@@ -178,7 +190,7 @@ void add_sheets_command(CLI::App& app, Io& io) {
         ->type_name("FILE");
     add_stamm_option(*sheets, o->stamm);
     sheets->add_option("-o,--output", o->output, "PDF file: one A4 page a sheet")->type_name("FILE");
-    sheets->add_option("--prn", o->prn, "Write the printer's bytes instead, one sheet after the other")
+    sheets->add_option("--prn", o->prn, "Write the printer's bytes instead, one sheet after the other (- for standard output)")
         ->type_name("FILE");
     sheets->add_option("--heading-column", o->heading_column,
                        "Column with each sheet's heading (default: heading, if there; else none)");

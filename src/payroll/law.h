@@ -4,8 +4,8 @@
 //
 // Sources are the 1995 texts: EStG 1995, SolZG 1995, SGB V, SGB VI, SGB XI, AFG and the
 // Rechengrößen of 1995. "not checked" means the paragraph is named from the law as we know
-// it but was not compared with a printed copy of the 1995 text; the figure itself is the
-// one the 1995 program and its printed tables used. "the program's own" marks the 1995
+// it but was not compared with a copy of the 1995 text; the figure itself is the one the
+// 1995 program used. "the program's own" marks the 1995
 // program's decimal factors and bounds: they are kept exactly as written (0.0750000001 is
 // not 0.075), because they decide pfennigs.
 //
@@ -14,8 +14,6 @@
 // compile time and checked against the figures the law writes.
 
 namespace payroll::law {
-
-// ---- Compile-time derivation --------------------------------------------------------
 
 // ---- The calendar of the wage tax and the insurances --------------------------------
 
@@ -45,7 +43,7 @@ constexpr double share_of_days(double yearly, double days) {
 inline constexpr double kDayShareOfYear = 0.0027777778;
 
 // DM added to the wage of a month, day or week before it is made yearly: the program's
-// own (it puts the upper bound of a table row in the row's own step).
+// own (the wage tax tables' rows end a pfennig lower for it).
 inline constexpr double kPeriodWageLift = 0.01;
 
 // ---- Einkommensteuertarif, § 32a EStG 1995 -------------------------------------------

@@ -189,6 +189,14 @@ TEST_F(SheetsMatchTheScreens, TwoHundredRowsGiveTheBytesAndPagesOfTwoHundredPrin
     EXPECT_GT(expected_sheets, 160);
     const std::string screens = read_file(dir / "LPT1.PRN");
     EXPECT_TRUE(read_file(dir / "sheets.prn") == screens) << "the bytes differ from the screens' printouts";
+    // The same bytes to standard output with --prn -, and no file named "-".
+    const CliRun to_stdout = run_cli({"sheets", "--stamm", stamm, (dir / "staff.csv").string(), "--prn", "-"});
+    EXPECT_EQ(to_stdout.status, prn.status);
+    EXPECT_TRUE(to_stdout.out == screens) << "the bytes on standard output differ from the screens' printouts";
+    EXPECT_NE(to_stdout.err.find("brixo95: " + std::to_string(expected_sheets) + " sheets to standard output"),
+              std::string::npos)
+        << to_stdout.err;
+    EXPECT_FALSE(std::filesystem::exists("-"));
 
     const CliRun pdf = run_cli({"sheets", "--stamm", stamm, (dir / "staff.csv").string(), "-o", (dir / "sheets.pdf").string()});
     EXPECT_EQ(pdf.status, prn.status) << pdf.err;

@@ -533,7 +533,7 @@ TEST_F(PdfOutput, StandardInputAndOutput) {
     const std::string to = quoted(dir / "aus.pdf");
     int status = -1;
     EXPECT_EQ(run("(cd " + quoted(dir) + " && " + program + " pdf - < LPT1.PRN > aus.pdf)", &status),
-              "brixo95 pdf: 1 page A4 to standard output\n");
+              "brixo95: pdf: 1 page A4 to standard output\n");
     EXPECT_EQ(status, 0);
     expect_a4_with_font(dir / "aus.pdf", 1);
     EXPECT_EQ(run("(" + program + " pdf " + quoted(in) + " -o - 2>/dev/null > " + to + ")", &status), "");
