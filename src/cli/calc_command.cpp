@@ -360,6 +360,21 @@ void run_calc(Io& io, const CalcOptions& o) {
     io.ran = true;
 }
 
+// Names as lines of the help, indented, separated by commas, the last followed by `end`.
+std::string wrapped(const std::vector<std::string>& names, const char* end) {
+    constexpr std::size_t kWidth = 84;
+    std::string out, line = " ";
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::string word = " " + names[k] + (k + 1 < names.size() ? "," : end);
+        if (line.size() + word.size() > kWidth) {
+            out += line + "\n";
+            line = " ";
+        }
+        line += word;
+    }
+    return out + line + "\n";
+}
+
 }  // namespace
 
 bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m) {
@@ -388,26 +403,26 @@ void add_calc_command(CLI::App& app, Io& io) {
     calc->add_flag("--decimal-comma", o->decimal_comma, "Write CSV amounts with a decimal comma (2364,63)");
     calc->add_flag("--excel", o->list.excel,
                    "CSV as German Excel reads and writes it: ; delimiter, decimal comma, Windows-1252, CR LF");
+    // The names as the schema has them.
+    std::vector<std::string> inputs, results;
+    for (const payroll::CaseInput& in : brixo95::case_inputs()) inputs.emplace_back(in.name);
+    for (const brixo95::ResultField& r : brixo95::result_fields()) results.emplace_back(r.name);
     calc->footer(
         "Input columns (any order; tax_class and gross_wage are required, any other missing\n"
         "one takes the form's start value and is named on standard error, a missing\n"
         "taxable_wage the gross_wage, a missing insurable_wage the taxable_wage; other\n"
         "columns are passed through as they came):\n"
-        "  direction (0 gross to net, 1 net to gross: gross_wage is then the wanted net),\n"
-        "  pay_period_table, period_count, table_kind, fund_choice, pension_insured,\n"
-        "  unemployment_insured, care_insured, church_taxable, age_relief, tax_class,\n"
-        "  child_allowances, tax_free_allowance, pension_payments, gross_wage, taxable_wage,\n"
-        "  insurable_wage, deduction_or_addition.\n"
+        "  direction (0 gross to net, 1 net to gross: gross_wage is then the wanted net),\n" +
+        wrapped(inputs, ".") +
         "A column that only looks like an input (Tax_Class, gros_wage, Steuerklasse) is\n"
         "refused; --pass NAME passes it through on purpose.\n"
         "Values as the form takes them (a decimal comma is accepted); a value the form\n"
         "refuses leaves the row's results empty, says why in the column error and on\n"
         "standard error.\n"
-        "Output: the input columns, then wage_tax, solidarity_surcharge, church_tax,\n"
-        "  health_contribution, pension_contribution, unemployment_contribution,\n"
-        "  care_contribution, chamber_contribution, net_wage, payout, with a direction\n"
-        "  column also found_gross and trials, then error. Amounts have two decimals,\n"
-        "  rounded as the printed result sheet rounds them (strings in JSONL).\n"
+        "Output: the input columns, then\n" +
+        wrapped(results, ",") +
+        "  with a direction column also found_gross and trials, then error. Amounts have\n"
+        "  two decimals, rounded as the printed result sheet rounds them (strings in JSONL).\n"
         "CSV keeps the input's delimiter and character set; JSON Lines are UTF-8.\n"
         "Exit status: 0 every row computed, 1 some row refused, 2 could not run.\n"
         "Example:\n"

@@ -66,14 +66,28 @@ std::vector<std::string> input_names() {
     return names;
 }
 
-// The input a column that is none looks like; empty when it looks like none.
+// The input a column that is none looks like; empty when it looks like none. Names and
+// labels folded once: a header may have many thousand columns.
 std::string resembled(const std::string& column, const std::vector<std::string>& inputs) {
+    static const std::vector<std::pair<std::string, const char*>> labels = [] {
+        std::vector<std::pair<std::string, const char*>> out;
+        for (const Label& l : kFormLabels) out.emplace_back(folded(l.label), l.input);
+        return out;
+    }();
+    static const std::vector<std::string> folded_inputs = [] {
+        std::vector<std::string> out;
+        for (const std::string& in : input_names()) out.push_back(folded(in));
+        return out;
+    }();
     const std::string f = folded(column);
     if (f.empty()) return {};
-    for (const Label& l : kFormLabels)
-        if (f == folded(l.label)) return l.input;
-    for (const std::string& in : inputs)
-        if (edits(f, folded(in)) <= 2) return in;
+    for (const auto& [label, input] : labels)
+        if (f == label) return input;
+    for (std::size_t k = 0; k < inputs.size() && k < folded_inputs.size(); ++k) {
+        const std::string& in = folded_inputs[k];
+        const std::size_t longer = std::max(f.size(), in.size()), shorter = std::min(f.size(), in.size());
+        if (longer - shorter <= 2 && edits(f, in) <= 2) return inputs[k];
+    }
     return {};
 }
 
