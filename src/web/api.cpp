@@ -191,7 +191,7 @@ public:
             plan_.reset();
             try {
                 plan_ = std::make_unique<cli::ColumnPlan>(cli::plan_columns(keys_, euro_));
-                writer_ = std::make_unique<cli::CalcRowWriter>(*plan_, cli::CalcStyle{cli::Format::jsonl, euro_});
+                writer_ = std::make_unique<cli::CalcRowWriter>(*plan_, cli::CalcStyle{cli::Format::jsonl, euro_, {}});
             } catch (const cli::Failure& e) {
                 plan_.reset();
                 return header_refused(c, e.what());

@@ -647,7 +647,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 AnswerBuffer answer(stream);
                 std::ostream out(&answer);
                 out.exceptions(std::ios::badbit);
-                cli::calculate_csv(in, out, cli::CalcStyle{cli::Format::csv, euro}, settings);
+                cli::calculate_csv(in, out, cli::CalcStyle{cli::Format::csv, euro, {}}, settings);
                 out.flush();
                 stream.finish();
                 s.done = true;
