@@ -38,6 +38,8 @@ def test_load_gives_no_error_and_no_growth_of_memory():
             assert int(re.search(r"(\d+) requests in", out).group(1)) > 100, out
             time.sleep(0.5)
             memory.append(srv.memory_kib())
-        assert memory[1] <= memory[0] * 1.10, memory
+        # The sanitizers' quarantine of freed blocks grows the resident size by itself.
+        if os.environ.get("BRIXO_SANITIZED") != "1":
+            assert memory[1] <= memory[0] * 1.10, memory
         assert srv.request("GET", "/healthz")[2] == b"ok"
         assert srv.stop() == 0
