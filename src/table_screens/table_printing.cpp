@@ -17,6 +17,7 @@
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
 #include "tables/table_rows.h"
+#include "tables/table_printout.h"
 #include "tables/wage_rows.h"
 
 namespace {
@@ -25,20 +26,19 @@ namespace {
 struct Table {
     int menu_row;
     const char* menu_text;
-    const char* period_word;  // in the heading
 };
 
 constexpr Table kTables[tables::table_count] = {
-    {5, "<1>............ allgemeine Monatslohnsteuertabelle", "  Monat  "},
-    {6, "<2>............ allgemeine Tageslohnsteuertabelle", "   Tag   "},
-    {7, "<3>............ allgemeine Wochenlohnsteuertabelle", "  Woche  "},
-    {8, "<4>............ allgemeine Jahreslohnsteuertabelle", "  Jahr   "},
-    {10, "<5>............ besondere  Monatslohnsteuertabelle", "  Monat  "},
-    {11, "<6>............ besondere  Tageslohnsteuertabelle", "   Tag   "},
-    {12, "<7>............ besondere  Wochenlohnsteuertabelle", "  Woche  "},
-    {13, "<8>............ besondere  Jahreslohnsteuertabelle", "  Jahr   "},
-    {15, "<9>............ Einkommensteuer Grundtabelle", "Grundtabelle    "},
-    {16, "<10>........... Einkommensteuer Splittingtabelle", "Splittingtabelle"},
+    {5, "<1>............ allgemeine Monatslohnsteuertabelle"},
+    {6, "<2>............ allgemeine Tageslohnsteuertabelle"},
+    {7, "<3>............ allgemeine Wochenlohnsteuertabelle"},
+    {8, "<4>............ allgemeine Jahreslohnsteuertabelle"},
+    {10, "<5>............ besondere  Monatslohnsteuertabelle"},
+    {11, "<6>............ besondere  Tageslohnsteuertabelle"},
+    {12, "<7>............ besondere  Wochenlohnsteuertabelle"},
+    {13, "<8>............ besondere  Jahreslohnsteuertabelle"},
+    {15, "<9>............ Einkommensteuer Grundtabelle"},
+    {16, "<10>........... Einkommensteuer Splittingtabelle"},
 };
 
 const std::string kKeyHint = "ESC ==> Hauptmenü               <D> Drucken             <K> ==> Korrektur   ";
@@ -86,129 +86,39 @@ void restore_inputs(Program& p) {
 
 // ---- The printout -----------------------------------------------------------------
 
-class Printout {
+// The printer port as the table's sink: every line guarded, F3 looked for between rows.
+class PortSink final : public tables::TablePrintSink {
 public:
-    explicit Printout(Program& p)
-        : p_(p), case_(p.pcase), w_(kTables[static_cast<int>(p.print_table) - 1]),
-          t_(tables::tax_table(static_cast<int>(p.print_table))) {
-        line_.reserve(160);
-    }
+    explicit PortSink(Program& p) : p_(p) {}
 
-    // The whole printout up to End of printing (finished or stopped with "A").
-    void run() {
-        send(p_.printer_codes.PrinterReset);
-        p_.printer.set_width(140);
-        send(p_.printer_codes.PrinterCondensed);
-        send(p_.printer_codes.PrinterPitch);
-        tables::set_table_inputs(case_, t_, p_.print_from);
-        if (t_.income_tax) {
-            income_tax_table();
-        } else {
-            wage_tax_table();
-        }
-    }
-
-private:
-    void send(std::string_view cp437) {
+    void set_width(int columns) override { p_.printer.set_width(columns); }
+    void line(std::string_view cp437) override {
         guarded(p_, Activity::TablePrinting, [&] { p_.printer.print_line(cp437); });
     }
-    void send_utf8(std::string_view utf8) { send(cp437::from_utf8(utf8)); }
-    void empty_lines(int n) {
-        for (int i = 0; i < n; ++i) send("");
+    void block(const tables::WageBlock& b) override {
+        std::size_t next_line = 0;
+        guarded(p_, Activity::TablePrinting, [&] { p_.printer.print_lines(*b.buffer, b.line_ends, next_line, b.widest); });
     }
-
-    // F3, looked for between two rows: true when the user stops the printout.
-    bool stopped() {
+    // F3: true when the user stops the printout.
+    bool stopped() override {
         const std::optional<int> k = p_.poll_key();
         if (!k || *k != key::F3) return false;
         return abort_or_go_on(p_, p_.colours);
     }
 
-    // ---- Wage tax tables ----
-
-    void wage_heading() {
-        if (wage_heading_.empty()) {
-            const std::string word = w_.period_word;
-            const std::string title = case_.table_kind == 2 ? "besondere Tabelle " : "allgemeine Tabelle ";
-            for (const std::string& l : {
-                     std::string("┌─────────┬────┬──────────╥────┬─────────────────────────────────────────────────────────────────┐"),
-                     std::string("│ bis DM  │ St.│  Lohn-   ║ St.│                   Zahl  der  Kinderfreibeträge                  │"),
-                     "│" + word + "│ Kl.│  Steuer  ║ Kl.│   0,5    │    1     │   1,5    │     2    │   2,5    │    3     │   " +
-                         title + word + " '95",
-                     std::string("└─────────┴────┴──────────╨────┴──────────┴──────────┴──────────┴──────────┴──────────┴──────────┘"),
-                 })
-                wage_heading_.push_back(cp437::from_utf8(l));
-        }
-        for (const std::string& l : wage_heading_) send(l);
-    }
-
-    void wage_tax_table() {
-        wage_heading();
-        tables::PageLayout pages;
-        pages.heading = wage_heading_;
-        if (p_.master.printer_type == 4) {
-            pages.rows_per_page = 11;
-            pages.page_end = {p_.printer_codes.PrinterPageEject};
-        } else {
-            pages.rows_per_page = 12;
-            pages.page_end.assign(8, "");
-        }
-        tables::WageRowFeed rows(case_, tables::first_bracket(p_.print_from, t_.offset, t_.step), t_.step, p_.print_to,
-                                 tables::table_last_bound, std::move(pages));
-        for (;;) {
-            // F3 is looked for before each block: a stop leaves the rows after it unprinted.
-            if (stopped()) return;
-            const tables::WageBlock b = rows.next();
-            std::size_t next_line = 0;
-            guarded(p_, Activity::TablePrinting, [&] { p_.printer.print_lines(*b.buffer, b.line_ends, next_line, b.widest); });
-            // Of the passes the case keeps the wage tax of the last row's last one; the inputs
-            // they vary are put back at the end.
-            case_.wage_tax = b.last_wage_tax;
-            if (b.last) return;
-        }
-    }
-
-    // ---- Income tax tables ----
-
-    void income_heading() {
-        send_utf8("┌────────────────────────────────┬───────────────────┐");
-        send_utf8("│   zu versteuerndes Einkommen   │ Einkommensteuer 95│");
-        send_utf8(std::string("│      von               bis     │ ") + w_.period_word + "  │");
-        send_utf8("└────────────────────────────────┴───────────────────┘");
-    }
-
-    void income_tax_table() {
-        tables::IncomeTaxRowFeed rows(t_, p_.print_from, p_.print_to);
-        send(p_.printer_codes.PrinterReset);
-        send(p_.printer_codes.PrinterPitch);
-        income_heading();
-        int row = 1;
-        for (;;) {
-            if (stopped()) return;
-            const tables::IncomeTaxRow r = rows.next();
-            line_.clear();
-            format::append_mask(line_, r.lower, 13, 0);
-            line_.append(7, ' ');
-            format::append_mask(line_, r.upper, 13, 0);
-            line_.append(5, ' ');
-            format::append_mask(line_, r.tax, 12, 0);
-            send(line_);
-            if (r.last) return;
-            if (++row == 60) {
-                empty_lines(10);
-                income_heading();
-                row = 1;
-            }
-        }
-    }
-
+private:
     Program& p_;
-    payroll::PayrollCase& case_;
-    const Table& w_;
-    const tables::TaxTable& t_;
-    std::string line_;
-    std::vector<std::string> wage_heading_;
 };
+
+// The whole printout up to End of printing (finished or stopped with "A").
+void print_table(Program& p) {
+    PortSink sink(p);
+    const tables::TablePrinterCodes codes{p.printer_codes.PrinterReset, p.printer_codes.PrinterCondensed,
+                                          p.printer_codes.PrinterPitch, p.printer_codes.PrinterPageEject};
+    // The inputs the rows vary are put back at the end.
+    tables::print_tax_table(sink, codes, p.master.printer_type, p.pcase, static_cast<int>(p.print_table), p.print_from,
+                            p.print_to);
+}
 
 // ---- End of printing --------------------------------------------------------------
 
@@ -232,7 +142,7 @@ Entry start_printing(Program& p) {
     save_inputs(p);
     p.pcase.wage_tax_only = true;
     p.printer.name_printout("Tabelle");
-    Printout(p).run();
+    print_table(p);
     // The table's last lines reach the printer before its page eject is sent.
     guarded(p, Activity::TablePrinting, [&] { p.printer.finish(); });
     return end_of_printing(p);

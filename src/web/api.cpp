@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "printer/pdf_writer.h"
 #include "printer/printer_codes.h"
+#include "tables/table_printout.h"
 #include "web/messages.h"
 
 namespace web {
@@ -409,12 +410,13 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
     return out;
 }
 
-Answer sheet(std::string_view body, const brixo95::Settings& m) {
-    SheetBytes printed = sheet_bytes(body, m);
-    if (printed.refusal) return *printed.refusal;
+namespace {
+
+// Printer bytes as the virtual printer puts them on PDF pages.
+Answer printed_pdf(std::string_view bytes, const char* title) {
     Answer a;
     a.content_type = "application/pdf";
-    a.headers.emplace_back("Content-Disposition", "attachment; filename=\"Nettolohn.pdf\"");
+    a.headers.emplace_back("Content-Disposition", std::string("attachment; filename=\"") + title + ".pdf\"");
     try {
         std::lock_guard lock(pdf_mutex);
         vprinter::PdfWriter writer(
@@ -422,16 +424,48 @@ Answer sheet(std::string_view body, const brixo95::Settings& m) {
                 a.body.append(reinterpret_cast<const char*>(data), n);
                 return true;
             },
-            vprinter::kDefaultFormLines, "Nettolohn");
+            vprinter::kDefaultFormLines, title);
         vprinter::VirtualPrinter printer([&](const vprinter::Page& page) { writer.page(page); },
                                          vprinter::kDefaultFormLines);
-        printer.feed(printed.bytes);
+        printer.feed(bytes);
         printer.finish();
         writer.finish();
     } catch (const vprinter::PdfError& e) {
         return error_answer(500, std::string("no PDF: ") + e.what());
     }
     return a;
+}
+
+// A printed table's lines collected as the printer port would write them.
+class CollectedLines final : public tables::TablePrintSink {
+public:
+    std::string bytes;
+    void set_width(int) override {}  // no table line reaches the width of 140
+    void line(std::string_view cp437) override {
+        bytes += cp437;
+        bytes += "\r\n";
+    }
+    void block(const tables::WageBlock& b) override { bytes += b.bytes(); }
+};
+
+}  // namespace
+
+Answer sheet(std::string_view body, const brixo95::Settings& m) {
+    SheetBytes printed = sheet_bytes(body, m);
+    if (printed.refusal) return *printed.refusal;
+    return printed_pdf(printed.bytes, "Nettolohn");
+}
+
+Answer table_pdf(int table, double from, double to, const brixo95::Settings& m) {
+    PrinterCodes codes;
+    SetPrinterCodes(codes, m.printer_type);
+    CollectedLines printed;
+    payroll::PayrollCase c;
+    c.wage_tax_only = true;
+    tables::print_tax_table(printed, {codes.PrinterReset, codes.PrinterCondensed, codes.PrinterPitch, codes.PrinterPageEject},
+                            m.printer_type, c, table, from, to);
+    printed.line(codes.PrinterPageEject);
+    return printed_pdf(printed.bytes, "Tabelle");
 }
 
 Answer pension(std::string_view body, const brixo95::Settings& m) {

@@ -38,6 +38,10 @@ struct SheetBytes {
 };
 SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m);
 
+// GET /api/v1/table?...&format=pdf: table 1-10 from..to as the screens print it, for the
+// settings' printer type, through the virtual printer, as application/pdf.
+Answer table_pdf(int table, double from, double to, const brixo95::Settings& m);
+
 // POST /api/v1/pension: the case's inputs, direct_insurance_contribution and
 // direct_insurance_liable; the figures of the comparison's savings window.
 Answer pension(std::string_view body, const brixo95::Settings& m);

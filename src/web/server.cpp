@@ -19,6 +19,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/settings.h"
+#include "tables/table_printout.h"
 #include "cli/table_output.h"
 #include "tables/wage_rows.h"
 #include "web/api.h"
@@ -39,6 +40,7 @@ namespace {
 constexpr std::size_t kJsonBodyLimit = std::size_t{1} << 20;
 constexpr std::uint64_t kCsvBodyLimit = std::uint64_t{64} << 20;
 constexpr std::uint64_t kMostTableRows = 1000000;
+constexpr std::uint64_t kMostPdfPages = 2000;
 constexpr std::size_t kHeaderLimit = 16 * 1024;
 // What is read and thrown away of a body left unread before the connection closes, so
 // the client gets to read the answer instead of a reset.
@@ -505,9 +507,9 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         Connection& c = x.c;
         const Head& h = x.h;
         const std::string format = query_value(query, "format").value_or("csv");
-        if (format != "csv" && format != "jsonl")
+        if (format != "csv" && format != "jsonl" && format != "pdf")
             {
-            const Answer reply = error_answer(400, "format: " + format + " is not one of csv, jsonl", "format");
+            const Answer reply = error_answer(400, "format: " + format + " is not one of csv, jsonl, pdf", "format");
             co_return co_await refuse(x, reply);
         }
         cli::TableArguments args;
@@ -526,6 +528,22 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             {
             const Answer reply = error_answer(400, "the table would have more than 1000000 rows; ask for a shorter range", "to");
             co_return co_await refuse(x, reply);
+        }
+        if (format == "pdf") {
+            const std::uint64_t per_page = static_cast<std::uint64_t>(tables::printed_rows_per_page(settings.printer_type, args.number));
+            if ((cli::table_row_count(args) + per_page - 1) / per_page > kMostPdfPages) {
+                const Answer reply = error_answer(413, "the printed table would have more than 2000 pages; ask for a shorter range", "to");
+                co_return co_await refuse(x, reply);
+            }
+            auto work = [&] { return web::table_pdf(args.number, args.from, args.to, settings); };
+            Answer a;
+            HeavySlot slot = heavy_slot();
+            if (!slot) a = busy();
+            else a = co_await on_pool<Answer>(heavy, work);
+            const bool keep = h.keep_alive && !stopping;
+            Response res = response(h, a, keep);
+            co_await send(c, std::move(res));
+            co_return keep;
         }
         HeavySlot slot = heavy_slot();
         if (!slot) {

@@ -2,6 +2,7 @@
 # "D" and a heading on the screens, converted by `brixo95 pdf`, and the same case and
 # heading posted to /api/v1/sheet give PDFs of the same pages and the same text.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/web_server.sh"
 source "$(dirname "$0")/netpay_case.sh"
 e2e_init "$@"
 for tool in pdfinfo pdftotext curl; do
@@ -16,18 +17,7 @@ e2e_keys Enter
 e2e_wait_for "<V> = Direktvers."
 (cd "$E2E_DIR" && "$E2E_PROGRAM" pdf LPT1.PRN -o screens.pdf >/dev/null) || e2e_fail "brixo95 pdf failed"
 
-web=$E2E_DIR/web
-mkdir -p "$web"
-cp "$E2E_DATA/Stamm.dat" "$web/"
-(cd "$web" && exec "$E2E_PROGRAM" serve --port 0 2>"$web/said") &
-server=$!
-trap 'kill "$server" 2>/dev/null; e2e_cleanup' EXIT
-for _ in $(seq 100); do
-    grep -q "listening on" "$web/said" 2>/dev/null && break
-    sleep 0.1
-done
-url=$(sed -n 's/.*listening on \(http[^ ]*\)$/\1/p' "$web/said")
-[ -n "$url" ] || e2e_fail "the server did not start: $(cat "$web/said")"
+web_server_start
 status=$(curl -s -o "$web/sheet.pdf" -w '%{http_code} %{content_type}' -H 'Content-Type: application/json' \
     -d '{"tax_class":"1","gross_wage":"4000","heading":"Lohn Dezember"}' "${url}api/v1/sheet")
 [ "$status" = "200 application/pdf" ] || e2e_fail "the sheet answered $status"

@@ -141,7 +141,7 @@ async function print(event) {
 
 function tableLinks() {
   const q = new URLSearchParams({table: $("t-table").value, from: $("t-from").value.trim(), to: $("t-to").value.trim()});
-  for (const format of ["csv", "jsonl"]) {
+  for (const format of ["csv", "jsonl", "pdf"]) {
     q.set("format", format);
     $("table-" + format).href = "/api/v1/table?" + q.toString();
   }
