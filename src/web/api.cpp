@@ -13,6 +13,7 @@
 #include "netpay/result_sheet.h"
 #include "payroll/payroll.h"
 #include "platform/cp437.h"
+#include "printer/pdf_conversion.h"
 #include "printer/pdf_writer.h"
 #include "printer/printer_codes.h"
 #include "tables/table_printout.h"
@@ -412,24 +413,14 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
 
 namespace {
 
-// Printer bytes as the virtual printer puts them on PDF pages.
+// Printer bytes as the virtual printer puts them on PDF pages, as `brixo95 pdf` does.
 Answer printed_pdf(std::string_view bytes, const char* title) {
     Answer a;
     a.content_type = "application/pdf";
     a.headers.emplace_back("Content-Disposition", std::string("attachment; filename=\"") + title + ".pdf\"");
     try {
         std::lock_guard lock(pdf_mutex);
-        vprinter::PdfWriter writer(
-            [&](const unsigned char* data, std::size_t n) {
-                a.body.append(reinterpret_cast<const char*>(data), n);
-                return true;
-            },
-            vprinter::kDefaultFormLines, title);
-        vprinter::VirtualPrinter printer([&](const vprinter::Page& page) { writer.page(page); },
-                                         vprinter::kDefaultFormLines);
-        printer.feed(bytes);
-        printer.finish();
-        writer.finish();
+        a.body = vprinter::render_pdf(bytes, vprinter::kDefaultFormLines, title);
     } catch (const vprinter::PdfError& e) {
         return error_answer(500, std::string("no PDF: ") + e.what());
     }
