@@ -36,7 +36,9 @@ namespace fs = std::filesystem;
 struct Scratch {
     fs::path dir = fs::temp_directory_path() / ("brixo_pdf_bench_" + std::to_string(std::random_device{}()));
     Scratch() { fs::create_directories(dir); }
+    // BRIXO_BENCH_KEEP=1 keeps the printouts, to look at them or profile a conversion.
     ~Scratch() {
+        if (const char* keep = std::getenv("BRIXO_BENCH_KEEP"); keep != nullptr && *keep == '1') return;
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
