@@ -18,6 +18,8 @@ constexpr const char* kRowLabels[4][2] = {
     {" I,IV ", "    I "}, {"III ", "   II "}, {"  V ", "  III "}, {" VI ", "   IV "}};
 
 constexpr std::size_t kMaxRowsPerChunk = 512;
+// The full blocks a reader that is behind waits for before it is woken.
+constexpr std::size_t kReaderBatch = 4;
 
 // A printed row: four lines of 97 characters and an empty one, each with CR LF. The
 // amounts sit at fixed places: the bound at 0 of the first line, the childless class's
@@ -170,7 +172,7 @@ WageRowFeed::WageRowFeed(const payroll::PayrollCase& inputs, double first_bound,
       next_bound_(first_bound),
       step_(step), to_(to), last_bound_(last_bound) {
     const std::size_t count = std::min<std::size_t>(workers == 0 ? default_workers() : workers, 64);
-    window_ = std::max<std::size_t>(8, 4 * count);
+    window_ = std::max<std::size_t>(8, 2 * count + 2);
     {
         std::lock_guard lock(mutex_);
         while (!all_launched_ && pending_.size() < window_) launch();
@@ -196,13 +198,14 @@ void WageRowFeed::launch() {
     } else {
         chunk = std::make_unique<Chunk>();
     }
-    chunk->bounds.clear();
+    chunk->first_bound = next_bound_;
+    chunk->rows = 0;
     chunk->first_row = next_row_;
     chunk->ends_table = false;
     chunk->done = false;
-    while (chunk->bounds.size() < next_size_) {
+    while (chunk->rows < next_size_) {
         const double bound = next_bound_;
-        chunk->bounds.push_back(bound);
+        ++chunk->rows;
         if (to_ <= bound || bound > last_bound_) {
             chunk->ends_table = true;
             all_launched_ = true;
@@ -210,7 +213,7 @@ void WageRowFeed::launch() {
         }
         next_bound_ = bound + step_;
     }
-    next_row_ += static_cast<long>(chunk->bounds.size());
+    next_row_ += static_cast<long>(chunk->rows);
     next_size_ = std::min(2 * next_size_, kMaxRowsPerChunk);
     queued_.push_back(chunk.get());
     pending_.push_back(std::move(chunk));
@@ -220,31 +223,37 @@ void WageRowFeed::work() {
     const std::unique_ptr<RowText> row_text = row_text_ ? row_text_() : nullptr;
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_waiting_.wait(lock, [&] { return closing_ || !queued_.empty(); });
-        if (closing_) return;
+        work_waiting_.wait(lock, [&] { return closing_ || !queued_.empty() || all_launched_; });
+        // With every chunk taken there is nothing more to come: the worker ends now rather
+        // than when the feed is closed, so that the closing need not wait for it.
+        if (closing_ || queued_.empty()) return;
         Chunk* chunk = queued_.front();
         queued_.pop_front();
+        // next() wakes one worker, which wakes the others: the reader's own call stays short.
+        // The taker of the table's last chunk sends the idle ones home.
+        if (std::exchange(wake_others_, false) || (queued_.empty() && all_launched_)) work_waiting_.notify_all();
         lock.unlock();
         compute(*chunk, row_text.get());
         lock.lock();
         chunk->done = true;
-        // Only the block next() waits for is worth a wake-up.
-        if (reader_waiting_ && chunk == pending_.front().get()) chunk_done_.notify_one();
+        if (reader_waiting_ && reader_may_go()) chunk_done_.notify_one();
     }
 }
 
 void WageRowFeed::compute(Chunk& chunk, RowText* row_text) {
     chunk.text.clear();
     chunk.line_ends.clear();
-    chunk.text.reserve(chunk.bounds.size() * kRowBytes + 1024);
+    chunk.text.reserve(chunk.rows * kRowBytes + 1024);
     payroll::WageTaxInputs in = inputs_;
     WageTaxes taxes{};
-    const std::size_t rows = chunk.bounds.size();
-    for (std::size_t r = 0; r < rows; ++r) {
-        in.wage = chunk.bounds[r];
+    const std::size_t rows = chunk.rows;
+    // The bounds added up as launch() added them, so every one is the same double.
+    double bound = chunk.first_bound;
+    for (std::size_t r = 0; r < rows; ++r, bound += step_) {
+        in.wage = bound;
         payroll::wage_tax_row(in, taxes);
-        if (row_text) row_text->append(chunk.text, chunk.line_ends, chunk.bounds[r], taxes);
-        else append_printed_row(chunk.text, chunk.line_ends, chunk.bounds[r], taxes);
+        if (row_text) row_text->append(chunk.text, chunk.line_ends, bound, taxes);
+        else append_printed_row(chunk.text, chunk.line_ends, bound, taxes);
         const long row = chunk.first_row + static_cast<long>(r);
         const bool table_ends = chunk.ends_table && r + 1 == rows;
         if (!table_ends && layout_.rows_per_page > 0 && row % layout_.rows_per_page == 0) {
@@ -262,12 +271,22 @@ void WageRowFeed::compute(Chunk& chunk, RowText* row_text) {
     chunk.widest = widest;
 }
 
+bool WageRowFeed::reader_may_go() const {
+    for (std::size_t i = 0; i < reader_wants_; ++i)
+        if (!pending_[i]->done) return false;
+    return true;
+}
+
 WageBlock WageRowFeed::next() {
     std::unique_lock lock(mutex_);
     if (current_) spare_.push_back(std::move(current_));
     if (!pending_.front()->done) {
+        // Behind the workers, the reader waits for a few full blocks at once: the printer
+        // port writes in pieces of several anyway, and each wake-up costs the worker that
+        // makes it. The small first blocks come one by one, so the printer starts at once.
+        reader_wants_ = pending_.front()->rows < kMaxRowsPerChunk ? 1 : std::min(kReaderBatch, pending_.size());
         reader_waiting_ = true;
-        chunk_done_.wait(lock, [&] { return pending_.front()->done; });
+        chunk_done_.wait(lock, [&] { return reader_may_go(); });
         reader_waiting_ = false;
     }
     current_ = std::move(pending_.front());
@@ -276,7 +295,8 @@ WageBlock WageRowFeed::next() {
     // window rather than once per block.
     if (!all_launched_ && pending_.size() <= window_ / 2) {
         while (!all_launched_ && pending_.size() < window_) launch();
-        work_waiting_.notify_all();
+        wake_others_ = true;
+        work_waiting_.notify_one();
     }
     return {&current_->text, current_->line_ends, current_->widest, current_->last_wage_tax, current_->ends_table};
 }

@@ -94,7 +94,8 @@ public:
 
 private:
     struct Chunk {
-        std::vector<double> bounds;
+        double first_bound = 0;  // then + step, ...
+        std::size_t rows = 0;
         long first_row = 0;  // of the table, from 1
         std::string text;
         std::vector<std::uint32_t> line_ends;
@@ -105,7 +106,8 @@ private:
     };
     void compute(Chunk& chunk, RowText* row_text);
     void launch();  // queues the next chunk of brackets (buffers reused)
-    void work();    // a worker: computes queued chunks until the feed closes
+    void work();    // a worker: computes queued chunks until none is left to come
+    bool reader_may_go() const;  // the blocks next() waits for are computed
 
     payroll::WageTaxInputs inputs_;
     PageLayout layout_;
@@ -121,7 +123,9 @@ private:
     std::condition_variable work_waiting_;  // to the workers: a chunk is queued, or closing
     std::condition_variable chunk_done_;    // to next(): the block it waits for is computed
     bool closing_ = false;
-    bool reader_waiting_ = false;  // next() waits for the front block
+    bool reader_waiting_ = false;  // next() waits for the first reader_wants_ blocks
+    std::size_t reader_wants_ = 1;
+    bool wake_others_ = false;     // the next worker to take a chunk wakes the idle ones
     std::deque<std::unique_ptr<Chunk>> pending_;  // in table order
     std::deque<Chunk*> queued_;                   // not yet taken by a worker
     std::vector<std::unique_ptr<Chunk>> spare_;   // handed out, for reuse
