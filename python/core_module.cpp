@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "netpay/result_sheet.h"
+#include "netpay/sheet_heading.h"
 #include "payroll/brixo95.h"
 #include "printer/pdf_writer.h"
 #include "printer/printer_codes.h"
@@ -610,18 +611,26 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool
 
 // ---- The result sheet --------------------------------------------------------------
 
-// The heading as the print dialogue's field holds it when typed: code page 437, at most 47
-// characters, a typed blank kept as the field keeps it (255).
+// The heading as the print dialogue's field holds it when typed.
 std::string typed_heading(py::handle heading) {
-    constexpr std::size_t kHeadingField = 47;
-    std::string s = cp437_bytes(heading, "heading");
-    if (s.size() > kHeadingField) refuse("heading", "is longer than the print dialogue's field of 47 characters");
-    for (char& c : s) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code == 127) refuse("heading", "has a control character, which cannot be typed into the field");
-        if (c == ' ') c = '\xFF';
+    if (!PyUnicode_Check(heading.ptr())) refuse("heading", "must be a text");
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(heading.ptr(), &size);
+    if (utf8 == nullptr) {  // a lone surrogate
+        PyErr_Clear();
+        refuse("heading", "has a character outside code page 437");
     }
-    return s;
+    SheetHeading typed = sheet_heading(std::string_view(utf8, static_cast<std::size_t>(size)));
+    switch (typed.fault) {
+        case HeadingFault::none: break;
+        case HeadingFault::control_character:
+            refuse("heading", "has a control character, which cannot be typed into the field");
+        case HeadingFault::not_in_code_page: refuse("heading", "has a character outside code page 437");
+        case HeadingFault::too_long:
+            refuse("heading", "is longer than the print dialogue's field of " + std::to_string(kSheetHeadingLength) +
+                                  " characters");
+    }
+    return std::move(typed.cp437);
 }
 
 // The sheet's lines as the printer port sends them (its line width, CR LF), by way of a
