@@ -23,10 +23,9 @@
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
 #include "payroll/brixo95.h"
-#include "printer/pdf_writer.h"
+#include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "printer/printer_port.h"
-#include "printer/virtual_printer.h"
 #include "tables/table_records.h"
 #include "tables/wage_rows.h"
 
@@ -665,24 +664,13 @@ std::string printer_bytes_of(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-// The printer's bytes through the virtual printer as PDF pages.
+// The printer's bytes through the virtual printer as PDF pages, as `brixo95 pdf` makes them.
 std::string pdf_of(std::string_view printer_bytes, const std::string& title) {
-    std::string pdf;
     try {
-        vprinter::PdfWriter writer(
-            [&](const unsigned char* data, std::size_t size) {
-                pdf.append(reinterpret_cast<const char*>(data), size);
-                return true;
-            },
-            vprinter::kDefaultFormLines, title);
-        vprinter::VirtualPrinter printer([&](const vprinter::Page& page) { writer.page(page); });
-        printer.feed(printer_bytes);
-        printer.finish();
-        writer.finish();
+        return vprinter::render_pdf(printer_bytes, vprinter::kDefaultFormLines, title);
     } catch (const vprinter::PdfError& e) {
         throw std::runtime_error(std::string("no PDF: ") + e.what());
     }
-    return pdf;
 }
 
 // The result sheet of a case as D on the result screen prints it: its PDF, or the bytes
