@@ -295,7 +295,7 @@ bool is_input_name(const std::string& name) {
 }
 
 void check_input_name(const std::string& name) {
-    if (!is_input_name(name)) refuse(name, "is no input of a case (tax_class, gross_wage, ...)");
+    if (!is_input_name(name)) refuse(name, brixo95::kNoInputRefusal);
 }
 
 struct NamedInput {
