@@ -95,7 +95,7 @@ foreach(package ${BRIXO_PACKAGES})
 endforeach()
 
 # ---- The Debian packages --------------------------------------------------------------
-# dpkg-shlibdeps works out each package's libraries (ncursesw, the C++ runtime, cairo)
+# dpkg-shlibdeps works out each package's libraries (ncursesw, the C++ runtime, fontconfig)
 # from what its binaries link.
 set(CPACK_PACKAGE_NAME brixo95)
 set(CPACK_PACKAGE_VENDOR "The BRIXO 95 authors")

@@ -21,11 +21,11 @@
 #include <unistd.h>
 
 #include "netpay/result_sheet.h"
+#include "netpay/sheet_heading.h"
 #include "payroll/brixo95.h"
-#include "printer/pdf_writer.h"
+#include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "printer/printer_port.h"
-#include "printer/virtual_printer.h"
 #include "tables/table_records.h"
 #include "tables/wage_rows.h"
 
@@ -295,7 +295,7 @@ bool is_input_name(const std::string& name) {
 }
 
 void check_input_name(const std::string& name) {
-    if (!is_input_name(name)) refuse(name, "is no input of a case (tax_class, gross_wage, ...)");
+    if (!is_input_name(name)) refuse(name, brixo95::kNoInputRefusal);
 }
 
 struct NamedInput {
@@ -610,18 +610,26 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool
 
 // ---- The result sheet --------------------------------------------------------------
 
-// The heading as the print dialogue's field holds it when typed: code page 437, at most 47
-// characters, a typed blank kept as the field keeps it (255).
+// The heading as the print dialogue's field holds it when typed.
 std::string typed_heading(py::handle heading) {
-    constexpr std::size_t kHeadingField = 47;
-    std::string s = cp437_bytes(heading, "heading");
-    if (s.size() > kHeadingField) refuse("heading", "is longer than the print dialogue's field of 47 characters");
-    for (char& c : s) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code == 127) refuse("heading", "has a control character, which cannot be typed into the field");
-        if (c == ' ') c = '\xFF';
+    if (!PyUnicode_Check(heading.ptr())) refuse("heading", "must be a text");
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(heading.ptr(), &size);
+    if (utf8 == nullptr) {  // a lone surrogate
+        PyErr_Clear();
+        refuse("heading", "has a character outside code page 437");
     }
-    return s;
+    SheetHeading typed = sheet_heading(std::string_view(utf8, static_cast<std::size_t>(size)));
+    switch (typed.fault) {
+        case HeadingFault::none: break;
+        case HeadingFault::control_character:
+            refuse("heading", "has a control character, which cannot be typed into the field");
+        case HeadingFault::not_in_code_page: refuse("heading", "has a character outside code page 437");
+        case HeadingFault::too_long:
+            refuse("heading", "is longer than the print dialogue's field of " + std::to_string(kSheetHeadingLength) +
+                                  " characters");
+    }
+    return std::move(typed.cp437);
 }
 
 // The sheet's lines as the printer port sends them (its line width, CR LF), by way of a
@@ -656,24 +664,13 @@ std::string printer_bytes_of(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-// The printer's bytes through the virtual printer as PDF pages.
+// The printer's bytes through the virtual printer as PDF pages, as `brixo95 pdf` makes them.
 std::string pdf_of(std::string_view printer_bytes, const std::string& title) {
-    std::string pdf;
     try {
-        vprinter::PdfWriter writer(
-            [&](const unsigned char* data, std::size_t size) {
-                pdf.append(reinterpret_cast<const char*>(data), size);
-                return true;
-            },
-            vprinter::kDefaultFormLines, title);
-        vprinter::VirtualPrinter printer([&](const vprinter::Page& page) { writer.page(page); });
-        printer.feed(printer_bytes);
-        printer.finish();
-        writer.finish();
+        return vprinter::render_pdf(printer_bytes, vprinter::kDefaultFormLines, title);
     } catch (const vprinter::PdfError& e) {
         throw std::runtime_error(std::string("no PDF: ") + e.what());
     }
-    return pdf;
 }
 
 // The result sheet of a case as D on the result screen prints it: its PDF, or the bytes

@@ -3,7 +3,7 @@
 
 BRIXO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BRIXO_BUILD_PACKAGES=(cmake make g++ libncurses-dev libgtest-dev libbenchmark-dev
-    libcli11-dev nlohmann-json3-dev libcsv-dev libcairo2-dev fonts-dejavu-core
+    libcli11-dev nlohmann-json3-dev libcsv-dev libfontconfig-dev libdeflate-dev fonts-dejavu-core
     pybind11-dev python3-dev python3-pytest scdoc dpkg-dev
     python3-pybind11 python3-setuptools python3-wheel python3-venv python3-pip python3-pandas
     libxlsxwriter-dev pkg-config libboost-dev)

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "cli/pdf_command.h"
 #include "cli/settings.h"
 #include "netpay/result_sheet.h"
+#include "netpay/sheet_heading.h"
 #include "printer/printer_codes.h"
 #include "printer/printer_port.h"
 
@@ -27,7 +27,6 @@ namespace cli {
 namespace {
 
 constexpr const char* kDefaultHeadingColumn = "heading";
-constexpr std::size_t kHeadingLength = 47;  // the form's heading field
 constexpr std::size_t kRowsPerRead = 1024;
 constexpr std::uint64_t kProgressEvery = 1000;
 
@@ -41,21 +40,18 @@ struct SheetsOptions {
     CaseListOptions list;
 };
 
-// A heading as typed into the form's heading field, in code page 437: every blank typed
-// becomes the character 255, which the field keeps. Empty: why it cannot be typed.
-std::string typed_heading(std::string_view text, std::string& cp437) {
-    cp437.clear();
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7F) return in_quotes(text) + " holds a control character, which cannot be typed";
-    try {
-        Recoder(Encoding::cp437, Recoder::from_utf8).append(cp437, text, "the heading");
-    } catch (const Failure&) {
-        return in_quotes(text) + " holds a character that code page 437 does not have";
+// Why a heading cannot be typed into the form's heading field; empty when it can.
+std::string heading_refusal(std::string_view text, HeadingFault fault) {
+    switch (fault) {
+        case HeadingFault::none: break;
+        case HeadingFault::control_character:
+            return in_quotes(text) + " holds a control character, which cannot be typed";
+        case HeadingFault::not_in_code_page:
+            return in_quotes(text) + " holds a character that code page 437 does not have";
+        case HeadingFault::too_long:
+            return in_quotes(text) + " is longer than the form's heading field of " +
+                   std::to_string(kSheetHeadingLength) + " characters";
     }
-    if (cp437.size() > kHeadingLength)
-        return in_quotes(text) + " is longer than the form's heading field of " + std::to_string(kHeadingLength) +
-               " characters";
-    std::replace(cp437.begin(), cp437.end(), ' ', '\xFF');
     return {};
 }
 
@@ -104,8 +100,10 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
             payroll::PayrollCase form;
             CaseRow c = compute_row(plan, fields, m, &form);
             if (c.error.empty() && heading >= 0 && static_cast<std::size_t>(heading) < fields.size()) {
-                const std::string why = typed_heading(fields[static_cast<std::size_t>(heading)], heading_text);
-                if (!why.empty()) c.error = heading_name + ": " + why;
+                const std::string_view text = fields[static_cast<std::size_t>(heading)];
+                SheetHeading typed = sheet_heading(text);
+                if (typed.fault != HeadingFault::none) c.error = heading_name + ": " + heading_refusal(text, typed.fault);
+                heading_text = std::move(typed.cp437);
             } else {
                 heading_text.clear();
             }

@@ -106,6 +106,8 @@ Inputs inputs_of(const PayrollCase& c) {
     return in;
 }
 
+// The pass's working values (church_child_reduction, the ceilings) are not in a Result:
+// every pass writes them before it reads them, and nothing reads them after it.
 void take_result(PayrollCase& c, const Result& r) {
     for (const auto& [result, form] : kAmounts) c.*form = r.*result;
     if (c.direction == Direction::net_to_gross) {
@@ -177,7 +179,7 @@ std::map<std::string, std::string> calculate_named(const Settings& settings,
     for (const auto& [name, text] : inputs) {
         direction_given = direction_given || name == kDirectionName;
         if (name != kDirectionName && !find_case_input(name))
-            throw InputError(name, "is no input of a case (tax_class, gross_wage, ...)");
+            throw InputError(name, kNoInputRefusal);
         fields.push_back({name, text});
     }
     const CaseReading reading = read_case(fields);

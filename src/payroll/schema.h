@@ -53,6 +53,9 @@ BRIXO95_API std::string trimmed(std::string_view s);
 inline constexpr const char* kDirectionName = "direction";
 BRIXO95_API std::string direction_refusal(std::string_view text);
 
+// The refusal of a name that is neither an input of case_inputs() nor kDirectionName.
+inline constexpr const char* kNoInputRefusal = "is no input of a case (tax_class, gross_wage, ...)";
+
 // The inputs every case needs.
 inline constexpr const char* kRequiredInputs[] = {"tax_class", "gross_wage"};
 

@@ -1,6 +1,6 @@
 #pragma once
 // Private plugins of the program: shared objects with the libraries that only some
-// commands need (cairo for PDF, ...), loaded with dlopen when first needed, so that
+// commands need (fontconfig for PDF, ...), loaded with dlopen when first needed, so that
 // starting the program does not load them.
 //
 // Where a plugin is looked for, relative to the program (or the shared object) this code

@@ -106,7 +106,7 @@ ConversionResult render(int in, const std::string& name, bool seekable, std::uin
     return result;
 }
 
-// Output in pieces of kChunk, so that cairo's many small writes cost few system calls.
+// Output in pieces of kChunk, so that many small writes cost few system calls.
 class BufferedOutput {
 public:
     explicit BufferedOutput(int fd) : fd_(fd) { buffer_.reserve(kChunk); }

@@ -1,5 +1,5 @@
 #pragma once
-// The entry table of the PDF plugin (pdf.so, cairo and fontconfig inside): what PdfWriter
+// The entry table of the PDF plugin (pdf.so, fontconfig and libdeflate inside): what PdfWriter
 // calls. The plugin is built with the program from the same headers; kPdfPluginAbi tells
 // a plugin of another build.
 #include <cstddef>

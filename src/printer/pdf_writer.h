@@ -1,8 +1,8 @@
 #pragma once
-// Draws the pages of the virtual printer on A4 pages of a PDF (cairo, in the plugin pdf.so,
-// loaded when the first PDF is made), in DejaVu Sans Mono
-// (found through fontconfig, embedded as a subset with its Unicode map, so the text can be
-// searched and copied). Each page is written out as soon as it is drawn.
+// Writes the pages of the virtual printer as A4 pages of a PDF (in the plugin pdf.so,
+// loaded when the first PDF is made), in DejaVu Sans Mono (found through fontconfig,
+// embedded as a subset with its Unicode map, so the text can be searched and copied).
+// Each page is written out as soon as it is made.
 #include <cstddef>
 #include <functional>
 #include <memory>

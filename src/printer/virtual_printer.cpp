@@ -43,13 +43,43 @@ VirtualPrinter::VirtualPrinter(PageSink sink, int form_lines)
     : sink_(std::move(sink)), form_lines_(std::clamp(form_lines, 1, kMaxFormLines)), line_end_(form_lines_, 0) {}
 
 void VirtualPrinter::feed(std::string_view bytes) {
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (state_ == State::Text && b >= 0x20)
-            printable(b);
-        else
-            byte(b);
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        if (state_ == State::Text && static_cast<unsigned char>(*p) >= 0x20) {
+            const char* q = p + 1;
+            while (q < end && static_cast<unsigned char>(*q) >= 0x20) ++q;
+            printables(std::string_view(p, static_cast<std::size_t>(q - p)));
+            p = q;
+        } else {
+            byte(static_cast<unsigned char>(*p++));
+        }
     }
+}
+
+// Printable characters one after another: where they all go on at the right end of the
+// line, within its limits and not underlined, they are put on as a whole, with the same
+// places and the same line end as one by one.
+void VirtualPrinter::printables(std::string_view s) {
+    const Run* last = in_run_ ? &page_.runs.back() : nullptr;
+    const double start = last != nullptr ? last->x : x_;
+    const std::uint32_t before = last != nullptr ? last->length : 0;
+    const double first = last != nullptr ? last->x + last->length / last->cpi : x_;
+    const double end = start + (before + static_cast<std::uint32_t>(s.size()) - 1) / cpi_ + 1 / cpi_;
+    double& line_end = line_end_[static_cast<std::size_t>(line_)];
+    if (s.size() < 2 || underline_ || end > kMaxLineInches || page_.text.size() + s.size() > kMaxPageText ||
+        first < line_end - 1e-9) {
+        for (const char c : s) printable(static_cast<unsigned char>(c));
+        return;
+    }
+    if (last != nullptr)
+        page_.runs.back().length += static_cast<std::uint32_t>(s.size());
+    else
+        page_.runs.push_back({line_, x_, cpi_, static_cast<std::uint32_t>(page_.text.size()), static_cast<std::uint32_t>(s.size())});
+    in_run_ = true;
+    page_.text.append(s);
+    line_end = std::max(line_end, end);
+    if (!marked_) marked_ = std::any_of(s.begin(), s.end(), [](char c) { return !blank(static_cast<unsigned char>(c)); });
 }
 
 void VirtualPrinter::finish() {

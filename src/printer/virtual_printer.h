@@ -81,6 +81,7 @@ private:
 
     void byte(unsigned char b);
     void printable(unsigned char b);
+    void printables(std::string_view s);
     void control(unsigned char b);
     void escape(unsigned char b);
     void pcl(unsigned char b);

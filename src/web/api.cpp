@@ -11,6 +11,7 @@
 #include "payroll/brixo95.h"
 #include "payroll/case_inputs.h"
 #include "netpay/result_sheet.h"
+#include "netpay/sheet_heading.h"
 #include "payroll/payroll.h"
 #include "platform/cp437.h"
 #include "printer/pdf_conversion.h"
@@ -359,25 +360,6 @@ const Given* find_given(const Case& c, std::string_view key) {
     return nullptr;
 }
 
-// The heading as the heading field would take it: 47 characters of code page 437 at most,
-// a typed blank kept as the field keeps it (character 255).
-std::optional<std::string> heading_of(const std::string& utf8) {
-    const std::string bytes = cp437::from_utf8(utf8);
-    if (cp437::to_utf8(bytes) != utf8) {
-        // Characters outside the code page became '?': only a '?' that was one is right.
-        std::string back;
-        for (unsigned char b : bytes) back += cp437::to_utf8(std::string(1, static_cast<char>(b)));
-        if (back != utf8) return std::nullopt;
-    }
-    if (bytes.size() > 47) return std::nullopt;
-    std::string stored;
-    for (char b : bytes) {
-        if (static_cast<unsigned char>(b) < 32 || b == 127) return std::nullopt;
-        stored += b == ' ' ? '\xff' : b;
-    }
-    return stored;
-}
-
 // Cairo and fontconfig draw one document at a time.
 std::mutex pdf_mutex;
 
@@ -389,13 +371,14 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
     if ((out.refusal = one_case(body, given))) return out;
     std::string heading;
     if (const Given* h = find_given(given, "heading")) {
-        const std::optional<std::string> stored = h->wrong ? std::nullopt : heading_of(h->text);
-        if (!stored) {
+        SheetHeading typed;
+        if (!h->wrong) typed = sheet_heading(h->text);
+        if (h->wrong || typed.fault != HeadingFault::none) {
             out.refusal = error_answer(400, "heading: at most 47 characters of code page 437 (no control characters)",
                                        "heading");
             return out;
         }
-        heading = *stored;
+        heading = std::move(typed.cp437);
     }
     ReadCase read = read_one_case(given, {"heading"}, m);
     if (read.refusal) {

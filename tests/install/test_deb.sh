@@ -39,8 +39,9 @@ depends() { dpkg-deb -f "$scratch/package/${1}_${version}_$(dpkg --print-archite
 has_depend() { grep -qE "(^|, )$2( |,|$)" <<<"$(depends "$1")" || fail "$1 does not depend on $2"; }
 has_depend brixo95 fonts-dejavu-core
 has_depend brixo95 libncursesw6
-# cairo through the PDF plugin, which the program's package ships.
-has_depend brixo95 libcairo2
+# fontconfig and libdeflate through the PDF plugin, which the program's package ships.
+has_depend brixo95 libfontconfig1
+has_depend brixo95 libdeflate0
 has_depend brixo95 libstdc\\+\\+6
 has_depend libbrixo95-1 libstdc\\+\\+6
 has_depend libbrixo95-dev "libbrixo95-1 \\(= $version\\)"

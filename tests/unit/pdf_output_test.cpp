@@ -390,15 +390,17 @@ TEST_F(PdfOutput, HostilePrintFilesCostNoMoreMemoryThanOrdinaryOnes) {
 
 namespace {
 
-// cairo and its libraries come with the PDF plugin only: the program does not load them at
-// start, and without the plugin beside it a PDF is refused in plain words.
-TEST_F(PdfOutput, CairoLivesInThePluginOnly) {
+// fontconfig and the compressor come with the PDF plugin only: the program does not load
+// them at start, and without the plugin beside it a PDF is refused in plain words.
+TEST_F(PdfOutput, FontLookupLivesInThePluginOnly) {
     const std::string needed = run("readelf -d " + quoted(BRIXO95_PATH));
     ASSERT_NE(needed.find("libncursesw"), std::string::npos) << needed;
-    for (const char* lib : {"libcairo", "libfontconfig", "libfreetype"})
+    const std::string plugin = run("readelf -d " + quoted(fs::path(BRIXO95_PATH).parent_path() / "pdf.so"));
+    for (const char* lib : {"libfontconfig", "libdeflate"}) {
         EXPECT_EQ(needed.find(lib), std::string::npos) << lib << " in " << needed;
-    EXPECT_NE(run("readelf -d " + quoted(fs::path(BRIXO95_PATH).parent_path() / "pdf.so")).find("libcairo"),
-              std::string::npos);
+        EXPECT_NE(plugin.find(lib), std::string::npos) << lib << " not in " << plugin;
+    }
+    EXPECT_EQ(needed.find("libfreetype"), std::string::npos) << needed;
 
     const fs::path alone = dir / "bin" / "brixo95";
     fs::create_directories(alone.parent_path());

@@ -215,4 +215,41 @@ TEST(VirtualPrinter, ResultSheetOfTypes1And4) {
     }
 }
 
+// Whether the bytes come in one read or one by one, every place on the page is the same to
+// the last bit: characters one after another are put on as a whole where they can be.
+TEST(VirtualPrinter, OneReadAndByteByByteAgreeExactly) {
+    const auto exact = [](const std::string& bytes, std::size_t piece) {
+        std::vector<std::string> out;
+        VirtualPrinter printer([&](const Page& page) {
+            std::ostringstream s;
+            s.precision(17);
+            for (const auto& r : page.runs) s << r.line << ' ' << r.x << ' ' << r.cpi << ' ' << page.text_of(r) << '\n';
+            for (const auto& u : page.underlines) s << '_' << u.line << ' ' << u.x << ' ' << u.end << '\n';
+            s << page.lines << ' ' << page.width;
+            out.push_back(s.str());
+        });
+        for (std::size_t i = 0; i < bytes.size(); i += piece) printer.feed(std::string_view(bytes).substr(i, piece));
+        printer.finish();
+        out.push_back(std::to_string(printer.skipped().total()));
+        return out;
+    };
+    std::string long_line;
+    for (int i = 0; i < 70; ++i) long_line += "0123456789";
+    payroll::PayrollCase c;
+    c.gross_wage = 4000;
+    PrinterCodes codes;
+    SetPrinterCodes(codes, 1);
+    std::string sheet;
+    for (const std::string& l : result_sheet(c, payroll::MasterData{}, codes, "Lohn April")) sheet += l + "\r\n";
+    const std::vector<std::string> inputs = {
+        "plain text\r\nsecond line  with  gaps\r\n\xff\xff  \r\n",
+        "struck over\rstruck over\rstruck over\rSTRUCK\r\nabc\rabd\rxxxxxxxxxxxxxxxxxxxx\r\n",
+        "\x1b-1underlined words\x1b-0 and not\r\n\x1b-1a\x1b-0b\x1b-1cd\r\n",
+        "pica \x1b\x0f condensed \x1b@ pica again\x0c \x1b(s12H twelve \x1b(s10H ten\r\n",
+        long_line + "\r\n" + long_line + long_line + "\r\n",
+        sheet,
+    };
+    for (const std::string& in : inputs) EXPECT_EQ(exact(in, in.size()), exact(in, 1)) << in;
+}
+
 }  // namespace

@@ -1,0 +1,47 @@
+#include "netpay/sheet_heading.h"
+
+#include "platform/cp437.h"
+
+namespace {
+
+// The character a byte is in code page 437 itself (255 the no-break space), not the
+// screen's glyph for the bytes below 32 and 127.
+std::string code_page_character(unsigned char b) {
+    return b == 0xFF ? std::string("\u00A0") : cp437::to_utf8(std::string(1, static_cast<char>(b)));
+}
+
+}  // namespace
+
+SheetHeading sheet_heading(std::string_view utf8) {
+    SheetHeading out;
+    // UTF-8 puts nothing below 128 inside a longer character: a byte below 32 or 127 is
+    // a control character.
+    for (unsigned char c : utf8)
+        if (c < 0x20 || c == 0x7F) {
+            out.fault = HeadingFault::control_character;
+            return out;
+        }
+    // The bytes must read back as the text: the encoder makes a '?' of what it cannot
+    // place (or of broken UTF-8), and a glyph of a control byte (☺) is no character here.
+    const std::string bytes = cp437::from_utf8(utf8);
+    std::string back;
+    for (unsigned char b : bytes) {
+        if (b < 0x20 || b == 0x7F) {
+            back.clear();
+            break;
+        }
+        back += code_page_character(b);
+    }
+    if (back != utf8) {
+        out.fault = HeadingFault::not_in_code_page;
+        return out;
+    }
+    if (bytes.size() > kSheetHeadingLength) {
+        out.fault = HeadingFault::too_long;
+        return out;
+    }
+    out.cp437 = bytes;
+    for (char& b : out.cp437)
+        if (b == ' ') b = '\xFF';
+    return out;
+}
