@@ -171,6 +171,8 @@ WageRowFeed::WageRowFeed(const payroll::PayrollCase& inputs, double first_bound,
     : inputs_(payroll::wage_tax_inputs_of(inputs)), layout_(std::move(layout)), row_text_(std::move(row_text)),
       next_bound_(first_bound),
       step_(step), to_(to), last_bound_(last_bound) {
+    for (const auto* lines : {&layout_.page_end, &layout_.heading})
+        for (const std::string& l : *lines) page_bytes_ += l.size() + 2;
     const std::size_t count = std::min<std::size_t>(workers == 0 ? default_workers() : workers, 64);
     window_ = std::max<std::size_t>(8, 2 * count + 2);
     {
@@ -241,12 +243,20 @@ void WageRowFeed::work() {
 }
 
 void WageRowFeed::compute(Chunk& chunk, RowText* row_text) {
+    const std::size_t rows = chunk.rows;
+    // The rows (row 0 of the chunk is the table's row first_row, from 1) after which a page
+    // ends: every rows_per_page-th of the table.
+    const auto per_page = static_cast<std::size_t>(std::max(layout_.rows_per_page, 0));
+    const auto first_row = static_cast<std::size_t>(chunk.first_row);
+    std::size_t page_end_row = per_page == 0 ? rows : (per_page - first_row % per_page) % per_page;
+    const std::size_t page_ends = per_page == 0 ? 0 : rows / per_page + 1;
     chunk.text.clear();
     chunk.line_ends.clear();
-    chunk.text.reserve(chunk.rows * kRowBytes + 1024);
+    // Room for all of it, so that no buffer grows (and is copied) while the rows are written.
+    chunk.text.reserve(rows * kRowBytes + page_ends * page_bytes_);
+    chunk.line_ends.reserve(rows * 5 + page_ends * (layout_.page_end.size() + layout_.heading.size()));
     payroll::WageTaxInputs in = inputs_;
     WageTaxes taxes{};
-    const std::size_t rows = chunk.rows;
     // The bounds added up as launch() added them, so every one is the same double.
     double bound = chunk.first_bound;
     for (std::size_t r = 0; r < rows; ++r, bound += step_) {
@@ -254,9 +264,9 @@ void WageRowFeed::compute(Chunk& chunk, RowText* row_text) {
         payroll::wage_tax_row(in, taxes);
         if (row_text) row_text->append(chunk.text, chunk.line_ends, bound, taxes);
         else append_printed_row(chunk.text, chunk.line_ends, bound, taxes);
-        const long row = chunk.first_row + static_cast<long>(r);
-        const bool table_ends = chunk.ends_table && r + 1 == rows;
-        if (!table_ends && layout_.rows_per_page > 0 && row % layout_.rows_per_page == 0) {
+        if (r == page_end_row) {
+            page_end_row += per_page;
+            if (chunk.ends_table && r + 1 == rows) break;  // the table's end has no page end
             append_lines(chunk.text, chunk.line_ends, layout_.page_end);
             append_lines(chunk.text, chunk.line_ends, layout_.heading);
         }

@@ -111,6 +111,7 @@ private:
 
     payroll::WageTaxInputs inputs_;
     PageLayout layout_;
+    std::size_t page_bytes_ = 0;  // of a page end and the heading after it, CR LF included
     RowTextMaker row_text_;
     double next_bound_;
     double step_, to_, last_bound_;
