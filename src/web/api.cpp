@@ -1,6 +1,5 @@
 #include "web/api.h"
 
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "cli/calc_rows.h"
@@ -360,8 +359,6 @@ const Given* find_given(const Case& c, std::string_view key) {
     return nullptr;
 }
 
-// Cairo and fontconfig draw one document at a time.
-std::mutex pdf_mutex;
 
 }  // namespace
 
@@ -402,7 +399,6 @@ Answer printed_pdf(std::string_view bytes, const char* title) {
     a.content_type = "application/pdf";
     a.headers.emplace_back("Content-Disposition", std::string("attachment; filename=\"") + title + ".pdf\"");
     try {
-        std::lock_guard lock(pdf_mutex);
         a.body = vprinter::render_pdf(bytes, vprinter::kDefaultFormLines, title);
     } catch (const vprinter::PdfError& e) {
         return error_answer(500, std::string("no PDF: ") + e.what());

@@ -587,3 +587,25 @@ TEST_F(PdfOutput, PrinterBytesToPdfBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// PDFs made at the same time on several threads (the server's requests, the module's
+// callers) are each the bytes of the same PDF made alone: the font is read once and
+// shared, each document keeps its own state.
+TEST(PdfRendering, ManyAtOnceAreEachTheSameAsOneAlone) {
+    std::string table;
+    for (int i = 0; i < 300; ++i) table += "\x1b\x0f" "Zeile " + std::to_string(i) + "  \x1b-1M\xe4rz\x1b-0 \xb3 1234.56\r\n";
+    const std::string alone = vprinter::render_pdf(table, vprinter::kDefaultFormLines, "Tabelle");
+    ASSERT_GT(alone.size(), 1000u);
+    std::vector<std::future<std::string>> made;
+    for (int t = 0; t < 8; ++t)
+        made.push_back(std::async(std::launch::async, [&] {
+            std::string last;
+            for (int k = 0; k < 5; ++k) last = vprinter::render_pdf(table, vprinter::kDefaultFormLines, "Tabelle");
+            return last;
+        }));
+    for (auto& f : made) EXPECT_EQ(f.get(), alone);
+}
+
+}  // namespace
