@@ -43,6 +43,7 @@ TEST(WageRows, BlocksAheadOnThreadsMatchTheRowsOneByOne) {
         {1, 1, 0, 0, 4.65, 4.5, 0, 6000},           // monthly general, low wages up to the zones
         {2, 4, 0, 0, 55.99, 54, 50000, 130000},     // yearly special
         {1, 2, 1, 3.5, 0.14, 0.15, 0, 200},         // daily with an age relief and pensions
+        {2, 2, 0, 0, 0.14, 0.15, 0, 900},           // a block whose first row ends a page (row 5632 = 512 x 11)
         {1, 1, 0, 0, 4.65, 4.5, 9899000, 9900010},  // past the end bound
         {1, 3, 0, 0, 1.07, 1.05, 500, 400},         // to below from: one row
     };
