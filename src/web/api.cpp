@@ -140,22 +140,30 @@ void add_error(std::string& errors, const std::string& what) {
     errors += what;
 }
 
-// The first refused input in the form's order (the direction before them all).
-std::optional<std::string> first_refused(const cli::ColumnPlan& plan, const std::vector<std::string_view>& fields) {
-    std::vector<brixo95::NamedText> named;
-    for (std::size_t k = 0; k < fields.size(); ++k) named.push_back({plan.names[k], fields[k]});
-    const brixo95::CaseReading reading = brixo95::read_case(named);
-    std::optional<std::string> first;
+// Of a reading's refusals, the first in the form's order (the direction before them all);
+// nullptr when there is none.
+const brixo95::InputError* first_in_form_order(const std::vector<brixo95::InputError>& errors) {
+    const brixo95::InputError* first = nullptr;
     int first_rank = 1 << 20;
-    for (const brixo95::InputError& e : reading.errors) {
+    for (const brixo95::InputError& e : errors) {
         const payroll::CaseInput* in = payroll::find_case_input(e.field());
         const int rank = in ? static_cast<int>(in - payroll::case_inputs().data()) : -1;
         if (rank < first_rank) {
             first_rank = rank;
-            first = e.field();
+            first = &e;
         }
     }
     return first;
+}
+
+// The first refused input in the form's order.
+std::optional<std::string> first_refused(const cli::ColumnPlan& plan, const std::vector<std::string_view>& fields) {
+    std::vector<brixo95::NamedText> named;
+    for (std::size_t k = 0; k < fields.size(); ++k) named.push_back({plan.names[k], fields[k]});
+    const brixo95::CaseReading reading = brixo95::read_case(named);
+    const brixo95::InputError* first = first_in_form_order(reading.errors);
+    if (first == nullptr) return std::nullopt;
+    return first->field();
 }
 
 // The input a header-level refusal is about: the first key it quotes.
@@ -328,17 +336,7 @@ ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view
         named.push_back({g.key, g.text});
     }
     brixo95::CaseReading reading = brixo95::read_case(named);
-    if (!reading.errors.empty()) {
-        const brixo95::InputError* first = &reading.errors.front();
-        int rank = 1 << 20;
-        for (const brixo95::InputError& e : reading.errors) {
-            const payroll::CaseInput* in = payroll::find_case_input(e.field());
-            const int r = in ? static_cast<int>(in - payroll::case_inputs().data()) : -1;
-            if (r < rank) {
-                rank = r;
-                first = &e;
-            }
-        }
+    if (const brixo95::InputError* first = first_in_form_order(reading.errors)) {
         out.refusal = error_answer(400, first->what(), first->field());
         return out;
     }
