@@ -290,12 +290,8 @@ InputText input_text(py::handle value, const std::string& field) {
     refuse(field, "must be a number or its text");
 }
 
-bool is_input_name(const std::string& name) {
-    return name == brixo95::kDirectionName || brixo95::find_case_input(name) != nullptr;
-}
-
 void check_input_name(const std::string& name) {
-    if (!is_input_name(name)) refuse(name, brixo95::kNoInputRefusal);
+    if (!brixo95::is_input_name(name)) refuse(name, brixo95::kNoInputRefusal);
 }
 
 struct NamedInput {

@@ -178,7 +178,7 @@ std::map<std::string, std::string> calculate_named(const Settings& settings,
     bool direction_given = false;
     for (const auto& [name, text] : inputs) {
         direction_given = direction_given || name == kDirectionName;
-        if (name != kDirectionName && !find_case_input(name))
+        if (!is_input_name(name))
             throw InputError(name, kNoInputRefusal);
         fields.push_back({name, text});
     }

@@ -53,7 +53,10 @@ BRIXO95_API std::string trimmed(std::string_view s);
 inline constexpr const char* kDirectionName = "direction";
 BRIXO95_API std::string direction_refusal(std::string_view text);
 
-// The refusal of a name that is neither an input of case_inputs() nor kDirectionName.
+// Whether a name is an input of a case: one of case_inputs(), or kDirectionName.
+inline bool is_input_name(std::string_view name) { return name == kDirectionName || find_case_input(name) != nullptr; }
+
+// The refusal of a name that is not an input of a case.
 inline constexpr const char* kNoInputRefusal = "is no input of a case (tax_class, gross_wage, ...)";
 
 // The inputs every case needs.

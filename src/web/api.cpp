@@ -329,7 +329,7 @@ ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view
             out.refusal = error_answer(400, g.key + ": " + g.wrong + " is no value (give a string or a number)", g.key);
             return out;
         }
-        if (!payroll::find_case_input(g.key) && g.key != brixo95::kDirectionName) {
+        if (!brixo95::is_input_name(g.key)) {
             out.refusal = error_answer(400, g.key + ": no such input", g.key);
             return out;
         }
