@@ -12,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -178,6 +179,9 @@ enum Object : long {
     kFirstPage
 };
 
+// A reference to an object, as a dictionary names it.
+std::string ref(long object) { return std::to_string(object) + " 0 R"; }
+
 class Document {
 public:
     Document(PdfPlugin::Write write, void* closure, const std::string& title)
@@ -192,27 +196,24 @@ public:
         pages_.push_back(object);
         stream(contents, "", content_);
         begin(object);
-        out_ += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+        out_ += "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 ";
         put(out_, kA4Width);
         out_ += ' ';
         put(out_, kA4Height);
-        out_ += "] /Resources << /Font << /F1 3 0 R >> >> /Contents ";
-        put(out_, contents);
-        out_ += " 0 R >>\nendobj\n";
+        out_ += "] /Resources << /Font << /F1 " + ref(kFont) + " >> >> /Contents " + ref(contents) + " >>\nendobj\n";
         flush();
     }
 
     void finish() {
         begin(kCatalog);
-        out_ += "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+        out_ += "<< /Type /Catalog /Pages " + ref(kPages) + " >>\nendobj\n";
         begin(kPages);
         out_ += "<< /Type /Pages /Count ";
         put(out_, static_cast<long>(pages_.size()));
         out_ += " /Kids [";
         for (std::size_t i = 0; i < pages_.size(); ++i) {
             out_ += i % 10 == 0 ? "\n" : " ";
-            put(out_, pages_[i]);
-            out_ += " 0 R";
+            out_ += ref(pages_[i]);
         }
         out_ += "\n] >>\nendobj\n";
         flush();
@@ -232,7 +233,7 @@ public:
         }
         out_ += "trailer\n<< /Size ";
         put(out_, next_);
-        out_ += " /Root 1 0 R /Info 10 0 R >>\nstartxref\n";
+        out_ += " /Root " + ref(kCatalog) + " /Info " + ref(kInfo) + " >>\nstartxref\n";
         put(out_, static_cast<long>(xref));
         out_ += "\n%%EOF\n";
         flush();
@@ -389,11 +390,13 @@ private:
 
         begin(kFont);
         out_ += "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
-                " /Encoding 9 0 R /DescendantFonts [4 0 R] /ToUnicode 7 0 R >>\nendobj\n";
+                " /Encoding " + ref(kEncoding) + " /DescendantFonts [" + ref(kCidFont) + "] /ToUnicode " + ref(kToUnicode) +
+                " >>\nendobj\n";
         begin(kCidFont);
         out_ += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
-                " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 5 0 R"
-                " /DW " + std::to_string(face_.width) + " /CIDToGIDMap 8 0 R >>\nendobj\n";
+                " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+                ref(kDescriptor) + " /DW " + std::to_string(face_.width) + " /CIDToGIDMap " + ref(kCidToGid) +
+                " >>\nendobj\n";
         begin(kDescriptor);
         out_ += "<< /Type /FontDescriptor /FontName /" + name + " /FontFamily (DejaVu Sans Mono) /Flags 4 /FontBBox [";
         for (const int v : {box.x_min, box.y_min, box.x_max, box.y_max}) {
@@ -406,7 +409,7 @@ private:
         put(out_, units(face_.font.descender()));
         out_ += " /CapHeight ";
         put(out_, units(box.y_max));
-        out_ += " /StemV 80 /StemH 80 /FontFile2 6 0 R >>\nendobj\n";
+        out_ += " /StemV 80 /StemH 80 /FontFile2 " + ref(kFontFile) + " >>\nendobj\n";
         const std::string file = face_.font.subset(glyphs);
         stream(kFontFile, "/Length1 " + std::to_string(file.size()) + " ", file);
         stream(kToUnicode, "",
