@@ -31,9 +31,10 @@ struct iovec;
 class PrinterPort {
 public:
     // Lines are written once this many bytes are queued: to a file in large pieces, since
-    // every write costs, the more so when it ends inside a page; to a FIFO or a device in
-    // pieces a slow printer takes in a few seconds.
-    static constexpr std::size_t kFileWriteSize = std::size_t{1} << 20;
+    // every write costs, the more so when it ends inside a page (the page cache then fills
+    // the pages about each end one by one); to a FIFO or a device in pieces a slow printer
+    // takes in a few seconds.
+    static constexpr std::size_t kFileWriteSize = std::size_t{1} << 22;
     static constexpr std::size_t kDeviceWriteSize = std::size_t{1} << 16;
 
     explicit PrinterPort(std::filesystem::path file = "LPT1.PRN") : path_(std::move(file)) {}
@@ -48,6 +49,10 @@ public:
     // BASIC's printer output does. Default 80; the tax tables set 140.
     void set_width(int width) { width_ = width; }
     int width() const { return width_; }
+
+    // The bytes queued before they are written: kFileWriteSize once the port is open on a
+    // file, kDeviceWriteSize before and on anything else.
+    std::size_t write_size() const { return write_size_; }
 
     // How long the port may take no byte before it is the printer time-out.
     void set_timeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }

@@ -99,6 +99,8 @@ public:
         std::size_t next_line = 0;
         guarded(p_, Activity::TablePrinting, [&] { p_.printer.print_lines(*b.buffer, b.line_ends, next_line, b.widest); });
     }
+    // The port writes the blocks in pieces of this many bytes.
+    std::size_t batch_bytes() const override { return p_.printer.write_size(); }
     // F3: true when the user stops the printout.
     bool stopped() override {
         const std::optional<int> k = p_.poll_key();

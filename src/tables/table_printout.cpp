@@ -43,7 +43,8 @@ void wage_tax_table(TablePrintSink& sink, const TablePrinterCodes& codes, double
     } else {
         pages.page_end.assign(8, "");
     }
-    WageRowFeed rows(c, first_bracket(from, t.offset, t.step), t.step, to, table_last_bound, std::move(pages));
+    WageRowFeed rows(c, first_bracket(from, t.offset, t.step), t.step, to, table_last_bound, std::move(pages), 0, {},
+                     sink.batch_bytes());
     for (;;) {
         // A stop leaves the rows after it unprinted.
         if (sink.stopped()) return;

@@ -23,6 +23,9 @@ public:
     virtual void block(const WageBlock& b) = 0;     // wage tax rows, each line with CR LF
     // Looked for before each block or income tax row: true stops the printout there.
     virtual bool stopped() { return false; }
+    // The bytes the sink takes at once, when it gathers blocks into larger writes: the
+    // rows are computed far enough ahead for it. 0: a block at a time.
+    virtual std::size_t batch_bytes() const { return 0; }
 };
 
 // Prints table 1-10 from..to for the printer type. `c` is the case whose table inputs the

@@ -167,14 +167,20 @@ unsigned default_workers() {
 }
 
 WageRowFeed::WageRowFeed(const payroll::PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
-                         PageLayout layout, unsigned workers, RowTextMaker row_text)
+                         PageLayout layout, unsigned workers, RowTextMaker row_text, std::size_t batch_bytes)
     : inputs_(payroll::wage_tax_inputs_of(inputs)), layout_(std::move(layout)), row_text_(std::move(row_text)),
       next_bound_(first_bound),
       step_(step), to_(to), last_bound_(last_bound) {
     for (const auto* lines : {&layout_.page_end, &layout_.heading})
         for (const std::string& l : *lines) page_bytes_ += l.size() + 2;
     const std::size_t count = std::min<std::size_t>(workers == 0 ? default_workers() : workers, 64);
-    window_ = std::max<std::size_t>(8, 2 * count + 2);
+    // Enough chunks that every worker has one and another waits; and, for a reader that
+    // writes in large batches, four batches of full chunks: two computed for the reader to
+    // take at once, while the workers fill the rest of the window.
+    constexpr std::size_t kFullChunkBytes = kMaxRowsPerChunk * kRowBytes;
+    constexpr std::size_t kMostChunksAhead = 256;
+    const std::size_t for_batches = std::min((4 * batch_bytes + kFullChunkBytes - 1) / kFullChunkBytes, kMostChunksAhead);
+    window_ = std::max({std::size_t{8}, 2 * count + 2, for_batches});
     {
         std::lock_guard lock(mutex_);
         while (!all_launched_ && pending_.size() < window_) launch();
@@ -204,7 +210,7 @@ void WageRowFeed::launch() {
     chunk->rows = 0;
     chunk->first_row = next_row_;
     chunk->ends_table = false;
-    chunk->done = false;
+    chunk->done.store(false, std::memory_order_relaxed);
     while (chunk->rows < next_size_) {
         const double bound = next_bound_;
         ++chunk->rows;
@@ -237,7 +243,7 @@ void WageRowFeed::work() {
         lock.unlock();
         compute(*chunk, row_text.get());
         lock.lock();
-        chunk->done = true;
+        chunk->done.store(true, std::memory_order_release);
         if (reader_waiting_ && reader_may_go()) chunk_done_.notify_one();
     }
 }
@@ -283,14 +289,16 @@ void WageRowFeed::compute(Chunk& chunk, RowText* row_text) {
 
 bool WageRowFeed::reader_may_go() const {
     for (std::size_t i = 0; i < reader_wants_; ++i)
-        if (!pending_[i]->done) return false;
+        if (!pending_[i]->done.load(std::memory_order_relaxed)) return false;
     return true;
 }
 
 WageBlock WageRowFeed::next() {
-    std::unique_lock lock(mutex_);
+    // A block that is done is taken without the mutex: the reader's call stays short while
+    // the workers keep ahead. Only waiting and the refill take it.
     if (current_) spare_.push_back(std::move(current_));
-    if (!pending_.front()->done) {
+    if (!pending_.front()->done.load(std::memory_order_acquire)) {
+        std::unique_lock lock(mutex_);
         // Behind the workers, the reader waits for a few full blocks at once: the printer
         // port writes in pieces of several anyway, and each wake-up costs the worker that
         // makes it. The small first blocks come one by one, so the printer starts at once.
@@ -304,8 +312,12 @@ WageBlock WageRowFeed::next() {
     // The queue is refilled in batches, so that idle workers are woken a few times per
     // window rather than once per block.
     if (!all_launched_ && pending_.size() <= window_ / 2) {
-        while (!all_launched_ && pending_.size() < window_) launch();
-        wake_others_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            while (!all_launched_ && pending_.size() < window_) launch();
+            wake_others_ = true;
+        }
+        // Outside the mutex: the worker woken need not wait for it.
         work_waiting_.notify_one();
     }
     return {&current_->text, current_->line_ends, current_->widest, current_->last_wage_tax, current_->ends_table};

@@ -5,6 +5,7 @@
 // headings included, so printing runs at the pace of the printer port rather than of the
 // passes.
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -83,8 +84,12 @@ public:
     // Freibetrag, age relief, pension payments). The first block holds one row, the next
     // ones twice as many up to a few hundred, so the printer starts at once. `workers` 0:
     // default_workers(). `row_text` empty: the printed rows (append_printed_row).
+    // `batch_bytes`: the bytes the reader gathers before it writes them; the feed keeps
+    // about four times as many computed or under way, so that the workers go on while it
+    // writes.
     WageRowFeed(const payroll::PayrollCase& inputs, double first_bound, double step, double to, double last_bound,
-                PageLayout layout = {}, unsigned workers = 0, RowTextMaker row_text = {});
+                PageLayout layout = {}, unsigned workers = 0, RowTextMaker row_text = {},
+                std::size_t batch_bytes = 0);
     ~WageRowFeed();
     WageRowFeed(const WageRowFeed&) = delete;
     WageRowFeed& operator=(const WageRowFeed&) = delete;
@@ -102,7 +107,8 @@ private:
         std::size_t widest = 0;
         double last_wage_tax = 0;
         bool ends_table = false;
-        bool done = false;
+        // Set by its worker under the mutex; next() reads it without the mutex as well.
+        std::atomic<bool> done = false;
     };
     void compute(Chunk& chunk, RowText* row_text);
     void launch();  // queues the next chunk of brackets (buffers reused)
@@ -127,10 +133,11 @@ private:
     bool reader_waiting_ = false;  // next() waits for the first reader_wants_ blocks
     std::size_t reader_wants_ = 1;
     bool wake_others_ = false;     // the next worker to take a chunk wakes the idle ones
+    // The reader's own: the workers look at pending_ only while the reader waits in next().
     std::deque<std::unique_ptr<Chunk>> pending_;  // in table order
-    std::deque<Chunk*> queued_;                   // not yet taken by a worker
     std::vector<std::unique_ptr<Chunk>> spare_;   // handed out, for reuse
     std::unique_ptr<Chunk> current_;
+    std::deque<Chunk*> queued_;                   // not yet taken by a worker
     std::vector<std::thread> workers_;
 };
 

@@ -646,7 +646,7 @@ TEST_F(FaultMatrix, APrinterFifoWithoutAReaderIsATimeOutNotAHang) {
 // A table that would fill the disk stops out of paper before the file system's reserve;
 // W after space was made prints on without a loss, A keeps the whole lines printed.
 TEST_F(FaultMatrix, ATableThatWouldFillTheDiskStopsOutOfPaper) {
-    const std::string to_print = "{Down}{Down}{Down}{Enter}1{Enter}4000{Enter}45000{Enter}D";
+    const std::string to_print = "{Down}{Down}{Down}{Enter}1{Enter}4000{Enter}160000{Enter}D";
     const std::string paper = fault_free(to_print + kQuit);
     constexpr std::uint64_t kWrite = PrinterPort::kFileWriteSize;
     ASSERT_GT(paper.size(), 3 * kWrite) << "more than a few writes of the port";

@@ -53,9 +53,11 @@ TEST(WageRows, BlocksAheadOnThreadsMatchTheRowsOneByOne) {
     layout.heading = {"Kopf 1", "Kopf 2"};
     const payroll::MasterData m = payroll_test_master_data();
     for (const Range& r : ranges) {
-        for (unsigned workers : {1u, 2u, 5u}) {
+        // A reader that writes in large batches: the whole range is computed ahead at once.
+        constexpr std::size_t kLargeBatch = std::size_t{4} << 20;
+        for (auto [workers, batch] : {std::pair{1u, std::size_t{0}}, {2u, std::size_t{0}}, {5u, std::size_t{0}}, {5u, kLargeBatch}}) {
             SCOPED_TRACE(testing::Message() << "table kind " << r.kind << " period " << r.period << " from " << r.from
-                                            << ", " << workers << " workers");
+                                            << ", " << workers << " workers, batches of " << batch);
             const double first = tables::first_bracket(r.from, r.offset, r.step);
             const payroll::PayrollCase inputs = table_case(r.kind, r.period, r.age_relief, r.pension);
 
@@ -76,7 +78,7 @@ TEST(WageRows, BlocksAheadOnThreadsMatchTheRowsOneByOne) {
                 c.child_allowances = 0;
             }
 
-            tables::WageRowFeed feed(inputs, first, r.step, r.to, 9900000, layout, workers);
+            tables::WageRowFeed feed(inputs, first, r.step, r.to, 9900000, layout, workers, {}, batch);
             std::string got;
             std::vector<std::size_t> block_lines;
             for (;;) {
