@@ -99,8 +99,12 @@ public:
         std::size_t next_line = 0;
         guarded(p_, Activity::TablePrinting, [&] { p_.printer.print_lines(*b.buffer, b.line_ends, next_line, b.widest); });
     }
-    // The port writes the blocks in pieces of this many bytes.
+    // The port writes the blocks in pieces of this many bytes, and what it holds while the
+    // rows are not there yet: so the printer starts at once.
     std::size_t batch_bytes() const override { return p_.printer.write_size(); }
+    void waiting() override {
+        guarded(p_, Activity::TablePrinting, [&] { p_.printer.finish(); });
+    }
     // F3: true when the user stops the printout.
     bool stopped() override {
         const std::optional<int> k = p_.poll_key();

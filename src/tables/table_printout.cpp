@@ -48,6 +48,7 @@ void wage_tax_table(TablePrintSink& sink, const TablePrinterCodes& codes, double
     for (;;) {
         // A stop leaves the rows after it unprinted.
         if (sink.stopped()) return;
+        if (!rows.ready()) sink.waiting();
         const WageBlock b = rows.next();
         sink.block(b);
         // Of the passes the case keeps the wage tax of the last row's last one.

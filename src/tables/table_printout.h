@@ -26,6 +26,9 @@ public:
     // The bytes the sink takes at once, when it gathers blocks into larger writes: the
     // rows are computed far enough ahead for it. 0: a block at a time.
     virtual std::size_t batch_bytes() const { return 0; }
+    // Told when the next block is still being computed: a sink that gathers may send what
+    // it holds meanwhile.
+    virtual void waiting() {}
 };
 
 // Prints table 1-10 from..to for the printer type. `c` is the case whose table inputs the

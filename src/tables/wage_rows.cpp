@@ -297,7 +297,7 @@ WageBlock WageRowFeed::next() {
     // A block that is done is taken without the mutex: the reader's call stays short while
     // the workers keep ahead. Only waiting and the refill take it.
     if (current_) spare_.push_back(std::move(current_));
-    if (!pending_.front()->done.load(std::memory_order_acquire)) {
+    if (!ready()) {
         std::unique_lock lock(mutex_);
         // Behind the workers, the reader waits for a few full blocks at once: the printer
         // port writes in pieces of several anyway, and each wake-up costs the worker that

@@ -96,6 +96,8 @@ public:
 
     // The next block; valid until the next call. Not to be called after the last block.
     WageBlock next();
+    // Whether next() has its block at hand, without waiting for the workers.
+    bool ready() const { return pending_.front()->done.load(std::memory_order_acquire); }
 
 private:
     struct Chunk {
