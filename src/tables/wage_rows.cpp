@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
+#include <pthread.h>
 #include <sched.h>
 
 #include "format/format.h"
@@ -186,16 +188,46 @@ WageRowFeed::WageRowFeed(const payroll::PayrollCase& inputs, double first_bound,
         while (!all_launched_ && pending_.size() < window_) launch();
     }
     // A short table needs no more workers than it has chunks.
-    for (std::size_t i = 0; i < std::min(count, pending_.size()); ++i) workers_.emplace_back(&WageRowFeed::work, this);
+    start_workers(std::min(count, pending_.size()));
 }
 
-WageRowFeed::~WageRowFeed() {
+void WageRowFeed::start_workers(std::size_t count) {
+    // A small stack for each (their calls go a few frames deep): a feed's threads then fit
+    // the C library's cache of thread stacks, and the next feed starts its threads on the
+    // same stacks instead of mapping new ones of the default size (half the time).
+    constexpr std::size_t kWorkerStack = std::size_t{1} << 20;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kWorkerStack);
+    int failure = 0;
+    for (std::size_t i = 0; i < count && failure == 0; ++i) {
+        pthread_t t;
+        failure = pthread_create(
+            &t, &attr,
+            [](void* feed) -> void* {
+                static_cast<WageRowFeed*>(feed)->work();
+                return nullptr;
+            },
+            this);
+        if (failure == 0) workers_.push_back(t);
+    }
+    pthread_attr_destroy(&attr);
+    if (failure != 0) {
+        stop_workers();
+        throw std::system_error(failure, std::generic_category(), "cannot start the rows' threads");
+    }
+}
+
+WageRowFeed::~WageRowFeed() { stop_workers(); }
+
+void WageRowFeed::stop_workers() {
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
     }
     work_waiting_.notify_all();
-    for (std::thread& t : workers_) t.join();
+    for (const pthread_t t : workers_) pthread_join(t, nullptr);
+    workers_.clear();
 }
 
 void WageRowFeed::launch() {

@@ -15,8 +15,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 #include "payroll/master_data.h"
 #include "payroll/payroll.h"
@@ -140,7 +141,9 @@ private:
     std::vector<std::unique_ptr<Chunk>> spare_;   // handed out, for reuse
     std::unique_ptr<Chunk> current_;
     std::deque<Chunk*> queued_;                   // not yet taken by a worker
-    std::vector<std::thread> workers_;
+    std::vector<pthread_t> workers_;
+    void start_workers(std::size_t count);
+    void stop_workers();
 };
 
 }  // namespace tables
