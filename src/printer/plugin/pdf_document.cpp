@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,31 +110,33 @@ const Typeface& typeface() {
     return *loaded;
 }
 
-bool valid_utf8(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
+// The characters of UTF-8 text; nothing when the text is no UTF-8.
+std::optional<std::u32string> characters(const std::string& utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
         const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        if (n == 0 || i + n > utf8.size()) return std::nullopt;
+        char32_t c = n == 1 ? b : b & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next >> 6) != 2) return std::nullopt;
+            c = c << 6 | (next & 0x3f);
+        }
+        out += c;
         i += n;
     }
-    return true;
+    return out;
 }
 
-// A PDF text string of UTF-8 text: UTF-16BE after a byte order mark, in hex.
-std::string text_string(const std::string& utf8) {
+// A PDF text string: UTF-16BE after a byte order mark, in hex.
+std::string text_string(const std::u32string& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out = "<FEFF";
     const auto unit = [&](unsigned u) {
         for (int shift = 12; shift >= 0; shift -= 4) out += kHex[u >> shift & 0xf];
     };
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
-        char32_t c = n == 1 ? b : n == 2 ? b & 0x1f : n == 3 ? b & 0x0f : b & 0x07;
-        for (std::size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
-        i += n;
+    for (const char32_t c : text) {
         if (c >= 0x10000) {
             unit(0xd800 + ((c - 0x10000) >> 10));
             unit(0xdc00 + ((c - 0x10000) & 0x3ff));
@@ -220,7 +223,8 @@ public:
         font();
         begin(kInfo);
         out_ += "<< /Creator (BRIXO 95) /Producer (BRIXO 95)";
-        if (!title_.empty() && valid_utf8(title_)) out_ += " /Title " + text_string(title_);
+        if (const std::optional<std::u32string> title = characters(title_); title && !title->empty())
+            out_ += " /Title " + text_string(*title);
         out_ += " >>\nendobj\n";
         const std::size_t xref = written_ + out_.size();
         out_ += "xref\n0 ";
