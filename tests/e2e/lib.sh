@@ -3,6 +3,7 @@
 #
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_init "$@"              # <path to brixo95> <data dir>; makes the working folder
+#   e2e_need_tools curl        # fails unless every tool named is installed
 #   e2e_start                  # copies Stamm.dat, starts the program (--no-stamm: copies nothing)
 #                              #   with the words of $E2E_ARGS as its arguments
 #   e2e_wait_for "Ende"        # waits until the screen shows a text
@@ -52,6 +53,13 @@ e2e_fail() {
 }
 
 e2e_pass() { echo "PASS: $*"; exit 0; }
+
+e2e_need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
+    done
+}
 
 # Starts the shell pane and, from it, the program in the working folder. The exit status
 # lands in $E2E_DIR/exit_status, the program's process id in $E2E_DIR/pid.

@@ -5,9 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/netpay_case.sh"
 e2e_init "$@"
-for tool in pdfinfo pdffonts pdftotext; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (poppler-utils)"
-done
+e2e_need_tools pdfinfo pdffonts pdftotext
 
 # Waits until a file is there.
 wait_file() {

@@ -5,9 +5,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/web_server.sh"
 source "$(dirname "$0")/netpay_case.sh"
 e2e_init "$@"
-for tool in pdfinfo pdftotext curl; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
-done
+e2e_need_tools pdfinfo pdftotext curl
 
 netpay_case_4000
 e2e_keys D

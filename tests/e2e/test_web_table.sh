@@ -4,9 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/web_server.sh"
 e2e_init "$@"
-for tool in pdfinfo pdftotext curl; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
-done
+e2e_need_tools pdfinfo pdftotext curl
 
 tables=("1 1000 1200" "9 5000 9000")
 e2e_start
