@@ -117,6 +117,8 @@ private:
     void launch();  // queues the next chunk of brackets (buffers reused)
     void work();    // a worker: computes queued chunks until none is left to come
     bool reader_may_go() const;  // the blocks next() waits for are computed
+    void start_workers(std::size_t count);  // throws, the started ones stopped, when one cannot start
+    void stop_workers();                    // closes the feed and joins its workers
 
     payroll::WageTaxInputs inputs_;
     PageLayout layout_;
@@ -142,8 +144,6 @@ private:
     std::unique_ptr<Chunk> current_;
     std::deque<Chunk*> queued_;                   // not yet taken by a worker
     std::vector<pthread_t> workers_;
-    void start_workers(std::size_t count);
-    void stop_workers();
 };
 
 }  // namespace tables
