@@ -53,8 +53,6 @@ def settings(stamm):
     return brixo95.read_settings(stamm)
 
 
-# The outcome: a ValueError's words (str), the error column (list), or the plain columns
-# the cases compute as (dict).
 def kind(value):
     if callable(value):
         return value.__name__
@@ -63,6 +61,8 @@ def kind(value):
     return {str: "ValueError", list: "errors", dict: "computed"}[type(value)]
 
 
+# The outcome: a ValueError's words (str), the error column (list; a refused case's
+# amounts are 0), or the plain columns the cases compute as (dict).
 @pytest.mark.parametrize("cases, errors, outcome", [
     (two_tax_classes, "raise", TWICE),
     (two_tax_classes, "return", TWICE),
@@ -86,7 +86,7 @@ def test_batch_reads_a_column_by_its_kind(settings, cases, errors, outcome):
     elif isinstance(outcome, list):
         result = brixo95.calculate_batch(settings, cases(), errors=errors)
         assert result["error"] == outcome
-        assert [result["net_wage"][i] for i, error in enumerate(outcome) if error] == [0] * sum(map(bool, outcome))
+        assert all(result["net_wage"][i] == 0 for i, error in enumerate(outcome) if error)
     else:
         assert brixo95.calculate_batch(settings, cases(), errors=errors) == \
             brixo95.calculate_batch(settings, outcome, errors=errors)
