@@ -37,9 +37,34 @@ using brixo95::CaseReading;
 using brixo95::Result;
 using brixo95::Settings;
 
-[[noreturn]] void refuse(const std::string& field, const std::string& why) {
-    throw py::value_error(field + ": " + why);
+// A refusal's words with the control characters of the input they quote written as \xHH,
+// as Python writes them: a NUL would end the ValueError's message (pybind11 hands Python a
+// C string), an escape sequence would reach the user's terminal. C1 controls (U+0080 to
+// U+009F) count as well.
+std::string shown(std::string_view words) {
+    std::string out;
+    out.reserve(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        unsigned code = static_cast<unsigned char>(words[i]);
+        const bool c1 = code == 0xC2 && i + 1 < words.size() && (static_cast<unsigned char>(words[i + 1]) & 0xE0) == 0x80;
+        if (c1) code = static_cast<unsigned char>(words[++i]);
+        else if (code >= 0x20 && code != 0x7F) {
+            out += words[i];
+            continue;
+        }
+        constexpr char kHex[] = "0123456789abcdef";
+        out += {'\\', 'x', kHex[code >> 4], kHex[code & 15]};
+    }
+    return out;
 }
+
+[[noreturn]] void refuse(const std::string& words) { throw py::value_error(shown(words)); }
+
+[[noreturn]] void refuse(const std::string& field, const std::string& why) { refuse(field + ": " + why); }
+
+// A refusal of the core in whole: its what() is a C string, which a NUL in the quoted
+// input would end.
+std::string words_of(const brixo95::InputError& e) { return e.field() + ": " + e.message(); }
 
 // Each key and value of a dict, taken (with a reference of its own) before the first is
 // looked at: code that runs while they are read (an item's __float__) cannot change or
@@ -263,6 +288,30 @@ struct InputText {
 
 InputText float_text(double v) { return {brixo95::entry_text(v), std::isfinite(v)}; }
 
+// pandas' missing value pd.NA, which counts as None; nullptr while pandas is not loaded.
+PyObject* pandas_na() {
+    static PyObject* na = nullptr;  // kept for the life of the process, as pandas is
+    if (na != nullptr) return na;
+    PyObject* pandas = PyDict_GetItemString(PyImport_GetModuleDict(), "pandas");
+    if (pandas == nullptr) return nullptr;
+    na = PyObject_GetAttrString(pandas, "NA");
+    if (na == nullptr) PyErr_Clear();
+    return na;
+}
+
+// The numpy kind of a typed value or column (its dtype.kind), 0 for an untyped one.
+char numpy_kind(py::handle o) {
+    const py::object dtype = py::getattr(o, "dtype", py::none());
+    const py::object kind = py::getattr(dtype, "kind", py::none());
+    if (!PyUnicode_Check(kind.ptr()) || PyUnicode_GET_LENGTH(kind.ptr()) != 1) return 0;
+    const Py_UCS4 k = PyUnicode_READ_CHAR(kind.ptr(), 0);
+    return k < 128 ? static_cast<char>(k) : 0;
+}
+
+// Complex numbers, dates and times (numpy's kinds c, M, m) are no amounts, though numpy
+// would give a float of them (the real part, the count of ticks).
+bool not_real_kind(char kind) { return kind == 'c' || kind == 'M' || kind == 'm'; }
+
 InputText input_text(py::handle value, const std::string& field) {
     PyObject* o = value.ptr();
     if (PyUnicode_Check(o)) {
@@ -282,6 +331,9 @@ InputText input_text(py::handle value, const std::string& field) {
         if (!whole) throw py::error_already_set();
         return {text_of(whole), true};
     }
+    if (o == pandas_na()) return {};
+    if (PyComplex_Check(o) || not_real_kind(numpy_kind(value)))
+        refuse(field, "must be a number or its text, not " + text_of(value));
     if (!PyBytes_Check(o) && PyNumber_Check(o)) {
         const double v = PyFloat_AsDouble(o);
         if (!(v == -1.0 && PyErr_Occurred())) return float_text(v);
@@ -306,7 +358,7 @@ std::string refusal(const CaseReading& reading, const std::vector<NamedInput>& g
     std::vector<std::string_view> hinted;
     for (const brixo95::InputError& e : reading.errors) {
         if (!out.empty()) out += "; ";
-        out += e.what();
+        out += words_of(e);
         const brixo95::CaseInput* in = brixo95::find_case_input(e.field());
         if (!in || std::find(hinted.begin(), hinted.end(), e.field()) != hinted.end()) continue;
         for (const NamedInput& g : given)
@@ -390,7 +442,7 @@ py::dict calculate_one(py::handle settings, py::handle inputs, bool raw) {
     CaseReading reading;
     std::string error;
     Result r;
-    if (!read_inputs(given, reading, error) || !compute(reading, *s, r, error)) throw py::value_error(error);
+    if (!read_inputs(given, reading, error) || !compute(reading, *s, r, error)) refuse(error);
     if (raw) return result_dict(r, searched(reading), [](double v) { return py::float_(v); });
     return result_dict(r, searched(reading), decimal_amount);
 }
@@ -400,19 +452,39 @@ py::dict calculate_one(py::handle settings, py::handle inputs, bool raw) {
 // One input column, taken over whole before any case is read: a buffer of doubles is
 // copied, anything else becomes a tuple of its items. Nothing the caller does to the
 // column while the batch runs (another thread, an item's __float__) can reach it then.
+// A typed column is read by its kind: booleans as 0 and 1, complex numbers, dates and
+// times not at all (every case is refused with the column's refusal).
 struct Column {
     std::string name;
     bool buffer = false;
+    bool booleans = false;
+    std::string refusal;
     std::vector<double> doubles;  // a buffer's values
     py::object items;             // or a tuple of the sequence's items
     std::size_t size = 0;
 };
 
-Column column_of(std::string name, py::handle values) {
-    check_input_name(name);
+// A frame's column (anything with to_numpy) as its numpy array, unless that loses the
+// column's kind (pandas' nullable boolean comes as objects): then as it is.
+py::object column_values(py::handle values) {
+    if (!py::hasattr(values, "to_numpy")) return py::reinterpret_borrow<py::object>(values);
+    py::object array = values.attr("to_numpy")();
+    const py::object dtype = py::getattr(values, "dtype", py::none());
+    return dtype.is_none() || py::object(array.attr("dtype")).equal(dtype) ? array : py::reinterpret_borrow<py::object>(values);
+}
+
+Column column_of(std::string name, py::handle given) {
     Column col;
     col.name = std::move(name);
-    if (PyObject_CheckBuffer(values.ptr()) && !PyBytes_Check(values.ptr())) {
+    const py::object values = column_values(given);
+    const char kind = numpy_kind(values);
+    if (not_real_kind(kind)) {
+        col.refusal = col.name + ": must be a column of numbers or their texts, not " + text_of(values.attr("dtype"));
+        col.size = py::len(values);
+        return col;
+    }
+    col.booleans = kind == 'b';
+    if (!col.booleans && PyObject_CheckBuffer(values.ptr()) && !PyBytes_Check(values.ptr())) {
         const py::buffer_info info = py::reinterpret_borrow<py::buffer>(values).request();
         if (info.format == "d" && info.ndim == 1 && info.strides[0] == sizeof(double)) {
             const double* first = static_cast<const double*>(info.ptr);
@@ -432,12 +504,16 @@ Column column_of(std::string name, py::handle values) {
 
 std::string case_prefix(std::size_t i) { return "case " + std::to_string(i) + ": "; }
 
-// The cases of a batch, given as a dict of columns or a list of dicts, one at a time.
+// The cases of a batch, given as a mapping of columns (a dict, a pandas DataFrame) or a
+// list of dicts, one at a time.
 class BatchCases {
 public:
     explicit BatchCases(py::handle cases) {
-        if (PyDict_Check(cases.ptr())) {
-            each_item(cases, [&](py::handle key, py::handle values) { cols_.push_back(column_of(text_of(key), values)); });
+        const bool dict = PyDict_Check(cases.ptr());
+        if (dict || py::hasattr(cases, "items")) {
+            const auto add = [&](py::handle key, py::handle values) { add_column(text_of(key), values); };
+            if (dict) each_item(cases, add);
+            else for (const py::handle item : py::list(cases.attr("items")())) add(item[py::int_(0)], item[py::int_(1)]);
             size_ = cols_.empty() ? 0 : cols_.front().size;
             for (const Column& col : cols_)
                 if (col.size != size_)
@@ -452,10 +528,16 @@ public:
     }
 
     std::size_t size() const { return size_; }
+    // The refusal of the columns that cannot be read, which every case carries; empty when none.
+    const std::string& refusal() const { return refusal_; }
 
     // Case i read and checked as calculate() reads it; false with the refusal in words.
     // Needs the interpreter lock.
     bool read(std::size_t i, CaseReading& reading, std::string& error) const {
+        if (!refusal_.empty()) {
+            error = refusal_;
+            return false;
+        }
         try {
             return read_inputs(inputs(i), reading, error);
         } catch (py::value_error& e) {
@@ -465,6 +547,14 @@ public:
     }
 
 private:
+    void add_column(std::string name, py::handle values) {
+        check_input_name(name);
+        for (const Column& col : cols_)
+            if (col.name == name) refuse(name, "is given as two columns");
+        cols_.push_back(column_of(std::move(name), values));
+        if (const std::string& why = cols_.back().refusal; !why.empty()) refusal_ += (refusal_.empty() ? "" : "; ") + why;
+    }
+
     std::vector<NamedInput> inputs(std::size_t i) const {
         if (rows_) {
             const py::handle row = PyTuple_GET_ITEM(rows_.ptr(), static_cast<Py_ssize_t>(i));
@@ -474,13 +564,26 @@ private:
         std::vector<NamedInput> given;
         given.reserve(cols_.size());
         for (const Column& col : cols_) {
-            if (col.buffer) given.push_back({col.name, float_text(col.doubles[i])});
-            else given.push_back({col.name, input_text(PyTuple_GET_ITEM(col.items.ptr(), static_cast<Py_ssize_t>(i)), col.name)});
+            if (col.buffer) {
+                given.push_back({col.name, float_text(col.doubles[i])});
+                continue;
+            }
+            const py::handle item = PyTuple_GET_ITEM(col.items.ptr(), static_cast<Py_ssize_t>(i));
+            given.push_back({col.name, col.booleans ? truth_text(item) : input_text(item, col.name)});
         }
         return given;
     }
 
+    // A boolean of a typed column as 1 or 0; None or pd.NA where it is missing.
+    static InputText truth_text(py::handle item) {
+        if (item.is_none() || item.ptr() == pandas_na()) return {};
+        const int truth = PyObject_IsTrue(item.ptr());
+        if (truth < 0) throw py::error_already_set();
+        return {truth ? "1" : "0", true};
+    }
+
     std::vector<Column> cols_;
+    std::string refusal_;
     py::object rows_;  // a tuple of the case dicts, or none for columns
     std::size_t size_ = 0;
 };
@@ -552,7 +655,7 @@ public:
         return true;
     }
 
-    void refused(std::size_t i, const std::string& error) { (*errors_)[i] = py::str(error); }
+    void refused(std::size_t i, const std::string& error) { (*errors_)[i] = py::str(shown(error)); }
     py::dict dict() const { return out_; }
 
 private:
@@ -572,6 +675,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool
     const SettingsArg settings_arg(settings);
     const Settings& s = *settings_arg;
     const BatchCases cases(cases_in);
+    if (!keep_errors && !cases.refusal().empty()) refuse(cases.refusal());
     const std::size_t n = cases.size();
     BatchResults results(n, raw, keep_errors);
 
@@ -597,7 +701,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool
         }
         for (std::size_t j = 0; j < count; ++j) {
             if (ok[j]) continue;
-            if (!keep_errors) throw py::value_error(case_prefix(first + j) + errors[j]);
+            if (!keep_errors) refuse(case_prefix(first + j) + errors[j]);
             results.refused(first + j, errors[j]);
         }
     }
@@ -678,7 +782,7 @@ py::bytes result_sheet_of(py::handle settings, py::handle heading, py::handle in
     CaseReading reading;
     std::string error;
     Result r;
-    if (!read_inputs(given, reading, error) || !compute(reading, *s, r, error)) throw py::value_error(error);
+    if (!read_inputs(given, reading, error) || !compute(reading, *s, r, error)) refuse(error);
     payroll::PayrollCase form = reading.c;
     brixo95::take_result(form, r);
     PrinterCodes codes;
@@ -705,7 +809,7 @@ py::list table_rows_of(py::handle settings, py::handle number, py::handle low, p
         from = tables::read_table_amount("low", input_text(low, "low").text);
         to = tables::read_table_amount("high", input_text(high, "high").text);
     } catch (const brixo95::InputError& e) {
-        throw py::value_error(e.what());
+        refuse(words_of(e));
     }
     const tables::TaxTable& t = *table;
 
@@ -758,7 +862,7 @@ brixo95::IncomeTax income_tax_of(py::handle income, bool splitting) {
         return brixo95::income_tax(std::string_view(text.text),
                                    splitting ? brixo95::Tariff::splittingtabelle : brixo95::Tariff::grundtabelle);
     } catch (const brixo95::InputError& e) {
-        throw py::value_error(e.what());
+        refuse(words_of(e));
     }
 }
 

@@ -113,8 +113,8 @@ def calculate(settings: SettingsLike, /, **inputs: Number) -> dict[str, Any]:
     Each value is read as `brixo95 calc` reads its cell, as the form's field takes it: a
     text as it is ("4000,50" too), an int by its digits, a Decimal by its text, a float by
     the shortest decimal text that reads back to it (so 0.1 + 0.2 is
-    0.30000000000000004, too long for most fields: round it first); None counts as not
-    given.
+    0.30000000000000004, too long for most fields: round it first); None (or pandas'
+    pd.NA) counts as not given. A bool, a complex number, a date or a time is refused.
 
     Returns wage_tax, solidarity_surcharge, church_tax, health_contribution,
     pension_contribution, unemployment_contribution, care_contribution,
@@ -135,13 +135,6 @@ Cases = Union[Mapping[str, Any], Sequence[Mapping[str, Any]]]
 Errors = Literal["raise", "return"]
 
 
-def _cases(cases: Cases) -> Any:
-    """A dict of columns or a list of dicts, from any mapping of columns (a pandas DataFrame)."""
-    if isinstance(cases, dict) or not (isinstance(cases, Mapping) or hasattr(cases, "items")):
-        return cases
-    return {name: values.to_numpy() if hasattr(values, "to_numpy") else values for name, values in cases.items()}
-
-
 def _keep_errors(errors: str) -> bool:
     if errors not in ("raise", "return"):
         raise ValueError(f"errors must be 'raise' or 'return', not {errors!r}")
@@ -153,21 +146,26 @@ def calculate_batch(settings: SettingsLike, cases: Cases, *, errors: Errors = "r
 
     cases is a mapping of columns (input name -> a list, array('d') or other sequence of
     one value per case; a dict, a pandas DataFrame) or a list of dicts (one per case, as
-    calculate() takes them). Returns a dict of array('q') columns: each amount of
-    calculate() in whole pfennigs, rounded as the result sheet rounds it, with found_gross
-    (0 for gross to net) and trials. The columns are read whole before the first case is
-    computed, so changing them meanwhile changes nothing.
+    calculate() takes them). Each value is read as calculate() reads it, except in a typed
+    column of booleans (numpy's bool, pandas' boolean), which is read as 0 and 1. A name
+    given to two columns raises ValueError. Returns a dict of array('q') columns: each
+    amount of calculate() in whole pfennigs, rounded as the result sheet rounds it, with
+    found_gross (0 for gross to net) and trials. The columns are read whole before the
+    first case is computed, so changing them meanwhile changes nothing.
 
     With errors="raise" a refused case raises ValueError naming the case by its index; with
     errors="return" every case is computed and the result has an error list besides: None
-    for a computed case, the refusal for a refused one, whose amounts are then 0.
+    for a computed case, the refusal for a refused one, whose amounts are then 0. A typed
+    column of complex numbers, dates or times is refused whole: with errors="raise" a
+    ValueError names it before any case is computed, with errors="return" every case
+    carries its refusal.
     """
-    return _core.calculate_batch(_record(settings), _cases(cases), _keep_errors(errors))
+    return _core.calculate_batch(_record(settings), cases, _keep_errors(errors))
 
 
 def calculate_batch_raw(settings: SettingsLike, cases: Cases, *, errors: Errors = "raise") -> dict[str, Any]:
     """As calculate_batch(), with array('d') columns of the raw doubles in DM."""
-    return _core.calculate_batch_raw(_record(settings), _cases(cases), _keep_errors(errors))
+    return _core.calculate_batch_raw(_record(settings), cases, _keep_errors(errors))
 
 
 def result_sheet(settings: SettingsLike, /, heading: str = "", *, printer_bytes: bool = False,
