@@ -1,7 +1,9 @@
 """The JSON API of `brixo95 serve` against the command line: the same bytes as calc,
 table and income-tax, every error status, the limits and the graceful stop."""
+import csv
 import json
 import os
+import subprocess
 import select
 import signal
 import socket
@@ -269,6 +271,24 @@ def test_pension_comparison_figures(srv, contribution, liable, figures):
     # Liable to social insurance: the contributions stay those of the whole wage.
     same = with_pension["health_contribution"] == base["health_contribution"]
     assert same == (liable == "1" or contribution == "0")
+
+
+def plain_numbers():
+    """Typed allowances and the form the sheet prints them in (shared with the other faces)."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "data", "plain_numbers.csv"), newline="",
+              encoding="utf-8") as f:
+        return [(row["allowance"], row["printed"]) for row in csv.DictReader(f)]
+
+
+@pytest.mark.parametrize("allowance, printed", plain_numbers())
+def test_sheet_prints_an_allowance_in_its_shortest_form(srv, allowance, printed):
+    case = {"tax_class": "1", "gross_wage": "4000", "tax_free_allowance": allowance}
+    status, _, pdf = srv.request("POST", "/api/v1/sheet", json.dumps(case).encode(), JSON)
+    assert status == 200
+    text = subprocess.run(["pdftotext", "-layout", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+    # the PDF's text keeps the words of the line, not all its blanks
+    lines = [line.split("NETTOLOHN")[0] for line in text.splitlines() if line.startswith("Steuerfreibetrag :")]
+    assert [line.rstrip() for line in lines] == ["Steuerfreibetrag :" + printed.rstrip()]
 
 
 def test_chunked_json_past_the_limit_is_413(srv):
