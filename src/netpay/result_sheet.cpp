@@ -89,6 +89,10 @@ Figures figures_of(const payroll::PayrollCase& c, double gross, double payout) {
             payout};
 }
 
+double sheet_gross(const payroll::PayrollCase& c) {
+    return c.direction == payroll::Direction::gross_to_net ? c.gross_wage : c.found_gross;
+}
+
 std::vector<PlacedText> figure_column(const FigureLayout& l, const Figures& f, AmountText amount_text) {
     static const char* const kRule = "──────────";
     std::vector<PlacedText> out;
@@ -114,10 +118,7 @@ std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payro
                                       const PrinterCodes& codes, const std::string& heading) {
     std::vector<std::string> sheet{codes.PrinterReset,       "", codes.PrinterPitch,
                                    codes.PrinterUnderlineOn, heading, codes.PrinterUnderlineOff};
-    // In net-to-gross mode gross_wage holds the wanted net again; the sheet shows the
-    // gross wage the search found.
-    const double gross = c.direction == payroll::Direction::gross_to_net ? c.gross_wage : c.found_gross;
-    const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, gross, c.payout), format::amount);
+    const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, sheet_gross(c), c.payout), format::amount);
     const std::array<std::string, 14> left = sheet_left_parts(c, m);
     // Sheet lines 7 to 21 carry the figures of screen rows 4 to 18.
     for (int row = 4; row <= 18; ++row) {

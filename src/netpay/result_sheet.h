@@ -26,6 +26,10 @@ const FigureLayout& result_layout();
 using Figures = std::array<double, 12>;
 Figures figures_of(const payroll::PayrollCase& c, double gross, double payout);
 
+// The gross wage the sheet prints: in net-to-gross mode gross_wage holds the wanted net
+// again, and the sheet shows the gross wage the search found.
+double sheet_gross(const payroll::PayrollCase& c);
+
 struct PlacedText {
     int row;
     int col;

@@ -107,7 +107,7 @@ private:
 
     // The value as a save writes it (16 significant digits), so a file read and saved
     // unchanged reads back to the very same values.
-    static double as_saved(double v) { return payroll::decimal_value(plain_number(v)).value_or(v); }
+    static double as_saved(double v) { return payroll::decimal_value(settings_number(v)).value_or(v); }
 
     std::string_view s_;
     std::size_t i_ = 0;
@@ -119,13 +119,13 @@ std::string settings_file_bytes(const Settings& m) {
     std::string out;
     for (int f = 0; f < 5; ++f) {
         out += "\"" + m.fund_name[f] + "\",";
-        out += plain_number(m.fund_rate[f]) + ",";
+        out += settings_number(m.fund_rate[f]) + ",";
     }
-    out += plain_number(m.care_rate) + "\r\n";
+    out += settings_number(m.care_rate) + "\r\n";
     const double line2[] = {m.church_tax_rate, m.flat_church_tax_rate, m.chamber_rate,
                             m.chamber_threshold, m.chamber_max, m.printer_type, m.monitor_type};
     for (std::size_t k = 0; k < std::size(line2); ++k)
-        out += plain_number(line2[k]) + (k + 1 < std::size(line2) ? "," : "\r\n");
+        out += settings_number(line2[k]) + (k + 1 < std::size(line2) ? "," : "\r\n");
     return out;
 }
 

@@ -316,6 +316,7 @@ std::optional<Answer> one_case(std::string_view body, Case& out) {
 struct ReadCase {
     std::optional<Answer> refusal;
     payroll::PayrollCase c;
+    brixo95::Result result;  // taken into c
 };
 
 ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view> extra, const brixo95::Settings& m) {
@@ -348,6 +349,7 @@ ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view
     }
     out.c = reading.c;
     brixo95::take_result(out.c, r);
+    out.result = r;
     return out;
 }
 
@@ -422,6 +424,19 @@ Answer sheet(std::string_view body, const brixo95::Settings& m) {
     SheetBytes printed = sheet_bytes(body, m);
     if (printed.refusal) return *printed.refusal;
     return printed_pdf(printed.bytes, "Nettolohn");
+}
+
+Answer sheet_figures(std::string_view body, const brixo95::Settings& m) {
+    Case given;
+    if (std::optional<Answer> refused = one_case(body, given)) return *refused;
+    ReadCase read = read_one_case(given, {"heading"}, m);
+    if (read.refusal) return *read.refusal;
+    const payroll::PayrollCase& c = read.c;
+    ojson j = ojson::object();
+    j["gross_wage"] = brixo95::sheet_amount(sheet_gross(c));
+    for (const brixo95::ResultField& f : brixo95::result_fields()) j[f.name] = brixo95::sheet_amount(read.result.*f.member);
+    j["deduction_or_addition"] = brixo95::sheet_amount(c.deduction_or_addition);
+    return json_answer(200, j);
 }
 
 Answer table_pdf(int table, double from, double to, const brixo95::Settings& m) {

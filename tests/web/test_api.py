@@ -1,7 +1,9 @@
 """The JSON API of `brixo95 serve` against the command line: the same bytes as calc,
 table and income-tax, every error status, the limits and the graceful stop."""
+import csv
 import json
 import os
+import subprocess
 import select
 import signal
 import socket
@@ -214,6 +216,8 @@ ERRORS = [
     ("POST", "/api/v1/sheet", JSON, '{"tax_class":1,"gross_wage":1,"heading":"5 \u20ac"}', 400, "heading"),
     ("POST", "/api/v1/sheet", JSON, b'{"tax_class":8,"gross_wage":1,"heading":"x"}', 400, "tax_class"),
     ("POST", "/api/v1/sheet", CSV, b"tax_class\n1\n", 415, None),
+    ("POST", "/api/v1/sheet?format=xml", JSON, b'{"tax_class":1,"gross_wage":1}', 400, "format"),
+    ("POST", "/api/v1/sheet?format=json", JSON, b'{"tax_class":8,"gross_wage":1}', 400, "tax_class"),
     ("POST", "/api/v1/pension", JSON, b'{"tax_class":1,"gross_wage":300,"direct_insurance_contribution":"300.01"}',
      400, "direct_insurance_contribution"),
     ("POST", "/api/v1/pension", JSON, b'{"tax_class":1,"gross_wage":9000,"direct_insurance_contribution":"4200,01"}',
@@ -269,6 +273,40 @@ def test_pension_comparison_figures(srv, contribution, liable, figures):
     # Liable to social insurance: the contributions stay those of the whole wage.
     same = with_pension["health_contribution"] == base["health_contribution"]
     assert same == (liable == "1" or contribution == "0")
+
+
+RESULTS = ["wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
+           "unemployment_contribution", "care_contribution", "chamber_contribution", "net_wage", "payout"]
+
+
+@pytest.mark.parametrize("case", [c for c in CASES if "note" not in dict(c)])  # the sheet takes inputs only
+def test_sheet_figures_are_the_printed_column(srv, case):
+    status, _, body = srv.request("POST", "/api/v1/sheet?format=json", body_of(case), JSON)
+    assert status == 200
+    got, row = json.loads(body), json.loads(cli("calc", "--format", "jsonl", stdin=csv_of(case))[1])
+    typed = {k: v.strip('"').replace(",", ".") for k, v in case}
+    # the gross wage the sheet prints: the one found from net to gross, else the typed one
+    gross = row.get("found_gross") or "%.2f" % float(typed["gross_wage"])
+    assert got == {"gross_wage": gross, **{k: row[k] for k in RESULTS},
+                   "deduction_or_addition": "%.2f" % float(typed.get("deduction_or_addition", 0))}
+
+
+def plain_numbers():
+    """Typed allowances and the form the sheet prints them in (shared with the other faces)."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "data", "plain_numbers.csv"), newline="",
+              encoding="utf-8") as f:
+        return [(row["allowance"], row["printed"]) for row in csv.DictReader(f)]
+
+
+@pytest.mark.parametrize("allowance, printed", plain_numbers())
+def test_sheet_prints_an_allowance_in_its_shortest_form(srv, allowance, printed):
+    case = {"tax_class": "1", "gross_wage": "4000", "tax_free_allowance": allowance}
+    status, _, pdf = srv.request("POST", "/api/v1/sheet", json.dumps(case).encode(), JSON)
+    assert status == 200
+    text = subprocess.run(["pdftotext", "-layout", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+    # the PDF's text keeps the words of the line, not all its blanks
+    lines = [line.split("NETTOLOHN")[0] for line in text.splitlines() if line.startswith("Steuerfreibetrag :")]
+    assert [line.rstrip() for line in lines] == ["Steuerfreibetrag :" + printed.rstrip()]
 
 
 def test_chunked_json_past_the_limit_is_413(srv):
