@@ -351,13 +351,14 @@ constexpr const Figure* find_figure(std::string_view name) {
 }
 
 // Each name once, each figure with a unit and a source.
-static_assert([] {
+consteval bool table_is_whole() {
     for (std::size_t i = 0; i < kLawTable.size(); ++i) {
         if (kLawTable[i].unit.empty() || kLawTable[i].source.empty()) return false;
         for (std::size_t j = i + 1; j < kLawTable.size(); ++j)
             if (kLawTable[i].name == kLawTable[j].name) return false;
     }
     return true;
-}());
+}
+static_assert(table_is_whole());
 
 }  // namespace payroll::law
