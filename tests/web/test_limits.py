@@ -5,7 +5,7 @@ import socket
 
 import pytest
 
-from server import cli, running
+from server import cli, read_answer, running
 
 JSON = {"Content-Type": "application/json"}
 CASE = b'{"tax_class":1,"gross_wage":"4000"}'
@@ -50,13 +50,7 @@ def status_of(srv, method, target, body):
         if body is not None:
             head += f"Content-Type: application/json\r\nContent-Length: {len(body)}\r\n"
         s.sendall(head.encode() + b"\r\n" + (body or b""))
-        answer = b""
-        while b"\r\n" not in answer:
-            got = s.recv(4096)
-            if not got:
-                break
-            answer += got
-        return int(answer.split(b" ")[1])
+        return int(read_answer(s).split(b" ")[1])
 
 
 @pytest.mark.parametrize("what,method,target,body,status", LIMITS, ids=[c[0] for c in LIMITS])
