@@ -79,6 +79,20 @@ def cases(count, seed=1995):
         if i % 53 == 7:
             row["gross_wage"] = "4000,5"    # decimal comma
         rows.append(row)
+    # And a grid: every class, table kind and period, wages from 0 to past the ceilings,
+    # both directions.
+    for cls in range(7):
+        for kind in range(1, 5):
+            for period in range(1, 5):
+                for wage in (0, 150, 900, 1500, 1700, 4000, 9000, 12000, 48000, 250000):
+                    for direction in (0, 1):
+                        rows.append(dict(rows[0], direction=direction, pay_period_table=period,
+                                         period_count=3 if period in (2, 3) else 0, table_kind=kind,
+                                         tax_class=cls, child_allowances=1.5 if direction == 0 else 0,
+                                         tax_free_allowance=100 if direction == 0 else 0,
+                                         age_relief=wage % 2, pension_payments=wage // 10,
+                                         church_taxable=cls % 2, gross_wage=wage,
+                                         deduction_or_addition=0))
     return rows
 
 
@@ -331,7 +345,7 @@ def main():
     ap.add_argument("--before", default="HEAD~1", help="revision to compare against (default HEAD~1)")
     ap.add_argument("--after", help="revision to compare (default: the working tree)")
     ap.add_argument("--after-dir", help="an already built checkout's source folder to compare")
-    ap.add_argument("--cases", type=int, default=2000, help="number of fixed cases (default 2000)")
+    ap.add_argument("--cases", type=int, default=2000, help="number of random cases beside the grid (default 2000)")
     ap.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = ap.parse_args()
 
