@@ -6,12 +6,39 @@
 
 namespace {
 
-const FigureLayout kResultLayout{
-    41, 43, 69,
-    {"Bruttoarbeitslohn..........", "- Lohnsteuer...............", "- Solidaritätszuschlag.....",
-     "- Kirchensteuer............", "- Krankenversicherung......", "- Rentenversicherung.......",
-     "- Arbeitslosenversicherung.", "- Pflegeversicherung.......", "- Arbeitskammer............",
-     "+ Abzug/Zuzahlung.........."}};
+constexpr const char* kGrossLabel = "Bruttoarbeitslohn";
+constexpr const char* kDeductionLabel = "+ Abzug/Zuzahlung";
+
+// The results' labels; the net wage's and the payout's stand in capitals.
+const brixo95::ResultField& shown_result(std::size_t k) { return brixo95::result_fields()[k]; }
+constexpr std::size_t kNetWage = 8, kPayout = 9;
+
+std::string capitals(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
+// A label of the result screen's column: dots up to 27 characters.
+std::string dotted(std::string text) {
+    const std::size_t cells = cp437::from_utf8(text).size();
+    if (cells < 27) text.append(27 - cells, '.');
+    return text;
+}
+
+const std::array<std::string, 10> kResultLabels = [] {
+    std::array<std::string, 10> out;
+    out[0] = dotted(kGrossLabel);
+    for (std::size_t k = 0; k < kNetWage; ++k) out[k + 1] = dotted(std::string("- ") + shown_result(k).label);
+    out[9] = dotted(kDeductionLabel);
+    return out;
+}();
+
+const FigureLayout kResultLayout = [] {
+    FigureLayout l{41, 43, 69, {}};
+    for (std::size_t k = 0; k < l.labels.size(); ++k) l.labels[k] = kResultLabels[k].c_str();
+    return l;
+}();
 
 // ---- Result sheet --------------------------------------------------------------------
 
@@ -75,18 +102,12 @@ void tab_to(std::vector<std::string>& sheet, std::string& line, int col) {
 const FigureLayout& result_layout() { return kResultLayout; }
 
 Figures figures_of(const payroll::PayrollCase& c, double gross, double payout) {
-    return {gross,
-            c.wage_tax,
-            c.solidarity_surcharge,
-            c.church_tax,
-            c.health_contribution,
-            c.pension_contribution,
-            c.unemployment_contribution,
-            c.care_contribution,
-            c.chamber_contribution,
-            c.net_wage,
-            c.deduction_or_addition,
-            payout};
+    Figures f{};
+    f[0] = gross;
+    for (std::size_t k = 0; k < kPayout; ++k) f[k + 1] = c.*shown_result(k).record;
+    f[kPayout + 1] = c.deduction_or_addition;
+    f[kPayout + 2] = payout;
+    return f;
 }
 
 std::vector<PlacedText> figure_column(const FigureLayout& l, const Figures& f, AmountText amount_text) {
@@ -99,12 +120,13 @@ std::vector<PlacedText> figure_column(const FigureLayout& l, const Figures& f, A
         amount(4 + static_cast<int>(k), k);
     }
     label(13, l.amount_col, kRule);
-    label(14, l.indent_col, "NETTOLOHN");
+    const std::string net = capitals(shown_result(kNetWage).label), payout = capitals(shown_result(kPayout).label);
+    label(14, l.indent_col, net.c_str());
     amount(14, 9);
     label(15, l.label_col, l.labels[9]);
     amount(15, 10);
     label(16, l.amount_col, kRule);
-    label(17, l.indent_col, "AUSZAHLUNG");
+    label(17, l.indent_col, payout.c_str());
     amount(17, 11);
     label(18, l.amount_col, "==========");
     return out;
