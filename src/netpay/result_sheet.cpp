@@ -26,20 +26,6 @@ std::string dotted(std::string text) {
     return text;
 }
 
-const std::array<std::string, 10> kResultLabels = [] {
-    std::array<std::string, 10> out;
-    out[0] = dotted(kGrossLabel);
-    for (std::size_t k = 0; k < kNetWage; ++k) out[k + 1] = dotted(std::string("- ") + shown_result(k).label);
-    out[9] = dotted(kDeductionLabel);
-    return out;
-}();
-
-const FigureLayout kResultLayout = [] {
-    FigureLayout l{41, 43, 69, {}};
-    for (std::size_t k = 0; k < l.labels.size(); ++k) l.labels[k] = kResultLabels[k].c_str();
-    return l;
-}();
-
 // ---- Result sheet --------------------------------------------------------------------
 
 std::string yes_no(double flag) { return flag == 1 ? "ja" : flag == 0 ? "nein" : ""; }
@@ -99,7 +85,21 @@ void tab_to(std::vector<std::string>& sheet, std::string& line, int col) {
 
 }  // namespace
 
-const FigureLayout& result_layout() { return kResultLayout; }
+const FigureLayout& result_layout() {
+    static const std::array<std::string, 10> labels = [] {
+        std::array<std::string, 10> out;
+        out[0] = dotted(kGrossLabel);
+        for (std::size_t k = 0; k < kNetWage; ++k) out[k + 1] = dotted(std::string("- ") + shown_result(k).label);
+        out[9] = dotted(kDeductionLabel);
+        return out;
+    }();
+    static const FigureLayout layout = [] {
+        FigureLayout l{41, 43, 69, {}};
+        for (std::size_t k = 0; k < l.labels.size(); ++k) l.labels[k] = labels[k].c_str();
+        return l;
+    }();
+    return layout;
+}
 
 Figures figures_of(const payroll::PayrollCase& c, double gross, double payout) {
     Figures f{};
@@ -139,7 +139,7 @@ std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payro
     // In net-to-gross mode gross_wage holds the wanted net again; the sheet shows the
     // gross wage the search found.
     const double gross = c.direction == payroll::Direction::gross_to_net ? c.gross_wage : c.found_gross;
-    const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, gross, c.payout), format::amount);
+    const std::vector<PlacedText> right = figure_column(result_layout(), figures_of(c, gross, c.payout), format::amount);
     const std::array<std::string, 14> left = sheet_left_parts(c, m);
     // Sheet lines 7 to 21 carry the figures of screen rows 4 to 18.
     for (int row = 4; row <= 18; ++row) {
