@@ -330,3 +330,22 @@ TEST_F(MasterDataScreens, TheFieldsAreTheSettingsTablesValuesInItsOrder) {
     for (const brixo95::SettingField& f : brixo95::setting_fields())
         EXPECT_NE(pages.find(f.label), std::string::npos) << f.label;
 }
+
+// Every number field takes as many places before the point as the settings table gives
+// it, and not one more.
+TEST_F(MasterDataScreens, NumberFieldsTakeTheTablesPlacesBeforeThePoint) {
+    const brixo95::Settings shipped = shipped_master_data();
+    std::string script;
+    for (const brixo95::SettingValue& v : brixo95::kSettingValues) {
+        SCOPED_TRACE(std::string(v.field->name) + " " + std::to_string(v.fund));
+        const std::size_t places = static_cast<std::size_t>(v.field->entry.integer_places);
+        if (!v.field->is_text()) {
+            const ScreensRun taken(dir, script + std::string(places, '1') + "{Enter}");
+            EXPECT_EQ(*brixo95::number_in(taken.p.master, v), std::stod(std::string(places, '1')));
+            const ScreensRun refused(dir, script + std::string(places + 1, '1') + "{Enter}");
+            EXPECT_EQ(*brixo95::number_in(refused.p.master, v), *brixo95::number_in(shipped, v));
+        }
+        script += "{Enter}";
+        if (ScreensRun(dir, script).cursor_at(21, 70)) script += "w";
+    }
+}
