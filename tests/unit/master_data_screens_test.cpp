@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -331,15 +332,20 @@ TEST_F(MasterDataScreens, TheFieldsAreTheSettingsTablesValuesInItsOrder) {
         EXPECT_NE(pages.find(f.label), std::string::npos) << f.label;
 }
 
-// Every number field takes as many places before the point as the settings table gives
-// it, and not one more.
-TEST_F(MasterDataScreens, NumberFieldsTakeTheTablesPlacesBeforeThePoint) {
+// Every number field takes its places before the point, and not one more: the rates two
+// (the mask shows three), the Arbeitskammer's amounts five, the printer and monitor one.
+TEST_F(MasterDataScreens, NumberFieldsTakeTheirPlacesBeforeThePoint) {
+    const std::map<std::string, std::size_t> kPlaces = {
+        {"fund_rate", 2},   {"care_rate", 2},         {"church_tax_rate", 2}, {"flat_church_tax_rate", 2},
+        {"chamber_rate", 2}, {"chamber_threshold", 5}, {"chamber_max", 5},     {"printer_type", 1},
+        {"monitor_type", 1},
+    };
     const brixo95::Settings shipped = shipped_master_data();
     std::string script;
     for (const brixo95::SettingValue& v : brixo95::kSettingValues) {
         SCOPED_TRACE(std::string(v.field->name) + " " + std::to_string(v.fund));
-        const std::size_t places = static_cast<std::size_t>(v.field->entry.integer_places);
         if (!v.field->is_text()) {
+            const std::size_t places = kPlaces.at(v.field->name);
             const ScreensRun taken(dir, script + std::string(places, '1') + "{Enter}");
             EXPECT_EQ(*brixo95::number_in(taken.p.master, v), std::stod(std::string(places, '1')));
             const ScreensRun refused(dir, script + std::string(places + 1, '1') + "{Enter}");
