@@ -145,17 +145,24 @@ bool ends_row(char c) { return c == '\n' || c == '\r'; }
 // Quotes counted as the parser takes them: in a valid file every quote opens or closes a
 // quoted field or is one of a doubled pair, so a line break outside quotes ends the row.
 std::size_t CsvReader::within_bound(std::string_view data) {
-    for (std::size_t k = 0; k < data.size(); ++k) {
+    // In locals: the bytes read could alias the members.
+    std::size_t size = row_size_;
+    bool quoted = in_quotes_;
+    const std::size_t most = dialect_.most_row_bytes;
+    std::size_t k = 0;
+    for (; k < data.size(); ++k) {
         const char c = data[k];
-        if (!in_quotes_ && ends_row(c)) {
-            row_size_ = 0;
+        if (!quoted && ends_row(c)) {
+            size = 0;
             continue;
         }
-        if (row_size_ == dialect_.most_row_bytes) return k;
-        ++row_size_;
-        if (c == '"') in_quotes_ = !in_quotes_;
+        if (size == most) break;
+        ++size;
+        quoted ^= c == '"';
     }
-    return data.size();
+    row_size_ = size;
+    in_quotes_ = quoted;
+    return k;
 }
 
 void CsvReader::start_passing_over() {
@@ -168,14 +175,17 @@ void CsvReader::start_passing_over() {
 }
 
 std::size_t CsvReader::pass_over(std::string_view data) {
+    bool quoted = in_quotes_;
     for (std::size_t k = 0; k < data.size(); ++k) {
         const char c = data[k];
-        if (!in_quotes_ && ends_row(c)) {
+        if (!quoted && ends_row(c)) {
+            in_quotes_ = false;
             end_too_long_row();
             return k;
         }
-        if (c == '"') in_quotes_ = !in_quotes_;
+        quoted ^= c == '"';
     }
+    in_quotes_ = quoted;
     return data.size();
 }
 
