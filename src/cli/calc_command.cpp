@@ -396,7 +396,8 @@ void add_calc_command(CLI::App& app, Io& io) {
         ->check(CLI::IsMember({",", ";", "tab"}));
     calc->add_flag("--decimal-comma", o->decimal_comma, "Write CSV amounts with a decimal comma (2364,63)");
     calc->add_flag("--excel", o->list.excel,
-                   "CSV as German Excel reads and writes it: ; delimiter, decimal comma, Windows-1252, CR LF");
+                   "CSV as German Excel reads and writes it: ; delimiter, decimal comma, Windows-1252, CR LF; "
+                   "a text Excel would take for a formula (=1+1) written after an apostrophe");
     // The names as the schema has them.
     std::vector<std::string> inputs, results;
     for (const payroll::CaseInput& in : brixo95::case_inputs()) inputs.emplace_back(in.name);
