@@ -130,7 +130,16 @@ void CsvReader::start(std::string_view& data) {
     if (dialect_.encoding != Encoding::utf8) recoder_ = std::make_unique<Recoder>(dialect_.encoding, Recoder::to_utf8);
 }
 
+namespace {
+
+constexpr std::size_t kFirstBlock = 128;  // the parser's own
+
+}  // namespace
+
 void CsvReader::parse(std::string_view data) {
+    // The parser grows a field's buffer by one block at a time: blocks as large as the
+    // buffer make a long field cost linear time, not quadratic.
+    csv_set_blk_size(parser_, std::max<std::size_t>(kFirstBlock, parser_->entry_size));
     if (csv_parse(parser_, data.data(), data.size(), on_field, on_row, this) != data.size())
         throw Failure("the input is not valid CSV after row " + std::to_string(rows_read_) + ": " +
                       csv_strerror(csv_error(parser_)));

@@ -66,7 +66,14 @@ XlsxBook::XlsxBook(const std::filesystem::path& file, const std::vector<std::str
     if (!b.book) throw Failure("the workbook " + b.file + " cannot be made: " + error);
     std::vector<Cell> header;
     for (const std::string& name : names) header.push_back({Cell::text, name, 0});
-    row(header);
+    try {
+        row(header);
+    } catch (...) {
+        // No destructor runs for an object not made.
+        b.plugin->drop(b.book);
+        b.book = nullptr;
+        throw;
+    }
 }
 
 XlsxBook::~XlsxBook() {
