@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "payroll/number_entry.h"
+#include "payroll/shown_text.h"
 
 namespace brixo95 {
 
@@ -33,7 +34,7 @@ constexpr std::array<PensionFigure, 8> kPensionFigures{{
 
 }  // namespace
 
-std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string in_quotes(std::string_view text) { return "\"" + payroll::shown_text(text) + "\""; }
 
 std::string trimmed(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);

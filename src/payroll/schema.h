@@ -44,6 +44,8 @@ BRIXO95_API std::string not_accepted(std::string_view text, const Accepted& rule
 // The refusal of a case without a value that every case needs (tax_class, gross_wage).
 BRIXO95_API std::string not_given();
 
+// A text of the input in double quotes for a message, its control characters and bytes
+// that are no UTF-8 written as escapes ("\x1b]0;...\x07").
 BRIXO95_API std::string in_quotes(std::string_view text);
 BRIXO95_API std::string trimmed(std::string_view s);
 
