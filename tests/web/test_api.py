@@ -9,7 +9,7 @@ import time
 
 import pytest
 
-from server import Server, cli, run_cli, running, DATA
+from server import Server, cli, run_cli, running, stalled_table, status_of, DATA
 
 JSON = {"Content-Type": "application/json"}
 CSV = {"Content-Type": "text/csv"}
@@ -189,7 +189,7 @@ def test_settings_answer_the_funds_of_stamm_dat(srv):
     assert [float(f["fund_rate"]) for f in s["funds"]] == [float(r) for r in first[1:10:2]]
 
 
-BIG_JSON = b"[" + b",".join([b'{"tax_class":1,"gross_wage":"4000"}'] * 40000) + b"]"
+BIG_JSON = b"[" + b",".join([b'{"tax_class":1,"gross_wage":"4000"}'] * 250000) + b"]"
 
 ERRORS = [
     # method, target, headers, body, status, field
@@ -238,7 +238,7 @@ def test_errors_answer_json_with_status_and_field(srv, method, target, headers, 
     assert h["X-Content-Type-Options"] == "nosniff"
     assert "Access-Control-Allow-Origin" not in h
     if status == 405:
-        assert h["Allow"] in ("GET", "POST")
+        assert h["Allow"] in ("GET, HEAD", "POST")
     if b"parse error" in answer:
         assert e["position"] == 16
 
@@ -290,7 +290,7 @@ def test_garbage_gets_400_and_the_server_goes_on(srv):
 
 
 def post_head(length, target="/api/v1/calc", kind="text/csv"):
-    return ("POST %s HTTP/1.1\r\nHost: x\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n"
+    return ("POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n"
             % (target, kind, length)).encode()
 
 
@@ -305,19 +305,17 @@ def read_answer(s, timeout=60):
     return data
 
 
-def test_heavy_work_beyond_the_pool_is_503_with_retry_after():
+def test_heavy_work_beyond_the_places_is_503_with_retry_after():
     with running() as srv:
         stalled = []
         try:
             for _ in range(64):
-                s = socket.create_connection(("127.0.0.1", srv.port))
-                s.sendall(post_head(1000) + b"tax_class,gross_wage\n")
-                stalled.append(s)
-                if select.select([s], [], [], 0.5)[0]:
-                    answer = read_answer(s)
+                stalled.append(stalled_table(srv.port))
+                if status_of(stalled[-1]) != 200:
                     break
             else:
                 pytest.fail("64 large requests at once were all taken")
+            answer = read_answer(stalled[-1])
             assert answer.startswith(b"HTTP/1.1 503")
             assert b"Retry-After: 1" in answer
             # Light requests are still answered.
@@ -381,7 +379,7 @@ def test_thousand_idle_connections_do_not_delay_a_request_and_are_closed():
 
 
 def test_client_sending_a_byte_a_second_is_closed(srv):
-    request = b"GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: " + b"a" * 100
+    request = b"GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + b"a" * 100
     with socket.create_connection(("127.0.0.1", srv.port)) as s:
         closed = False
         for k in range(30):
