@@ -1025,10 +1025,12 @@ int serve(const ServerOptions& options, const std::optional<std::string>& stamm,
         return cli::status_failed;
     }
 #ifdef __GLIBC__
-    // Large blocks (PDFs, arrays, their answers) go back to the system when freed. Left to
-    // itself the C library raises this threshold as such blocks come and go, keeps them in
-    // its arenas, and the resident size stays at the peak of a load.
+    // Large blocks (PDFs, arrays, their answers) go back to the system when freed, and so
+    // does the free top of each thread's arena. Left to itself the C library raises both
+    // thresholds as large blocks come and go (some go before the server starts),
+    // keeps such blocks in its arenas, and the resident size stays at the peak of a load.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 #endif
     std::unique_ptr<Server> server;
     net::ip::address address;

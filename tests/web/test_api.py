@@ -125,6 +125,26 @@ def test_array_of_cases_with_other_inputs_each(srv):
     assert got[2]["x"] == "1" and "names none of the case's inputs" in got[2]["error"]
 
 
+def test_array_of_10000_cases_with_every_input_named(srv):
+    inputs = {"direction": "0", "pay_period_table": "1", "period_count": "1", "table_kind": "1", "fund_choice": "2",
+              "pension_insured": "1", "unemployment_insured": "1", "care_insured": "1", "church_taxable": "1",
+              "age_relief": "0", "tax_class": "3", "child_allowances": "1,5", "tax_free_allowance": "120,00",
+              "pension_payments": "0,00", "gross_wage": "", "taxable_wage": "", "insurable_wage": "",
+              "deduction_or_addition": "-200,00"}
+    cases = []
+    for k in range(10000):
+        wage = "%d,%02d" % (1000 + k, k % 100)
+        cases.append(dict(inputs, gross_wage=wage, taxable_wage=wage, insurable_wage=wage))
+    body = json.dumps(cases).encode()
+    status, _, answer = srv.request("POST", "/api/v1/calc", body, JSON)
+    table = ",".join(inputs) + "\n" + "".join(",".join('"%s"' % v for v in c.values()) + "\n" for c in cases)
+    code, lines = cli("calc", "--format", "jsonl", stdin=table.encode())
+    assert len(body) > 4_000_000
+    assert code == 0
+    assert status == 200
+    assert json.loads(answer) == [json.loads(line) for line in lines.splitlines()]
+
+
 def make_csv(rows):
     lines = ["name,tax_class,gross_wage,fund_choice,child_allowances"]
     for k in range(rows):
