@@ -208,7 +208,7 @@ public:
             body_->clock.reading();
             beast::error_code ec = on_strand([&](auto done) {
                 c_.stream.expires_after(body_->clock.left());
-                http::async_read_some(c_.stream, body_->buffer, body_->parser, [done, &got](beast::error_code e, std::size_t n) {
+                http::async_read(c_.stream, body_->buffer, body_->parser, [done, &got](beast::error_code e, std::size_t n) {
                     got = n;
                     done(e);
                 });
@@ -1027,8 +1027,9 @@ int serve(const ServerOptions& options, const std::optional<std::string>& stamm,
 #ifdef __GLIBC__
     // Large blocks (PDFs, arrays, their answers) go back to the system when freed, and so
     // does the free top of each thread's arena. Left to itself the C library raises both
-    // thresholds as large blocks come and go (some go before the server starts),
-    // keeps such blocks in its arenas, and the resident size stays at the peak of a load.
+    // thresholds as large blocks come and go (some go before the server starts), keeps
+    // them in its arenas, one for each thread, and the resident size stays at the peak of
+    // a load.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 #endif
