@@ -204,16 +204,14 @@ public:
             auto& b = body_->parser.get().body();
             b.data = data;
             b.size = size;
-            std::size_t got = 0;
-            body_->clock.reading();
             beast::error_code ec = on_strand([&](auto done) {
+                body_->clock.reading();
                 c_.stream.expires_after(body_->clock.left());
-                http::async_read(c_.stream, body_->buffer, body_->parser, [done, &got](beast::error_code e, std::size_t n) {
-                    got = n;
+                http::async_read(c_.stream, body_->buffer, body_->parser, [this, done](beast::error_code e, std::size_t n) {
+                    body_->clock.read(n);
                     done(e);
                 });
             });
-            body_->clock.read(got);
             if (ec == http::error::need_buffer) ec = {};
             if (ec == http::error::body_limit) throw StreamError(StreamError::Kind::too_large, "the body is too large");
             if (ec) throw StreamError(StreamError::Kind::broken, "the body could not be read: " + ec.message());
@@ -284,23 +282,22 @@ struct Streamed {
     std::optional<Answer> refusal;  // nothing was sent yet: this answer instead
 };
 
-// Where a client comes from, for the fair share of heavy places: its IPv4 address, or the
-// /64 of an IPv6 one (a machine has the whole /64 to choose from).
-net::ip::address client_of(const net::ip::address& a) {
-    if (a.is_v4()) return a;
-    const net::ip::address_v6 v6 = a.to_v6();
-    if (v6.is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, v6);
-    net::ip::address_v6::bytes_type b = v6.to_bytes();
-    std::fill(b.begin() + 8, b.end(), 0);
-    return net::ip::address_v6(b);
-}
-
 // An address as a Host would give it: IPv4-mapped addresses as IPv4, no zone.
 net::ip::address plain_address(const net::ip::address& a) {
     if (a.is_v4()) return a;
     const net::ip::address_v6 v6 = a.to_v6();
     if (v6.is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, v6);
     return net::ip::address_v6(v6.to_bytes());
+}
+
+// Where a client comes from, for the fair share of heavy places: its IPv4 address, or the
+// /64 of an IPv6 one (a machine has the whole /64 to choose from).
+net::ip::address client_of(const net::ip::address& a) {
+    const net::ip::address plain = plain_address(a);
+    if (plain.is_v4()) return plain;
+    net::ip::address_v6::bytes_type b = plain.to_v6().to_bytes();
+    std::fill(b.begin() + 8, b.end(), 0);
+    return net::ip::address_v6(b);
 }
 
 // The machine's own addresses, for a server listening on all of them.
@@ -640,6 +637,19 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         }
     }
 
+    // Reads a body until it is done or its buffer is full (need_buffer), at the least rate.
+    template <class Body>
+    static awaitable<beast::error_code> read_body(Connection& c, beast::flat_buffer& buffer, http::request_parser<Body>& body,
+                                                  BodyClock& clock) {
+        beast::error_code ec;
+        while (!ec && !body.is_done()) {
+            clock.reading();
+            c.stream.expires_after(clock.left());
+            clock.read(co_await http::async_read_some(c.stream, buffer, body, net::redirect_error(use_awaitable, ec)));
+        }
+        co_return ec;
+    }
+
     // One request being answered.
     struct Exchange {
         Connection& c;
@@ -881,12 +891,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         http::request_parser<http::string_body> body(std::move(req));
         body.body_limit(kJsonBodyLimit);
         BodyClock clock(options);
-        beast::error_code ec;
-        while (!ec && !body.is_done()) {
-            clock.reading();
-            c.stream.expires_after(clock.left());
-            clock.read(co_await http::async_read_some(c.stream, buffer, body, net::redirect_error(use_awaitable, ec)));
-        }
+        const beast::error_code ec = co_await read_body(c, buffer, body, clock);
         if (ec == http::error::body_limit) {
             Answer a = too_large(false);
             Response res = response(h, a, false);
@@ -932,12 +937,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         in.first.resize(kFirstPiece);
         body.get().body().data = in.first.data();
         body.get().body().size = in.first.size();
-        beast::error_code ec;
-        while (!ec && !body.is_done() && body.get().body().size > 0) {
-            in.clock.reading();
-            c.stream.expires_after(in.clock.left());
-            in.clock.read(co_await http::async_read_some(c.stream, buffer, body, net::redirect_error(use_awaitable, ec)));
-        }
+        const beast::error_code ec = co_await read_body(c, buffer, body, in.clock);
         if (ec && ec != http::error::need_buffer) co_return false;
         in.first.resize(in.first.size() - body.get().body().size);
         HeavySlot slot = heavy_slot(c.peer);
