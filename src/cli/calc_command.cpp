@@ -220,8 +220,9 @@ private:
 
 void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, CalcRowWriter& writer,
                     const payroll::MasterData& m, CommandOutput& out, RefusedRows& refused) {
-    {
-        XlsxBook book(out.file(), writer.names());
+    const std::string file = out.file().string();
+    try {
+        XlsxBook book(file, writer.names());
         std::vector<std::string_view> fields;
         std::string unused;
         std::uint64_t row = 2;  // the header is row 1
@@ -236,6 +237,11 @@ void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, 
             batch.clear();
         } while (reader.read(batch, kRowsPerBatch, kBatchBytes / 2));
         book.close();
+    } catch (const Failure& e) {
+        // The library writes the output's temporary file: the message names the output.
+        std::string what = e.what();
+        if (const std::size_t at = what.find(file); at != std::string::npos) what.replace(at, file.size(), out.shown());
+        throw Failure(what);
     }
 }
 

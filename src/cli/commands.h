@@ -36,6 +36,8 @@ class CommandOutput {
 public:
     CommandOutput(const std::string& name, Io& io);
     bool to_standard_output() const { return !file_; }
+    // Its name in messages.
+    std::string shown() const { return file_ ? file_->name().string() : "standard output"; }
     std::ostream& stream() { return file_ ? file_->stream() : io_.out; }
     // A name for a writer that opens its file itself; for standard output a scratch file
     // sent there by finish().

@@ -132,7 +132,7 @@ void run_sheets(Io& io, const SheetsOptions& o) {
         // The port appends each sheet to the output's file.
         CommandOutput out(o.prn, io);
         PrinterPort port(out.file());
-        const Printed p = print_sheets(*in, io, o, m, port, out.to_standard_output() ? "standard output" : o.prn);
+        const Printed p = print_sheets(*in, io, o, m, port, out.shown());
         out.finish();
         const std::string sheets = std::to_string(p.sheets) + (p.sheets == 1 ? " sheet" : " sheets");
         if (out.to_standard_output()) io.err << "brixo95: " << sheets << " to standard output\n";

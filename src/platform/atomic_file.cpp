@@ -146,13 +146,23 @@ bool Temporary::name_at(const fs::path& name) {
     fail(name.string() + " cannot be made");
 }
 
-const fs::path& Temporary::path() {
+void Temporary::give_name() {
     for (int attempt = 0; named_.empty(); ++attempt) {
         const fs::path name = folder_ / ("." + hint_ + unique_suffix());
         if (name_at(name)) named_ = name;
         else if (attempt > 100) fail("no free name in " + folder_.string());
     }
-    return named_;
+}
+
+const fs::path& Temporary::path() {
+    if (!named_.empty()) return named_;
+    // An unnamed file is opened again through its descriptor, so that it stays unnamed.
+    if (open_by_.empty()) {
+        const fs::path self = "/proc/self/fd/" + std::to_string(fd_);
+        if (::access(self.c_str(), W_OK) == 0) open_by_ = self;
+        else give_name();
+    }
+    return named_.empty() ? open_by_ : named_;
 }
 
 void Temporary::sync() {
@@ -177,7 +187,7 @@ bool Temporary::link_new(const fs::path& target) {
 
 void Temporary::rename_over(const fs::path& target) {
     sync();
-    path();
+    give_name();
     if (::rename(named_.c_str(), target.c_str()) != 0) fail(target.string() + " cannot be written");
     named_.clear();
     sync_folder(target.parent_path());

@@ -37,8 +37,8 @@ public:
     Temporary& operator=(const Temporary&) = delete;
 
     int fd() const { return fd_; }
-    // A name to open it by, for a writer that opens its file itself: a hidden one beside
-    // it, given on first asking.
+    // A name to open it by, for a writer that opens its file itself: its descriptor's in
+    // /proc/self/fd, else a hidden one beside it, given on first asking.
     const std::filesystem::path& path();
     // On the disk, then named `target` if no file has that name: false when one has
     // (nothing changed then).
@@ -48,11 +48,13 @@ public:
 
 private:
     bool name_at(const std::filesystem::path& name);
+    void give_name();
     void sync();
 
     std::filesystem::path folder_;
     std::string hint_;
-    std::filesystem::path named_;  // its hidden name, once it has one
+    std::filesystem::path named_;    // its hidden name, once it has one
+    std::filesystem::path open_by_;  // its name in /proc/self/fd
     int fd_ = -1;
 };
 

@@ -25,17 +25,6 @@ std::string said(const fs::path& name) { return "the output " + name.string(); }
     throw Error(said(name) + " " + what + ": " + std::strerror(e));
 }
 
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool is_device(mode_t mode) { return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode); }
 
 // Bytes to a descriptor in large pieces; a failed write throws.
@@ -142,6 +131,18 @@ Decision decide(const fs::path& name) {
 }
 
 }  // namespace
+
+bool write_all(int fd, const void* bytes, std::size_t size) {
+    const char* data = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 struct Scratch::State {
     atomic_file::Temporary file;

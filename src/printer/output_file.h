@@ -56,6 +56,10 @@ private:
     std::unique_ptr<State> s_;
 };
 
+// All of `size` bytes to `fd` (a write cut short goes on, EINTR is retried); false when
+// a write failed, errno saying why.
+bool write_all(int fd, const void* bytes, std::size_t size);
+
 // A file of the program's own in the temporary folder, gone with the object: for bytes a
 // writer makes by name that are read back (sent to standard output, put into a PDF).
 class Scratch {

@@ -36,17 +36,6 @@ struct Fd {
     }
 };
 
-bool write_all(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Reads [begin, end) of the input (a stream when `size` is not known) through the virtual
 // printer into a PDF handed to `out`.
 ConversionResult render(int in, const std::string& name, bool seekable, std::uintmax_t size,
@@ -97,12 +86,12 @@ public:
     explicit BufferedOutput(int fd) : fd_(fd) { buffer_.reserve(kChunk); }
     bool put(const unsigned char* data, std::size_t n) {
         if (buffer_.size() + n > kChunk && !flush()) return false;
-        if (n >= kChunk) return ok_ = write_all(fd_, data, n);
+        if (n >= kChunk) return ok_ = output_file::write_all(fd_, data, n);
         buffer_.insert(buffer_.end(), data, data + n);
         return true;
     }
     bool flush() {
-        ok_ = ok_ && write_all(fd_, buffer_.data(), buffer_.size());
+        ok_ = ok_ && output_file::write_all(fd_, buffer_.data(), buffer_.size());
         buffer_.clear();
         return ok_;
     }
@@ -166,7 +155,7 @@ ConversionResult convert_stream_to_pdf(int input_fd, const std::string& input_na
 std::string render_pdf(std::string_view printer_bytes, int form_lines, const std::string& title) {
     // The bytes as a file in memory, read as any print file is.
     Fd bytes(::memfd_create("printout", MFD_CLOEXEC));
-    if (bytes.fd < 0 || !write_all(bytes.fd, reinterpret_cast<const unsigned char*>(printer_bytes.data()), printer_bytes.size()))
+    if (bytes.fd < 0 || !output_file::write_all(bytes.fd, printer_bytes.data(), printer_bytes.size()))
         throw ConversionError(Kind::Input, std::string("the printout cannot be held: ") + std::strerror(errno));
     std::string pdf;
     ConversionOptions options;
