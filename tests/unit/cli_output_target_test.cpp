@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 constexpr uid_t kOther = 4242;      // an owner other than the test's (root)
 constexpr rlim_t kFullDisk = 2048;  // bytes a file may grow to: far less than any output here
 
-struct Run {
+struct Ran {
     int status = -1;
     std::string out, err;
 };
@@ -40,7 +41,7 @@ struct Run {
 // brixo95 with `args` in `dir`, standard input from `input` (or /dev/null), standard
 // output and error read through pipes; files may grow to `file_limit` bytes, past which a
 // write fails as on a full disk.
-Run run_program(const fs::path& dir, const std::vector<std::string>& args, const fs::path& input = "/dev/null",
+Ran run_program(const fs::path& dir, const std::vector<std::string>& args, const fs::path& input = "/dev/null",
                 rlim_t file_limit = RLIM_INFINITY) {
     std::vector<char*> argv{const_cast<char*>(BRIXO95_PATH)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -62,7 +63,7 @@ Run run_program(const fs::path& dir, const std::vector<std::string>& args, const
     }
     ::close(out[1]);
     ::close(err[1]);
-    Run r;
+    Ran r;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* into[2] = {&r.out, &r.err};
     for (int open = 2; open > 0;) {
@@ -125,14 +126,27 @@ private:
     std::thread thread_;
 };
 
-// Outputs with a date inside (PDF, xlsx) differ from run to run in a few bytes only.
-::testing::AssertionResult same_output(const std::string& got, const std::string& expected) {
-    if (got.size() != expected.size())
-        return ::testing::AssertionFailure() << got.size() << " bytes, not " << expected.size();
-    std::size_t differ = 0;
-    for (std::size_t k = 0; k < got.size(); ++k) differ += got[k] != expected[k];
-    if (differ > 40) return ::testing::AssertionFailure() << differ << " bytes differ";
-    return ::testing::AssertionSuccess();
+// An output as it is compared: a PDF without its title (the file's name), a workbook as
+// its members but the one with the time of writing (docProps/core.xml), read by Debian's
+// python.
+std::string comparable(const std::string& output, const fs::path& scratch) {
+    if (output.starts_with("%PDF")) return std::regex_replace(output, std::regex("/Title <[0-9A-F]*>"), "/Title");
+    if (!output.starts_with("PK")) return output;
+    write_file(scratch, output);
+    const std::string command =
+        "/usr/bin/python3 -c 'import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "for n in z.namelist():\n"
+        "    if n != \"docProps/core.xml\": sys.stdout.buffer.write(n.encode() + b\"\\n\" + z.read(n))' " +
+        scratch.string() + " 2>&1";
+    std::FILE* p = ::popen(command.c_str(), "r");
+    std::string members;
+    char buf[65536];
+    for (std::size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) members.append(buf, n);
+    if (!p || ::pclose(p) != 0 || members.find("xl/worksheets/sheet1.xml\n<?xml") == std::string::npos)
+        ADD_FAILURE() << "not a workbook: " << members.substr(0, 200);
+    fs::remove(scratch);
+    return members;
 }
 
 struct Writer {
@@ -156,10 +170,15 @@ struct Trial {
     fs::path dir;
     fs::path target;
     std::string expected;  // the writer's output, as it wrote it to a new file
-    Run run;
+    Ran run;
     std::optional<FifoReader> reader;
     bool cannot = false;  // the kind cannot be made here
 };
+
+// What came equals the writer's output.
+void same_output(const Trial& t, const std::string& got) {
+    EXPECT_EQ(comparable(got, t.dir / "tmp.zip"), comparable(t.expected, t.dir / "tmp.zip"));
+}
 
 struct TargetKind {
     const char* name;
@@ -209,7 +228,7 @@ const TargetKind kTargets[] = {
     {"a new file", {},
      [](Trial& t) {
          ran(t);
-         EXPECT_TRUE(same_output(read_file(t.target), t.expected));
+         same_output(t, read_file(t.target));
          const mode_t mask = ::umask(0);
          ::umask(mask);
          EXPECT_EQ(mode_of(t.target), S_IFREG | (0666 & ~mask));
@@ -218,7 +237,7 @@ const TargetKind kTargets[] = {
      [](Trial& t) { old_file(t.target, kOther); },
      [](Trial& t) {
          ran(t);
-         EXPECT_TRUE(same_output(read_file(t.target), t.expected));
+         same_output(t, read_file(t.target));
          EXPECT_EQ(mode_of(t.target), S_IFREG | 0640);
          EXPECT_EQ(owner_of(t.target), kOther);
      }},
@@ -237,14 +256,15 @@ const TargetKind kTargets[] = {
      },
      [](Trial& t) {
          ran(t);
-         EXPECT_TRUE(same_output(t.reader->take(), t.expected));
+         same_output(t, t.reader->take());
          EXPECT_TRUE(S_ISFIFO(mode_of(t.target)));
      }},
     {"/dev/stdout, a pipe", [](Trial& t) { t.target = "/dev/stdout"; },
      [](Trial& t) {
          ran(t);
-         // Then the line naming what was written, where the writer says one.
-         EXPECT_TRUE(same_output(t.run.out.substr(0, t.expected.size()), t.expected));
+         // Less the line naming what was written, where the writer says one.
+         const std::size_t said = t.run.out.rfind("/dev/stdout: ");
+         same_output(t, t.run.out.substr(0, said));
      }},
     {"a link to a file, both of one owner",
      [](Trial& t) {
@@ -253,7 +273,7 @@ const TargetKind kTargets[] = {
      },
      [](Trial& t) {
          ran(t);
-         EXPECT_TRUE(same_output(read_file(t.dir / "real"), t.expected));
+         same_output(t, read_file(t.dir / "real"));
          EXPECT_EQ(mode_of(t.dir / "real"), S_IFREG | 0640);
          EXPECT_EQ(owner_of(t.dir / "real"), kOther);
          EXPECT_TRUE(fs::is_symlink(t.target));
@@ -276,7 +296,7 @@ const TargetKind kTargets[] = {
      },
      [](Trial& t) {
          ran(t);
-         EXPECT_TRUE(same_output(t.reader->take(), t.expected));
+         same_output(t, t.reader->take());
          EXPECT_TRUE(S_ISFIFO(mode_of(t.dir / "fifo")));
          EXPECT_TRUE(fs::is_symlink(t.target));
      }},
@@ -322,7 +342,8 @@ TEST(OutputTargets, EveryWriterAtEveryKindOfTarget) {
         args.push_back("new/target");
         fs::create_directory(dir / "tmp");
         fs::create_directory(dir / "new");
-        ASSERT_EQ(run_program(dir, args, dir / w.input).status, 0);
+        const Ran made = run_program(dir, args, dir / w.input);
+        ASSERT_EQ(made.status, 0) << made.err;
         const std::string expected = read_file(dir / "new/target");
         ASSERT_GT(expected.size(), kFullDisk);
         fs::remove_all(dir / "new");
