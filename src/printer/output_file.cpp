@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,11 +79,18 @@ struct Decision {
 };
 
 // The links from `name` on, each one's owner, and the path where they end when that is a
-// path (a link of /proc/self/fd may name a pipe).
+// path (a link of /proc/self/fd may name a pipe). The kernel's links in /proc name what
+// the program has open already: they are no one's to plant, and are passed over.
 struct Chain {
     std::vector<uid_t> owners;
     fs::path end;
 };
+
+bool in_proc(const fs::path& link) {
+    struct statfs fs {};
+    return ::statfs(link.parent_path().empty() ? "." : link.parent_path().c_str(), &fs) == 0 &&
+           fs.f_type == PROC_SUPER_MAGIC;
+}
 
 Chain links_from(const fs::path& name) {
     Chain c;
@@ -89,7 +98,7 @@ Chain links_from(const fs::path& name) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-        c.owners.push_back(st.st_uid);
+        if (!in_proc(p)) c.owners.push_back(st.st_uid);
         std::error_code ec;
         const fs::path to = fs::read_symlink(p, ec);
         if (ec) break;

@@ -10,8 +10,9 @@
 //    -o /dev/stdout); nothing is replaced.
 //  - A symbolic link is followed only when it has the owner of the file it ends at (the
 //    kernel's protected_symlinks rule); a link to a device or FIFO also when root owns
-//    it, as root owns /dev/stdout and /dev/fd/N. The file at its end is replaced and the
-//    link stays a link. Any other link is refused, and so is a folder or a socket.
+//    it, as root owns /dev/stdout; the kernel's links in /proc/self/fd, which name what
+//    the program has open, are passed over. The file at the end is replaced and the link
+//    stays a link. Any other link is refused, and so is a folder or a socket.
 #include <filesystem>
 #include <functional>
 #include <memory>

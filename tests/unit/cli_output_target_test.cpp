@@ -40,9 +40,10 @@ struct Ran {
 
 // brixo95 with `args` in `dir`, standard input from `input` (or /dev/null), standard
 // output and error read through pipes; files may grow to `file_limit` bytes, past which a
-// write fails as on a full disk.
+// write fails as on a full disk. Run as `user`, standard output is still root's pipe (as
+// when root's shell pipes from a program it started as another user), which it may write.
 Ran run_program(const fs::path& dir, const std::vector<std::string>& args, const fs::path& input = "/dev/null",
-                rlim_t file_limit = RLIM_INFINITY) {
+                rlim_t file_limit = RLIM_INFINITY, uid_t user = 0) {
     std::vector<char*> argv{const_cast<char*>(BRIXO95_PATH)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -54,6 +55,7 @@ Ran run_program(const fs::path& dir, const std::vector<std::string>& args, const
         const int in = ::open(input.c_str(), O_RDONLY);
         if (in < 0 || ::chdir(dir.c_str()) != 0 || ::dup2(in, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0)
             ::_exit(127);
+        if (user != 0 && (::fchmod(1, 0666) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(127);
         const rlimit limit{file_limit, file_limit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
@@ -185,6 +187,7 @@ struct TargetKind {
     std::function<void(Trial&)> set_up;  // makes dir/target (or names another)
     std::function<void(Trial&)> check;
     rlim_t file_limit = RLIM_INFINITY;
+    uid_t user = 0;  // whom the program runs as
 };
 
 mode_t mode_of(const fs::path& f) {
@@ -224,6 +227,13 @@ void refused_naming_target(const Trial& t) {
     EXPECT_TRUE(fs::is_symlink(t.target));
 }
 
+void written_to_standard_output(Trial& t) {
+    ran(t);
+    // Less the line naming what was written, where the writer says one.
+    const std::size_t said = t.run.out.rfind("/dev/stdout: ");
+    same_output(t, t.run.out.substr(0, said));
+}
+
 const TargetKind kTargets[] = {
     {"a new file", {},
      [](Trial& t) {
@@ -259,13 +269,14 @@ const TargetKind kTargets[] = {
          same_output(t, t.reader->take());
          EXPECT_TRUE(S_ISFIFO(mode_of(t.target)));
      }},
-    {"/dev/stdout, a pipe", [](Trial& t) { t.target = "/dev/stdout"; },
+    {"/dev/stdout, a pipe", [](Trial& t) { t.target = "/dev/stdout"; }, written_to_standard_output},
+    {"/dev/stdout, a pipe of another user",
      [](Trial& t) {
-         ran(t);
-         // Less the line naming what was written, where the writer says one.
-         const std::size_t said = t.run.out.rfind("/dev/stdout: ");
-         same_output(t, t.run.out.substr(0, said));
-     }},
+         t.target = "/dev/stdout";
+         fs::permissions(t.dir, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+         fs::permissions(t.dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
+     },
+     written_to_standard_output, RLIM_INFINITY, kOther},
     {"a link to a file, both of one owner",
      [](Trial& t) {
          old_file(t.dir / "real", kOther);
@@ -358,7 +369,7 @@ TEST(OutputTargets, EveryWriterAtEveryKindOfTarget) {
             } else {
                 args = w.args;
                 args.push_back(t.target.string());
-                t.run = run_program(dir, args, dir / w.input, kind.file_limit);
+                t.run = run_program(dir, args, dir / w.input, kind.file_limit, kind.user);
                 kind.check(t);
             }
             if (t.reader) t.reader->take();
