@@ -1,6 +1,7 @@
 #include "payroll/refusals.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "payroll/amount_text.h"
 #include "payroll/number_text.h"
@@ -106,7 +107,16 @@ std::string german(const Refusal& r) {
     return {};
 }
 
+constexpr const char* kCodeNames[] = {
+    "not_a_number", "too_long", "two_points", "misplaced_minus", "too_many_places", "not_accepted",
+    "not_given", "direction", "no_input", "no_income", "no_value", "no_table", "above_table_max",
+    "contribution", "net_to_gross_comparison", "no_match", "wrong_type",
+};
+static_assert(std::size(kCodeNames) == static_cast<std::size_t>(RefusalCode::wrong_type) + 1, "a name for every code");
+
 }  // namespace
+
+const char* code_name(RefusalCode code) { return kCodeNames[static_cast<std::size_t>(code)]; }
 
 std::string words(const Refusal& r, Language language) {
     return language == Language::german ? german(r) : english(r);

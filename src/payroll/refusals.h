@@ -56,6 +56,9 @@ struct Refusal {
 // ("Zulässig sind nur 0 bis 6"). The input's name is not among the words.
 BRIXO95_API std::string words(const Refusal& r, Language language);
 
+// The code's name as the tests' tables write it: "not_a_number", "too_long", ...
+BRIXO95_API const char* code_name(RefusalCode code);
+
 // A rule in words: "0 to 6", "0 or 1", "at most 20000000"; "Zulässig sind nur 0 bis 6", ...
 BRIXO95_API std::string rule_words(const payroll::Accepted& rule, Language language);
 
