@@ -59,6 +59,8 @@ std::string english(const Refusal& r) {
         case RefusalCode::no_match:
             return "no gross wage gives the net wage " + sheet_amount(r.limit) + " (the search gave up after " +
                    std::to_string(r.trials) + " trials)";
+        case RefusalCode::heading:
+            return "at most " + count(r.limit) + " characters of code page 437 (no control characters)";
         case RefusalCode::wrong_type: return r.text + " is no value (give a string or a number)";
     }
     return {};
@@ -102,6 +104,7 @@ std::string german(const Refusal& r) {
         case RefusalCode::no_match:
             return "Kein Bruttolohn ergibt den Nettolohn " + german_amount(r.limit) + " (Suche nach " +
                    std::to_string(r.trials) + " Versuchen beendet)";
+        case RefusalCode::heading: return "Höchstens " + count(r.limit) + " Zeichen, nur Zeichen des PC-Zeichensatzes";
         case RefusalCode::wrong_type: return "Bitte eine Zahl eingeben";
     }
     return {};
@@ -110,7 +113,7 @@ std::string german(const Refusal& r) {
 constexpr const char* kCodeNames[] = {
     "not_a_number", "too_long", "two_points", "misplaced_minus", "too_many_places", "not_accepted",
     "not_given", "direction", "no_input", "no_income", "no_value", "no_table", "above_table_max",
-    "contribution", "net_to_gross_comparison", "no_match", "wrong_type",
+    "contribution", "net_to_gross_comparison", "no_match", "heading", "wrong_type",
 };
 static_assert(std::size(kCodeNames) == static_cast<std::size_t>(RefusalCode::wrong_type) + 1, "a name for every code");
 

@@ -32,7 +32,9 @@ enum class RefusalCode {
     contribution,     // a pension contribution outside the rule or above the gross wage (limit)
     net_to_gross_comparison,  // the pension comparison asked for net to gross
     no_match,         // no gross wage gives the wanted net wage (limit), after `trials`
+    heading,          // a sheet's heading the print dialogue's field cannot hold (limit: its length)
     wrong_type,       // a JSON value that is neither a string nor a number (text: what it is)
+    // wrong_type stays the last.
 };
 
 struct Refusal {

@@ -367,8 +367,9 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
         SheetHeading typed;
         if (!h->wrong) typed = sheet_heading(h->text);
         if (h->wrong || typed.fault != HeadingFault::none) {
-            out.refusal = error_answer(400, "heading: at most 47 characters of code page 437 (no control characters)",
-                                       "heading");
+            brixo95::Refusal r(brixo95::RefusalCode::heading, "heading", h->text);
+            r.limit = kSheetHeadingLength;
+            out.refusal = refusal_answer(brixo95::InputError(std::move(r)));
             return out;
         }
         heading = std::move(typed.cp437);

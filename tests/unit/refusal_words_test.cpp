@@ -89,6 +89,8 @@ const Words kWords[] = {
      "Bei Netto ──> Brutto gibt es keinen Vergleich"},
     {no_match(-100, 53), "no gross wage gives the net wage -100.00 (the search gave up after 53 trials)",
      "Kein Bruttolohn ergibt den Nettolohn -100,00 (Suche nach 53 Versuchen beendet)"},
+    {ruled(RefusalCode::heading, "heading", "", {0, 0, 0}, 47), "at most 47 characters of code page 437 (no control characters)",
+     "Höchstens 47 Zeichen, nur Zeichen des PC-Zeichensatzes"},
     {Refusal(RefusalCode::wrong_type, "tax_class", "null"), "null is no value (give a string or a number)",
      "Bitte eine Zahl eingeben"},
 };
