@@ -61,6 +61,10 @@ std::string english(const Refusal& r) {
                    std::to_string(r.trials) + " trials)";
         case RefusalCode::heading:
             return "at most " + count(r.limit) + " characters of code page 437 (no control characters)";
+        case RefusalCode::heading_control_character: return quoted(r) + " holds a control character, which cannot be typed";
+        case RefusalCode::heading_not_in_code_page: return quoted(r) + " holds a character that code page 437 does not have";
+        case RefusalCode::heading_too_long:
+            return quoted(r) + " is longer than the form's heading field of " + count(r.limit) + " characters";
         case RefusalCode::wrong_type: return r.text + " is no value (give a string or a number)";
     }
     return {};
@@ -105,6 +109,9 @@ std::string german(const Refusal& r) {
             return "Kein Bruttolohn ergibt den Nettolohn " + german_amount(r.limit) + " (Suche nach " +
                    std::to_string(r.trials) + " Versuchen beendet)";
         case RefusalCode::heading: return "Höchstens " + count(r.limit) + " Zeichen, nur Zeichen des PC-Zeichensatzes";
+        case RefusalCode::heading_control_character: return "Steuerzeichen können nicht eingegeben werden";
+        case RefusalCode::heading_not_in_code_page: return "Nur Zeichen des PC-Zeichensatzes";
+        case RefusalCode::heading_too_long: return "Höchstens " + count(r.limit) + " Zeichen";
         case RefusalCode::wrong_type: return "Bitte eine Zahl eingeben";
     }
     return {};
@@ -113,7 +120,8 @@ std::string german(const Refusal& r) {
 constexpr const char* kCodeNames[] = {
     "not_a_number", "too_long", "two_points", "misplaced_minus", "too_many_places", "not_accepted",
     "not_given", "direction", "no_input", "no_income", "no_value", "no_table", "above_table_max",
-    "contribution", "net_to_gross_comparison", "no_match", "heading", "wrong_type",
+    "contribution", "net_to_gross_comparison", "no_match", "heading", "heading_control_character",
+    "heading_not_in_code_page", "heading_too_long", "wrong_type",
 };
 static_assert(std::size(kCodeNames) == static_cast<std::size_t>(RefusalCode::wrong_type) + 1, "a name for every code");
 

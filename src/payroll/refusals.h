@@ -33,6 +33,9 @@ enum class RefusalCode {
     net_to_gross_comparison,  // the pension comparison asked for net to gross
     no_match,         // no gross wage gives the wanted net wage (limit), after `trials`
     heading,          // a sheet's heading the print dialogue's field cannot hold (limit: its length)
+    heading_control_character,  // a heading with a control character, which cannot be typed
+    heading_not_in_code_page,   // a heading with a character code page 437 does not have
+    heading_too_long,           // a heading longer than the field (limit: its length)
     wrong_type,       // a JSON value that is neither a string nor a number (text: what it is)
     // wrong_type stays the last.
 };

@@ -35,13 +35,6 @@ Refusal ruled(RefusalCode code, const char* input, const char* text, payroll::Ac
     return r;
 }
 
-Refusal no_match(double wanted, int trials) {
-    Refusal r(RefusalCode::no_match, "gross_wage");
-    r.limit = wanted;
-    r.trials = trials;
-    return r;
-}
-
 constexpr double kAll = INFINITY;
 
 const Words kWords[] = {
@@ -87,10 +80,16 @@ const Words kWords[] = {
      "\"-1\" is not accepted (0 to 4200, and not above gross_wage)", "Zulässig sind 0 bis 4200 DM, höchstens der Bruttolohn"},
     {Refusal(RefusalCode::net_to_gross_comparison, "direction"), "the comparison is for gross to net only",
      "Bei Netto ──> Brutto gibt es keinen Vergleich"},
-    {no_match(-100, 53), "no gross wage gives the net wage -100.00 (the search gave up after 53 trials)",
+    {brixo95::no_match_refusal(-100, 53), "no gross wage gives the net wage -100.00 (the search gave up after 53 trials)",
      "Kein Bruttolohn ergibt den Nettolohn -100,00 (Suche nach 53 Versuchen beendet)"},
     {ruled(RefusalCode::heading, "heading", "", {0, 0, 0}, 47), "at most 47 characters of code page 437 (no control characters)",
      "Höchstens 47 Zeichen, nur Zeichen des PC-Zeichensatzes"},
+    {Refusal(RefusalCode::heading_control_character, "heading", "Lohn"),
+     "\"Lohn\" holds a control character, which cannot be typed", "Steuerzeichen können nicht eingegeben werden"},
+    {Refusal(RefusalCode::heading_not_in_code_page, "heading", "5 \u20ac"),
+     "\"5 \u20ac\" holds a character that code page 437 does not have", "Nur Zeichen des PC-Zeichensatzes"},
+    {ruled(RefusalCode::heading_too_long, "heading", "x", {0, 0, 0}, 47),
+     "\"x\" is longer than the form's heading field of 47 characters", "Höchstens 47 Zeichen"},
     {Refusal(RefusalCode::wrong_type, "tax_class", "null"), "null is no value (give a string or a number)",
      "Bitte eine Zahl eingeben"},
 };
