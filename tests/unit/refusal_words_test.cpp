@@ -123,6 +123,7 @@ TEST(RefusalWords, TheEntryChecksGiveTheirCodeAndTheScreensFault) {
     };
     const Case cases[] = {
         {"4000 DM", RefusalCode::not_a_number, EntryFault::none},
+        {"1.2.3 DM", RefusalCode::not_a_number, EntryFault::none},  // letters: only digits, whatever else
         {"..", RefusalCode::not_a_number, EntryFault::two_points},
         {"-", RefusalCode::not_a_number, EntryFault::none},
         {"1.2.3.4.5.6.7", RefusalCode::too_long, EntryFault::two_points},
