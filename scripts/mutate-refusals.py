@@ -16,14 +16,11 @@ listed below. The worktree's files are never touched.
 Exit status 0 when every mutant that is not marked equivalent is killed, 1 otherwise, 2 when
 the unmutated copy does not build or pass.
 """
-import argparse
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 from pathlib import Path
+
+from mutation import arguments, copy_tree, list_mutants, rule, run, run_mutants
 
 WORDS = "src/payroll/refusals.cpp"
 SCHEMA_H = "src/payroll/schema.h"
@@ -31,10 +28,6 @@ SCHEMA = "src/payroll/schema.cpp"
 INPUTS = "src/payroll/case_inputs.cpp"
 HEADING = "src/netpay/sheet_heading.h"
 TABLES = "src/tables/table_records.h"
-
-
-def rule(path, old, new, what, equivalent=None):
-    return (path, old, new, what, equivalent)
 
 
 RULES = [
@@ -110,29 +103,13 @@ def word_mutants(source):
 CMAKE_ARGS = ["-DBRIXO_BENCH=OFF", "-DCMAKE_BUILD_TYPE=Release"]
 
 
-def run(cmd, cwd, timeout=1800):
-    return subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=timeout)
-
-
-def prepare(source, scratch, extra):
-    if scratch.exists():
-        shutil.rmtree(scratch)
-    files = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard"],
-                           cwd=source, stdout=subprocess.PIPE, text=True, check=True).stdout.split()
-    for f in files:
-        if (source / f).is_file():
-            (scratch / f).parent.mkdir(parents=True, exist_ok=True)
-            shutil.copy2(source / f, scratch / f)
-    r = run(["cmake", "-S", ".", "-B", "build", *CMAKE_ARGS, *extra], scratch)
-    if r.returncode != 0:
-        sys.exit("brixo95: the scratch build does not configure:\n" + r.stdout)
-
-
 def build_and_test(scratch, jobs):
-    b = run(["cmake", "--build", "build", "--target", "brixo_tests", "brixo95", f"-j{jobs}"], scratch)
+    b = run(["cmake", "--build", "build", "--target", "brixo_tests", "brixo95", f"-j{jobs}"], scratch, timeout=1800)
     if b.returncode != 0:
         return "build", b.stdout[-400:]
-    t = run(["./build/brixo_tests", "--gtest_brief=1"], scratch, timeout=600)
+    # The PDF and memory suites print and measure; no refusal or rule reaches them.
+    t = run(["./build/brixo_tests", "--gtest_brief=1", "--gtest_filter=-PdfOutput.*:PdfPages.*:CliCalcMemory*"],
+            scratch, timeout=600)
     if t.returncode != 0:
         failed = sorted(set(re.findall(r"\[  FAILED  \] (\S+)", t.stdout)))
         return "test", ", ".join(failed[:4]) + (f" (+{len(failed) - 4})" if len(failed) > 4 else "") or t.stdout[-400:]
@@ -140,12 +117,8 @@ def build_and_test(scratch, jobs):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--only", nargs="*", help="mutant ids to run")
-    ap.add_argument("--list", action="store_true", help="list the mutants")
-    ap.add_argument("--scratch", type=Path, default=Path(tempfile.gettempdir()) / "brixo95-mutate-refusals")
+    ap = arguments(__doc__, "brixo95-mutate-refusals")
     ap.add_argument("--cmake-arg", action="append", default=[], help="more arguments for cmake (a compiler cache)")
-    ap.add_argument("-j", "--jobs", type=int, default=4)
     args = ap.parse_args()
 
     source = Path(__file__).resolve().parent.parent
@@ -153,50 +126,13 @@ def main():
               [(f"R{i + 1:02d}", *m) for i, m in enumerate(RULES)]
     chosen = [m for m in mutants if not args.only or m[0] in args.only]
     if args.list:
-        for mid, path, old, new, what, eq in chosen:
-            print(f"{mid}  {path}: {what}" + (f"  [equivalent: {eq}]" if eq else ""))
-        return 0
-
+        return list_mutants(chosen)
     scratch = args.scratch.resolve()
-    if scratch == source or source in scratch.parents:
-        sys.exit("brixo95: the scratch folder must lie outside the source tree")
-    prepare(source, scratch, args.cmake_arg)
-    how, out = build_and_test(scratch, args.jobs)
-    if how:
-        print(out[-3000:])
-        return 2
-
-    results = []
-    start = time.time()
-    for mid, path, old, new, what, eq in chosen:
-        f = scratch / path
-        text = f.read_text()
-        if text.count(old) != 1:
-            results.append((mid, what, "STALE", f"found {text.count(old)} times", eq))
-            print(f"{mid} STALE  {what}", flush=True)
-            continue
-        f.write_text(text.replace(old, new))
-        try:
-            how, detail = build_and_test(scratch, args.jobs)
-        finally:
-            f.write_text(text)
-        verdict = f"killed ({how})" if how else ("equivalent" if eq else "SURVIVED")
-        results.append((mid, what, verdict, detail if how == "test" else "", eq))
-        print(f"{mid} {verdict:14s} {what}" + (f"  <- {detail}" if how == "test" else ""), flush=True)
-    build_and_test(scratch, args.jobs)
-
-    survived = [r for r in results if r[2] in ("SURVIVED", "STALE")]
-    print(f"\n{len(results)} mutants in {time.time() - start:.0f} s: "
-          f"{sum(r[2].startswith('killed') for r in results)} killed, "
-          f"{sum(r[2] == 'equivalent' for r in results)} equivalent, {len(survived)} survived or stale")
-    for mid, what, verdict, detail, eq in results:
-        if verdict == "equivalent":
-            print(f"  {mid} equivalent: {what}: {eq}")
-        elif eq and verdict.startswith("killed"):
-            print(f"  {mid} marked equivalent but killed: {what}")
-    for mid, what, verdict, detail, eq in survived:
-        print(f"  {mid} {verdict}: {what} {detail}")
-    return 1 if survived else 0
+    copy_tree(source, scratch)
+    r = run(["cmake", "-S", ".", "-B", "build", *CMAKE_ARGS, *args.cmake_arg], scratch)
+    if r.returncode != 0:
+        sys.exit("brixo95: the scratch build does not configure:\n" + r.stdout)
+    return run_mutants(chosen, scratch, lambda copy: build_and_test(copy, args.jobs))
 
 
 if __name__ == "__main__":
