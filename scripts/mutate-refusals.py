@@ -107,8 +107,10 @@ def build_and_test(scratch, jobs):
     b = run(["cmake", "--build", "build", "--target", "brixo_tests", "brixo95", f"-j{jobs}"], scratch, timeout=1800)
     if b.returncode != 0:
         return "build", b.stdout[-400:]
-    # The PDF and memory suites print and measure; no refusal or rule reaches them.
-    t = run(["./build/brixo_tests", "--gtest_brief=1", "--gtest_filter=-PdfOutput.*:PdfPages.*:CliCalcMemory*"],
+    # The suites of printing, PDF, memory, the terminal and the viewer: no refusal or rule
+    # reaches them, and they take most of the time.
+    t = run(["./build/brixo_tests", "--gtest_brief=1", "--gtest_filter=-" + ":".join(
+        ["PdfOutput.*", "PdfPages.*", "CliCalcMemory*", "Port.*", "TerminalConsole.*", "Viewer.*", "FaultMatrix.*"])],
             scratch, timeout=600)
     if t.returncode != 0:
         failed = sorted(set(re.findall(r"\[  FAILED  \] (\S+)", t.stdout)))

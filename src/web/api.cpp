@@ -227,12 +227,6 @@ public:
     }
 
 private:
-    static const Given* find(const Case& c, std::string_view key) {
-        for (const Given& g : c)
-            if (g.key == key) return &g;
-        return nullptr;
-    }
-
     CaseAnswer header_refused(const Case& c, const std::string& why) {
         ojson o = ojson::object();
         for (const Given& g : c) o[g.key] = g.text;
@@ -523,8 +517,9 @@ Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m) {
 
 Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting) {
     const std::optional<bool> split = flag_value(splitting);
-    if (!split) return error_answer(400, "splitting: " + cli::in_quotes(*splitting) + " is not accepted (0 or 1)", "splitting");
-    if (!income || trimmed_view(*income).empty()) return error_answer(400, "income: no value", "income");
+    if (!split) return refusal_answer(brixo95::InputError(brixo95::not_accepted("splitting", *splitting, {0, 1, 1})));
+    if (!income || trimmed_view(*income).empty())
+        return refusal_answer(brixo95::InputError({brixo95::RefusalCode::no_value, brixo95::kIncomeName}));
     std::string out;
     std::optional<brixo95::Refusal> refusal;
     const bool refused = cli::write_income_tax(out, {*income}, *split, cli::Format::jsonl, &refusal);
