@@ -105,6 +105,9 @@ def outputs(exe):
         out[f"income-tax {income}"] = cli(exe, folder, "income-tax", "--", income)
     for t in TABLES:
         out[f"table {t}"] = cli(exe, folder, "table", *t)
+    with open(os.path.join(folder, "staff.csv"), "w") as f:
+        f.write("heading,tax_class,gross_wage\n" + "x" * 48 + ",1,4000\nLohn\x01,1,4000\n5 \u20ac,1,4000\nok,9,4000\n")
+    out["sheets headings"] = cli(exe, folder, "sheets", "staff.csv", "--prn", "out.prn")
     server = Server(exe, folder)
     try:
         for k, case in enumerate(CASES):
