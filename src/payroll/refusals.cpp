@@ -93,13 +93,13 @@ std::string german(const Refusal& r) {
         case RefusalCode::not_given:
             if (r.input == "tax_class") return "Bitte die Steuerklasse eingeben";
             if (r.input == "gross_wage") return "Bitte den Lohn eingeben";
-            return "Bitte einen Wert eingeben";
+            [[fallthrough]];  // (every case needs only those two)
+        case RefusalCode::no_value: return "Bitte einen Wert eingeben";
         case RefusalCode::direction:
             if (!number_characters_only(r.text)) return kOnlyDigits;
             return "Zulässig sind nur 0 (Brutto ──> Netto) und 1 (Netto ──> Brutto)";
         case RefusalCode::no_input: return "Unbekannte oder doppelte Angabe";
         case RefusalCode::no_income: return "Bitte das Einkommen eingeben";
-        case RefusalCode::no_value: return "Bitte einen Wert eingeben";
         case RefusalCode::above_table_max: return "Zulässig sind höchstens " + number(r.limit, Language::german);
         case RefusalCode::contribution:
             return "Zulässig sind " + number(r.rule.min, Language::german) + " bis " + number(r.rule.max, Language::german) +
