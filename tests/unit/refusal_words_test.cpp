@@ -16,6 +16,7 @@ using brixo95::Refusal;
 using brixo95::RefusalCode;
 
 struct Words {
+    const char* code;  // as the tables of cases name it
     Refusal refusal;
     const char* english;
     const char* german;
@@ -38,66 +39,76 @@ Refusal ruled(RefusalCode code, const char* input, const char* text, payroll::Ac
 constexpr double kAll = INFINITY;
 
 const Words kWords[] = {
-    {entry(RefusalCode::not_a_number, "4e3"), "\"4e3\" is not a number", "Es sind nur numerische Zeichen zulässig"},
+    {"not_a_number", entry(RefusalCode::not_a_number, "4e3"), "\"4e3\" is not a number",
+     "Es sind nur numerische Zeichen zulässig"},
     // No digit: the screens name the field check's fault first.
-    {entry(RefusalCode::not_a_number, "--", EntryFault::misplaced_minus), "\"--\" is not a number",
+    {"not_a_number", entry(RefusalCode::not_a_number, "--", EntryFault::misplaced_minus), "\"--\" is not a number",
      "Es ist nur 1 Minuszeichen am Anfang zulässig"},
-    {entry(RefusalCode::too_long, "1234567.8901", EntryFault::none, 11),
-     "\"1234567.8901\" is longer than the form's field of 11 characters", "zu viele Vorkommastellen oder falsche Eingabe"},
-    {entry(RefusalCode::too_long, "1.2.3.4.5.6", EntryFault::two_points, 11),
+    {"too_long", entry(RefusalCode::too_long, "1234567.8901", EntryFault::none, 11),
+     "\"1234567.8901\" is longer than the form's field of 11 characters",
+     "zu viele Vorkommastellen oder falsche Eingabe"},
+    {"too_long", entry(RefusalCode::too_long, "1.2.3.4.5.6", EntryFault::two_points, 11),
      "\"1.2.3.4.5.6\" is longer than the form's field of 11 characters", "Nur 1 Komma kann eingegeben werden"},
-    {entry(RefusalCode::two_points, "1.2.3", EntryFault::two_points), "\"1.2.3\" has more than one decimal point",
-     "Nur 1 Komma kann eingegeben werden"},
-    {entry(RefusalCode::misplaced_minus, "40-00", EntryFault::misplaced_minus),
+    {"two_points", entry(RefusalCode::two_points, "1.2.3", EntryFault::two_points),
+     "\"1.2.3\" has more than one decimal point", "Nur 1 Komma kann eingegeben werden"},
+    {"misplaced_minus", entry(RefusalCode::misplaced_minus, "40-00", EntryFault::misplaced_minus),
      "\"40-00\" may have one minus sign, at the start", "Es ist nur 1 Minuszeichen am Anfang zulässig"},
-    {entry(RefusalCode::too_many_places, "10000000", EntryFault::too_many_places, 7),
+    {"too_many_places", entry(RefusalCode::too_many_places, "10000000", EntryFault::too_many_places, 7),
      "\"10000000\" has more than 7 places before the point (a minus sign counts as one)",
      "zu viele Vorkommastellen oder falsche Eingabe"},
-    {ruled(RefusalCode::not_accepted, "tax_class", "7", {0, 6, 1}), "\"7\" is not accepted (0 to 6)",
+    {"not_accepted", ruled(RefusalCode::not_accepted, "tax_class", "7", {0, 6, 1}), "\"7\" is not accepted (0 to 6)",
      "Zulässig sind nur 0 bis 6"},
-    {ruled(RefusalCode::not_accepted, "church_taxable", "2", {0, 1, 1}), "\"2\" is not accepted (0 or 1)",
-     "Zulässig sind nur 0 und 1"},
-    {ruled(RefusalCode::not_accepted, "child_allowances", "0.25", {0, 12, 0.5}),
+    {"not_accepted", ruled(RefusalCode::not_accepted, "church_taxable", "2", {0, 1, 1}),
+     "\"2\" is not accepted (0 or 1)", "Zulässig sind nur 0 und 1"},
+    {"not_accepted", ruled(RefusalCode::not_accepted, "child_allowances", "0.25", {0, 12, 0.5}),
      "\"0.25\" is not accepted (0 to 12 in steps of 0.5)", "Zulässig sind nur 0 bis 12 in Schritten von 0,5"},
-    {ruled(RefusalCode::not_accepted, "taxable_wage", "30000000", {-kAll, 20000000, 0}),
+    {"not_accepted", ruled(RefusalCode::not_accepted, "taxable_wage", "30000000", {-kAll, 20000000, 0}),
      "\"30000000\" is not accepted (at most 20000000)", "Zulässig sind höchstens 20000000"},
-    {ruled(RefusalCode::not_accepted, "gross_wage", "1", {-kAll, kAll, 0}), "\"1\" is not accepted (any number)",
-     "Dieser Wert ist nicht zulässig"},
-    {Refusal(RefusalCode::not_given, "tax_class"), "no value given (every case needs one)", "Bitte die Steuerklasse eingeben"},
-    {Refusal(RefusalCode::not_given, "gross_wage"), "no value given (every case needs one)", "Bitte den Lohn eingeben"},
-    {Refusal(RefusalCode::direction, "direction", "2"), "\"2\" is not accepted (0 gross to net, 1 net to gross)",
+    {"not_accepted", ruled(RefusalCode::not_accepted, "gross_wage", "1", {-kAll, kAll, 0}),
+     "\"1\" is not accepted (any number)", "Dieser Wert ist nicht zulässig"},
+    {"not_given", Refusal(RefusalCode::not_given, "tax_class"), "no value given (every case needs one)",
+     "Bitte die Steuerklasse eingeben"},
+    {"not_given", Refusal(RefusalCode::not_given, "gross_wage"), "no value given (every case needs one)",
+     "Bitte den Lohn eingeben"},
+    {"direction", Refusal(RefusalCode::direction, "direction", "2"),
+     "\"2\" is not accepted (0 gross to net, 1 net to gross)",
      "Zulässig sind nur 0 (Brutto ──> Netto) und 1 (Netto ──> Brutto)"},
-    {Refusal(RefusalCode::direction, "direction", "x"), "\"x\" is not accepted (0 gross to net, 1 net to gross)",
-     "Es sind nur numerische Zeichen zulässig"},
-    {Refusal(RefusalCode::no_input, "Steuerklasse"), "is no input of a case (tax_class, gross_wage, ...)",
+    {"direction", Refusal(RefusalCode::direction, "direction", "x"),
+     "\"x\" is not accepted (0 gross to net, 1 net to gross)", "Es sind nur numerische Zeichen zulässig"},
+    {"no_input", Refusal(RefusalCode::no_input, "Steuerklasse"), "is no input of a case (tax_class, gross_wage, ...)",
      "Unbekannte oder doppelte Angabe"},
-    {Refusal(RefusalCode::no_income, "income", " "), "\" \" is no income", "Bitte das Einkommen eingeben"},
-    {Refusal(RefusalCode::no_value, "from"), "no value", "Bitte einen Wert eingeben"},
-    {ruled(RefusalCode::no_table, "table", "11", {1, 10, 1}), "\"11\" is no table (1 to 10)", "Zulässig sind nur 1 bis 10"},
-    {ruled(RefusalCode::above_table_max, "to", "9000001", {0, 0, 0}, 9000000), "\"9000001\" is above 9000000",
-     "Zulässig sind höchstens 9000000"},
-    {ruled(RefusalCode::contribution, "direct_insurance_contribution", "-1", {0, 4200, 0}, 4000),
-     "\"-1\" is not accepted (0 to 4200, and not above gross_wage)", "Zulässig sind 0 bis 4200 DM, höchstens der Bruttolohn"},
-    {Refusal(RefusalCode::net_to_gross_comparison, "direction"), "the comparison is for gross to net only",
-     "Bei Netto ──> Brutto gibt es keinen Vergleich"},
-    {brixo95::no_match_refusal(-100, 53), "no gross wage gives the net wage -100.00 (the search gave up after 53 trials)",
+    {"no_income", Refusal(RefusalCode::no_income, "income", " "), "\" \" is no income", "Bitte das Einkommen eingeben"},
+    {"no_value", Refusal(RefusalCode::no_value, "from"), "no value", "Bitte einen Wert eingeben"},
+    {"no_table", ruled(RefusalCode::no_table, "table", "11", {1, 10, 1}), "\"11\" is no table (1 to 10)",
+     "Zulässig sind nur 1 bis 10"},
+    {"above_table_max", ruled(RefusalCode::above_table_max, "to", "9000001", {0, 0, 0}, 9000000),
+     "\"9000001\" is above 9000000", "Zulässig sind höchstens 9000000"},
+    {"contribution", ruled(RefusalCode::contribution, "direct_insurance_contribution", "-1", {0, 4200, 0}, 4000),
+     "\"-1\" is not accepted (0 to 4200, and not above gross_wage)",
+     "Zulässig sind 0 bis 4200 DM, höchstens der Bruttolohn"},
+    {"net_to_gross_comparison", Refusal(RefusalCode::net_to_gross_comparison, "direction"),
+     "the comparison is for gross to net only", "Bei Netto ──> Brutto gibt es keinen Vergleich"},
+    {"no_match", brixo95::no_match_refusal(-100, 53),
+     "no gross wage gives the net wage -100.00 (the search gave up after 53 trials)",
      "Kein Bruttolohn ergibt den Nettolohn -100,00 (Suche nach 53 Versuchen beendet)"},
-    {ruled(RefusalCode::heading, "heading", "", {0, 0, 0}, 47), "at most 47 characters of code page 437 (no control characters)",
+    {"heading", ruled(RefusalCode::heading, "heading", "", {0, 0, 0}, 47),
+     "at most 47 characters of code page 437 (no control characters)",
      "Höchstens 47 Zeichen, nur Zeichen des PC-Zeichensatzes"},
-    {Refusal(RefusalCode::heading_control_character, "heading", "Lohn"),
+    {"heading_control_character", Refusal(RefusalCode::heading_control_character, "heading", "Lohn"),
      "\"Lohn\" holds a control character, which cannot be typed", "Steuerzeichen können nicht eingegeben werden"},
-    {Refusal(RefusalCode::heading_not_in_code_page, "heading", "5 \u20ac"),
+    {"heading_not_in_code_page", Refusal(RefusalCode::heading_not_in_code_page, "heading", "5 \u20ac"),
      "\"5 \u20ac\" holds a character that code page 437 does not have", "Nur Zeichen des PC-Zeichensatzes"},
-    {ruled(RefusalCode::heading_too_long, "heading", "x", {0, 0, 0}, 47),
+    {"heading_too_long", ruled(RefusalCode::heading_too_long, "heading", "x", {0, 0, 0}, 47),
      "\"x\" is longer than the form's heading field of 47 characters", "Höchstens 47 Zeichen"},
-    {Refusal(RefusalCode::wrong_type, "tax_class", "null"), "null is no value (give a string or a number)",
-     "Bitte eine Zahl eingeben"},
+    {"wrong_type", Refusal(RefusalCode::wrong_type, "tax_class", "null"),
+     "null is no value (give a string or a number)", "Bitte eine Zahl eingeben"},
 };
 
 TEST(RefusalWords, EveryCodeInEnglishAndGerman) {
     std::set<RefusalCode> worded;
     for (const Words& w : kWords) {
         SCOPED_TRACE(brixo95::code_name(w.refusal.code) + std::string(" ") + w.refusal.text);
+        EXPECT_STREQ(brixo95::code_name(w.refusal.code), w.code);
         EXPECT_EQ(brixo95::words(w.refusal, Language::english), w.english);
         EXPECT_EQ(brixo95::words(w.refusal, Language::german), w.german);
         worded.insert(w.refusal.code);
@@ -157,8 +168,10 @@ TEST(RefusalWords, TheComparisonRefusesAContributionByItsOneRule) {
             ADD_FAILURE() << "accepted";
         } catch (const brixo95::InputError& e) {
             EXPECT_EQ(e.refusal().code, RefusalCode::contribution);
-            EXPECT_EQ(e.message(), "\"" + brixo95::entry_text(refused) + "\" is not accepted (0 to 4200, and not above gross_wage)");
-            EXPECT_EQ(brixo95::words(e.refusal(), Language::german), "Zulässig sind 0 bis 4200 DM, höchstens der Bruttolohn");
+            EXPECT_EQ(e.message(),
+                      "\"" + brixo95::entry_text(refused) + "\" is not accepted (0 to 4200, and not above gross_wage)");
+            EXPECT_EQ(brixo95::words(e.refusal(), Language::german),
+                      "Zulässig sind 0 bis 4200 DM, höchstens der Bruttolohn");
         }
     }
     in.gross_wage = 2000;
