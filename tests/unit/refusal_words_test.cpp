@@ -66,6 +66,9 @@ const Words kWords[] = {
      "\"30000000\" is not accepted (at most 20000000)", "Zulässig sind höchstens 20000000"},
     {"not_accepted", ruled(RefusalCode::not_accepted, "gross_wage", "1", {-kAll, kAll, 0}),
      "\"1\" is not accepted (any number)", "Dieser Wert ist nicht zulässig"},
+    // A range without steps, as the contribution's field has it: not "at most 4200".
+    {"not_accepted", ruled(RefusalCode::not_accepted, "direct_insurance_contribution", "-1", {0, 4200, 0}),
+     "\"-1\" is not accepted (0 to 4200)", "Zulässig sind nur 0 bis 4200"},
     {"not_given", Refusal(RefusalCode::not_given, "tax_class"), "no value given (every case needs one)",
      "Bitte die Steuerklasse eingeben"},
     {"not_given", Refusal(RefusalCode::not_given, "gross_wage"), "no value given (every case needs one)",
