@@ -90,7 +90,7 @@ def word_mutants(source):
     """Each string of the words' table with a letter added: a one-line change of a message."""
     out = []
     for n, line in enumerate((source / WORDS).read_text().splitlines(keepends=True)):
-        if line.startswith("#include"):
+        if line.startswith("#include") or "static_assert" in line:  # no output
             continue
         for m in re.finditer(r'"((?:[^"\\]|\\.)+)"', line):
             if len(m.group(1)) < 2 or line.count(m.group(0)) != 1:
