@@ -189,4 +189,16 @@ TEST(RefusalWords, TheComparisonRefusesAContributionByItsOneRule) {
     EXPECT_FALSE(brixo95::contribution_accepted(-0.01, 5000));
 }
 
+// The income field at its width and one past it, as the income tax screen's field holds it.
+TEST(RefusalWords, TheIncomeFieldAtItsWidthAndOnePast) {
+    EXPECT_EQ(brixo95::income_tax(std::string_view("123456789.123")).income, 123456789.123);
+    try {
+        brixo95::income_tax(std::string_view("123456789.1234"));
+        ADD_FAILURE() << "accepted";
+    } catch (const brixo95::InputError& e) {
+        EXPECT_EQ(e.refusal().code, RefusalCode::too_long);
+        EXPECT_EQ(e.message(), "\"123456789.1234\" is longer than the form's field of 13 characters");
+    }
+}
+
 }  // namespace
