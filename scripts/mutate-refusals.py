@@ -75,10 +75,7 @@ RULES = [
     rule(INPUTS, "constexpr EntryLimits kAmount{11, 7};", "constexpr EntryLimits kAmount{11, 8};",
          "amounts with 8 places before the point"),
     rule(INPUTS, "constexpr Accepted kUpToLimit{-kAll, 20000000, 0};", "constexpr Accepted kUpToLimit{-kAll, 20000001, 0};",
-         "wages up to 20000001",
-         "a wage of the form has at most 7 places before the point (9999999.99), so no entry reaches "
-         "20000000; the limit is the 1995 program's and only a typed case of the library (calculate with "
-         "Inputs) could pass it"),
+         "wages up to 20000001"),
     rule(HEADING, "inline constexpr std::size_t kSheetHeadingLength = 47;",
          "inline constexpr std::size_t kSheetHeadingLength = 48;", "the heading 48 characters long"),
     rule(TABLES, "inline constexpr payroll::EntryLimits kTableAmountField{11, 7};",

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "payroll/brixo95.h"
+#include "tables/table_records.h"
 
 namespace {
 
@@ -189,8 +190,18 @@ TEST(RefusalWords, TheComparisonRefusesAContributionByItsOneRule) {
     EXPECT_FALSE(brixo95::contribution_accepted(-0.01, 5000));
 }
 
-// The income field at its width and one past it, as the income tax screen's field holds it.
-TEST(RefusalWords, TheIncomeFieldAtItsWidthAndOnePast) {
+// The income field and the table dialogue's amounts at their bounds and one past them.
+TEST(RefusalWords, TheIncomeAndTableFieldsAtTheirBoundsAndOnePast) {
+    EXPECT_EQ(tables::read_table_amount("from", "9000000"), 9000000);
+    for (const auto& [text, code] : {std::pair{"10000000", RefusalCode::too_many_places},
+                                     std::pair{"9000000.01", RefusalCode::above_table_max}}) {
+        try {
+            tables::read_table_amount("from", text);
+            ADD_FAILURE() << text << " accepted";
+        } catch (const brixo95::InputError& e) {
+            EXPECT_EQ(e.refusal().code, code) << text;
+        }
+    }
     EXPECT_EQ(brixo95::income_tax(std::string_view("123456789.123")).income, 123456789.123);
     try {
         brixo95::income_tax(std::string_view("123456789.1234"));
