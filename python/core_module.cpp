@@ -343,10 +343,14 @@ std::string refusal(const CaseReading& reading, const std::vector<NamedInput>& g
 }
 
 // The case read from named values as calc reads a row; false with the refusal in words.
-bool read_inputs(const std::vector<NamedInput>& given, CaseReading& reading, std::string& error) {
+// A number is read by its text as the form's field; a text as German writes it (german),
+// else with the point as the decimal separator.
+bool read_inputs(const std::vector<NamedInput>& given, CaseReading& reading, std::string& error, bool german = false) {
+    using brixo95::NumberReading;
+    const NumberReading texts = german ? NumberReading::german : NumberReading::point;
     std::vector<brixo95::NamedText> fields;
     fields.reserve(given.size());
-    for (const NamedInput& g : given) fields.push_back({g.name, g.value.text});
+    for (const NamedInput& g : given) fields.push_back({g.name, g.value.text, g.value.number ? NumberReading::form : texts});
     reading = brixo95::read_case(fields);
     if (reading.errors.empty()) return true;
     error = refusal(reading, given);
@@ -408,13 +412,13 @@ py::object decimal_amount(double v) {
     return py::reinterpret_steal<py::object>(amount);
 }
 
-py::dict calculate_one(py::handle settings, py::handle inputs, bool raw) {
+py::dict calculate_one(py::handle settings, py::handle inputs, bool raw, bool german) {
     const SettingsArg s(settings);
     const std::vector<NamedInput> given = inputs_of_dict(inputs);
     CaseReading reading;
     std::string error;
     Result r;
-    if (!read_inputs(given, reading, error) || !compute(reading, *s, r, error)) refuse(error);
+    if (!read_inputs(given, reading, error, german) || !compute(reading, *s, r, error)) refuse(error);
     if (raw) return result_dict(r, searched(reading), [](double v) { return py::float_(v); });
     return result_dict(r, searched(reading), decimal_amount);
 }
@@ -480,7 +484,7 @@ std::string case_prefix(std::size_t i) { return "case " + std::to_string(i) + ":
 // list of dicts, one at a time.
 class BatchCases {
 public:
-    explicit BatchCases(py::handle cases) {
+    BatchCases(py::handle cases, bool german) : german_(german) {
         const bool dict = PyDict_Check(cases.ptr());
         if (dict || py::hasattr(cases, "items")) {
             const auto add = [&](py::handle key, py::handle values) { add_column(text_of(key), values); };
@@ -511,7 +515,7 @@ public:
             return false;
         }
         try {
-            return read_inputs(inputs(i), reading, error);
+            return read_inputs(inputs(i), reading, error, german_);
         } catch (py::value_error& e) {
             error = e.what();
             return false;
@@ -556,6 +560,7 @@ private:
 
     std::vector<Column> cols_;
     std::string refusal_;
+    bool german_;
     py::object rows_;  // a tuple of the case dicts, or none for columns
     std::size_t size_ = 0;
 };
@@ -643,10 +648,10 @@ private:
 // The cases are read a chunk at a time with the interpreter lock and computed without it.
 // A refused case raises ValueError naming it, or with errors kept is marked in the error
 // column, its amounts 0.
-py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool keep_errors) {
+py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool keep_errors, bool german) {
     const SettingsArg settings_arg(settings);
     const Settings& s = *settings_arg;
-    const BatchCases cases(cases_in);
+    const BatchCases cases(cases_in, german);
     if (!keep_errors && !cases.refusal().empty()) refuse(cases.refusal());
     const std::size_t n = cases.size();
     BatchResults results(n, raw, keep_errors);
@@ -852,13 +857,17 @@ PYBIND11_MODULE(_core, mod) {
         .def("as_dict", [](const SettingsRecord& s) { return settings_dict(s.settings); });
 
     mod.def("read_settings", [](py::handle path) { return SettingsRecord{read_settings_file(path)}; });
-    mod.def("calculate", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, false); });
-    mod.def("calculate_raw", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, true); });
-    mod.def("calculate_batch", [](py::handle settings, py::handle cases, bool keep_errors) {
-        return calculate_many(settings, cases, false, keep_errors);
+    mod.def("calculate", [](py::handle settings, py::handle inputs, bool german) {
+        return calculate_one(settings, inputs, false, german);
     });
-    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases, bool keep_errors) {
-        return calculate_many(settings, cases, true, keep_errors);
+    mod.def("calculate_raw", [](py::handle settings, py::handle inputs, bool german) {
+        return calculate_one(settings, inputs, true, german);
+    });
+    mod.def("calculate_batch", [](py::handle settings, py::handle cases, bool keep_errors, bool german) {
+        return calculate_many(settings, cases, false, keep_errors, german);
+    });
+    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases, bool keep_errors, bool german) {
+        return calculate_many(settings, cases, true, keep_errors, german);
     });
     mod.def("result_sheet", [](py::handle settings, py::handle heading, py::handle inputs, bool printer_bytes) {
         return result_sheet_of(settings, heading, inputs, printer_bytes);

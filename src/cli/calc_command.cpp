@@ -42,8 +42,8 @@ struct CalcOptions {
     bool euro = false;
     CaseListOptions list;
     std::string output_delimiter;  // "," ";" "tab"; empty: the input's
-    bool decimal_comma = false;
     std::size_t most_row_bytes = kMostRowBytes;
+    bool german_values = false;  // values as German writes numbers, whatever the CSV's dialect
 };
 
 struct Batch {
@@ -214,15 +214,16 @@ private:
 };
 
 void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, CalcRowWriter& writer,
-                    const payroll::MasterData& m, CommandOutput& out, RefusedRows& refused) {
+                    const payroll::MasterData& m, CommandOutput& out, RefusedRows& refused, bool german_sheet) {
     const std::string file = out.file().string();
     try {
-        XlsxBook book(file, writer.names());
+        XlsxBook book(file, writer.names(), german_sheet ? kGermanSheetName : nullptr);
         std::vector<std::string_view> fields;
         std::string unused;
         std::uint64_t row = 2;  // the header is row 1
         do {
             for (std::size_t r = 0; r < batch.rows(); ++r, ++row) {
+                if (passed_over(plan, batch, r, fields, refused)) continue;
                 const CaseRow c = compute_batch_row(plan, batch, r, fields, m);
                 if (!c.error.empty()) refused.add(row, c.error);
                 writer.row(unused, fields, c);
@@ -247,12 +248,15 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
     dialect.most_row_bytes = o.most_row_bytes;
     CsvReader reader(in, dialect);
     RowBatch head;
-    const ColumnPlan plan = read_header(reader, head, o.list.pass, o.euro, io.err);
+    ColumnPlan plan = read_header(reader, head, o.list.pass, o.euro, io.err);
+    plan.reading = o.german_values ? brixo95::NumberReading::german : o.list.reading();
+    plan.pass_over_empty_rows = o.list.reading() == brixo95::NumberReading::german;
 
-    CalcStyle style{format_named(o.format), o.euro, {}};
+    CalcStyle style{format_named(o.format), o.euro, {}, o.list.output_headings()};
+    if (style.format == Format::jsonl) style.headings = Headings::code;  // JSON keys are the code names
     if (style.format == Format::xlsx && o.output.empty())
         throw Failure("--format xlsx needs -o FILE.xlsx (or -o - for standard output)");
-    const bool decimal_comma = o.decimal_comma || o.list.excel;
+    const bool decimal_comma = o.list.decimal_comma || o.list.excel;
     style.csv.decimal_comma = decimal_comma;
     style.csv.crlf = o.list.excel;
     style.csv.formulas_as_text = o.list.excel;
@@ -270,7 +274,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
     for (std::size_t r = 1; r < head.rows(); ++r) first.append_row(head, r);
     RefusedRows refused;
     if (style.format == Format::xlsx) {
-        write_workbook(reader, first, plan, writer, m, *out, refused);
+        write_workbook(reader, first, plan, writer, m, *out, refused, style.headings == Headings::german);
     } else {
         std::string text, encoded;
         writer.header(text);
@@ -282,7 +286,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
     }
     if (io.err_is_terminal && reader.rows_read() - 1 >= kProgressEvery)
         io.err << "\rbrixo95 calc: " << reader.rows_read() - 1 << " rows\n";
-    if (refused.count > 0) io.err << "brixo95: " << refused.summary() << '\n';
+    refused.tell(io.err);
     return refused.count > 0;
 }
 
@@ -330,12 +334,14 @@ std::string wrapped(const std::vector<std::string>& names, const char* end) {
 
 }  // namespace
 
-bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m) {
+bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m,
+                   brixo95::NumberReading values) {
     std::ostream quiet(nullptr);
     Io io(in, out, quiet);
     CalcOptions o;  // calc's defaults, as `brixo95 calc` without options
     o.format = style.format == Format::jsonl ? "jsonl" : "csv";
     o.euro = style.euro;
+    o.german_values = values == brixo95::NumberReading::german;
     // The faces that stream calc bound their bodies: a row is as long as a body may be.
     o.most_row_bytes = SIZE_MAX;
     return calculate(in, io, o, m);
@@ -352,10 +358,13 @@ void add_calc_command(CLI::App& app, Io& io) {
     calc->add_option("-o,--output", o->output, "Write the output to this file (- for standard output, the default)");
     calc->add_flag("--euro", o->euro, "Follow each amount column by its euro value (..._eur)");
     add_case_list_options(*calc, o->list);
+    add_headings_option(*calc, o->list.headings);
     calc->add_option("--output-delimiter", o->output_delimiter,
                      "Field delimiter of CSV output (default: the input's; ; with --decimal-comma for , input)")
         ->check(CLI::IsMember({",", ";", "tab"}));
-    calc->add_flag("--decimal-comma", o->decimal_comma, "Write CSV amounts with a decimal comma (2364,63)");
+    calc->add_flag("--decimal-comma", o->list.decimal_comma,
+                   "Read and write numbers as German writes them: a decimal comma, points between groups of "
+                   "three digits (4.000,00 in, 2364,63 out)");
     calc->add_flag("--excel", o->list.excel,
                    "CSV as German Excel reads and writes it: ; delimiter, decimal comma, Windows-1252, CR LF; "
                    "a text Excel would take for a formula (=1+1) written after an apostrophe");

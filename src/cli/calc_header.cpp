@@ -16,35 +16,11 @@ namespace cli {
 
 namespace {
 
-// The labels of the net pay form's fields, without their dots, for the inputs they enter.
-struct Label {
-    const char* label;
-    const char* input;
-};
-constexpr Label kFormLabels[] = {
-    {"Steuertabelle", "pay_period_table"},  {"Tage", "period_count"},
-    {"Wochen", "period_count"},             {"Tabellenart", "table_kind"},
-    {"Krankenkasse", "fund_choice"},        {"Rentenversich.pfl", "pension_insured"},
-    {"Arb.l.versich.pfl", "unemployment_insured"}, {"Pflegeversich.pfl", "care_insured"},
-    {"Kirchensteuerpfl", "church_taxable"}, {"Altersentl.betrag", "age_relief"},
-    {"Steuerklasse", "tax_class"},          {"Kinderfreibeträge", "child_allowances"},
-    {"Freibetrag", "tax_free_allowance"},   {"Versorgungsbezüge", "pension_payments"},
-    {"BRUTTOLOHN", "gross_wage"},           {"NETTOLOHN", "gross_wage"},
-    {"Steuerpflichtig", "taxable_wage"},    {"Sozialvers.pfl", "insurable_wage"},
-    {"Abzug/Zuzahlung", "deduction_or_addition"},
-};
+// The form's label of the gross wage in net to gross, which names no input: the column of
+// a wanted net wage is gross_wage with direction 1.
+constexpr const char* kNetWageLabel = "NETTOLOHN";
 
 constexpr const char* kDirection = brixo95::kDirectionName;
-
-// A name as it is compared: lower case, without - _ . / and blanks.
-std::string folded(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        if (c == '-' || c == '_' || c == '.' || c == '/' || c == ' ' || c == '\t') continue;
-        out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return out;
-}
 
 std::size_t edits(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
@@ -67,23 +43,17 @@ std::vector<std::string> input_names() {
     return names;
 }
 
-// The input a column that is none looks like; empty when it looks like none. Names and
-// labels folded once: a header may have many thousand columns.
+// The input a column that is none looks like; empty when it looks like none. Names folded
+// once: a header may have many thousand columns.
 std::string resembled(const std::string& column, const std::vector<std::string>& inputs) {
-    static const std::vector<std::pair<std::string, const char*>> labels = [] {
-        std::vector<std::pair<std::string, const char*>> out;
-        for (const Label& l : kFormLabels) out.emplace_back(folded(l.label), l.input);
-        return out;
-    }();
     static const std::vector<std::string> folded_inputs = [] {
         std::vector<std::string> out;
-        for (const std::string& in : input_names()) out.push_back(folded(in));
+        for (const std::string& in : input_names()) out.push_back(brixo95::folded_heading(in));
         return out;
     }();
-    const std::string f = folded(column);
+    const std::string f = brixo95::folded_heading(column);
     if (f.empty()) return {};
-    for (const auto& [label, input] : labels)
-        if (f == label) return input;
+    if (brixo95::heading_is(column, kNetWageLabel)) return "gross_wage";
     for (std::size_t k = 0; k < inputs.size() && k < folded_inputs.size(); ++k) {
         const std::string& in = folded_inputs[k];
         const std::size_t longer = std::max(f.size(), in.size()), shorter = std::min(f.size(), in.size());
@@ -102,7 +72,13 @@ void refuse_look_alikes(const std::vector<std::string>& header, const std::vecto
     const std::set<std::string> pass(passed.begin(), passed.end());
     std::string refused;
     for (const std::string& column : header) {
-        if (pass.count(column) || std::find(inputs.begin(), inputs.end(), column) != inputs.end()) continue;
+        if (pass.count(column) || brixo95::input_of_heading(column)) continue;
+        if (const std::optional<brixo95::Refusal> other = brixo95::other_form_refusal(column)) {
+            if (!refused.empty()) refused += "; ";
+            refused += brixo95::words(*other, brixo95::Language::english) + " (--pass " + payroll::shown_text(column) +
+                       " passes it through as it is)";
+            continue;
+        }
         const std::string like = resembled(column, inputs);
         if (like.empty()) continue;
         if (!refused.empty()) refused += "; ";
@@ -146,6 +122,11 @@ void add_case_list_options(CLI::App& command, CaseListOptions& o) {
         ->check(CLI::IsMember({"utf-8", "cp1252", "latin1"}));
 }
 
+void add_headings_option(CLI::App& command, std::string& headings) {
+    command.add_option("--headings", headings, "Output headings: en, the code names (the default), or de, German (the default with --excel)")
+        ->check(CLI::IsMember({"de", "en"}));
+}
+
 char delimiter_named(const std::string& name) { return name == "tab" ? '\t' : name.empty() ? ',' : name[0]; }
 
 CsvDialect dialect_of(const CaseListOptions& o) {
@@ -168,16 +149,12 @@ ColumnPlan read_header(CsvReader& reader, RowBatch& head, std::vector<std::strin
     if (!text_column.empty() && std::find(names.begin(), names.end(), text_column) != names.end())
         pass.push_back(text_column);
     refuse_look_alikes(names, pass);
-    ColumnPlan plan = plan_columns(names, euro);
+    ColumnPlan plan = plan_columns(names, euro, pass);
     plan.names = header;
     std::vector<std::string> input_columns;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        if (std::find(pass.begin(), pass.end(), names[k]) != pass.end()) {
-            plan.inputs[k] = nullptr;
-            if (plan.direction == static_cast<int>(k)) plan.direction = -1;
-        } else if (plan.inputs[k] || plan.direction == static_cast<int>(k)) {
-            input_columns.push_back(names[k]);
-        }
+        if (plan.inputs[k]) input_columns.emplace_back(plan.inputs[k]->name);
+        else if (plan.direction == static_cast<int>(k)) input_columns.emplace_back(kDirection);
     }
     const std::vector<std::string> defaulted = defaulted_inputs(input_columns);
     if (!defaulted.empty()) {

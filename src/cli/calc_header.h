@@ -19,9 +19,20 @@ struct CaseListOptions {
     std::string delimiter;  // "," ";" "tab"; empty: found in the header
     std::string encoding = "utf-8";
     bool excel = false;     // ; and Windows-1252 unless told otherwise
+    bool decimal_comma = false;
+    std::string headings;   // "de", "en"; empty: de with --excel, else en
     std::vector<std::string> pass;
+    Headings output_headings() const {
+        return headings == "de" || (headings.empty() && excel) ? Headings::german : Headings::code;
+    }
+    // With --excel or --decimal-comma values are German numbers.
+    brixo95::NumberReading reading() const {
+        return excel || decimal_comma ? brixo95::NumberReading::german : brixo95::NumberReading::point;
+    }
 };
 void add_case_list_options(CLI::App& command, CaseListOptions& o);
+// --headings de|en, for the commands that write records.
+void add_headings_option(CLI::App& command, std::string& headings);
 CsvDialect dialect_of(const CaseListOptions& o);
 char delimiter_named(const std::string& name);
 

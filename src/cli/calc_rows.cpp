@@ -1,24 +1,29 @@
 #include "cli/calc_rows.h"
 
+#include <ostream>
+
 #include "cli/amounts.h"
 
 namespace cli {
 
 namespace {
 
-std::vector<std::string> output_names(const ColumnPlan& plan, bool euro) {
+std::vector<std::string> output_names(const ColumnPlan& plan, const CalcStyle& style) {
     std::vector<std::string> out = plan.names;
-    for (std::string& name : result_columns(plan.searches(), euro)) out.push_back(std::move(name));
+    for (std::string& name : result_columns(plan.searches(), style.euro, style.headings)) out.push_back(std::move(name));
     return out;
 }
 
 }  // namespace
 
 CalcRowWriter::CalcRowWriter(const ColumnPlan& plan, const CalcStyle& style)
-    : plan_(plan), euro_(style.euro), records_(output_names(plan, style.euro), style.format, style.csv) {
+    : plan_(plan),
+      euro_(style.euro),
+      german_(style.headings == Headings::german),
+      records_(output_names(plan, style), style.format, style.csv) {
     // Every column's separator and, in JSON, its key; the amounts' digits.
     constexpr std::size_t kPerColumn = 16;
-    const std::vector<std::string> names = output_names(plan, style.euro);
+    const std::vector<std::string> names = output_names(plan, style);
     for (const std::string& name : names) overhead_ += kPerColumn + (style.format == Format::jsonl ? name.size() : 0);
 }
 
@@ -37,6 +42,7 @@ void CalcRowWriter::row(std::string& out, const std::vector<std::string_view>& f
         else records_.none(out);
     }
     if (computed) records_.none(out);
+    else if (german_ && !r.refusals.empty()) records_.text(out, german_error_ = german_error(r.refusals));
     else records_.text(out, r.error);
     records_.end(out);
 }
@@ -62,10 +68,21 @@ CaseRow compute_batch_row(const ColumnPlan& plan, const RowBatch& rows, std::siz
     return row;
 }
 
+bool passed_over(const ColumnPlan& plan, const RowBatch& rows, std::size_t r, std::vector<std::string_view>& fields,
+                 RefusedRows& refused) {
+    if (!plan.pass_over_empty_rows || rows.too_long(r)) return false;
+    rows.fields(r, fields);
+    for (std::string_view f : fields)
+        if (f.find_first_not_of(" \t") != std::string_view::npos) return false;
+    ++refused.empty;
+    return true;
+}
+
 void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
                      const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused) {
     std::vector<std::string_view> fields;
     for (std::size_t r = 0; r < rows.rows(); ++r) {
+        if (passed_over(plan, rows, r, fields, refused)) continue;
         const CaseRow row = compute_batch_row(plan, rows, r, fields, m);
         if (!row.error.empty()) refused.add(first_row + r, row.error);
         writer.row(out, fields, row);
@@ -81,6 +98,12 @@ void RefusedRows::add(const RefusedRows& later) {
     for (const auto& [row, reason] : later.first)
         if (first.size() < kListed) first.emplace_back(row, reason);
     count += later.count;
+    empty += later.empty;
+}
+
+void RefusedRows::tell(std::ostream& err) const {
+    if (empty > 0) err << "brixo95: " << empty << (empty == 1 ? " empty row" : " empty rows") << " passed over\n";
+    if (count > 0) err << "brixo95: " << summary() << '\n';
 }
 
 std::string RefusedRows::summary() const {

@@ -18,6 +18,7 @@ struct CalcStyle {
     Format format = Format::csv;
     bool euro = false;  // each amount followed by its euro value
     CsvStyle csv;
+    Headings headings = Headings::code;  // German: the results' headings and the error in German
 };
 
 // The rows refused: how many, and the first few with their reasons.
@@ -25,11 +26,19 @@ struct RefusedRows {
     static constexpr std::size_t kListed = 5;
     std::uint64_t count = 0;
     std::vector<std::pair<std::uint64_t, std::string>> first;  // row number (the header is row 1), reason
+    std::uint64_t empty = 0;  // rows empty in every column, passed over
     void add(std::uint64_t row, const std::string& reason);
     void add(const RefusedRows& later);
     // "2 rows refused (the header is row 1): row 3: ...; row 7: ..."
     std::string summary() const;
+    // The lines on standard error: how many empty rows were passed over, then the summary.
+    void tell(std::ostream& err) const;
 };
+
+// Whether row r is passed over as empty in every column (the plan says so); its fields
+// are in `fields` then.
+bool passed_over(const ColumnPlan& plan, const RowBatch& rows, std::size_t r, std::vector<std::string_view>& fields,
+                 RefusedRows& refused);
 
 // The output of a plan: the input columns as they came, the results, the error.
 class CalcRowWriter {
@@ -52,8 +61,10 @@ private:
 
     const ColumnPlan& plan_;
     const bool euro_;
+    const bool german_;
     RecordWriter records_;
     std::size_t overhead_ = 0;
+    std::string german_error_;  // the error's cell until the next row
 };
 
 // The values of row r of the batch in `fields`, and its case read, checked and computed as
@@ -68,6 +79,7 @@ void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& 
 
 // calc over a whole CSV, header and rows in, header and rows out, for faces that stream
 // it (the HTTP API). Returns whether a row was refused; throws Failure as calc fails.
-bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m);
+bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m,
+                   brixo95::NumberReading values = brixo95::NumberReading::point);
 
 }  // namespace cli

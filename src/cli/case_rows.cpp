@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "cli/amounts.h"
@@ -22,24 +24,39 @@ void add_error(std::string& errors, const std::string& column, const std::string
 
 }  // namespace
 
-std::vector<std::string> result_columns(bool searches, bool euro) {
+std::vector<std::string> result_columns(bool searches, bool euro, Headings headings) {
+    const bool german = headings == Headings::german;
     std::vector<std::string> out;
-    auto amount = [&](const char* name) {
-        out.push_back(name);
-        if (euro) out.push_back(std::string(name) + "_eur");
+    auto amount = [&](const char* name, const char* heading) {
+        out.push_back(german ? heading : name);
+        if (euro) out.push_back(german ? std::string(heading) + kEuroHeading : std::string(name) + "_eur");
     };
-    for (const brixo95::ResultField& f : brixo95::result_fields()) amount(f.name);
+    for (const brixo95::ResultField& f : brixo95::result_fields()) amount(f.name, f.heading);
     if (searches) {
-        amount(kFoundGrossColumn);
-        out.push_back(kTrialsColumn);
+        amount(kFoundGrossColumn, brixo95::kFoundGrossHeading);
+        out.push_back(german ? brixo95::kTrialsHeading : kTrialsColumn);
     }
-    out.push_back(kErrorColumn);
+    out.push_back(german ? kErrorHeading : kErrorColumn);
     return out;
 }
 
-ColumnPlan plan_columns(std::vector<std::string> header, bool euro) {
+std::string german_error(const std::vector<brixo95::InputError>& refusals) {
+    std::string out;
+    for (const brixo95::InputError& e : refusals) {
+        const brixo95::Refusal& r = e.refusal();
+        const payroll::CaseInput* in = payroll::find_case_input(r.input);
+        std::string what = in ? in->label : r.input == brixo95::kIncomeName ? brixo95::kIncomeLabel : r.input;
+        const std::string words = brixo95::words(r, brixo95::Language::german);
+        if (!r.text.empty() && words.find(in_quotes(r.text)) == std::string::npos) what += " " + in_quotes(r.text);
+        add_error(out, what, words);
+    }
+    return out;
+}
+
+ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::vector<std::string>& passed) {
     ColumnPlan plan;
     std::set<std::string> seen;
+    std::map<std::string_view, const std::string*> named;  // input -> the column naming it
     // Whether rows search is only known at the end of the header: refuse the search's names always.
     const std::vector<std::string> results = result_columns(true, euro);
     const std::set<std::string> taken(results.begin(), results.end());
@@ -48,9 +65,14 @@ ColumnPlan plan_columns(std::vector<std::string> header, bool euro) {
         if (!seen.insert(name).second) throw Failure("the header names the column " + in_quotes(name) + " twice");
         if (taken.count(name))
             throw Failure("the input has a column " + in_quotes(name) + ", which is a result column");
-        const CaseInput* input = payroll::find_case_input(name);
-        if (name == kDirectionColumn) plan.direction = static_cast<int>(plan.inputs.size());
-        names_input = names_input || input || name == kDirectionColumn;
+        const bool pass = std::find(passed.begin(), passed.end(), name) != passed.end();
+        const char* means = pass ? nullptr : brixo95::input_of_heading(name);
+        if (means && !named.emplace(means, &name).second)
+            throw Failure("the columns " + in_quotes(*named[means]) + " and " + in_quotes(name) + " both give " + means);
+        const CaseInput* input = means ? payroll::find_case_input(means) : nullptr;
+        const bool direction = means && std::string_view(means) == kDirectionColumn;
+        if (direction) plan.direction = static_cast<int>(plan.inputs.size());
+        names_input = names_input || input || direction;
         plan.inputs.push_back(input);
     }
     if (!names_input)
@@ -60,7 +82,7 @@ ColumnPlan plan_columns(std::vector<std::string> header, bool euro) {
 }
 
 CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m,
-                    payroll::PayrollCase* form) {
+                    payroll::PayrollCase* form, const std::vector<brixo95::NumberReading>* readings) {
     CaseRow row;
     if (fields.size() != plan.names.size()) {
         row.error = "the row has " + std::to_string(fields.size()) + " values, the header " +
@@ -68,8 +90,11 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
         return row;
     }
     std::vector<brixo95::NamedText> named;
-    for (std::size_t col = 0; col < fields.size(); ++col)
-        if (plan.inputs[col] || static_cast<int>(col) == plan.direction) named.push_back({plan.names[col], fields[col]});
+    for (std::size_t col = 0; col < fields.size(); ++col) {
+        const brixo95::NumberReading reading = readings ? (*readings)[col] : plan.reading;
+        if (plan.inputs[col]) named.push_back({plan.inputs[col]->name, fields[col], reading});
+        else if (static_cast<int>(col) == plan.direction) named.push_back({kDirectionColumn, fields[col], reading});
+    }
     const brixo95::CaseReading reading = brixo95::read_case(named);
     for (const brixo95::InputError& e : reading.errors) add_error(row.error, e.field(), e.message());
     if (!row.error.empty()) {

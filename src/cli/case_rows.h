@@ -18,22 +18,36 @@ inline constexpr const char* kFoundGrossColumn = brixo95::kFoundGrossName;
 inline constexpr const char* kTrialsColumn = brixo95::kTrialsName;
 inline constexpr const char* kErrorColumn = "error";
 inline constexpr const char* kDirectionColumn = brixo95::kDirectionName;
+inline constexpr const char* kErrorHeading = "Fehler";
+inline constexpr const char* kEuroHeading = " (Euro)";  // after an amount's German heading
+
+// The output's headings: the code names, or German (--headings de).
+enum class Headings { code, german };
 
 struct ColumnPlan {
     std::vector<std::string> names;                 // the header as given
     std::vector<const payroll::CaseInput*> inputs;  // per column: the input it sets, or none
     int direction = -1;                             // the direction column, if any
+    brixo95::NumberReading reading = brixo95::NumberReading::point;  // of every value
+    // German Excel writes ;;;; for a formatted empty row: such rows are passed over (counted).
+    bool pass_over_empty_rows = false;
     // With a direction column rows may search net to gross: found_gross and trials follow.
     bool searches() const { return direction >= 0; }
 };
 
 // The names of the columns after the input columns (with euro: each amount followed by
-// its ..._eur column).
-std::vector<std::string> result_columns(bool searches, bool euro);
+// its ..._eur column), or their German headings.
+std::vector<std::string> result_columns(bool searches, bool euro, Headings headings = Headings::code);
 
-// The plan of a header. Throws Failure for a header naming no input, a name given twice,
-// or an input column named like a result column of this output.
-ColumnPlan plan_columns(std::vector<std::string> header, bool euro);
+// A row's refusals in German, each after the input's German label: the error column under
+// German headings.
+std::string german_error(const std::vector<brixo95::InputError>& refusals);
+
+// The plan of a header: a column is the input its heading names (brixo95::input_of_heading:
+// the input's name, or one of its German names) unless `passed` names it. Throws Failure for
+// a header naming no input, a name given twice, two columns naming one input, or an input
+// column named like a result column of this output.
+ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::vector<std::string>& passed = {});
 
 struct CaseRow {
     std::string error;  // plain words with the column; empty when the case was computed
@@ -44,8 +58,9 @@ struct CaseRow {
 };
 
 // Reads, checks and computes one row of the plan's columns; with `form`, also the form's
-// record of the computed case, as the screens hold it for the result sheet.
+// record of the computed case, as the screens hold it for the result sheet. `readings`,
+// where given, reads each field its own way in place of the plan's reading.
 CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m,
-                    payroll::PayrollCase* form = nullptr);
+                    payroll::PayrollCase* form = nullptr, const std::vector<brixo95::NumberReading>* readings = nullptr);
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include "cli/entry.h"
 #include "cli/records.h"
 #include "cli/table_output.h"
+#include "cli/text_encoding.h"
 #include "payroll/brixo95.h"
 
 namespace cli {
@@ -18,12 +19,19 @@ struct IncomeTaxOptions {
     std::vector<std::string> incomes;
     bool splitting = false;
     std::string format = "csv";
+    DialectOptions dialect;
 };
 
 void run_income_tax(Io& io, const IncomeTaxOptions& o) {
     std::string text;
-    const bool refused = write_income_tax(text, o.incomes, o.splitting, format_named(o.format));
+    const bool refused = write_income_tax(text, o.incomes, o.splitting, o.dialect.style(format_named(o.format)), nullptr,
+                                          o.dialect.reading());
     io.status = refused ? status_refused : status_ok;
+    if (o.dialect.excel && format_named(o.format) == Format::csv) {
+        std::string encoded;
+        Recoder(Encoding::cp1252, Recoder::from_utf8).append(encoded, text, "the output");
+        text = std::move(encoded);
+    }
     write_output(io.out, text);
     if (!io.out.flush()) throw Failure("the output cannot be written");
     io.ran = true;
@@ -31,18 +39,24 @@ void run_income_tax(Io& io, const IncomeTaxOptions& o) {
 
 }  // namespace
 
-bool write_income_tax(std::string& text, const std::vector<std::string>& incomes, bool splitting, Format format,
-                      std::optional<brixo95::Refusal>* first_refusal) {
+bool write_income_tax(std::string& text, const std::vector<std::string>& incomes, bool splitting, const TableStyle& style,
+                      std::optional<brixo95::Refusal>* first_refusal, brixo95::NumberReading reading) {
     const brixo95::Tariff tariff = splitting ? brixo95::Tariff::splittingtabelle : brixo95::Tariff::grundtabelle;
-    RecordWriter writer({brixo95::kIncomeName, "tax", "solidarity_surcharge", "rate", "error"}, format);
+    const bool german = style.headings == Headings::german;
+    RecordWriter writer(german ? std::vector<std::string>{brixo95::kIncomeLabel, "Einkommensteuer", "Solidaritätszuschlag", "Steuersatz",
+                                                          kErrorHeading}
+                               : std::vector<std::string>{brixo95::kIncomeName, "tax", "solidarity_surcharge", "rate",
+                                                          kErrorColumn},
+                        style.format, style.csv);
     writer.header(text);
     bool refused = false;
     for (const std::string& given : incomes) {
         brixo95::IncomeTax t;
         try {
-            t = brixo95::income_tax(std::string_view(given), tariff);
+            t = brixo95::income_tax(std::string_view(given), tariff, reading);
         } catch (const brixo95::InputError& e) {
-            writer.record(text, {given, std::nullopt, std::nullopt, std::nullopt, e.what()});
+            writer.record(text, {given, std::nullopt, std::nullopt, std::nullopt,
+                                 german ? german_error({e}) : std::string(e.what())});
             if (first_refusal && !refused) *first_refusal = e.refusal();
             refused = true;
             continue;
@@ -62,6 +76,7 @@ void add_income_tax_command(CLI::App& app, Io& io) {
     cmd->add_option("INCOME", o->incomes, "Taxable income (zu versteuerndes Einkommen) in DM per year")->required();
     cmd->add_flag("--splitting", o->splitting, "Splittingtabelle (default: Grundtabelle)");
     add_format_option(*cmd, o->format);
+    add_dialect_options(*cmd, o->dialect);
     cmd->footer(
         "One line per income: income, tax (income tax), solidarity_surcharge and rate (both\n"
         "together in percent of the income), as the income tax screen shows them; error\n"

@@ -58,12 +58,22 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
                      PrinterPort& port, const std::string& where) {
     CsvReader reader(in, dialect_of(o.list));
     RowBatch batch;
-    const std::string heading_name = o.heading_column.value_or(kDefaultHeadingColumn);
-    const ColumnPlan plan = read_header(reader, batch, o.list.pass, false, io.err, heading_name);
+    std::string heading_name = o.heading_column.value_or(kDefaultHeadingColumn);
+    ColumnPlan plan = read_header(reader, batch, o.list.pass, false, io.err, heading_name);
+    plan.reading = o.list.reading();
+    plan.pass_over_empty_rows = plan.reading == brixo95::NumberReading::german;
+    // The column named, else heading (or its German names), else the person's name.
     int heading = -1;
-    for (std::size_t k = 0; k < plan.names.size(); ++k)
-        if (trimmed(plan.names[k]) == heading_name) heading = static_cast<int>(k);
+    for (const char* names : {"", brixo95::kHeadingNames, brixo95::kPersonNames}) {
+        for (std::size_t k = 0; k < plan.names.size() && heading < 0; ++k) {
+            const std::string name = trimmed(plan.names[k]);
+            if (*names ? !o.heading_column && brixo95::heading_is(name, names) : name == heading_name)
+                heading = static_cast<int>(k);
+        }
+        if (heading >= 0) break;
+    }
     if (heading < 0 && o.heading_column) throw Failure("the input has no heading column " + in_quotes(heading_name));
+    if (heading >= 0) heading_name = trimmed(plan.names[static_cast<std::size_t>(heading)]);
 
     PrinterCodes codes;
     SetPrinterCodes(codes, o.printer_type != 0 ? o.printer_type : m.printer_type);
@@ -75,6 +85,7 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
     for (std::size_t from = 1; from < batch.rows() || (batch.clear(), from = 0, reader.read(batch, kRowsPerRead));) {
         for (std::size_t r = from; r < batch.rows(); ++r) {
             ++row;
+            if (passed_over(plan, batch, r, fields, done.refused)) continue;
             payroll::PayrollCase form;
             CaseRow c = compute_batch_row(plan, batch, r, fields, m, &form);
             if (c.error.empty() && heading >= 0 && static_cast<std::size_t>(heading) < fields.size()) {
@@ -105,7 +116,7 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
         from = batch.rows();
     }
     if (io.err_is_terminal && done.sheets >= kProgressEvery) io.err << '\n';
-    if (done.refused.count > 0) io.err << "brixo95: " << done.refused.summary() << '\n';
+    done.refused.tell(io.err);
     return done;
 }
 
@@ -159,7 +170,8 @@ void add_sheets_command(CLI::App& app, Io& io) {
     sheets->add_option("--prn", o->prn, "Write the printer's bytes instead, one sheet after the other (- for standard output)")
         ->type_name("FILE");
     sheets->add_option("--heading-column", o->heading_column,
-                       "Column with each sheet's heading (default: heading, if there; else none)");
+                       "Column with each sheet's heading (default: heading or Überschrift, else Name or "
+                       "Mitarbeiter, if there; else none)");
     sheets->add_option("--printer-type", o->printer_type, "Printer type 1-4 (default: the settings')")
         ->check(CLI::Range(1, 4));
     add_case_list_options(*sheets, o->list);

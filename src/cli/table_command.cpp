@@ -1,5 +1,6 @@
 // brixo95 table: the rows of a printed wage or income tax table as data.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <ostream>
 
 #include "cli/amounts.h"
+#include "cli/calc_header.h"
 #include "cli/commands.h"
 #include "cli/entry.h"
 #include "cli/records.h"
@@ -26,7 +28,37 @@ struct TableOptions {
     std::string number, from, to;
     std::optional<fs::path> stamm;
     std::string format = "csv";
+    DialectOptions dialect;
 };
+
+// The German headings of a wage tax table: von, bis, then "StKl I/0" ... "StKl IV/3".
+std::vector<std::string> german_wage_row_names() {
+    std::vector<std::string> out{"von", "bis"};
+    for (const std::string& name : tables::wage_row_names()) {
+        if (!name.starts_with("class")) continue;
+        static constexpr const char* kRoman[] = {"", "I", "II", "III", "IV", "V", "VI"};
+        std::string children = name.substr(name.find('_') + 1);
+        std::replace(children.begin(), children.end(), '.', ',');
+        out.push_back(std::string("StKl ") + kRoman[name[5] - '0'] + "/" + children);
+    }
+    return out;
+}
+constexpr const char* kGermanIncomeRowNames[] = {"von", "bis", "Steuer"};
+
+// The rows' bytes of the fast way (digits, points, minus signs, commas between, LF) in the
+// style's dialect.
+void append_in_dialect(std::string& out, std::string_view rows, const TableStyle& style) {
+    for (char c : rows) {
+        if (c == ',') out += style.csv.delimiter;
+        else if (c == '.' && style.csv.decimal_comma) out += ',';
+        else if (c == '\n' && style.csv.crlf) out += "\r\n";
+        else out += c;
+    }
+}
+
+bool plain_dialect(const TableStyle& style) {
+    return style.format != Format::csv || (style.csv.delimiter == ',' && !style.csv.decimal_comma && !style.csv.crlf);
+}
 
 void flush_if_full(std::ostream& out, std::string& text) {
     if (text.size() < (1 << 20)) return;
@@ -114,27 +146,38 @@ private:
     std::vector<std::uint32_t> printed_ends_;
 };
 
-void wage_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, Format format) {
+void wage_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, const TableStyle& style) {
+    const Format format = style.format;
     payroll::PayrollCase c;
     tables::set_table_inputs(c, t, from);
     const std::vector<std::string> names = tables::wage_row_names();
     const RecordWriter writer(names, format);
     const std::int64_t step_pf = tables::step_pfennigs(t);
     std::string text;
-    writer.header(text);
+    RecordWriter(style.headings == Headings::german ? german_wage_row_names() : names, format, style.csv).header(text);
     write_output(out, text);
     tables::WageRowFeed rows(c, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound,
                              {}, 0, [&] { return std::make_unique<RecordRow>(writer, format, names, step_pf); });
+    const bool plain = plain_dialect(style);
     for (;;) {
         const tables::WageBlock b = rows.next();
-        write_output(out, b.bytes());
+        if (plain) {
+            write_output(out, b.bytes());
+        } else {
+            text.clear();
+            append_in_dialect(text, b.bytes(), style);
+            write_output(out, text);
+        }
         if (b.last) break;
     }
 }
 
-void income_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, Format format) {
+void income_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, const TableStyle& style) {
     tables::IncomeTaxRowFeed rows(t, from, to);
-    RecordWriter writer({std::begin(tables::kIncomeRowNames), std::end(tables::kIncomeRowNames)}, format);
+    const bool german = style.headings == Headings::german;
+    RecordWriter writer(german ? std::vector<std::string>(std::begin(kGermanIncomeRowNames), std::end(kGermanIncomeRowNames))
+                               : std::vector<std::string>(std::begin(tables::kIncomeRowNames), std::end(tables::kIncomeRowNames)),
+                        style.format, style.csv);
     std::string text;
     writer.header(text);
     for (;;) {
@@ -151,13 +194,13 @@ void income_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, 
 void run_table(Io& io, const TableOptions& o) {
     TableArguments a;
     try {
-        a = read_table_arguments(o.number, o.from, o.to);
+        a = read_table_arguments(o.number, o.from, o.to, o.dialect.reading());
     } catch (const TableArgumentError& e) {
         throw Failure(e.what());
     }
     // Read as the screens read it, though no wage tax needs it.
     if (!a.table->income_tax) load_settings(o.stamm, io);
-    write_table(io.out, a, format_named(o.format));
+    write_table(io.out, a, o.dialect.style(format_named(o.format)));
     if (!io.out.flush()) throw Failure("the output cannot be written");
     io.status = status_ok;
     io.ran = true;
@@ -165,17 +208,18 @@ void run_table(Io& io, const TableOptions& o) {
 
 }  // namespace
 
-TableArguments read_table_arguments(const std::string& number, const std::string& from, const std::string& to) {
+TableArguments read_table_arguments(const std::string& number, const std::string& from, const std::string& to,
+                                    brixo95::NumberReading reading) {
     TableArguments a;
-    TableArgument reading = TableArgument::number;
+    TableArgument argument = TableArgument::number;
     try {
-        a.number = tables::read_table_number("N", number);
-        reading = TableArgument::from;
-        a.from = tables::read_table_amount("FROM", from);
-        reading = TableArgument::to;
-        a.to = tables::read_table_amount("TO", to);
+        a.number = tables::read_table_number("N", number, reading);
+        argument = TableArgument::from;
+        a.from = tables::read_table_amount("FROM", from, reading);
+        argument = TableArgument::to;
+        a.to = tables::read_table_amount("TO", to, reading);
     } catch (const brixo95::InputError& e) {
-        throw TableArgumentError(reading, e.what());
+        throw TableArgumentError(argument, e.what());
     }
     a.table = &tables::tax_table(a.number);
     return a;
@@ -189,9 +233,30 @@ std::uint64_t table_row_count(const TableArguments& a) {
     return static_cast<std::uint64_t>(std::ceil((last - first) / t.step)) + 1;
 }
 
-void write_table(std::ostream& out, const TableArguments& a, Format format) {
-    if (a.table->income_tax) income_tax_rows(out, *a.table, a.from, a.to, format);
-    else wage_tax_rows(out, *a.table, a.from, a.to, format);
+void write_table(std::ostream& out, const TableArguments& a, const TableStyle& style) {
+    if (a.table->income_tax) income_tax_rows(out, *a.table, a.from, a.to, style);
+    else wage_tax_rows(out, *a.table, a.from, a.to, style);
+}
+
+TableStyle DialectOptions::style(Format format) const {
+    TableStyle s;
+    s.format = format;
+    if (format == Format::jsonl) return s;
+    const bool german = excel || decimal_comma;
+    s.csv.delimiter = german ? ';' : ',';
+    s.csv.decimal_comma = german;
+    s.csv.crlf = excel;
+    s.headings = headings == "de" || (headings.empty() && excel) ? Headings::german : Headings::code;
+    return s;
+}
+
+void add_dialect_options(CLI::App& command, DialectOptions& o) {
+    command.add_flag("--excel", o.excel,
+                     "CSV as German Excel reads it: ; delimiter, decimal comma, CR LF, German headings, "
+                     "arguments as German numbers (4.000,00)");
+    command.add_flag("--decimal-comma", o.decimal_comma,
+                     "Arguments as German numbers (4.000,00) and CSV with ; and the decimal comma");
+    add_headings_option(command, o.headings);
 }
 
 void add_table_command(CLI::App& app, Io& io) {
@@ -203,6 +268,7 @@ void add_table_command(CLI::App& app, Io& io) {
         ->required();
     add_stamm_option(*table, o->stamm);
     add_format_option(*table, o->format);
+    add_dialect_options(*table, o->dialect);
     table->footer(
         "Tables: 1 to 4 allgemeine Monats-, Tages-, Wochen-, Jahreslohnsteuertabelle;\n"
         "  5 to 8 besondere Monats-, Tages-, Wochen-, Jahreslohnsteuertabelle;\n"

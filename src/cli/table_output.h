@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/case_rows.h"
 #include "cli/records.h"
+#include "payroll/schema.h"
 
 namespace tables {
 struct TaxTable;
+}
+namespace CLI {
+class App;
 }
 
 namespace cli {
@@ -29,19 +34,41 @@ struct TableArgumentError : std::runtime_error {
     TableArgument argument;
 };
 
+// How table and income-tax write their records: the format, CSV's dialect (a German one
+// has ; and the decimal comma) and the headings.
+struct TableStyle {
+    Format format = Format::csv;
+    CsvStyle csv;
+    Headings headings = Headings::code;
+};
+
+// The dialect of --excel (German Excel's: ;, decimal comma, CR LF, German headings) or
+// --decimal-comma (;, decimal comma), with --headings; JSON Lines keep the code names.
+struct DialectOptions {
+    bool excel = false, decimal_comma = false;
+    std::string headings;  // "de", "en"; empty: de with --excel
+    brixo95::NumberReading reading() const {
+        return excel || decimal_comma ? brixo95::NumberReading::german : brixo95::NumberReading::point;
+    }
+    TableStyle style(Format format) const;
+};
+void add_dialect_options(CLI::App& command, DialectOptions& o);
+
 // Throws TableArgumentError with the argument's name ("N: ...", "FROM: ...", "TO: ...").
-TableArguments read_table_arguments(const std::string& number, const std::string& from, const std::string& to);
+TableArguments read_table_arguments(const std::string& number, const std::string& from, const std::string& to,
+                                    brixo95::NumberReading reading = brixo95::NumberReading::point);
 
 // How many rows the table has: the header is not counted.
 std::uint64_t table_row_count(const TableArguments& a);
 
 // The header and every row, written as they are computed. Throws Failure when `out`
 // cannot be written.
-void write_table(std::ostream& out, const TableArguments& a, Format format);
+void write_table(std::ostream& out, const TableArguments& a, const TableStyle& style);
 
 // One record per income as the income tax screen computes it; returns whether an income
 // was refused (its record names why).
-bool write_income_tax(std::string& out, const std::vector<std::string>& incomes, bool splitting, Format format,
-                      std::optional<brixo95::Refusal>* first_refusal = nullptr);
+bool write_income_tax(std::string& out, const std::vector<std::string>& incomes, bool splitting, const TableStyle& style,
+                      std::optional<brixo95::Refusal>* first_refusal = nullptr,
+                      brixo95::NumberReading reading = brixo95::NumberReading::point);
 
 }  // namespace cli

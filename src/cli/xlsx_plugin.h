@@ -9,11 +9,12 @@
 
 namespace cli {
 
-constexpr int kXlsxPluginAbi = 1;
+constexpr int kXlsxPluginAbi = 2;
 
 struct XlsxPlugin {
-    // A new workbook of one sheet with `columns` columns, or nullptr with the reason.
-    void* (*open)(const char* file, std::size_t columns, std::string* error);
+    // A new workbook of one sheet (named `sheet`, or Excel's own for nullptr) with `columns`
+    // columns, or nullptr with the reason.
+    void* (*open)(const char* file, const char* sheet, std::size_t columns, std::string* error);
     // The next row (the first is the header, frozen); false with the reason.
     bool (*row)(void* book, const Cell* cells, std::size_t count, std::string* error);
     // Sets the widths and writes the file; false with the reason. The book is gone then.

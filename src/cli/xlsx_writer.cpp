@@ -51,7 +51,7 @@ void check_utf8(const std::vector<Cell>& cells, std::size_t row, const std::vect
 
 }  // namespace
 
-XlsxBook::XlsxBook(const std::filesystem::path& file, const std::vector<std::string>& names)
+XlsxBook::XlsxBook(const std::filesystem::path& file, const std::vector<std::string>& names, const char* sheet_name)
     : book_(std::make_unique<Book>()) {
     if (names.size() > kXlsxMostColumns)
         throw Failure("the output has " + std::to_string(names.size()) + " columns, more than the " +
@@ -62,7 +62,7 @@ XlsxBook::XlsxBook(const std::filesystem::path& file, const std::vector<std::str
     b.columns = names.size();
     b.names = names;
     std::string error;
-    b.book = b.plugin->open(b.file.c_str(), names.size(), &error);
+    b.book = b.plugin->open(b.file.c_str(), sheet_name, names.size(), &error);
     if (!b.book) throw Failure("the workbook " + b.file + " cannot be made: " + error);
     std::vector<Cell> header;
     for (const std::string& name : names) header.push_back({Cell::text, name, 0});

@@ -13,11 +13,14 @@ namespace cli {
 // Excel's limits of a sheet, the header row included.
 inline constexpr std::size_t kXlsxMostRows = 1048576;
 inline constexpr std::size_t kXlsxMostColumns = 16384;
+// The sheet's name under German headings (else Excel's own, Sheet1).
+inline constexpr const char* kGermanSheetName = "Ergebnisse";
 
 class XlsxBook {
 public:
     // Throws Failure for more columns than a sheet has or a file that cannot be made.
-    XlsxBook(const std::filesystem::path& file, const std::vector<std::string>& names);
+    // `sheet_name`: the sheet's name, or nullptr for Excel's own.
+    XlsxBook(const std::filesystem::path& file, const std::vector<std::string>& names, const char* sheet_name = nullptr);
     ~XlsxBook();
     XlsxBook(const XlsxBook&) = delete;
     XlsxBook& operator=(const XlsxBook&) = delete;

@@ -22,5 +22,6 @@ struct SheetHeading {
 };
 
 // UTF-8 text to the field's bytes: code page 437, every blank kept as the field keeps a
-// typed one, as the character 255.
+// typed one, as the character 255; a dash or quotation mark the code page lacks as its
+// nearest (– as -, „“ as ").
 SheetHeading sheet_heading(std::string_view utf8);

@@ -184,8 +184,8 @@ std::map<std::string, std::string> calculate_named(const Settings& settings,
     return out;
 }
 
-IncomeTax income_tax(std::string_view income, Tariff tariff) {
-    const Entry e = read_entry(income, kIncomeEntry, kIncomeName);
+IncomeTax income_tax(std::string_view income, Tariff tariff, NumberReading reading) {
+    const Entry e = read_entry(income, kIncomeEntry, kIncomeName, reading);
     if (e.refusal) throw InputError(std::move(*e.refusal));
     if (!e.given) throw InputError({RefusalCode::no_income, kIncomeName, income});
     const double tariff_class = static_cast<double>(tariff);
@@ -197,6 +197,8 @@ IncomeTax income_tax(std::string_view income, Tariff tariff) {
     return t;
 }
 
-IncomeTax income_tax(double income, Tariff tariff) { return income_tax(entry_text(income), tariff); }
+IncomeTax income_tax(double income, Tariff tariff) {
+    return income_tax(entry_text(income), tariff, NumberReading::form);
+}
 
 }  // namespace brixo95

@@ -34,6 +34,7 @@ struct Given {
     std::string key;
     std::string text;
     const char* wrong = nullptr;  // what it is when it is neither a string nor a number
+    bool number = false;          // a JSON number, read by its own text as the form's field
 };
 using Case = std::vector<Given>;
 
@@ -49,9 +50,9 @@ public:
 
     bool null() override { return wrong_value("null"); }
     bool boolean(bool v) override { return wrong_value(v ? "true" : "false"); }
-    bool number_integer(number_integer_t v) override { return value(std::to_string(v)); }
-    bool number_unsigned(number_unsigned_t v) override { return value(std::to_string(v)); }
-    bool number_float(number_float_t, const string_t& text) override { return value(text); }
+    bool number_integer(number_integer_t v) override { return value(std::to_string(v), true); }
+    bool number_unsigned(number_unsigned_t v) override { return value(std::to_string(v), true); }
+    bool number_float(number_float_t, const string_t& text) override { return value(text, true); }
     bool string(string_t& v) override { return value(std::move(v)); }
     bool binary(binary_t&) override { return wrong_value("binary"); }
     bool start_object(std::size_t) override {
@@ -97,11 +98,12 @@ public:
     }
 
 private:
-    bool value(std::string text) {
+    bool value(std::string text, bool number = false) {
         if (nested_ > 0) return true;
         if (!in_case_) return fail(level_ == 0 ? "the body must be one case (an object) or an array of cases"
                                                : "each case of the array must be an object");
         cases.back().back().text = std::move(text);
+        cases.back().back().number = number;
         return true;
     }
     bool wrong_value(const char* what) {
@@ -169,6 +171,11 @@ std::optional<std::string> quoted_key(const Case& c, const std::string& message)
 // The page's words for a refusal.
 std::string german(const brixo95::Refusal& r) { return brixo95::words(r, brixo95::Language::german); }
 
+// A JSON number is read by its own text as the form's field reads it, a string as asked.
+brixo95::NumberReading reading_of(const Given& g, brixo95::NumberReading strings) {
+    return g.number ? brixo95::NumberReading::form : strings;
+}
+
 // A JSON value that is neither a string nor a number.
 brixo95::InputError wrong_type(const Given& g) { return brixo95::InputError({brixo95::RefusalCode::wrong_type, g.key, g.wrong}); }
 
@@ -182,14 +189,16 @@ struct CaseAnswer {
 // The case's rows in one writer, kept while the cases of an array name the same inputs.
 class CaseRows {
 public:
-    CaseRows(bool euro, const brixo95::Settings& m) : euro_(euro), m_(m) {}
+    CaseRows(bool euro, brixo95::NumberReading strings, const brixo95::Settings& m) : euro_(euro), strings_(strings), m_(m) {}
 
     CaseAnswer answer(const Case& c) {
         keys_.clear();
         values_.clear();
+        readings_.clear();
         for (const Given& g : c) {
             keys_.push_back(g.key);
             values_.push_back(g.text);
+            readings_.push_back(reading_of(g, strings_));
         }
         CaseAnswer a;
         if (!plan_ || keys_ != plan_->names) {
@@ -203,7 +212,7 @@ public:
                 return header_refused(c, e.what());
             }
         }
-        cli::CaseRow row = cli::compute_row(*plan_, values_, m_);
+        cli::CaseRow row = cli::compute_row(*plan_, values_, m_, nullptr, &readings_);
         for (const Given& g : c)
             if (g.wrong) add_error(row.error, wrong_type(g).what());
         out_.clear();
@@ -240,11 +249,13 @@ private:
     }
 
     bool euro_;
+    brixo95::NumberReading strings_;
     const brixo95::Settings& m_;
     std::unique_ptr<cli::ColumnPlan> plan_;
     std::unique_ptr<cli::CalcRowWriter> writer_;
     std::vector<std::string> keys_;
     std::vector<std::string_view> values_;
+    std::vector<brixo95::NumberReading> readings_;
     std::string out_;
 };
 
@@ -311,7 +322,8 @@ struct ReadCase {
     brixo95::Result result;  // taken into c
 };
 
-ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view> extra, const brixo95::Settings& m) {
+ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view> extra, const brixo95::Settings& m,
+                       brixo95::NumberReading strings) {
     ReadCase out;
     std::vector<brixo95::NamedText> named;
     for (const Given& g : given) {
@@ -326,7 +338,7 @@ ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view
             out.refusal = error_answer(400, g.key + ": no such input", g.key);
             return out;
         }
-        named.push_back({g.key, g.text});
+        named.push_back({g.key, g.text, reading_of(g, strings)});
     }
     brixo95::CaseReading reading = brixo95::read_case(named);
     if (const brixo95::InputError* first = first_in_form_order(reading.errors)) {
@@ -354,7 +366,7 @@ const Given* find_given(const Case& c, std::string_view key) {
 
 }  // namespace
 
-SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
+SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m, brixo95::NumberReading strings) {
     SheetBytes out;
     Case given;
     if ((out.refusal = one_case(body, given))) return out;
@@ -370,7 +382,7 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
         }
         heading = std::move(typed.cp437);
     }
-    ReadCase read = read_one_case(given, {"heading"}, m);
+    ReadCase read = read_one_case(given, {"heading"}, m, strings);
     if (read.refusal) {
         out.refusal = std::move(read.refusal);
         return out;
@@ -413,16 +425,16 @@ public:
 
 }  // namespace
 
-Answer sheet(std::string_view body, const brixo95::Settings& m) {
-    SheetBytes printed = sheet_bytes(body, m);
+Answer sheet(std::string_view body, const brixo95::Settings& m, brixo95::NumberReading strings) {
+    SheetBytes printed = sheet_bytes(body, m, strings);
     if (printed.refusal) return *printed.refusal;
     return printed_pdf(printed.bytes, "Nettolohn");
 }
 
-Answer sheet_figures(std::string_view body, const brixo95::Settings& m) {
+Answer sheet_figures(std::string_view body, const brixo95::Settings& m, brixo95::NumberReading strings) {
     Case given;
     if (std::optional<Answer> refused = one_case(body, given)) return *refused;
-    ReadCase read = read_one_case(given, {"heading"}, m);
+    ReadCase read = read_one_case(given, {"heading"}, m, strings);
     if (read.refusal) return *read.refusal;
     const payroll::PayrollCase& c = read.c;
     ojson j = ojson::object();
@@ -444,7 +456,7 @@ Answer table_pdf(int table, double from, double to, const brixo95::Settings& m) 
     return printed_pdf(printed.bytes, "Tabelle");
 }
 
-Answer pension(std::string_view body, const brixo95::Settings& m) {
+Answer pension(std::string_view body, const brixo95::Settings& m, brixo95::NumberReading strings) {
     Case given;
     if (std::optional<Answer> refused = one_case(body, given)) return *refused;
     const brixo95::PensionInput* inputs[] = {&brixo95::kDirectInsuranceContribution, &brixo95::kDirectInsuranceLiable};
@@ -454,7 +466,7 @@ Answer pension(std::string_view body, const brixo95::Settings& m) {
         const Given* g = find_given(given, inputs[k]->name);
         if (!g) continue;
         if (g->wrong) return refusal_answer(wrong_type(*g));
-        const brixo95::Entry e = brixo95::read_entry(g->text, inputs[k]->entry, inputs[k]->name);
+        const brixo95::Entry e = brixo95::read_entry(g->text, inputs[k]->entry, inputs[k]->name, reading_of(*g, strings));
         if (e.refusal) return refusal_answer(brixo95::InputError(*e.refusal));
         texts[k] = brixo95::trimmed(g->text);
         // The contribution's bound by the gross wage waits for the case: its range first.
@@ -466,7 +478,7 @@ Answer pension(std::string_view body, const brixo95::Settings& m) {
             return refusal_answer(brixo95::InputError(brixo95::not_accepted(inputs[k]->name, texts[k], inputs[k]->accepted)));
         values[k] = e.value;
     }
-    ReadCase read = read_one_case(given, {inputs[0]->name, inputs[1]->name}, m);
+    ReadCase read = read_one_case(given, {inputs[0]->name, inputs[1]->name}, m, strings);
     if (read.refusal) return *read.refusal;
     payroll::PayrollCase& c = read.c;
     brixo95::DirectInsurance d;
@@ -497,7 +509,7 @@ Answer error_answer(unsigned status, const std::string& message, const std::opti
     return json_answer(status, j);
 }
 
-Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m) {
+Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m, brixo95::NumberReading strings) {
     CaseReader reader;
     const bool parsed = nlohmann::json::sax_parse(body.begin(), body.end(), &reader);
     if (!parsed || reader.cases.empty()) {
@@ -510,7 +522,7 @@ Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m) {
         }
         return a;
     }
-    CaseRows rows(euro, m);
+    CaseRows rows(euro, strings, m);
     if (!reader.array) {
         CaseAnswer c = rows.answer(reader.cases.front());
         if (!c.refused) return {200, "application/json", c.row + "\n", {}};
@@ -530,14 +542,15 @@ Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m) {
     return a;
 }
 
-Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting) {
+Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting,
+                  brixo95::NumberReading reading) {
     const std::optional<bool> split = flag_value(splitting);
     if (!split) return refusal_answer(brixo95::InputError(brixo95::not_accepted("splitting", *splitting, {0, 1, 1})));
     if (!income || trimmed_view(*income).empty())
         return refusal_answer(brixo95::InputError({brixo95::RefusalCode::no_value, brixo95::kIncomeName}));
     std::string out;
     std::optional<brixo95::Refusal> refusal;
-    const bool refused = cli::write_income_tax(out, {*income}, *split, cli::Format::jsonl, &refusal);
+    const bool refused = cli::write_income_tax(out, {*income}, *split, {cli::Format::jsonl, {}, {}}, &refusal, reading);
     if (!refused || !refusal) return {200, "application/json", out, {}};
     ojson j = ojson::parse(out, nullptr, true, false);
     j["field"] = "income";

@@ -732,6 +732,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         }
 
         const auto query = query_of(target);
+        // ?german=1: the request's texts are numbers as German writes them.
+        const std::optional<bool> german = flag_value(query_value(query, "german"));
+        if (!german) {
+            const Answer reply = error_answer(400, "german: give 0 or 1", "german");
+            co_return co_await refuse(x, reply);
+        }
+        const NumberReading strings = *german ? NumberReading::german : NumberReading::point;
         if (path == "/healthz") {
             const Answer reply = {200, "text/plain; charset=utf-8", "ok", {}};
             co_return co_await refuse(x, reply);
@@ -742,17 +749,17 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         }
         if (path == "/api/v1/income-tax")
             {
-            const Answer reply = income_tax(query_value(query, "income"), query_value(query, "splitting"));
+            const Answer reply = income_tax(query_value(query, "income"), query_value(query, "splitting"), strings);
             co_return co_await refuse(x, reply);
         }
         if (path == "/api/v1/table") {
             // A body on a GET is no request of its own: dropped, and the connection closes.
             if (x.has_body) x.h.keep_alive = false;
-            const bool keep = co_await table(x, query);
+            const bool keep = co_await table(x, query, strings);
             if (x.has_body) co_await drain(c, buffer);
             co_return keep;
         }
-        co_return co_await calc(x, query, path);
+        co_return co_await calc(x, query, path, strings);
     }
 
     // The head of an answer sent as it is computed.
@@ -781,7 +788,8 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         return a;
     }
 
-    awaitable<bool> table(Exchange& x, const std::vector<std::pair<std::string, std::string>>& query) {
+    awaitable<bool> table(Exchange& x, const std::vector<std::pair<std::string, std::string>>& query,
+                          NumberReading strings) {
         Connection& c = x.c;
         const Head& h = x.h;
         const std::string format = query_value(query, "format").value_or("csv");
@@ -790,11 +798,18 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             const Answer reply = error_answer(400, "format: " + format + " is not one of csv, jsonl, pdf", "format");
             co_return co_await refuse(x, reply);
         }
+        // ?excel=1: the CSV as German Excel reads it (as table --excel).
+        const std::optional<bool> excel = flag_value(query_value(query, "excel"));
+        if (!excel) {
+            const Answer reply = error_answer(400, "excel: give 0 or 1", "excel");
+            co_return co_await refuse(x, reply);
+        }
+        if (*excel) strings = NumberReading::german;
         cli::TableArguments args;
         std::optional<Answer> refused;
         try {
             args = cli::read_table_arguments(query_value(query, "table").value_or(""), query_value(query, "from").value_or(""),
-                                             query_value(query, "to").value_or(""));
+                                             query_value(query, "to").value_or(""), strings);
         } catch (const cli::TableArgumentError& e) {
             static constexpr const char* kNames[] = {"table", "from", "to"};
             const std::string what = e.what();
@@ -835,13 +850,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             co_return co_await refuse(x, reply);
         }
         ConnectionExchange stream(c, nullptr, options, permits, std::move(streamed));
-        const cli::Format f = cli::format_named(format);
+        const cli::TableStyle style = cli::DialectOptions{*excel, false, {}}.style(cli::format_named(format));
         auto work = [&] {
             try {
                 AnswerBuffer answer(stream);
                 std::ostream out(&answer);
                 out.exceptions(std::ios::badbit);
-                cli::write_table(out, args, f);
+                cli::write_table(out, args, style);
                 out.flush();
                 stream.finish();
                 return true;
@@ -855,7 +870,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
 
     // POST: calc's JSON or CSV, the sheet, the comparison.
     awaitable<bool> calc(Exchange& x, const std::vector<std::pair<std::string, std::string>>& query,
-                         std::string_view path) {
+                         std::string_view path, NumberReading strings) {
         Connection& c = x.c;
         beast::flat_buffer& buffer = x.buffer;
         Request& req = x.req;
@@ -890,7 +905,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             c.stream.expires_after(options.header_timeout);
             co_await net::async_write(c.stream, net::buffer(kContinue), use_awaitable);
         }
-        if (csv) co_return co_await calc_csv(x, *euro);
+        if (csv) co_return co_await calc_csv(x, *euro, strings);
 
         // The whole body is read before the work takes a place.
         http::request_parser<http::string_body> body(std::move(req));
@@ -915,10 +930,10 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         const bool heavy_work =
             (sheet && !sheet_json) || (path == "/api/v1/calc" && first != std::string::npos && text[first] == '[');
         auto work = [&] {
-            if (sheet_json) return web::sheet_figures(text, settings);
-            if (sheet) return web::sheet(text, settings);
-            if (path == "/api/v1/pension") return web::pension(text, settings);
-            return calc_json(text, *euro, settings);
+            if (sheet_json) return web::sheet_figures(text, settings, strings);
+            if (sheet) return web::sheet(text, settings, strings);
+            if (path == "/api/v1/pension") return web::pension(text, settings, strings);
+            return calc_json(text, *euro, settings, strings);
         };
         Answer a;
         if (heavy_work) {
@@ -934,7 +949,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         co_return keep;
     }
 
-    awaitable<bool> calc_csv(Exchange& ex, bool euro) {
+    awaitable<bool> calc_csv(Exchange& ex, bool euro, NumberReading strings) {
         Connection& c = ex.c;
         beast::flat_buffer& buffer = ex.buffer;
         Request& req = ex.req;
@@ -968,7 +983,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 AnswerBuffer answer(stream);
                 std::ostream out(&answer);
                 out.exceptions(std::ios::badbit);
-                cli::calculate_csv(in, out, cli::CalcStyle{cli::Format::csv, euro, {}}, settings);
+                cli::calculate_csv(in, out, cli::CalcStyle{cli::Format::csv, euro, {}}, settings, strings);
                 out.flush();
                 stream.finish();
                 s.done = true;

@@ -23,11 +23,13 @@ TEST_F(CalcHeader, ColumnsThatLookLikeInputsAreRefusedNamingTheInput) {
         {"Tax_Class,gross_wage", "\"Tax_Class\" is no input but looks like tax_class: did you mean tax_class?"},
         {"tax class,gross_wage", "did you mean tax_class?"},
         {"tax_class,gross-wage", "did you mean gross_wage?"},
-        {"Steuerklasse,BRUTTOLOHN", "\"Steuerklasse\" is no input but looks like tax_class: did you mean tax_class? "
-                                    "(--pass Steuerklasse passes it through as it is); the column \"BRUTTOLOHN\" is no "
-                                    "input but looks like gross_wage"},
-        {"tax_class,gross_wage,Kinderfreibeträge", "did you mean child_allowances?"},
-        {"tax_class,gross_wage,Kirchensteuerpfl.", "did you mean church_taxable?"},
+        {"tax_class,NETTOLOHN", "\"NETTOLOHN\" is no input but looks like gross_wage: did you mean gross_wage? "
+                                "(--pass NETTOLOHN passes it through as it is)"},
+        {"tax_class,gross_wage,Konfession", "the column \"Konfession\" names a denomination (ev, rk, -): give "
+                                            "church_taxable (Kirchensteuerpflicht) 0 or 1 (--pass Konfession passes it "
+                                            "through as it is)"},
+        {"tax_class,gross_wage,Anzahl Kinder", "the column \"Anzahl Kinder\" gives a number of children"},
+        {"tax_class,gross_wage,Steuerklasse", "the columns \"tax_class\" and \"Steuerklasse\" both give tax_class"},
         {"tax_class,gross_wage,DIRECTION", "did you mean direction?"},
         {"tax_class,gross_wage,tax_free_alowance", "did you mean tax_free_allowance?"},
         {"tax_class,note", "the input has no gross_wage column: every case needs one"},
@@ -73,7 +75,8 @@ TEST_F(CalcHeader, RefusedRowsAreCountedAndTheFirstListedOnStandardError) {
 
 TEST_F(CalcSpreadsheet, TheGermanExcelCsvRoundTripsByteForByteWithTheFiguresOfThePlainCsv) {
     // Semicolons, decimal commas, umlauts and the euro sign in Windows-1252, CR LF lines.
-    const CliRun r = run_cli({"calc", "--stamm", stamm, "--excel", (kData / "staff_excel.csv").string()});
+    const CliRun r =
+        run_cli({"calc", "--stamm", stamm, "--excel", "--headings", "en", (kData / "staff_excel.csv").string()});
     EXPECT_EQ(r.status, 1);  // one row has the tax class 9
     EXPECT_EQ(r.out, read_file(kData / "staff_excel_results.csv"));
 
@@ -171,7 +174,7 @@ TEST_F(CalcSpreadsheet, ExcelOutputKeepsWhatExcelWouldTakeForAFormulaAsTextPlain
         for (char ch : c.cell) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
         input += "1;4000;" + quoted + "\";x\r\n";
     }
-    const CliRun excel = calc(input, {"--excel"});
+    const CliRun excel = calc(input, {"--excel", "--headings", "en"});
     ASSERT_EQ(excel.status, 0) << excel.err;
     cli::CsvDialect semicolons;
     semicolons.delimiter = ';';

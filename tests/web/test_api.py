@@ -110,6 +110,48 @@ def test_refusals_of_the_input_rules_table(srv, rule):
         rule["field"], rule["field"] + ": " + rule["refusal"], rule["german"])
 
 
+def german_numbers():
+    with open(os.path.join(os.path.dirname(__file__), "..", "data", "german_numbers.csv"), newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+
+
+# The table of German spellings as JSON strings: with ?german=1 read as calc --decimal-comma
+# reads them, without as plain calc reads them (the error English, the message German);
+# a JSON number keeps the form's reading.
+@pytest.mark.parametrize("german", [True, False])
+@pytest.mark.parametrize("row", german_numbers(), ids=lambda r: r["text"])
+def test_german_spellings_read_as_calc_reads_them(srv, row, german):
+    case = {"tax_class": "1", "gross_wage": row["text"]}
+    status, _, body = srv.request("POST", "/api/v1/calc" + ("?german=1" if german else ""), json.dumps(case).encode(), JSON)
+    options = ["--decimal-comma", "--output-delimiter", ","] if german else []
+    cell = '"' + row["text"] + '"'
+    code, line = cli("calc", "--format", "jsonl", *options, stdin=("tax_class,gross_wage\n1," + cell + "\n").encode())
+    expected = json.loads(line)
+    answer = json.loads(body)
+    outcome = row["german" if german else "point"]
+    if outcome[:1] == "-" or outcome[:1].isdigit():
+        assert (status, code) == (200, 0)
+        assert answer == expected
+    else:
+        assert (status, code) == (400, 1)
+        assert answer["error"] == expected["error"]
+        assert answer["field"] == "gross_wage"
+        if outcome in ("ambiguous_point", "german_number"):
+            assert answer["message"].startswith('"%s" ist ' % row["text"])
+
+
+def test_a_json_number_keeps_its_reading_and_german_is_a_flag(srv):
+    status, _, body = srv.request("POST", "/api/v1/calc?german=1", b'{"tax_class":1,"gross_wage":4.000}', JSON)
+    _, four = cli("calc", "--format", "jsonl", stdin=b"tax_class,gross_wage\n1,4\n")
+    assert status == 200 and json.loads(body)["net_wage"] == json.loads(four)["net_wage"]
+    status, _, body = srv.request("GET", "/api/v1/income-tax?income=80.000&german=1")
+    assert status == 200 and json.loads(body)["income"] == "80000.00"
+    status, _, body = srv.request("GET", "/api/v1/income-tax?income=80.000")
+    assert status == 400 and json.loads(body)["message"] == '"80.000" ist mehrdeutig: 80000 oder 80,0 schreiben'
+    status, _, body = srv.request("GET", "/api/v1/income-tax?income=80000&german=ja")
+    assert status == 400 and json.loads(body)["field"] == "german"
+
+
 # The contribution's one rule, 0 to 4200 and not above the gross wage, said as such.
 @pytest.mark.parametrize("gross,contribution", [(9000, "-1"), (9000, "4200,01"), (300, "300.01")])
 def test_a_refused_pension_contribution_says_the_rule(srv, gross, contribution):

@@ -65,7 +65,7 @@ struct Book {
     lxw_row_t next_row = 0;
 };
 
-void* open_book(const char* file, std::size_t columns, std::string* error) {
+void* open_book(const char* file, const char* sheet, std::size_t columns, std::string* error) {
     CNumbers c;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;  // rows go to a temporary file as they come
@@ -77,7 +77,7 @@ void* open_book(const char* file, std::size_t columns, std::string* error) {
         *error = "the workbook cannot be made";
         return nullptr;
     }
-    b->sheet = workbook_add_worksheet(b->workbook, nullptr);
+    b->sheet = workbook_add_worksheet(b->workbook, sheet);
     b->amount = workbook_add_format(b->workbook);
     format_set_num_format(b->amount, "0.00");
     b->widths.assign(columns, 0);
