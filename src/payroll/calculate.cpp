@@ -1,6 +1,10 @@
 // The library's calculation: typed or named inputs in, a result out.
 #include "payroll/brixo95.h"
+
+#include "payroll/case_inputs.h"
+#include "payroll/form_case.h"
 #include "payroll/payroll.h"
+#include "payroll/pension_savings.h"
 
 #include <utility>
 
@@ -8,6 +12,8 @@ namespace brixo95 {
 
 namespace {
 
+using payroll::CaseInput;
+using payroll::case_inputs;
 using payroll::PayrollCase;
 
 // The ten amounts in the result and in the form's record.
@@ -39,7 +45,7 @@ Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_tria
     c.silent_run = false;
     const bool searching = c.direction == Direction::net_to_gross;
     int trials = 0;
-    payroll::TrialObserver observer;
+    std::function<void(const PayrollCase&)> observer;
     if (on_trial)
         observer = [&](const PayrollCase& trial) {
             Result r = figures_of(trial);

@@ -4,6 +4,7 @@
 
 #include "payroll/pay_period.h"
 #include "payroll/number_text.h"
+#include "payroll/schema.h"
 
 namespace payroll {
 namespace {
@@ -40,6 +41,14 @@ constexpr std::array<CaseInput, 17> kInputs{{
 }};
 static_assert(kInputs.size() <= 8 * sizeof(GivenInputs), "one bit of GivenInputs per input");
 
+// The same table as the library shows it, without the form's record.
+constexpr auto kFields = [] {
+    std::array<brixo95::InputField, kInputs.size()> fields{};
+    for (std::size_t k = 0; k < kInputs.size(); ++k)
+        fields[k] = {kInputs[k].name, kInputs[k].accepted, kInputs[k].entry, kInputs[k].unit};
+    return fields;
+}();
+
 }  // namespace
 
 namespace {
@@ -47,14 +56,6 @@ namespace {
 std::string number_text(double v) { return general_text(v, 10); }
 
 }  // namespace
-
-std::string Accepted::rule() const {
-    if (step == 1 && min == 0 && max == 1) return "0 or 1";
-    if (step == 1) return number_text(min) + " to " + number_text(max);
-    if (step != 0) return number_text(min) + " to " + number_text(max) + " in steps of " + number_text(step);
-    if (std::isfinite(max)) return "at most " + number_text(max);
-    return "any number";
-}
 
 std::span<const CaseInput> case_inputs() { return kInputs; }
 
@@ -100,3 +101,19 @@ GivenInputs settle_case_inputs(PayrollCase& c, GivenInputs given) {
 }
 
 }  // namespace payroll
+
+namespace brixo95 {
+
+using payroll::number_text;
+
+std::string Accepted::rule() const {
+    if (step == 1 && min == 0 && max == 1) return "0 or 1";
+    if (step == 1) return number_text(min) + " to " + number_text(max);
+    if (step != 0) return number_text(min) + " to " + number_text(max) + " in steps of " + number_text(step);
+    if (std::isfinite(max)) return "at most " + number_text(max);
+    return "any number";
+}
+
+std::span<const InputField> input_fields() { return payroll::kFields; }
+
+}  // namespace brixo95

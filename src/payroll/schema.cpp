@@ -3,9 +3,19 @@
 #include <array>
 #include <charconv>
 
+#include "payroll/case_inputs.h"
+#include "payroll/form_case.h"
+#include "payroll/law.h"
 #include "payroll/number_entry.h"
 
 namespace brixo95 {
+
+using payroll::CaseInput;
+using payroll::case_inputs;
+using payroll::find_case_input;
+
+constinit const PensionInput kDirectInsuranceContribution{"direct_insurance_contribution", "DM per pay period",
+                                                         {0, payroll::law::kDirektversicherungCap, 0}, {11, 7}};
 
 namespace {
 
@@ -25,7 +35,7 @@ constexpr std::array<ResultField, 10> kResults{{
     {"payout", &R::payout, "DM"},
 }};
 
-using S = payroll::Savings;
+using S = Savings;
 constexpr std::array<PensionFigure, 8> kPensionFigures{{
     {"direct_insurance_contribution", &S::contribution},
     {"taxes_without_direct_insurance", &S::taxes_without},
@@ -96,6 +106,8 @@ std::string not_given() { return "no value given (every case needs one)"; }
 std::string direction_refusal(std::string_view text) {
     return in_quotes(text) + " is not accepted (0 gross to net, 1 net to gross)";
 }
+
+bool is_input_name(std::string_view name) { return name == kDirectionName || find_case_input(name) != nullptr; }
 
 std::span<const ResultField> result_fields() { return kResults; }
 

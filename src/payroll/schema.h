@@ -7,19 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "case_inputs.h"
 #include "export.h"
-#include "law.h"
-#include "pension_savings.h"
+#include "field_rules.h"
 #include "types.h"
 
 namespace brixo95 {
-
-using payroll::Accepted;
-using payroll::CaseInput;
-using payroll::case_inputs;
-using payroll::EntryLimits;
-using payroll::find_case_input;
 
 // ---- Values as text -------------------------------------------------------------------
 
@@ -53,8 +45,18 @@ BRIXO95_API std::string trimmed(std::string_view s);
 inline constexpr const char* kDirectionName = "direction";
 BRIXO95_API std::string direction_refusal(std::string_view text);
 
-// Whether a name is an input of a case: one of case_inputs(), or kDirectionName.
-inline bool is_input_name(std::string_view name) { return name == kDirectionName || find_case_input(name) != nullptr; }
+// The numeric inputs of a case in the form's order (the direction is not among them): the
+// name, the values accepted, the field's width and places, the unit.
+struct InputField {
+    const char* name;  // "gross_wage"
+    Accepted accepted;
+    EntryLimits entry;
+    const char* unit;  // "DM of the pay period", "choice", "0 or 1", ...
+};
+BRIXO95_API std::span<const InputField> input_fields();
+
+// Whether a name is an input of a case: one of input_fields(), or kDirectionName.
+BRIXO95_API bool is_input_name(std::string_view name);
 
 // The refusal of a name that is not an input of a case.
 inline constexpr const char* kNoInputRefusal = "is no input of a case (tax_class, gross_wage, ...)";
@@ -88,33 +90,16 @@ struct PensionInput {
     Accepted accepted;  // the contribution must besides not exceed the case's gross wage
     EntryLimits entry;
 };
-inline constexpr PensionInput kDirectInsuranceContribution{"direct_insurance_contribution", "DM per pay period",
-                                                           {0, payroll::law::kDirektversicherungCap, 0}, {11, 7}};
+// The contribution's cap is the law's, 4200 DM.
+BRIXO95_API extern const PensionInput kDirectInsuranceContribution;
 inline constexpr PensionInput kDirectInsuranceLiable{"direct_insurance_liable", "0 or 1", {0, 1, 1}, {2, 1}};
 
 struct PensionFigure {
     const char* name;
-    double payroll::Savings::*member;
+    double Savings::*member;
 };
 // The figures of the savings window in the order of Direkt.dat, DM; effective_cost follows them.
 BRIXO95_API std::span<const PensionFigure> pension_figures();
 inline constexpr const char* kEffectiveCostName = "effective_cost";
-
-// ---- Reading a case by name -----------------------------------------------------------
-
-struct NamedText {
-    std::string_view name, text;
-};
-
-// A case read from texts by name as the net pay form reads and checks it: every value
-// entered as into its field, then the form's tests and adjustments from the top, a wage not
-// given taking over the one above it. Names that are no input are not read. `errors` holds
-// every refusal (in the order of the fields given, then of the form); the case can be
-// computed when it is empty.
-struct CaseReading {
-    payroll::PayrollCase c;
-    std::vector<InputError> errors;
-};
-BRIXO95_API CaseReading read_case(std::span<const NamedText> fields);
 
 }  // namespace brixo95
