@@ -2,6 +2,8 @@
 // The library's calculation over the form's record, for the faces inside the tree: the
 // screens keep their form state in a PayrollCase, and the command line, the server and the
 // module read their cases into one by name.
+#include <cstddef>
+#include <iterator>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,19 @@ CaseReading read_case(std::span<const NamedText> fields);
 Result calculate(const CaseReading& reading, const Settings& settings, const TrialObserver& on_trial = {});
 
 // ---- The form's record and the typed inputs -------------------------------------------
+
+// Where the form's record keeps each result of results.h, under the same name.
+#define BRIXO95_RESULT_RECORD(name, label, on_request) &payroll::PayrollCase::name,
+inline constexpr double payroll::PayrollCase::*kResultRecords[] = {BRIXO95_RESULTS(BRIXO95_RESULT_RECORD)};
+#undef BRIXO95_RESULT_RECORD
+static_assert(std::size(kResultRecords) == std::size(kResultTable));
+
+// The record's member of a result of kResultTable or result_fields().
+constexpr double payroll::PayrollCase::*record_of(const ResultField& f) {
+    for (std::size_t k = 0; k < std::size(kResultTable); ++k)
+        if (kResultTable[k].member == f.member) return kResultRecords[k];
+    return nullptr;
+}
 
 Inputs inputs_of(const payroll::PayrollCase& form);
 payroll::PayrollCase case_of(const Inputs& inputs);

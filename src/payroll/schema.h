@@ -2,6 +2,7 @@
 // The schema of a case: every input and result by name, with its member, unit, field width
 // and rule, and the one reading of a value as text with its refusal messages. The form,
 // the command line, the module and every other face read, check and name through it.
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ BRIXO95_API std::string not_accepted(std::string_view text, const Accepted& rule
 // The refusal of a case without a value that every case needs (tax_class, gross_wage).
 BRIXO95_API std::string not_given();
 
+// A text of the input in double quotes for a message, its control characters and bytes
+// that are no UTF-8 written as escapes ("\x1b]0;...\x07").
 BRIXO95_API std::string in_quotes(std::string_view text);
 BRIXO95_API std::string trimmed(std::string_view s);
 
@@ -68,8 +71,23 @@ struct ResultField {
     const char* name;
     double Result::*member;
     const char* unit;
+    const char* label;  // German, as the result sheet words it
+    bool on_request;    // shown only when a face is asked for it
 };
-// The ten amounts of a result in the order of the result sheet, each DM of the pay period.
+
+// Every result of results.h, in its order, each DM of the pay period.
+#define BRIXO95_RESULT_FIELD(name, label, on_request) {#name, &Result::name, "DM", label, on_request},
+inline constexpr ResultField kResultTable[] = {BRIXO95_RESULTS(BRIXO95_RESULT_FIELD)};
+#undef BRIXO95_RESULT_FIELD
+
+inline constexpr std::size_t kShownResultCount = [] {
+    std::size_t n = 0;
+    for (const ResultField& f : kResultTable) n += f.on_request ? 0 : 1;
+    return n;
+}();
+
+// The results every face shows unasked (the amounts of `brixo95 calc`, the module, the
+// API and the result sheet), in the table's order.
 BRIXO95_API std::span<const ResultField> result_fields();
 
 // Net to gross adds the gross wage found (DM) and the trials run.
