@@ -23,4 +23,12 @@ struct EntryLimits {
     int width, integer_places;
 };
 
+// What the field's check of an entry of digits, points and minus signs finds wrong.
+enum class EntryFault {
+    none,
+    two_points,       // more than one decimal point
+    misplaced_minus,  // a second minus sign, or one not at the start
+    too_many_places,  // more places before the point than the field allows
+};
+
 }  // namespace brixo95

@@ -5,14 +5,9 @@
 // with these rules, and the command line reads its values with them.
 #include <string_view>
 
-namespace brixo95 {
+#include "field_rules.h"
 
-enum class EntryFault {
-    none,
-    two_points,       // more than one decimal point
-    misplaced_minus,  // a second minus sign, or one not at the start
-    too_many_places,  // more places before the point than the field allows
-};
+namespace brixo95 {
 
 // The checks of an entry of digits, points and minus signs (blanks already removed), in
 // the field editor's order: from the last character to the first.
