@@ -3,7 +3,7 @@
 #include <array>
 
 #include "payroll/pay_period.h"
-#include "payroll/number_text.h"
+#include "payroll/refusals.h"
 #include "payroll/schema.h"
 
 namespace payroll {
@@ -48,12 +48,6 @@ constexpr auto kFields = [] {
         fields[k] = {kInputs[k].name, kInputs[k].accepted, kInputs[k].entry, kInputs[k].unit};
     return fields;
 }();
-
-}  // namespace
-
-namespace {
-
-std::string number_text(double v) { return general_text(v, 10); }
 
 }  // namespace
 
@@ -104,15 +98,7 @@ GivenInputs settle_case_inputs(PayrollCase& c, GivenInputs given) {
 
 namespace brixo95 {
 
-using payroll::number_text;
-
-std::string Accepted::rule() const {
-    if (step == 1 && min == 0 && max == 1) return "0 or 1";
-    if (step == 1) return number_text(min) + " to " + number_text(max);
-    if (step != 0) return number_text(min) + " to " + number_text(max) + " in steps of " + number_text(step);
-    if (std::isfinite(max)) return "at most " + number_text(max);
-    return "any number";
-}
+std::string Accepted::rule() const { return rule_words(*this, Language::english); }
 
 std::span<const InputField> input_fields() { return payroll::kFields; }
 

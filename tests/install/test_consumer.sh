@@ -27,8 +27,8 @@ libdir=$(dirname "$library")
 
 # The public headers, and only they: the typed API, never the law, the rounding, the form's
 # record, the quick masks or the positional entry points.
-public_headers=(amount_text.h brixo95.h export.h field_rules.h results.h schema.h setting_fields.h settings.h
-    settings_file.h types.h version.h)
+public_headers=(amount_text.h brixo95.h export.h field_rules.h refusals.h results.h schema.h setting_fields.h
+    settings.h settings_file.h types.h version.h)
 installed=$(cd "$prefix/include/brixo95" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
 [ "$installed" = "${public_headers[*]} " ] || fail "include/brixo95/ holds: $installed"
 for header in "${public_headers[@]}"; do
