@@ -325,22 +325,12 @@ TEST_F(NetPayFormLayout, TheEmptyForm) {
 }
 
 TEST_F(NetPayFormLayout, AFilledFormNetToGross) {
-    payroll::PayrollCase c;
-    c.direction = kNetToGross;
-    c.pay_period_table = 2;
-    c.period_count = 5;
-    c.table_kind = 2;
-    c.fund_choice = 3;
-    c.pension_insured = c.unemployment_insured = c.care_insured = c.church_taxable = 0;
-    c.age_relief = 1;
-    c.tax_class = 3;
-    c.child_allowances = 1.5;
-    c.tax_free_allowance = 12.34;
-    c.pension_payments = 5;
-    c.gross_wage = 150;
-    c.taxable_wage = 111;
-    c.insurable_wage = 222;
-    c.deduction_or_addition = -50;
+    const payroll::PayrollCase c{.direction = kNetToGross, .pay_period_table = 2, .period_count = 5,
+                                 .table_kind = 2, .fund_choice = 3, .pension_insured = 0,
+                                 .unemployment_insured = 0, .care_insured = 0, .church_taxable = 0,
+                                 .age_relief = 1, .tax_class = 3, .child_allowances = 1.5,
+                                 .tax_free_allowance = 12.34, .pension_payments = 5, .gross_wage = 150,
+                                 .taxable_wage = 111, .insurable_wage = 222, .deduction_or_addition = -50};
     const payroll::MasterData m;
     draw_net_pay_form(s, {colours, c, m});
     EXPECT_EQ(row(2, 19, 43), "N E T T O       ──>     B R U T T O   '95  ");

@@ -309,9 +309,7 @@ TEST_F(PensionLayout, ThePanelAsksForTheTwoInputs) {
 }
 
 TEST_F(PensionLayout, TheComparisonBesideTheResult) {
-    payroll::PayrollCase result;
-    result.wage_tax = 720.50;
-    result.net_wage = result.payout = 2364.63;
+    const payroll::PayrollCase result{.wage_tax = 720.50, .net_wage = 2364.63, .payout = 2364.63};
     draw_result(s, colours, result, 4000);
     EXPECT_EQ(row(4, 41, 27) + row(4, 69, 10), "Bruttoarbeitslohn..........   4000.00");
     EXPECT_EQ(ink(4, 41, 27) + ink(4, 69, 10), std::string(27, 'I') + "...IIIIIII");
@@ -319,18 +317,10 @@ TEST_F(PensionLayout, TheComparisonBesideTheResult) {
     for (int r = 1; r <= 25; ++r) right.push_back(row(r, 39, 42) + paint(r, 39, 42));
 
     // The payout is the net wage and the deduction, whatever the case's payout holds.
-    payroll::PayrollCase with;
-    with.wage_tax = 663.25;
-    with.solidarity_surcharge = 49.74;
-    with.church_tax = 59.69;
-    with.health_contribution = 254.60;
-    with.pension_contribution = 353.40;
-    with.unemployment_contribution = 123.50;
-    with.care_contribution = 19;
-    with.chamber_contribution = 5.70;
-    with.net_wage = 2271.12;
-    with.deduction_or_addition = -100;
-    with.payout = 9999;
+    const payroll::PayrollCase with{.deduction_or_addition = -100, .wage_tax = 663.25, .solidarity_surcharge = 49.74,
+                                    .church_tax = 59.69, .health_contribution = 254.60, .pension_contribution = 353.40,
+                                    .unemployment_contribution = 123.50, .care_contribution = 19,
+                                    .chamber_contribution = 5.70, .net_wage = 2271.12, .payout = 9999};
     draw_pension_comparison(s, colours, with, 3800);
     const char* const rows[16] = {
         "Bruttoarbeitslohn.......    3800.00",
