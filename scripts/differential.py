@@ -14,7 +14,7 @@ came out byte for byte:
   result_sheet's printer bytes;
 - the screens in an 80 x 25 tmux: the main menu, the net pay form and result screen of a
   case (text and colours) and the bytes the D printout appends to LPT1.PRN; the pension
-  comparison and its Direkt.dat; net to gross on the day table.
+  comparison and its Direkt.dat; net to gross on the day table; the income tax screen.
 
 Not part of CI: it builds twice. A difference is printed with the face that showed it and
 makes the exit status 1. Faces a build does not have (a command added later) are reported
@@ -326,6 +326,10 @@ sys.stdout.buffer.write(brixo95.result_sheet(s, heading="Muster", printer_bytes=
         self.tmux("screens net to gross", [
             ["Down"] * 4 + ["Enter"], ["=2", "Enter"], ["=5", "Enter"], ["Enter"] * 7, ["=7", "Enter"],
             ["=3", "Enter"], ["Enter"] * 3, ["=150", "Enter"], ["Enter"], ["Enter"], ["Up"], ["Escape"]])
+        # The income tax screen: a refused table, both tables, a line past the screen's last.
+        self.tmux("screens income tax", [
+            ["Down"] * 2 + ["Enter"], ["=3", "Enter"], ["=1", "Enter"], ["=50000", "Enter"], ["=-5", "Enter"],
+            ["Up"], ["=2", "Enter"]] + [[f"={25000 + 9000 * k}", "Enter"] for k in range(9)] + [["Escape"]])
         # The settings screens page by page, saved.
         self.tmux("screens settings", [
             ["Down", "Enter"], ["Enter"] * 10, ["w"], ["Enter"] * 6, ["w"], ["Enter", "Enter"],
