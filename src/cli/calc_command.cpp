@@ -14,6 +14,7 @@
 #include "cli/calc_header.h"
 #include "cli/calc_rows.h"
 #include "cli/entry.h"
+#include "cli/messages.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/records.h"
@@ -221,11 +222,12 @@ void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, 
         std::vector<std::string_view> fields;
         std::string unused;
         std::uint64_t row = 2;  // the header is row 1
+        const brixo95::Language language = message_language();
         do {
             for (std::size_t r = 0; r < batch.rows(); ++r, ++row) {
                 if (passed_over(plan, batch, r, fields, refused)) continue;
                 const CaseRow c = compute_batch_row(plan, batch, r, fields, m);
-                if (!c.error.empty()) refused.add(row, c.error);
+                if (!c.error.empty()) refused.add(row, reason_in(c, language));
                 writer.row(unused, fields, c);
                 book.row(writer.cells());
             }
@@ -255,7 +257,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
     CalcStyle style{format_named(o.format), o.euro, {}, o.list.output_headings()};
     if (style.format == Format::jsonl) style.headings = Headings::code;  // JSON keys are the code names
     if (style.format == Format::xlsx && o.output.empty())
-        throw Failure("--format xlsx needs -o FILE.xlsx (or -o - for standard output)");
+        throw Failure(tr("--format xlsx needs -o FILE.xlsx (or -o - for standard output)"));
     const bool decimal_comma = o.list.decimal_comma || o.list.excel;
     style.csv.decimal_comma = decimal_comma;
     style.csv.crlf = o.list.excel;
@@ -282,7 +284,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
         write_output(io.out, encoded);
         Pipeline pipeline(reader, io, plan, writer, m, output);
         refused = pipeline.run(first);
-        if (!io.out.flush()) throw Failure("the output cannot be written");
+        if (!io.out.flush()) throw Failure(tr("the output cannot be written"));
     }
     if (io.err_is_terminal && reader.rows_read() - 1 >= kProgressEvery)
         io.err << "\rbrixo95 calc: " << reader.rows_read() - 1 << " rows\n";
@@ -308,9 +310,9 @@ void run_calc(Io& io, const CalcOptions& o) {
         refused = calculate_into(*in, io, o, m);
     } else {
         std::error_code ec;
-        if (fs::is_directory(o.input, ec)) throw Failure("the input " + o.input + " is a folder");
+        if (fs::is_directory(o.input, ec)) throw Failure(tr("the input {1} is a folder", {o.input}));
         std::ifstream in(o.input, std::ios::binary);
-        if (!in) throw Failure("the input " + o.input + " cannot be opened");
+        if (!in) throw Failure(tr("the input {1} cannot be opened", {o.input}));
         refused = calculate_into(in, io, o, m);
     }
     io.status = refused ? status_refused : status_ok;

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/entry.h"
+#include "cli/messages.h"
 #include "payroll/case_inputs.h"
 #include "payroll/number_text.h"
 #include "payroll/schema.h"
@@ -68,22 +69,22 @@ void refuse_look_alikes(const std::vector<std::string>& header, const std::vecto
     const std::vector<std::string> inputs = input_names();
     const std::set<std::string> given(header.begin(), header.end());
     for (const std::string& p : passed)
-        if (!given.count(p)) throw Failure("--pass " + in_quotes(p) + ": the header has no such column");
+        if (!given.count(p)) throw Failure(tr("--pass {1}: the header has no such column", {in_quotes(p)}));
     const std::set<std::string> pass(passed.begin(), passed.end());
     std::string refused;
     for (const std::string& column : header) {
         if (pass.count(column) || brixo95::input_of_heading(column)) continue;
         if (const std::optional<brixo95::Refusal> other = brixo95::other_form_refusal(column)) {
             if (!refused.empty()) refused += "; ";
-            refused += brixo95::words(*other, brixo95::Language::english) + " (--pass " + payroll::shown_text(column) +
-                       " passes it through as it is)";
+            refused += brixo95::words(*other, message_language()) +
+                       tr(" (--pass {1} passes it through as it is)", {payroll::shown_text(column)});
             continue;
         }
         const std::string like = resembled(column, inputs);
         if (like.empty()) continue;
         if (!refused.empty()) refused += "; ";
-        refused += "the column " + in_quotes(column) + " is no input but looks like " + like + ": did you mean " +
-                   like + "? (--pass " + payroll::shown_text(column) + " passes it through as it is)";
+        refused += tr("the column {1} is no input but looks like {2}: did you mean {2}?", {in_quotes(column), like}) +
+                   tr(" (--pass {1} passes it through as it is)", {payroll::shown_text(column)});
     }
     if (!refused.empty()) throw Failure(refused);
 }
@@ -95,8 +96,8 @@ std::vector<std::string> defaulted_inputs(const std::vector<std::string>& input_
         if (!given.count(required)) missing.emplace_back(required);
     if (!missing.empty()) {
         const bool both = missing.size() > 1;
-        throw Failure("the input has no " + missing.front() + (both ? " and no " + missing.back() : "") +
-                      " column: every case needs " + (both ? "both" : "one"));
+        throw Failure(both ? tr("the input has no {1} and no {2} column: every case needs both", {missing.front(), missing.back()})
+                           : tr("the input has no {1} column: every case needs one", {missing.front()}));
     }
     std::vector<std::string> out;
     if (!given.count(kDirection)) out.push_back(std::string(kDirection) + " 0");
@@ -140,8 +141,8 @@ CsvDialect dialect_of(const CaseListOptions& o) {
 ColumnPlan read_header(CsvReader& reader, RowBatch& head, std::vector<std::string> pass, bool euro,
                        std::ostream& err, const std::string& text_column) {
     std::vector<std::string_view> fields;
-    if (!reader.read(head, 1)) throw Failure("no header: the input is empty");
-    if (head.too_long(0)) throw Failure(too_long_row_reason("the header row"));
+    if (!reader.read(head, 1)) throw Failure(tr("no header: the input is empty"));
+    if (head.too_long(0)) throw Failure(too_long_row_reason(tr("the header row")));
     head.fields(0, fields);
     const std::vector<std::string> header(fields.begin(), fields.end());
     std::vector<std::string> names;
@@ -158,7 +159,7 @@ ColumnPlan read_header(CsvReader& reader, RowBatch& head, std::vector<std::strin
     }
     const std::vector<std::string> defaulted = defaulted_inputs(input_columns);
     if (!defaulted.empty()) {
-        std::string notice = "brixo95: inputs without a column take the form's start values:";
+        std::string notice = std::string("brixo95: ") + tr("inputs without a column take the form's start values:");
         for (std::size_t k = 0; k < defaulted.size(); ++k) notice += (k ? ", " : " ") + defaulted[k];
         err << notice << '\n';
     }

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/amounts.h"
+#include "cli/messages.h"
 
 namespace cli {
 
@@ -78,13 +79,18 @@ bool passed_over(const ColumnPlan& plan, const RowBatch& rows, std::size_t r, st
     return true;
 }
 
+std::string reason_in(const CaseRow& row, brixo95::Language language) {
+    return language == brixo95::Language::german && !row.refusals.empty() ? german_error(row.refusals) : row.error;
+}
+
 void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
                      const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused) {
+    const brixo95::Language language = message_language();
     std::vector<std::string_view> fields;
     for (std::size_t r = 0; r < rows.rows(); ++r) {
         if (passed_over(plan, rows, r, fields, refused)) continue;
         const CaseRow row = compute_batch_row(plan, rows, r, fields, m);
-        if (!row.error.empty()) refused.add(first_row + r, row.error);
+        if (!row.error.empty()) refused.add(first_row + r, reason_in(row, language));
         writer.row(out, fields, row);
     }
 }
@@ -102,14 +108,18 @@ void RefusedRows::add(const RefusedRows& later) {
 }
 
 void RefusedRows::tell(std::ostream& err) const {
-    if (empty > 0) err << "brixo95: " << empty << (empty == 1 ? " empty row" : " empty rows") << " passed over\n";
+    const std::string n = std::to_string(empty);
+    if (empty > 0)
+        err << "brixo95: " << (empty == 1 ? tr("{1} empty row passed over", {n}) : tr("{1} empty rows passed over", {n})) << '\n';
     if (count > 0) err << "brixo95: " << summary() << '\n';
 }
 
 std::string RefusedRows::summary() const {
-    std::string out = std::to_string(count) + (count == 1 ? " row" : " rows") + " refused (the header is row 1)";
+    const std::string n = std::to_string(count);
+    std::string out = count == 1 ? tr("{1} row refused (the header is row 1)", {n})
+                                 : tr("{1} rows refused (the header is row 1)", {n});
     for (std::size_t k = 0; k < first.size(); ++k)
-        out += (k == 0 ? ": row " : "; row ") + std::to_string(first[k].first) + ": " + first[k].second;
+        out += tr(k == 0 ? ": row {1}: {2}" : "; row {1}: {2}", {std::to_string(first[k].first), first[k].second});
     if (count > first.size()) out += "; ...";
     return out;
 }

@@ -35,6 +35,9 @@ struct RefusedRows {
     void tell(std::ostream& err) const;
 };
 
+// A refused row's reason in the messages' language (English: the error column's words).
+std::string reason_in(const CaseRow& row, brixo95::Language language);
+
 // Whether row r is passed over as empty in every column (the plan says so); its fields
 // are in `fields` then.
 bool passed_over(const ColumnPlan& plan, const RowBatch& rows, std::size_t r, std::vector<std::string_view>& fields,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/messages.h"
 #include "cli/version.h"
 
 namespace cli {
@@ -117,7 +118,7 @@ std::istream& take_standard_input(Io& io, const std::string& what) {
 
 void write_output(std::ostream& out, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw Failure("the output cannot be written");
+    if (!out) throw Failure(tr("the output cannot be written"));
 }
 
 CommandOutput::CommandOutput(const std::string& name, Io& io) : io_(io) {
@@ -179,7 +180,7 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
         io.err << "brixo95: " << e.what() << '\n';
         return status_failed;
     } catch (const std::bad_alloc&) {  // a huge field, for example
-        io.err << "brixo95: not enough memory\n";
+        io.err << "brixo95: " << tr("not enough memory") << '\n';
         return status_failed;
     } catch (const std::exception& e) {
         io.err << "brixo95: " << e.what() << '\n';
@@ -192,6 +193,7 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
 int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_screens,
                      std::function<int(const ServeOptions&, Io&)> serve) {
     std::ios::sync_with_stdio(false);
+    start_messages();
     Io io(std::cin, std::cout, std::cerr);
     io.err_is_terminal = isatty(STDERR_FILENO) == 1;
     io.run_screens = std::move(run_screens);
@@ -201,7 +203,7 @@ int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_sc
     std::cout.flush();
     // A command that failed has said why already (a lost output included).
     if (!std::cout && status != status_failed) {
-        std::cerr << "brixo95: standard output could not be written\n";
+        std::cerr << "brixo95: " << tr("standard output could not be written") << '\n';
         return status_failed;
     }
     return status;

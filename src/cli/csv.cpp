@@ -1,4 +1,5 @@
 #include "cli/csv.h"
+#include "cli/messages.h"
 
 #include <csv.h>
 
@@ -141,8 +142,8 @@ void CsvReader::parse(std::string_view data) {
     // buffer make a long field cost linear time, not quadratic.
     csv_set_blk_size(parser_, std::max<std::size_t>(kFirstBlock, parser_->entry_size));
     if (csv_parse(parser_, data.data(), data.size(), on_field, on_row, this) != data.size())
-        throw Failure("the input is not valid CSV after row " + std::to_string(rows_read_) + ": " +
-                      csv_strerror(csv_error(parser_)));
+        throw Failure(tr("the input is not valid CSV after row {1}: {2}",
+                         {std::to_string(rows_read_), csv_strerror(csv_error(parser_))}));
 }
 
 namespace {
@@ -224,7 +225,7 @@ bool CsvReader::read(RowBatch& batch, std::size_t rows, std::size_t bytes) {
     while (!finished_ && batch.rows() - before < rows && batch.bytes() < bytes) {
         in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         std::size_t n = static_cast<std::size_t>(in_.gcount());
-        if (in_.bad()) throw Failure("the input cannot be read after row " + std::to_string(rows_read_));
+        if (in_.bad()) throw Failure(tr("the input cannot be read after row {1}", {std::to_string(rows_read_)}));
         std::string_view data(buffer_.data(), n);
         if (at_start_ && n > 0) start(data);
         if (recoder_ && !data.empty()) {
@@ -237,8 +238,8 @@ bool CsvReader::read(RowBatch& batch, std::size_t rows, std::size_t bytes) {
             finished_ = true;
             if (passing_over_ && !in_quotes_) end_too_long_row();
             if (passing_over_ || csv_fini(parser_, on_field, on_row, this) != 0)
-                throw Failure("the input is not valid CSV after row " + std::to_string(rows_read_) +
-                              ": a quoted field is not closed");
+                throw Failure(tr("the input is not valid CSV after row {1}: {2}",
+                                 {std::to_string(rows_read_), tr("a quoted field is not closed")}));
         }
     }
     return batch.rows() > before;

@@ -1,6 +1,7 @@
 // brixo95 serve: the calculation as a JSON API and a page in the browser. The server
 // itself lives in web/, which links this layer; main hands it over through Io::serve.
 #include <CLI/CLI.hpp>
+#include <clocale>
 
 #include "cli/commands.h"
 #include "cli/serve.h"
@@ -35,6 +36,8 @@ void add_serve_command(CLI::App& app, Io& io) {
         "  brixo95 serve --stamm Stamm.dat --port 8095");
     serve->callback([&io, o] {
         if (!io.serve) throw Failure("serve is not built into this program");
+        // The API's errors are English whatever the server's locale (its messages German).
+        std::setlocale(LC_MESSAGES, "C");
         io.status = io.serve(*o, io);
         io.ran = true;
     });

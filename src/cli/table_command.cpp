@@ -11,6 +11,7 @@
 #include "cli/calc_header.h"
 #include "cli/commands.h"
 #include "cli/entry.h"
+#include "cli/messages.h"
 #include "cli/records.h"
 #include "cli/settings.h"
 #include "cli/table_output.h"
@@ -196,7 +197,7 @@ void run_table(Io& io, const TableOptions& o) {
     try {
         a = read_table_arguments(o.number, o.from, o.to, o.dialect.reading());
     } catch (const TableArgumentError& e) {
-        throw Failure(e.what());
+        throw Failure(e.refusal.input + ": " + brixo95::words(e.refusal, message_language()));
     }
     // Read as the screens read it, though no wage tax needs it.
     if (!a.table->income_tax) load_settings(o.stamm, io);
@@ -219,7 +220,7 @@ TableArguments read_table_arguments(const std::string& number, const std::string
         argument = TableArgument::to;
         a.to = tables::read_table_amount("TO", to, reading);
     } catch (const brixo95::InputError& e) {
-        throw TableArgumentError(argument, e.what());
+        throw TableArgumentError(argument, e);
     }
     a.table = &tables::tax_table(a.number);
     return a;

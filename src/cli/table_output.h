@@ -30,8 +30,9 @@ struct TableArguments {
 enum class TableArgument { number, from, to };
 
 struct TableArgumentError : std::runtime_error {
-    TableArgumentError(TableArgument a, const std::string& what) : std::runtime_error(what), argument(a) {}
+    TableArgumentError(TableArgument a, const brixo95::InputError& e) : std::runtime_error(e.what()), argument(a), refusal(e.refusal()) {}
     TableArgument argument;
+    brixo95::Refusal refusal;
 };
 
 // How table and income-tax write their records: the format, CSV's dialect (a German one

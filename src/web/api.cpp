@@ -266,6 +266,13 @@ Answer json_answer(unsigned status, const ojson& j) {
     return a;
 }
 
+// An error answer with the refusal's German words as its message.
+Answer with_message(Answer a, const brixo95::Refusal& r) {
+    ojson j = ojson::parse(a.body);
+    j["message"] = german(r);
+    return json_answer(a.status, j);
+}
+
 std::string plain(double v) {
     std::string s = brixo95::plain_number(v);
     if (s.starts_with(".")) s.insert(0, "0");
@@ -331,24 +338,24 @@ ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view
         for (std::string_view e : extra) other = other || g.key == e;
         if (other) continue;
         if (g.wrong) {
-            out.refusal = error_answer(400, wrong_type(g).what(), g.key);
+            out.refusal = refusal_answer(wrong_type(g));
             return out;
         }
         if (!brixo95::is_input_name(g.key)) {
-            out.refusal = error_answer(400, g.key + ": no such input", g.key);
+            Answer a = error_answer(400, g.key + ": no such input", g.key);
+            out.refusal = with_message(a, brixo95::no_input_refusal(g.key));
             return out;
         }
         named.push_back({g.key, g.text, reading_of(g, strings)});
     }
     brixo95::CaseReading reading = brixo95::read_case(named);
     if (const brixo95::InputError* first = first_in_form_order(reading.errors)) {
-        out.refusal = error_answer(400, first->what(), first->field());
+        out.refusal = refusal_answer(*first);
         return out;
     }
     const brixo95::Result r = brixo95::calculate(reading, m);
     if (reading.c.direction == payroll::Direction::net_to_gross && r.end != brixo95::End::matched) {
-        const brixo95::InputError e(brixo95::no_match_refusal(reading.c.gross_wage, r.trials));
-        out.refusal = error_answer(400, e.what(), e.field());
+        out.refusal = refusal_answer(brixo95::InputError(brixo95::no_match_refusal(reading.c.gross_wage, r.trials)));
         return out;
     }
     out.c = reading.c;
@@ -500,7 +507,7 @@ Answer pension(std::string_view body, const brixo95::Settings& m, brixo95::Numbe
     return json_answer(200, j);
 }
 
-Answer refusal_answer(const brixo95::InputError& e) { return error_answer(400, e.what(), e.field()); }
+Answer refusal_answer(const brixo95::InputError& e) { return with_message(error_answer(400, e.what(), e.field()), e.refusal()); }
 
 Answer error_answer(unsigned status, const std::string& message, const std::optional<std::string>& field) {
     ojson j = ojson::object();

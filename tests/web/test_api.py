@@ -150,6 +150,13 @@ def test_a_json_number_keeps_its_reading_and_german_is_a_flag(srv):
     assert status == 400 and json.loads(body)["message"] == '"80.000" ist mehrdeutig: 80000 oder 80,0 schreiben'
     status, _, body = srv.request("GET", "/api/v1/income-tax?income=80000&german=ja")
     assert status == 400 and json.loads(body)["field"] == "german"
+    german = srv.request("POST", "/api/v1/sheet?format=json&german=1", b'{"tax_class":"1","gross_wage":"4.000,00"}', JSON)
+    plain = srv.request("POST", "/api/v1/sheet?format=json", b'{"tax_class":1,"gross_wage":4000}', JSON)
+    assert german[0] == 200 and german[2] == plain[2]
+    status, _, body = srv.request("POST", "/api/v1/sheet?format=json", b'{"tax_class":"1","gross_wage":"4.000"}', JSON)
+    assert status == 400 and json.loads(body)["message"] == '"4.000" ist mehrdeutig: 4000 oder 4,0 schreiben'
+    status, _, body = srv.request("GET", "/api/v1/table?table=9&from=5.616&to=5670&excel=1")
+    assert (status, body) == (200, b"von;bis;Steuer\r\n5616;5669;0\r\n5670;5723;10\r\n")
 
 
 # The contribution's one rule, 0 to 4200 and not above the gross wage, said as such.
@@ -160,7 +167,8 @@ def test_a_refused_pension_contribution_says_the_rule(srv, gross, contribution):
     assert status == 400
     assert json.loads(body) == {
         "error": 'direct_insurance_contribution: "%s" is not accepted (0 to 4200, and not above gross_wage)' % contribution,
-        "field": "direct_insurance_contribution"}
+        "field": "direct_insurance_contribution",
+        "message": "Zulässig sind 0 bis 4200 DM, höchstens der Bruttolohn"}
 
 
 def test_values_that_are_neither_text_nor_number_are_refused(srv):
