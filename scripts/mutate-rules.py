@@ -254,12 +254,12 @@ def numbered(mutants):
 MUTANTS = numbered(MUTANTS)
 
 CMAKE_ARGS = ["-DBRIXO_BENCH=OFF", "-DCMAKE_BUILD_TYPE=Release"]
-TARGETS = ["brixo_tests", "brixo95", "brixo95_python", "xlsx"]
+TARGETS = ["brixo_tests", "brixo95", "brixo95_python", "xlsx", "german_locale"]
 
 
 def run(cmd, cwd, timeout=1800, env=None):
     return subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                          timeout=timeout, env=env)
+                          errors="replace", timeout=timeout, env=env)
 
 
 def prepare(source, scratch, extra):
@@ -290,12 +290,12 @@ def build_and_test(scratch, jobs, area=None):
     # A tree from before a test file was written runs without it.
     web = sorted({f for a in areas for f in a[1] if (scratch / f).exists()})
     py = sorted({f for a in areas for f in a[2] if (scratch / f).exists()})
+    env = dict(os.environ, BRIXO95=str(scratch / "build/brixo95"), BRIXO_DATA=str(scratch / "data"),
+               PYTHONPATH=str(scratch / "build/python"), LOCPATH=str(scratch / "build/locale"))
     if gtest:
-        t = run(["./build/brixo_tests", "--gtest_brief=1", f"--gtest_filter={gtest}"], scratch, timeout=900)
+        t = run(["./build/brixo_tests", "--gtest_brief=1", f"--gtest_filter={gtest}"], scratch, timeout=900, env=env)
         if t.returncode != 0:
             return "test", failed_tests(t.stdout, r"\[  FAILED  \] (\S+)") or t.stdout[-400:]
-    env = dict(os.environ, BRIXO95=str(scratch / "build/brixo95"), BRIXO_DATA=str(scratch / "data"),
-               PYTHONPATH=str(scratch / "build/python"))
     pytest = ["/usr/bin/python3", "-m", "pytest", "-q", "-x", "-p", "no:cacheprovider"]
     if web:
         t = run([*pytest, *web], scratch, timeout=900, env=env)

@@ -91,6 +91,33 @@ TEST_F(CalcXlsx, TheWorkbookHoldsTheCsvsRowsWithAmountsAsNumbers) {
     EXPECT_NE(lines[1].find("E=31 "), std::string::npos) << lines[1];  // the note: 30 characters
 }
 
+// A number cell holds the amount the CSV shows, as the nearest double of that decimal
+// (Python's repr gives it back as the shortest decimal, a whole one as an int): 2364.63, not the net's unrounded
+// 2364.6299999994 nor a float's 2364.6298828125. The trial count is a whole number.
+TEST_F(CalcXlsx, NumberCellsAreTheShownAmountsAsExactDecimals) {
+    const auto xlsx = dir / "exact.xlsx";
+    const CliRun r = calc("direction,tax_class,gross_wage\n0,1,4000\n1,1,1502.45\n",
+                          {"--euro", "--format", "xlsx", "-o", xlsx.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::filesystem::path script = dir / "values.py";
+    write_file(script,
+               "import sys, openpyxl\n"
+               "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(min_row=2):\n"
+               "    print(' '.join(repr(c.value) for c in row))\n");
+    const std::string command = "/usr/bin/python3 " + script.string() + " " + xlsx.string();
+    std::FILE* p = ::popen(command.c_str(), "r");
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    ASSERT_EQ(p ? ::pclose(p) : -1, 0) << command;
+    // direction tax_class gross_wage (texts), then each amount and its euro; found gross, euro, trials.
+    EXPECT_EQ(text,
+              "'0' '1' '4000' 720.5 368.39 54.03 27.63 64.84 33.15 268 137.03 372 190.2 130 66.47 20 "
+              "10.23 6 3.07 2364.63 1209.02 2364.63 1209.02 None None None None\n"
+              "'1' '1' '1502.45' 249.33 127.48 18.69 9.56 22.43 11.47 149.97 76.68 208.16 106.43 72.75 37.2 11.19 "
+              "5.72 3.35 1.71 1502.45 768.19 1502.45 768.19 2238.32 1144.43 18 None\n");
+}
+
 TEST_F(CalcXlsx, StandardOutputGoesThroughATemporaryFile) {
     const CliRun r = calc("tax_class,gross_wage\n1,4000\n", {"--format", "xlsx", "-o", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -134,11 +161,28 @@ TEST_F(CalcXlsx, WhatASheetCannotHoldIsRefusedWithStatus2AndNoFile) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(xlsx));
     }
-    // The last row of a sheet is the last one written.
+    // Excel's last row, 1048576 with the header, is the last one written.
     std::vector<cli::Cell> row{{cli::Cell::figure, {}, 1}};
     cli::XlsxBook book(xlsx, {"n"});
-    for (std::size_t k = 1; k < cli::kXlsxMostRows; ++k) book.row(row);
+    for (std::size_t k = 1; k < 1048576; ++k) book.row(row);
     EXPECT_THROW(book.row(row), cli::Failure);
+}
+
+TEST_F(CalcXlsx, ASheetOfExcelsLastColumnIsWritten) {
+    // 16373 input columns and the 11 of the results: the 16384 columns of a sheet.
+    std::string header = "tax_class,gross_wage", row = "1,4000";
+    for (int k = 2; k < 16373; ++k) {
+        header += ",c" + std::to_string(k);
+        row += ",";
+    }
+    const auto xlsx = dir / "wide.xlsx";
+    const CliRun r = calc(header + "\n" + row + "\n", {"--format", "xlsx", "-o", xlsx.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(xlsx));
+    const CliRun past = calc(header + ",one_more\n" + row + ",\n", {"--format", "xlsx", "-o", xlsx.string()});
+    EXPECT_EQ(past.status, 2);
+    EXPECT_NE(past.err.find("the output has 16385 columns, more than the 16384 of an Excel sheet"), std::string::npos)
+        << past.err;
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+"""The shared case tables of tests/data/cases/ (see its README.md) through the API: the payroll
+cases as JSON, the CSV dialects as a text/csv body, the settings files as serve's --stamm."""
+import csv
+import json
+import os
+import pathlib
+import re
+import subprocess
+
+import pytest
+
+from server import running
+
+CASES = pathlib.Path(__file__).resolve().parents[1] / "data" / "cases"
+NOT_FIGURES = {"case", "inputs", "working"}
+
+
+def cases(name):
+    with open(CASES / name, newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+
+
+def unescaped(s):
+    r"""The tables' escapes: \r \n \t, \q for a quote, \\, \xHH, and {N*X} for N times X, as bytes."""
+    s = re.sub(r"\{(\d+)\*([^}]*)\}", lambda m: m.group(2) * int(m.group(1)), s)
+    out, i = bytearray(), 0
+    while i < len(s):
+        if s[i] == "\\" and i + 1 < len(s):
+            c = s[i + 1]
+            if c == "x":
+                out.append(int(s[i + 2:i + 4], 16))
+                i += 4
+                continue
+            out += {"r": b"\r", "n": b"\n", "t": b"\t", "q": b'"'}.get(c, c.encode())
+            i += 2
+        else:
+            out += s[i].encode()
+            i += 1
+    return bytes(out)
+
+
+@pytest.fixture(scope="module")
+def srv():
+    with running() as s:
+        yield s
+
+
+@pytest.mark.parametrize("case", cases("payroll_cases.csv"), ids=lambda c: c["case"])
+def test_payroll_cases(srv, case):
+    inputs = dict(pair.split("=", 1) for pair in case["inputs"].split())
+    status, _, body = srv.request("POST", "/api/v1/calc?euro=1", json.dumps(inputs).encode(),
+                                  {"Content-Type": "application/json"})
+    answer = json.loads(body)
+    assert status == (400 if case["error"] else 200), body
+    for name, expected in case.items():
+        if name in NOT_FIGURES or not expected:
+            continue
+        got = answer[name]
+        assert (str(got) if name == "trials" else got) == expected, (name, case["working"])
+
+
+@pytest.mark.parametrize("case", [c for c in cases("csv_dialects.csv") if not c["options"]], ids=lambda c: c["case"])
+def test_csv_dialects(srv, case):
+    status, _, body = srv.request("POST", "/api/v1/calc", unescaped(case["input"]), {"Content-Type": "text/csv"})
+    assert status == 200, body
+    first = unescaped(case["first_line"])
+    assert body[body.index(b"\n") + 1:].startswith(first), case["working"]
+
+
+@pytest.mark.parametrize("case", cases("settings_files.csv"), ids=lambda c: c["case"])
+def test_settings_files(tmp_path, case):
+    path = tmp_path / "settings.dat"
+    path.write_bytes(unescaped(case["file"]))
+    if case["numbers"] == "damaged":
+        r = subprocess.run([os.environ["BRIXO95"], "serve", "--port", "0", "--stamm", str(path)], cwd=tmp_path,
+                           capture_output=True, text=True, timeout=30)
+        assert r.returncode == 2
+        assert "damaged" in r.stderr
+        return
+    with running("--stamm", str(path)) as s:
+        status, _, body = s.request("GET", "/api/v1/settings")
+    assert status == 200
+    answer = json.loads(body)
+    assert "|".join(f["fund_name"] for f in answer["funds"]) == unescaped(case["fund_names"]).decode()
+    for pair in case["numbers"].split():
+        name, value = pair.split("=")
+        got = answer["funds"][int(name[-1]) - 1]["fund_rate"] if name.startswith("fund_rate_") else answer[name]
+        assert float(got) == float(value), (name, case["working"])
