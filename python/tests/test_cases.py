@@ -1,39 +1,16 @@
 # The shared case tables of tests/data/cases/ (see its README.md) through the module: the
 # same figures, refusals and settings as the library and `brixo95 calc` give.
-import csv
 import pathlib
-import re
+import sys
 
 import pytest
 
 import brixo95
 
-CASES = pathlib.Path(__file__).resolve().parents[2] / "tests" / "data" / "cases"
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "data" / "cases"))
+from case_tables import cases, inputs_of, numbers_of, unescaped  # noqa: E402
+
 NOT_FIGURES = {"case", "inputs", "working", "error"}
-
-
-def cases(name):
-    with open(CASES / name, newline="", encoding="utf-8") as f:
-        return list(csv.DictReader(f))
-
-
-def unescaped(s):
-    r"""The tables' escapes: \r \n \t, \q for a quote, \\, \xHH, and {N*X} for N times X, as bytes."""
-    s = re.sub(r"\{(\d+)\*([^}]*)\}", lambda m: m.group(2) * int(m.group(1)), s)
-    out, i = bytearray(), 0
-    while i < len(s):
-        if s[i] == "\\" and i + 1 < len(s):
-            c = s[i + 1]
-            if c == "x":
-                out.append(int(s[i + 2:i + 4], 16))
-                i += 4
-                continue
-            out += {"r": b"\r", "n": b"\n", "t": b"\t", "q": b'"'}.get(c, c.encode())
-            i += 2
-        else:
-            out += s[i].encode()
-            i += 1
-    return bytes(out)
 
 
 @pytest.fixture(scope="module")
@@ -43,7 +20,7 @@ def settings(stamm):
 
 @pytest.mark.parametrize("case", cases("payroll_cases.csv"), ids=lambda c: c["case"])
 def test_payroll_cases(settings, case):
-    inputs = dict(pair.split("=", 1) for pair in case["inputs"].split())
+    inputs = inputs_of(case["inputs"])
     if case["error"]:
         with pytest.raises(ValueError) as refused:
             brixo95.calculate(settings, **inputs)
@@ -66,7 +43,6 @@ def test_settings_files(tmp_path, case):
         return
     s = brixo95.read_settings(str(path))
     assert "|".join(s["fund_name"]) == unescaped(case["fund_names"]).decode()
-    for pair in case["numbers"].split():
-        name, value = pair.split("=")
+    for name, value in numbers_of(case["numbers"]):
         got = s["fund_rate"][int(name[-1]) - 1] if name.startswith("fund_rate_") else s[name]
-        assert float(got) == float(value), (name, case["working"])
+        assert float(got) == value, (name, case["working"])

@@ -30,9 +30,10 @@ for row in ws.iter_rows():
     print('\t'.join(cells))
 )";
 
-std::vector<std::string> read_back(const std::filesystem::path& xlsx) {
+// What a Python script prints about a workbook.
+std::string python_on(const std::filesystem::path& xlsx, const char* script_text) {
     const std::filesystem::path script = xlsx.parent_path() / "read_back.py";
-    write_file(script, kReadBack);
+    write_file(script, script_text);
     // Debian's python, where python3-openpyxl is.
     const std::string command = "/usr/bin/python3 " + script.string() + " " + xlsx.string();
     std::FILE* p = ::popen(command.c_str(), "r");
@@ -40,8 +41,12 @@ std::vector<std::string> read_back(const std::filesystem::path& xlsx) {
     char buf[4096];
     for (std::size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
     EXPECT_EQ(p ? ::pclose(p) : -1, 0) << command;
+    return text;
+}
+
+std::vector<std::string> read_back(const std::filesystem::path& xlsx) {
     std::vector<std::string> lines;
-    std::istringstream in(text);
+    std::istringstream in(python_on(xlsx, kReadBack));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
@@ -99,17 +104,10 @@ TEST_F(CalcXlsx, NumberCellsAreTheShownAmountsAsExactDecimals) {
     const CliRun r = calc("direction,tax_class,gross_wage\n0,1,4000\n1,1,1502.45\n",
                           {"--euro", "--format", "xlsx", "-o", xlsx.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::filesystem::path script = dir / "values.py";
-    write_file(script,
-               "import sys, openpyxl\n"
-               "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(min_row=2):\n"
-               "    print(' '.join(repr(c.value) for c in row))\n");
-    const std::string command = "/usr/bin/python3 " + script.string() + " " + xlsx.string();
-    std::FILE* p = ::popen(command.c_str(), "r");
-    std::string text;
-    char buf[4096];
-    for (std::size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    ASSERT_EQ(p ? ::pclose(p) : -1, 0) << command;
+    const std::string text = python_on(xlsx,
+                                       "import sys, openpyxl\n"
+                                       "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(min_row=2):\n"
+                                       "    print(' '.join(repr(c.value) for c in row))\n");
     // direction tax_class gross_wage (texts), then each amount and its euro; found gross, euro, trials.
     EXPECT_EQ(text,
               "'0' '1' '4000' 720.5 368.39 54.03 27.63 64.84 33.15 268 137.03 372 190.2 130 66.47 20 "

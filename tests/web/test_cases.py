@@ -1,42 +1,19 @@
 """The shared case tables of tests/data/cases/ (see its README.md) through the API: the payroll
 cases as JSON, the CSV dialects as a text/csv body, the settings files as serve's --stamm."""
-import csv
 import json
 import os
 import pathlib
-import re
 import subprocess
+import sys
 
 import pytest
 
 from server import running
 
-CASES = pathlib.Path(__file__).resolve().parents[1] / "data" / "cases"
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "data" / "cases"))
+from case_tables import cases, inputs_of, numbers_of, unescaped  # noqa: E402
+
 NOT_FIGURES = {"case", "inputs", "working"}
-
-
-def cases(name):
-    with open(CASES / name, newline="", encoding="utf-8") as f:
-        return list(csv.DictReader(f))
-
-
-def unescaped(s):
-    r"""The tables' escapes: \r \n \t, \q for a quote, \\, \xHH, and {N*X} for N times X, as bytes."""
-    s = re.sub(r"\{(\d+)\*([^}]*)\}", lambda m: m.group(2) * int(m.group(1)), s)
-    out, i = bytearray(), 0
-    while i < len(s):
-        if s[i] == "\\" and i + 1 < len(s):
-            c = s[i + 1]
-            if c == "x":
-                out.append(int(s[i + 2:i + 4], 16))
-                i += 4
-                continue
-            out += {"r": b"\r", "n": b"\n", "t": b"\t", "q": b'"'}.get(c, c.encode())
-            i += 2
-        else:
-            out += s[i].encode()
-            i += 1
-    return bytes(out)
 
 
 @pytest.fixture(scope="module")
@@ -47,7 +24,7 @@ def srv():
 
 @pytest.mark.parametrize("case", cases("payroll_cases.csv"), ids=lambda c: c["case"])
 def test_payroll_cases(srv, case):
-    inputs = dict(pair.split("=", 1) for pair in case["inputs"].split())
+    inputs = inputs_of(case["inputs"])
     status, _, body = srv.request("POST", "/api/v1/calc?euro=1", json.dumps(inputs).encode(),
                                   {"Content-Type": "application/json"})
     answer = json.loads(body)
@@ -82,7 +59,6 @@ def test_settings_files(tmp_path, case):
     assert status == 200
     answer = json.loads(body)
     assert "|".join(f["fund_name"] for f in answer["funds"]) == unescaped(case["fund_names"]).decode()
-    for pair in case["numbers"].split():
-        name, value = pair.split("=")
+    for name, value in numbers_of(case["numbers"]):
         got = answer["funds"][int(name[-1]) - 1]["fund_rate"] if name.startswith("fund_rate_") else answer[name]
-        assert float(got) == float(value), (name, case["working"])
+        assert float(got) == value, (name, case["working"])
