@@ -293,6 +293,7 @@ file(GLOB core src/payroll/*.cpp)
 file(GLOB law_tests tests/unit/law_*_test.cpp)
 add_executable(law_tests ${core} src/tables/table_rows.cpp ${law_tests})
 target_include_directories(law_tests PRIVATE src tests/unit)
+target_compile_definitions(law_tests PRIVATE BRIXO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
 target_link_libraries(law_tests PRIVATE GTest::gtest_main)
 """
 
@@ -304,7 +305,8 @@ def run(cmd, cwd, timeout=900):
 def prepare(source, scratch, keep_static_asserts):
     if scratch.exists():
         shutil.rmtree(scratch)
-    files = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard", "src", "tests/unit"],
+    files = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard", "src", "tests/unit",
+                            "tests/data"],
                            cwd=source, stdout=subprocess.PIPE, text=True, check=True).stdout.split()
     for f in files:
         if (source / f).is_file():

@@ -46,3 +46,9 @@ def test_settings_files(tmp_path, case):
     for name, value in numbers_of(case["numbers"]):
         got = s["fund_rate"][int(name[-1]) - 1] if name.startswith("fund_rate_") else s[name]
         assert float(got) == value, (name, case["working"])
+
+
+@pytest.mark.parametrize("case", [c for c in cases("tariff.csv") if c["tariff_class"] in ("1", "3")],
+                         ids=lambda c: f"{c['income']} class {c['tariff_class']}")
+def test_tariff_rows(case):
+    assert brixo95.income_tax(case["income"], case["tariff_class"] == "3") == int(case["tax"]), case["working"]

@@ -107,6 +107,19 @@ TEST_F(Cases, PayrollCasesThroughTheCallByNameAndCalcInCsvAndJsonLines) {
     }
 }
 
+// The tariff's rows of the Grundtabelle (class 1) and the Splittingtabelle (class 3).
+TEST_F(Cases, TariffRowsThroughIncomeTax) {
+    for (const Record& c : cases("tariff.csv")) {
+        if (c.at("tariff_class") != "1" && c.at("tariff_class") != "3") continue;
+        SCOPED_TRACE(c.at("income") + " class " + c.at("tariff_class") + ": " + c.at("working"));
+        std::vector<std::string> args{"income-tax", c.at("income")};
+        if (c.at("tariff_class") == "3") args.push_back("--splitting");
+        const CliRun r = run_cli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(csv_records(r.out).at(0).at("tax"), c.at("tax") + ".00");
+    }
+}
+
 TEST(CasesEuro, EachAmountDividedBy195583HalfUpToTheCent) {
     for (const Record& c : cases("euro.csv")) EXPECT_EQ(cli::euro_amount(c.at("dm")), c.at("eur")) << c.at("working");
 }

@@ -36,6 +36,15 @@ def test_payroll_cases(srv, case):
         assert (str(got) if name == "trials" else got) == expected, (name, case["working"])
 
 
+@pytest.mark.parametrize("case", [c for c in cases("tariff.csv") if c["tariff_class"] in ("1", "3")],
+                         ids=lambda c: f"{c['income']} class {c['tariff_class']}")
+def test_tariff_rows(srv, case):
+    splitting = "1" if case["tariff_class"] == "3" else "0"
+    status, _, body = srv.request("GET", f"/api/v1/income-tax?income={case['income']}&splitting={splitting}")
+    assert status == 200, body
+    assert json.loads(body)["tax"] == case["tax"] + ".00", case["working"]
+
+
 @pytest.mark.parametrize("case", [c for c in cases("csv_dialects.csv") if not c["options"]], ids=lambda c: c["case"])
 def test_csv_dialects(srv, case):
     status, _, body = srv.request("POST", "/api/v1/calc", unescaped(case["input"]), {"Content-Type": "text/csv"})
