@@ -32,6 +32,7 @@ from pathlib import Path
 AMOUNTS = "src/cli/amounts.cpp"
 CASE_ROWS = "src/cli/case_rows.cpp"
 CALC_ROWS = "src/cli/calc_rows.cpp"
+CALC_ROWS_H = "src/cli/calc_rows.h"
 CSV = "src/cli/csv.cpp"
 HEADER = "src/cli/calc_header.cpp"
 CALC = "src/cli/calc_command.cpp"
@@ -47,13 +48,13 @@ SERVER = "src/web/server.cpp"
 # The tests of each area: a filter of the unit tests, pytest files of the API (run against the
 # scratch build's brixo95 serve) and of the module.
 AREAS = {
-    "euro": ("Calc.*:Cases*:CliCalc*:CalcSpreadsheet.*", ["tests/web/test_cases.py"], ["python/tests/test_cases.py"]),
-    "dialect": ("Calc.*:CalcSpreadsheet.*:CsvDialect*:CalcHeader.*", ["tests/web/test_cases.py"], []),
-    "encoding": ("CalcSpreadsheet.*:CsvDialect*:Encodings*", [], []),
+    "euro": ("Calc.*:Cases*:CalcSpreadsheet.*", ["tests/web/test_cases.py"], ["python/tests/test_cases.py"]),
+    "dialect": ("Calc.*:CalcSpreadsheet.*:Cases*:CalcHeader.*", ["tests/web/test_cases.py"], []),
+    "encoding": ("CalcSpreadsheet.*:Cases*", [], []),
     "xlsx": ("CalcXlsx*", [], []),
-    "settings": ("MasterDataFile*:SettingsFile*", [], ["python/tests/test_cases.py"]),
+    "settings": ("MasterDataFile*:Cases*", ["tests/web/test_cases.py"], ["python/tests/test_cases.py"]),
     "query": ("", ["tests/web/test_query.py"], []),
-    "limits": ("CliLimits*:CalcXlsx*:SettingsFile*", ["tests/web/test_query.py"], []),
+    "limits": ("CliLimits*:CalcXlsx*:CalcHeader*:Cases*", ["tests/web/test_query.py"], []),
 }
 
 
@@ -231,6 +232,10 @@ MUTANTS = [
       "constexpr std::uint64_t kCsvBodyLimit = std::uint64_t{63} << 20;", "CSV bodies of 63 to 64 MiB refused"),
     m("limits", SERVER, "constexpr std::uint64_t kCsvBodyLimit = std::uint64_t{64} << 20;",
       "constexpr std::uint64_t kCsvBodyLimit = (std::uint64_t{64} << 20) + 1;", "a CSV body of 64 MiB and a byte taken"),
+    m("limits", CALC_ROWS_H, "static constexpr std::size_t kListed = 5;", "static constexpr std::size_t kListed = 4;",
+      "four refused rows listed"),
+    m("limits", CALC_ROWS, "    if (count > first.size()) out += \"; ...\";", "    if (count >= first.size()) out += \"; ...\";",
+      "dots after exactly five refused rows"),
     m("limits", XLSX_H, "inline constexpr std::size_t kXlsxMostColumns = 16384;",
       "inline constexpr std::size_t kXlsxMostColumns = 16383;", "a workbook of 16384 columns refused"),
     m("limits", XLSX_H, "inline constexpr std::size_t kXlsxMostColumns = 16384;",
