@@ -307,7 +307,7 @@ def build_and_test(scratch, jobs, area=None):
         if t.returncode != 0:
             return "test", failed_tests(t.stdout, r"FAILED (\S+)") or t.stdout[-400:]
     if py:
-        t = run([*pytest, *py, "--stamm", str(scratch / "data/Stamm.dat"), "--program", str(scratch / "build/brixo95")],
+        t = run([*pytest, *(str(scratch / f) for f in py), "--stamm", str(scratch / "data/Stamm.dat"), "--program", str(scratch / "build/brixo95")],
                 scratch / "python/tests", timeout=900, env=env)
         if t.returncode != 0:
             return "test", failed_tests(t.stdout, r"FAILED (\S+)") or t.stdout[-400:]
