@@ -1,4 +1,5 @@
 # The result sheet through the module: the bytes the screens print with D, and their PDF.
+import csv
 import pathlib
 import subprocess
 
@@ -63,6 +64,19 @@ def test_a_heading_the_field_cannot_hold_is_refused(settings, heading, message):
     with pytest.raises(ValueError, match="^" + message):
         brixo95.result_sheet(settings, heading=heading, **CASE_4000)
     assert brixo95.result_sheet(settings, heading="x" * 47, printer_bytes=True, **CASE_4000)
+
+
+def plain_numbers():
+    """Typed allowances and the form the sheet prints them in (shared with the other faces)."""
+    with open(SOURCE / "tests/data/plain_numbers.csv", newline="", encoding="utf-8") as f:
+        return [(row["allowance"], row["printed"]) for row in csv.DictReader(f)]
+
+
+@pytest.mark.parametrize("allowance, printed", plain_numbers())
+def test_an_allowance_prints_in_its_shortest_form(settings, allowance, printed):
+    sheet = brixo95.result_sheet(settings, printer_bytes=True, tax_free_allowance=allowance, **CASE_4000)
+    lines = [line for line in sheet.decode("cp437").split("\r\n") if line.startswith("Steuerfreibetrag :")]
+    assert [line[:42] for line in lines] == [("Steuerfreibetrag :" + printed).ljust(42)]
 
 
 def test_a_refused_case_gets_no_sheet(settings):

@@ -17,6 +17,7 @@ using brixo95::put_amount;
 using brixo95::put_amounts;
 using brixo95::put_mask;
 using brixo95::quick_units;
+using brixo95::settings_number;
 using brixo95::sheet_amount;
 
 // The general numeric form of a number written without a mask: a blank (or the minus

@@ -2,6 +2,7 @@
 
 #include "format/format.h"
 #include "netpay_screens/result_screen.h"
+#include "netpay/pension_note.h"
 #include "netpay/text.h"
 #include "payroll/brixo95.h"
 #include "payroll/payroll.h"
@@ -117,7 +118,7 @@ const WindowText kWindow[] = {
     {16, 59, "────────────", None},
     {17, 38, "EFFEKTIVER AUFWAND", Cost},
     {18, 59, "============", None},
-    {18, 8, "°einschl. Solidaritätszuschlag", None},
+    {18, 8, kTaxesIncludeSurcharge, None},
 };
 
 double figure_of(const payroll::Savings& s, Figure f) {

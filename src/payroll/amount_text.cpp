@@ -3,42 +3,63 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "payroll/number_text.h"
 
 namespace brixo95 {
 
-std::string plain_number(double v) {
-    if (v == 0 || !std::isfinite(v)) return "0";
-    // Parse mantissa digits and exponent from d.ddddddddddddddde±XX (16 significant digits).
-    std::string s = payroll::scientific_text(v, 15);
-    bool negative = s[0] == '-';
-    if (negative) s.erase(0, 1);
-    auto epos = s.find('e');
-    int exponent = std::stoi(s.substr(epos + 1));
-    std::string digits = s.substr(0, 1) + s.substr(2, epos - 2);
+namespace {
+
+// digits (the first before the point) times 10 to the `exponent`, as BASIC writes a number:
+// no zero before the point of a value below 1, no trailing zeros, no bare point; beyond what
+// the screens can enter as d.dddE+XX.
+std::string laid_out(std::string digits, int exponent, bool negative) {
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     std::string out;
+    if (exponent >= 16 || exponent < -17) {
+        out = digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "") + "E" +
+              (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") + std::to_string(std::abs(exponent));
+    } else if (exponent < 0) {
+        out = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        const std::size_t int_len = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= int_len) out = digits + std::string(int_len - digits.size(), '0');
+        else out = digits.substr(0, int_len) + "." + digits.substr(int_len);
+    }
+    return negative ? "-" + out : out;
+}
+
+// The digits and exponent of printf's d.ddde+XX.
+std::string laid_out(const std::string& scientific) {
+    const bool negative = scientific[0] == '-';
+    const std::size_t first = negative ? 1 : 0, epos = scientific.find('e');
+    std::string digits = scientific.substr(first, 1);
+    if (epos > first + 1) digits += scientific.substr(first + 2, epos - first - 2);
+    return laid_out(digits, std::stoi(scientific.substr(epos + 1)), negative);
+}
+
+}  // namespace
+
+std::string plain_number(double v) {
+    if (v == 0 || !std::isfinite(v)) return "0";
+    return laid_out(payroll::shortest_scientific_text(v));
+}
+
+std::string settings_number(double v) {
+    if (v == 0 || !std::isfinite(v)) return "0";
+    const std::string s = payroll::scientific_text(v, 15);
+    const int exponent = std::stoi(s.substr(s.find('e') + 1));
     if (exponent >= 16 || exponent < -17) {  // beyond what the screens can enter
         std::string g = payroll::general_text(v, 15);
         for (char& c : g)
             if (c == 'e') c = 'E';
         return g;
     }
-    if (exponent < 0) {
-        out = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    } else {
-        std::size_t int_len = static_cast<std::size_t>(exponent) + 1;
-        if (digits.size() <= int_len) {
-            out = digits + std::string(int_len - digits.size(), '0');
-        } else {
-            out = digits.substr(0, int_len) + "." + digits.substr(int_len);
-        }
-    }
-    return negative ? "-" + out : out;
+    return laid_out(s);
 }
 
 namespace {

@@ -9,10 +9,15 @@
 
 namespace brixo95 {
 
-// Decimal form as the settings file writes numbers: rounded to 16 significant digits,
-// trailing zeros and a bare point dropped, no zero before the point of a value below 1
-// (.5, -1.5, 13.4), no blanks.
+// A number written without a mask: the shortest decimal text that reads back as the same
+// double (64.26, not 64.26000000000001), trailing zeros and a bare point dropped, no zero
+// before the point of a value below 1 (.5, -1.5, 13.4), no blanks; beyond 1E+16 and below
+// 1E-17 as d.dddE+XX.
 BRIXO95_API std::string plain_number(double v);
+
+// The same form as the settings file writes numbers: rounded to 16 significant digits
+// (64.26000000000001).
+BRIXO95_API std::string settings_number(double v);
 
 // The width of a mask of int_chars places before the point and `decimals` after it.
 constexpr int mask_width(int int_chars, int decimals) { return int_chars + (decimals > 0 ? decimals + 1 : 0); }

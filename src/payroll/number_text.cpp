@@ -18,6 +18,11 @@ std::string chars(double v, std::chars_format form, int precision) {
 }  // namespace
 
 std::string scientific_text(double v, int precision) { return chars(v, std::chars_format::scientific, precision); }
+std::string shortest_scientific_text(double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    return r.ec == std::errc{} ? std::string(buf, r.ptr) : std::string();
+}
 std::string general_text(double v, int precision) { return chars(v, std::chars_format::general, precision); }
 std::string fixed_text(double v, int decimals) { return chars(v, std::chars_format::fixed, decimals); }
 

@@ -9,6 +9,8 @@ namespace payroll {
 
 // printf's "%.*e": d.ddde+XX with `precision` digits after the point.
 std::string scientific_text(double v, int precision);
+// The same form with the fewest digits that read back as v (64.26 as 6.426e+01).
+std::string shortest_scientific_text(double v);
 // printf's "%.*g".
 std::string general_text(double v, int precision);
 // printf's "%.*f".

@@ -316,6 +316,7 @@ std::optional<Answer> one_case(std::string_view body, Case& out) {
 struct ReadCase {
     std::optional<Answer> refusal;
     payroll::PayrollCase c;
+    brixo95::Result result;  // taken into c
 };
 
 ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view> extra, const brixo95::Settings& m) {
@@ -348,6 +349,7 @@ ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view
     }
     out.c = reading.c;
     brixo95::take_result(out.c, r);
+    out.result = r;
     return out;
 }
 
@@ -422,6 +424,19 @@ Answer sheet(std::string_view body, const brixo95::Settings& m) {
     SheetBytes printed = sheet_bytes(body, m);
     if (printed.refusal) return *printed.refusal;
     return printed_pdf(printed.bytes, "Nettolohn");
+}
+
+Answer sheet_figures(std::string_view body, const brixo95::Settings& m) {
+    Case given;
+    if (std::optional<Answer> refused = one_case(body, given)) return *refused;
+    ReadCase read = read_one_case(given, {"heading"}, m);
+    if (read.refusal) return *read.refusal;
+    const payroll::PayrollCase& c = read.c;
+    ojson j = ojson::object();
+    j["gross_wage"] = brixo95::sheet_amount(sheet_gross(c));
+    for (const brixo95::ResultField& f : brixo95::result_fields()) j[f.name] = brixo95::sheet_amount(read.result.*f.member);
+    j["deduction_or_addition"] = brixo95::sheet_amount(c.deduction_or_addition);
+    return json_answer(200, j);
 }
 
 Answer table_pdf(int table, double from, double to, const brixo95::Settings& m) {
@@ -526,27 +541,22 @@ Answer income_tax(const std::optional<std::string>& income, const std::optional<
 }
 
 Answer settings(const brixo95::Settings& m) {
+    auto value = [&m](const brixo95::SettingValue& v) {
+        if (const std::string* text = brixo95::text_in(m, v)) return ojson(cp437::to_utf8(*text));
+        return ojson(plain(*brixo95::number_in(m, v)));
+    };
     ojson funds = ojson::array();
-    for (std::size_t k = 0; k < m.fund_name.size(); ++k) {
+    for (std::size_t k = 0; k < brixo95::kFunds; ++k) {
         ojson f = ojson::object();
         f["fund_choice"] = k + 1;
-        f["fund_name"] = cp437::to_utf8(m.fund_name[k]);
-        f["fund_rate"] = plain(m.fund_rate[k]);
+        for (const brixo95::SettingField& field : brixo95::setting_fields())
+            if (field.per_fund()) f[field.name] = value({&field, k});
         funds.push_back(std::move(f));
     }
     ojson j = ojson::object();
     j["funds"] = std::move(funds);
-    const std::pair<const char*, double> rates[] = {
-        {"care_rate", m.care_rate},
-        {"church_tax_rate", m.church_tax_rate},
-        {"flat_church_tax_rate", m.flat_church_tax_rate},
-        {"chamber_rate", m.chamber_rate},
-        {"chamber_threshold", m.chamber_threshold},
-        {"chamber_max", m.chamber_max},
-        {"printer_type", m.printer_type},
-        {"monitor_type", m.monitor_type},
-    };
-    for (const auto& [name, v] : rates) j[name] = plain(v);
+    for (const brixo95::SettingField& field : brixo95::setting_fields())
+        if (!field.per_fund()) j[field.name] = value({&field, 0});
     return json_answer(200, j);
 }
 

@@ -31,6 +31,10 @@ Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m);
 // print it with D, through the virtual printer, as application/pdf.
 Answer sheet(std::string_view body, const brixo95::Settings& m);
 
+// POST /api/v1/sheet?format=json: the sheet's column of figures as its amounts: the gross
+// wage it prints (the one found, net to gross), the results, deduction_or_addition.
+Answer sheet_figures(std::string_view body, const brixo95::Settings& m);
+
 // The printer bytes of that sheet (what LPT1.PRN would get), or a refusal.
 struct SheetBytes {
     std::optional<Answer> refusal;

@@ -13,4 +13,8 @@ struct Asset {
 // The asset of a request path; nullptr when there is none.
 const Asset* find_asset(std::string_view path);
 
+// The same as compiled in from src/web/page, before the texts it shares with the screens
+// are filled in.
+const Asset* embedded_asset(std::string_view path);
+
 }  // namespace web

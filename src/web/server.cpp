@@ -583,6 +583,11 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             const Answer reply = error_answer(400, "euro: give 0 or 1", "euro");
             co_return co_await refuse(x, reply);
         }
+        const std::optional<std::string> format = query_value(query, "format");
+        if (path == "/api/v1/sheet" && format && *format != "pdf" && *format != "json") {
+            const Answer reply = error_answer(400, "format: " + *format + " is not one of pdf, json", "format");
+            co_return co_await refuse(x, reply);
+        }
         const std::string_view type = view(head[http::field::content_type]);
         const bool csv = path == "/api/v1/calc" && is_media(type, "text/csv");
         if (!csv && !is_media(type, "application/json"))
@@ -621,9 +626,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         const std::string& text = body.get().body();
         const std::size_t first = text.find_first_not_of(" \t\r\n");
         const bool sheet = path == "/api/v1/sheet";
+        // The sheet as a PDF, or its figures as JSON (the page's result column).
+        const bool sheet_json = sheet && format == "json";
         // Arrays and PDFs are heavy work, off the connections' threads.
-        const bool heavy_work = sheet || (path == "/api/v1/calc" && first != std::string::npos && text[first] == '[');
+        const bool heavy_work =
+            (sheet && !sheet_json) || (path == "/api/v1/calc" && first != std::string::npos && text[first] == '[');
         auto work = [&] {
+            if (sheet_json) return web::sheet_figures(text, settings);
             if (sheet) return web::sheet(text, settings);
             if (path == "/api/v1/pension") return web::pension(text, settings);
             return calc_json(text, *euro, settings);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <random>
 
 #include "cli/case_rows.h"
 #include "cli/entry.h"
 #include "cli_support.h"
 #include "netpay_support.h"
+#include "netpay/text.h"
 
 namespace {
 
@@ -205,6 +207,40 @@ TEST_F(SheetsMatchTheScreens, TwoHundredRowsGiveTheBytesAndPagesOfTwoHundredPrin
     ASSERT_EQ(pages.size(), static_cast<std::size_t>(expected_sheets));
     EXPECT_EQ(pages, reference);
     EXPECT_NE(pages[0].find("J\xC3\xBCrgen M\xC3\xBCller Lohn 03/1995 Nr. 0"), std::string::npos) << pages[0];
+}
+
+// A typed allowance prints in its shortest form, as typed (64.26, not the 64.26000000000001
+// of sixteen digits), on the screens' sheet and on every sheet of `sheets`: one table of
+// typed texts and the printed form (tests/data/plain_numbers.csv), for every face.
+TEST_F(SheetsMatchTheScreens, AnAllowancePrintsInItsShortestForm) {
+    std::ifstream in(std::string(BRIXO_TEST_DATA_DIR) + "/plain_numbers.csv", std::ios::binary);
+    std::stringstream table;
+    table << in.rdbuf();
+    const std::vector<Record> rows = csv_records(table.str());
+    ASSERT_GT(rows.size(), 10u);
+    std::string csv;
+    for (const char* column : kColumns) csv += std::string(csv.empty() ? "" : ",") + column;
+    csv += "\n";
+    std::filesystem::remove(dir / "LPT1.PRN");
+    for (const Record& r : rows) {
+        const Case c{"0", "1", "", "1", "1", "1", "1", "1", "1", "0", "1", "0", r.at("allowance"), "0", "4000", "", "", "0"};
+        for (const std::string& v : c) csv += v + (&v == &c.back() ? "\n" : ",");
+        type_and_print(c, true);
+    }
+    const std::vector<std::string> screens = crlf_lines(read_file(dir / "LPT1.PRN"));
+    const std::string prn = (dir / "sheets.prn").string();
+    write_file(dir / "staff.csv", csv);
+    ASSERT_EQ(run_cli({"sheets", "--stamm", (dir / "Stamm.dat").string(), (dir / "staff.csv").string(), "--prn", prn}).status, 0);
+    const std::vector<std::string> sheets = crlf_lines(read_file(prn));
+    for (const std::vector<std::string>* printed : {&screens, &sheets}) {
+        std::vector<std::string> allowances;
+        for (const std::string& line : *printed)
+            if (line.starts_with("Steuerfreibetrag :")) allowances.push_back(line.substr(0, 42));
+        ASSERT_EQ(allowances.size(), rows.size()) << (printed == &screens ? "screens" : "sheets");
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            EXPECT_EQ(allowances[k], padded("Steuerfreibetrag :" + rows[k].at("printed"), 42))
+                << (printed == &screens ? "screens, " : "sheets, ") << rows[k].at("allowance");
+    }
 }
 
 TEST_F(CliFixture, SheetsRefuseWhatTheHeadingFieldCannotTakeAndPrintTheRest) {

@@ -48,6 +48,7 @@ TEST(GermanLocale, NumberTextsAreTheCLocalesOnes) {
         std::vector<std::string> out;
         for (double v : values) {
             out.push_back(format::plain_number(v));
+            out.push_back(format::settings_number(v));
             out.push_back(format::general_number(v));
             out.push_back(format::mask(v, 7, 2));
             out.push_back(format::screen_mask(v, 3, 2));

@@ -10,16 +10,38 @@
 
 namespace {
 
-TEST(NumberFormat, PlainAndGeneralForms) {
-    struct Case { double v; const char* plain; const char* general; };
+// A number without a mask is its shortest text that reads back as the same double; the
+// settings file keeps its 16 significant digits. The two differ only where 16 digits do
+// not give the shortest text back (64.26 is the double 64.2600000000000051...).
+TEST(NumberFormat, PlainSettingsAndGeneralForms) {
+    struct Case { double v; const char* plain; const char* settings; const char* general; };
     const Case cases[] = {
-        {0.5, ".5", " .5 "},       {13, "13", " 13 "},        {-1.5, "-1.5", "-1.5 "},
-        {13.40, "13.4", " 13.4 "}, {0, "0", " 0 "},           {0.15, ".15", " .15 "},
-        {1000, "1000", " 1000 "},  {-0.25, "-.25", "-.25 "},  {0.1 + 0.2, ".3", " .3 "},
-        {3236.2, "3236.2", " 3236.2 "}, {123456.789, "123456.789", " 123456.789 "},
+        {64.26, "64.26", "64.26000000000001", " 64.26 "},
+        {97233.65, "97233.65", "97233.64999999999", " 97233.65 "},
+        {68.15, "68.15", "68.15000000000001", " 68.15 "},
+        {77.99, "77.99", "77.98999999999999", " 77.99 "},
+        {88.71, "88.71", "88.70999999999999", " 88.71 "},
+        {-99.76, "-99.76", "-99.76000000000001", "-99.76 "},
+        // 16 digits would read back as another double
+        {0.1 + 0.2, ".30000000000000004", ".3", " .30000000000000004 "},
+        {0.5, ".5", ".5", " .5 "},       {13, "13", "13", " 13 "},        {-1.5, "-1.5", "-1.5", "-1.5 "},
+        {13.40, "13.4", "13.4", " 13.4 "}, {0, "0", "0", " 0 "},           {-0.0, "0", "0", " 0 "},
+        {0.15, ".15", ".15", " .15 "},    {1000, "1000", "1000", " 1000 "}, {-0.25, "-.25", "-.25", "-.25 "},
+        {3236.2, "3236.2", "3236.2", " 3236.2 "}, {123456.789, "123456.789", "123456.789", " 123456.789 "},
+        // the widest and the smallest a form's amount field takes
+        {9999999.999, "9999999.999", "9999999.999", " 9999999.999 "},
+        {-999999.999, "-999999.999", "-999999.999", "-999999.999 "},
+        {.0000000001, ".0000000001", ".0000000001", " .0000000001 "},
+        {1.0 / 3, ".3333333333333333", ".3333333333333333", " .3333333333333333 "},
+        // beyond what a form takes
+        {1e15, "1000000000000000", "1000000000000000", " 1000000000000000 "},
+        {1e16, "1E+16", "1E+16", " 1E+16 "},
+        {-1.5e-18, "-1.5E-18", "-1.5E-18", "-1.5E-18 "},
+        {1.2345678901234568e17, "1.2345678901234568E+17", "1.23456789012346E+17", " 1.2345678901234568E+17 "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(format::plain_number(c.v), c.plain) << c.v;
+        EXPECT_EQ(format::settings_number(c.v), c.settings) << c.v;
         EXPECT_EQ(format::general_number(c.v), c.general) << c.v;
     }
 }
@@ -44,15 +66,20 @@ TEST(MasterDataFile, WritesTheShippedFormatByteForByte) {
     m.fund_rate[0] = 0.5;
     m.fund_rate[3] = 13;
     m.chamber_max = -1.5;
+    // The file keeps its sixteen digits where they are not the shortest text.
+    m.church_tax_rate = 8.3;
+    m.chamber_rate = .56;
     const std::string bytes = format_master_data(m);
     EXPECT_EQ(bytes,
               "\"AOK\",.5,\"\",12.8,\"Neue\xffKasse\",13.2,\"DAK\",13,\"BEK\",13.5,1\r\n"
-              "9,7,.15,1000,-1.5,1,0\r\n");
+              "8.300000000000001,7,.5600000000000001,1000,-1.5,1,0\r\n");
     auto back = parse_master_data(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->fund_name, m.fund_name);
     EXPECT_EQ(back->fund_rate, m.fund_rate);
     EXPECT_EQ(back->chamber_max, -1.5);
+    EXPECT_EQ(back->church_tax_rate, 8.3);
+    EXPECT_EQ(back->chamber_rate, .56);
     EXPECT_EQ(format_master_data(*back), bytes);  // saving again gives the same bytes
 }
 

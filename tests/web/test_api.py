@@ -1,7 +1,9 @@
 """The JSON API of `brixo95 serve` against the command line: the same bytes as calc,
 table and income-tax, every error status, the limits and the graceful stop."""
+import csv
 import json
 import os
+import subprocess
 import select
 import signal
 import socket
@@ -9,7 +11,7 @@ import time
 
 import pytest
 
-from server import Server, cli, run_cli, running, DATA
+from server import Server, cli, read_answer, run_cli, running, DATA
 
 JSON = {"Content-Type": "application/json"}
 CSV = {"Content-Type": "text/csv"}
@@ -214,6 +216,8 @@ ERRORS = [
     ("POST", "/api/v1/sheet", JSON, '{"tax_class":1,"gross_wage":1,"heading":"5 \u20ac"}', 400, "heading"),
     ("POST", "/api/v1/sheet", JSON, b'{"tax_class":8,"gross_wage":1,"heading":"x"}', 400, "tax_class"),
     ("POST", "/api/v1/sheet", CSV, b"tax_class\n1\n", 415, None),
+    ("POST", "/api/v1/sheet?format=xml", JSON, b'{"tax_class":1,"gross_wage":1}', 400, "format"),
+    ("POST", "/api/v1/sheet?format=json", JSON, b'{"tax_class":8,"gross_wage":1}', 400, "tax_class"),
     ("POST", "/api/v1/pension", JSON, b'{"tax_class":1,"gross_wage":300,"direct_insurance_contribution":"300.01"}',
      400, "direct_insurance_contribution"),
     ("POST", "/api/v1/pension", JSON, b'{"tax_class":1,"gross_wage":9000,"direct_insurance_contribution":"4200,01"}',
@@ -271,6 +275,40 @@ def test_pension_comparison_figures(srv, contribution, liable, figures):
     assert same == (liable == "1" or contribution == "0")
 
 
+RESULTS = ["wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
+           "unemployment_contribution", "care_contribution", "chamber_contribution", "net_wage", "payout"]
+
+
+@pytest.mark.parametrize("case", [c for c in CASES if "note" not in dict(c)])  # the sheet takes inputs only
+def test_sheet_figures_are_the_printed_column(srv, case):
+    status, _, body = srv.request("POST", "/api/v1/sheet?format=json", body_of(case), JSON)
+    assert status == 200
+    got, row = json.loads(body), json.loads(cli("calc", "--format", "jsonl", stdin=csv_of(case))[1])
+    typed = {k: v.strip('"').replace(",", ".") for k, v in case}
+    # the gross wage the sheet prints: the one found from net to gross, else the typed one
+    gross = row.get("found_gross") or "%.2f" % float(typed["gross_wage"])
+    assert got == {"gross_wage": gross, **{k: row[k] for k in RESULTS},
+                   "deduction_or_addition": "%.2f" % float(typed.get("deduction_or_addition", 0))}
+
+
+def plain_numbers():
+    """Typed allowances and the form the sheet prints them in (shared with the other faces)."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "data", "plain_numbers.csv"), newline="",
+              encoding="utf-8") as f:
+        return [(row["allowance"], row["printed"]) for row in csv.DictReader(f)]
+
+
+@pytest.mark.parametrize("allowance, printed", plain_numbers())
+def test_sheet_prints_an_allowance_in_its_shortest_form(srv, allowance, printed):
+    case = {"tax_class": "1", "gross_wage": "4000", "tax_free_allowance": allowance}
+    status, _, pdf = srv.request("POST", "/api/v1/sheet", json.dumps(case).encode(), JSON)
+    assert status == 200
+    text = subprocess.run(["pdftotext", "-layout", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+    # the PDF's text keeps the words of the line, not all its blanks
+    lines = [line.split("NETTOLOHN")[0] for line in text.splitlines() if line.startswith("Steuerfreibetrag :")]
+    assert [line.rstrip() for line in lines] == ["Steuerfreibetrag :" + printed.rstrip()]
+
+
 def test_chunked_json_past_the_limit_is_413(srv):
     c = srv.connection()
     c.request("POST", "/api/v1/calc", body=iter([BIG_JSON]), headers=JSON, encode_chunked=True)
@@ -292,17 +330,6 @@ def test_garbage_gets_400_and_the_server_goes_on(srv):
 def post_head(length, target="/api/v1/calc", kind="text/csv"):
     return ("POST %s HTTP/1.1\r\nHost: x\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n"
             % (target, kind, length)).encode()
-
-
-def read_answer(s, timeout=60):
-    s.settimeout(timeout)
-    data = b""
-    while b"\r\n\r\n" not in data:
-        piece = s.recv(65536)
-        if not piece:
-            break
-        data += piece
-    return data
 
 
 def test_heavy_work_beyond_the_pool_is_503_with_retry_after():

@@ -17,7 +17,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
-from server import cli, running
+from server import DATA, cli, running
 
 RESULTS = ["wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
            "unemployment_contribution", "care_contribution", "chamber_contribution", "net_wage", "payout"]
@@ -125,6 +125,65 @@ def test_net_to_gross_shows_the_found_gross(browser, srv):
     expected = calc_row({"direction": "1", "tax_class": "1", "gross_wage": "2364,63"})
     WebDriverWait(browser, 20).until(lambda d: text_of(d, "found_gross") == expected["found_gross"])
     assert text_of(browser, "net_wage") == expected["net_wage"]
+
+
+def sheet_column(inputs):
+    """The gross wage and the deduction or addition as the printed sheet shows them."""
+    text = io.StringIO()
+    w = csv.writer(text, lineterminator="\n")
+    w.writerow(inputs.keys())
+    w.writerow(inputs.values())
+    code, out = cli("sheets", "--stamm", os.path.join(DATA, "Stamm.dat"), "--prn", "-", stdin=text.getvalue().encode())
+    assert code == 0
+    lines = out.decode("cp437").split("\r\n")
+    amount = lambda label: next(line[68:78].strip() for line in lines if line[40:].startswith(label))
+    return amount("Bruttoarbeitslohn"), amount("+ Abzug/Zuzahlung")
+
+
+ECHOED = [
+    # typed gross wage and deduction: the column shows them as the sheet prints them
+    ("4000,00", ""),
+    ("4000,005", "-200"),
+    ("3500.5", "720,5"),
+    ("1234", "-0,01"),
+]
+
+
+@pytest.mark.parametrize("gross,deduction", ECHOED)
+def test_typed_wage_and_deduction_show_as_amounts(browser, srv, gross, deduction):
+    fresh(browser, srv)
+    typed(browser, "gross_wage", gross)
+    if deduction:
+        typed(browser, "deduction_or_addition", deduction)
+    inputs = {"tax_class": "1", "gross_wage": gross, "deduction_or_addition": deduction or "0"}
+    expected = calc_row(inputs)
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "payout") == expected["payout"])
+    assert (text_of(browser, "gross"), text_of(browser, "addition")) == sheet_column(inputs)
+
+
+def test_every_figure_is_shown_by_the_one_amount_format(browser, srv):
+    fresh(browser, srv)
+    browser.execute_script("shownAmount = (text) => '<' + text + '>'")
+    typed(browser, "gross_wage", "4000")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "payout") == "<2364.63>")
+    browser.find_element(By.ID, "p-contribution").send_keys("200")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "effective_cost") != "")
+    browser.find_element(By.ID, "i-income").send_keys("50000")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "income_rate") != "")
+    figures = browser.execute_script(
+        "return [...document.querySelectorAll('td[id]')].filter(c => !c.closest('[hidden]'))"
+        ".map(c => [c.id, c.textContent])")
+    assert len(figures) == 22
+    assert [id_ for id_, text in figures if not (text.startswith("<") and text.endswith(">"))] == []
+
+
+def test_pension_rows_carry_the_screens_footnote(browser, srv):
+    fresh(browser, srv)
+    labels = [e.text for e in browser.find_elements(By.CSS_SELECTOR, "#direktversicherung th")]
+    assert [label for label in labels if "°" in label] == [
+        "Lohn-/Kirchensteuer° ohne Direktversicherung", "Lohn-/Kirchensteuer° mit Direktversicherung",
+        "zuzüglich pauschale Lohn- u. Kirchensteuer°"]
+    assert text_of(browser, "pension-note") == "°einschl. Solidaritätszuschlag"
 
 
 REFUSED = [

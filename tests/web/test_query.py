@@ -7,7 +7,7 @@ import socket
 
 import pytest
 
-from server import running
+from server import read_answer, running
 
 TAX_20000, TAX_30000, SPLITTING_20000 = "2943.00", "5354.00", "1672.00"
 
@@ -65,12 +65,7 @@ def status_of(srv, head_lines, body=b""):
             s.sendall(head_lines + b"\r\n" + body)
         except (BrokenPipeError, ConnectionResetError):
             pass
-        line = b""
-        while not line.endswith(b"\r\n"):
-            got = s.recv(1)
-            assert got, "no answer"
-            line += got
-        return int(line.split(b" ")[1])
+        return int(read_answer(s).split(b" ")[1])
 
 
 # The shipped printer (type 1) prints 12 rows of a wage tax table a page: 2000 pages are 24000

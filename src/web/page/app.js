@@ -48,37 +48,52 @@ function showError(box, control, message) {
   }
 }
 
-function fill(ids, values) {
-  for (const id of ids) $(id).textContent = values && values[id] != null ? values[id] : "";
+// An amount as the page shows it, from the API's text with two decimals ("-200.00"): every
+// figure of the page passes here.
+function shownAmount(text) {
+  return text;
 }
+
+// Amounts into the elements of the ids, from the fields of the same names (or those
+// `names` gives for some of them).
+function fill(ids, values, names = {}) {
+  for (const id of ids) {
+    const value = values ? values[names[id] || id] : null;
+    $(id).textContent = value != null ? shownAmount(value) : "";
+  }
+}
+
+// The result column: the figures of the sheet; calc's answer gives the form's words for a
+// refused input.
+const COLUMN = RESULTS.concat(["gross", "found_gross", "addition"]);
+const COLUMN_NAMES = {gross: "gross_wage", found_gross: "gross_wage", addition: "deduction_or_addition"};
 
 let asked = 0;
 async function calculate() {
   const mine = ++asked;
   const inputs = caseInputs();
   if (inputs.gross_wage === "") {
-    fill(RESULTS.concat(["gross", "found_gross", "addition"]), null);
+    fill(COLUMN, null);
     showError($("error"), null, "");
     return;
   }
-  let answer;
+  let answer, sheet;
   try {
-    answer = await (await post("/api/v1/calc", inputs)).json();
+    [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
+      .map(async (asking) => (await asking).json()));
   } catch (e) {
     if (mine === asked) showError($("error"), null, "Der Server antwortet nicht");
     return;
   }
   if (mine !== asked) return;  // a later input has been sent meanwhile
-  if (answer.error) {
-    fill(RESULTS.concat(["gross", "found_gross", "addition"]), null);
-    showError($("error"), caseForm.elements[answer.field] || null, answer.message || answer.error);
+  if (answer.error || sheet.error) {
+    fill(COLUMN, null);
+    showError($("error"), caseForm.elements[answer.field || sheet.field] || null,
+      answer.message || answer.error || sheet.error);
     return;
   }
   showError($("error"), null, "");
-  fill(RESULTS, answer);
-  $("gross").textContent = answer.gross_wage;
-  $("found_gross").textContent = answer.found_gross || "";
-  $("addition").textContent = answer.deduction_or_addition || "0.00";
+  fill(COLUMN, sheet, COLUMN_NAMES);
   if (!netToGross()) pension();
 }
 
@@ -162,9 +177,8 @@ async function incomeTax() {
     return;
   }
   showError($("income-error"), null, "");
-  $("income_tax").textContent = answer.tax;
-  $("income_solidarity_surcharge").textContent = answer.solidarity_surcharge;
-  $("income_rate").textContent = answer.rate;
+  fill(["income_tax", "income_solidarity_surcharge", "income_rate"], answer,
+    {income_tax: "tax", income_solidarity_surcharge: "solidarity_surcharge", income_rate: "rate"});
 }
 
 async function pension() {
