@@ -41,6 +41,7 @@ RECORDS = "src/cli/records.cpp"
 XLSX = "src/cli/plugin/xlsx_libxlsxwriter.cpp"
 XLSX_H = "src/cli/xlsx_writer.h"
 SETTINGS = "src/payroll/settings_file.cpp"
+FIELDS_H = "src/payroll/setting_fields.h"
 API = "src/web/api.cpp"
 API_H = "src/web/api.h"
 SERVER = "src/web/server.cpp"
@@ -184,10 +185,14 @@ MUTANTS = [
       "a blank inside a number read on"),
     m("settings", SETTINGS, "        if (s_.starts_with(\"\\xEF\\xBB\\xBF\")) i_ = 3;", "",
       "a byte order mark makes the file damaged"),
-    m("settings", SETTINGS, "constexpr std::size_t kMaxText = 255;", "constexpr std::size_t kMaxText = 254;",
-      "names of 255 characters refused"),
-    m("settings", SETTINGS, "constexpr std::size_t kMaxText = 255;", "constexpr std::size_t kMaxText = 256;",
-      "names of 256 characters taken"),
+    m("settings", FIELDS_H, "inline constexpr std::size_t kMaxSettingText = 255;",
+      "inline constexpr std::size_t kMaxSettingText = 254;", "names of 255 characters refused"),
+    m("settings", FIELDS_H, "inline constexpr std::size_t kMaxSettingText = 255;",
+      "inline constexpr std::size_t kMaxSettingText = 256;", "names of 256 characters taken"),
+    m("settings", SETTINGS, "if (end - i_ > kMaxSettingText) return false;", "if (end - i_ >= kMaxSettingText) return false;",
+      "a quoted name of 255 characters refused"),
+    m("settings", SETTINGS, "if (i_ - start > kMaxSettingText) return false;", "",
+      "an unquoted name of any length taken"),
     m("settings", SETTINGS, "if (t[k] == '-') plain += '-';", "", "a negative number read as positive"),
     m("settings", SETTINGS, "(t[k] == 'E' || t[k] == 'e' || t[k] == 'D' || t[k] == 'd')", "(t[k] == 'E' || t[k] == 'e')",
       "BASIC's D exponent refused"),
