@@ -8,7 +8,7 @@ import pytest
 import brixo95
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "data" / "cases"))
-from case_tables import cases, inputs_of, numbers_of, unescaped  # noqa: E402
+from case_tables import cases, inputs_of, numbers_of, unescaped, wage_tax_cases  # noqa: E402
 
 NOT_FIGURES = {"case", "inputs", "working", "error"}
 
@@ -52,3 +52,8 @@ def test_settings_files(tmp_path, case):
                          ids=lambda c: f"{c['income']} class {c['tariff_class']}")
 def test_tariff_rows(case):
     assert brixo95.income_tax(case["income"], case["tariff_class"] == "3") == int(case["tax"]), case["working"]
+
+
+@pytest.mark.parametrize("inputs,shown,working", wage_tax_cases())
+def test_wage_tax_rows(settings, inputs, shown, working):
+    assert str(brixo95.calculate(settings, **inputs)["wage_tax"]) == shown, working

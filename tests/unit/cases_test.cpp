@@ -107,6 +107,29 @@ TEST_F(Cases, PayrollCasesThroughTheCallByNameAndCalcInCsvAndJsonLines) {
     }
 }
 
+// The law's wage tax rows as cases: the taxable wage as the gross wage.
+TEST_F(Cases, WageTaxRowsThroughCalcAndTheCallByName) {
+    const brixo95::Settings settings = brixo95::read_settings(stamm);
+    const char* const names[] = {"tax_class", "table_kind", "pay_period_table", "period_count", "child_allowances",
+                                 "tax_free_allowance", "age_relief", "pension_payments"};
+    for (const Record& c : cases("wage_tax.csv")) {
+        if (!c.at("not_through_the_faces").empty()) continue;
+        SCOPED_TRACE(c.at("working"));
+        std::map<std::string, std::string> inputs{{"gross_wage", c.at("taxable_wage")}};
+        for (const char* name : names) inputs[name] = c.at(name);
+        const std::string shown = brixo95::sheet_amount(std::stod(c.at("wage_tax")));
+        EXPECT_EQ(brixo95::calculate_named(settings, inputs).at("wage_tax"), shown);
+        std::string header, row;
+        for (const auto& [name, text] : inputs) {
+            header += (header.empty() ? "" : ",") + name;
+            row += (row.empty() ? "" : ",") + text;
+        }
+        const CliRun r = calc(header + "\n" + row + "\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(csv_records(r.out).at(0).at("wage_tax"), shown);
+    }
+}
+
 // The tariff's rows of the Grundtabelle (class 1) and the Splittingtabelle (class 3).
 TEST_F(Cases, TariffRowsThroughIncomeTax) {
     for (const Record& c : cases("tariff.csv")) {

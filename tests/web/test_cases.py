@@ -11,7 +11,7 @@ import pytest
 from server import running
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "data" / "cases"))
-from case_tables import cases, inputs_of, numbers_of, unescaped  # noqa: E402
+from case_tables import cases, inputs_of, numbers_of, unescaped, wage_tax_cases  # noqa: E402
 
 NOT_FIGURES = {"case", "inputs", "working"}
 
@@ -34,6 +34,13 @@ def test_payroll_cases(srv, case):
             continue
         got = answer[name]
         assert (str(got) if name == "trials" else got) == expected, (name, case["working"])
+
+
+@pytest.mark.parametrize("inputs,shown,working", wage_tax_cases())
+def test_wage_tax_rows(srv, inputs, shown, working):
+    status, _, body = srv.request("POST", "/api/v1/calc", json.dumps(inputs).encode(), {"Content-Type": "application/json"})
+    assert status == 200, body
+    assert json.loads(body)["wage_tax"] == shown, working
 
 
 @pytest.mark.parametrize("case", [c for c in cases("tariff.csv") if c["tariff_class"] in ("1", "3")],

@@ -39,3 +39,13 @@ def inputs_of(text):
 def numbers_of(text):
     """A settings row's `numbers`, name=value pairs, as (name, float)."""
     return [(name, float(value)) for name, value in (pair.split("=") for pair in text.split())]
+
+
+WAGE_TAX_INPUTS = ("tax_class", "table_kind", "pay_period_table", "period_count", "child_allowances",
+                   "tax_free_allowance", "age_relief", "pension_payments")
+
+
+def wage_tax_cases():
+    """The rows of wage_tax.csv that the faces take, as (inputs, shown wage tax, working)."""
+    return [({"gross_wage": c["taxable_wage"], **{n: c[n] for n in WAGE_TAX_INPUTS}}, "%.2f" % float(c["wage_tax"]),
+             c["working"]) for c in cases("wage_tax.csv") if not c["not_through_the_faces"]]
