@@ -128,15 +128,18 @@ TEST_F(CalcXlsx, StandardOutputGoesThroughATemporaryFile) {
 }
 
 TEST_F(CalcXlsx, NumbersAreWrittenWithAPointUnderAGermanLocale) {
-    // libxlsxwriter prints numbers with the C library, which follows LC_NUMERIC.
+    // libxlsxwriter prints numbers with the C library, which follows LC_NUMERIC. A row is
+    // printed when the next one begins (constant memory), the last when the book closes.
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
-    const CliRun r = calc("tax_class,gross_wage\n1,4000\n", {"--format", "xlsx", "-o", (dir / "de.xlsx").string()});
+    const CliRun r = calc("tax_class,gross_wage\n1,4000\n1,4000\n", {"--format", "xlsx", "-o", (dir / "de.xlsx").string()});
     std::setlocale(LC_ALL, "C");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = read_back(dir / "de.xlsx");
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(split_tabs(lines[3])[10], "n:2364.63:0.00");
-    EXPECT_EQ(split_tabs(lines[3])[2], "n:720.50:0.00");
+    ASSERT_EQ(lines.size(), 5u);
+    for (std::size_t row : {3, 4}) {
+        EXPECT_EQ(split_tabs(lines[row])[10], "n:2364.63:0.00") << row;
+        EXPECT_EQ(split_tabs(lines[row])[2], "n:720.50:0.00") << row;
+    }
 }
 
 TEST_F(CalcXlsx, WhatASheetCannotHoldIsRefusedWithStatus2AndNoFile) {
