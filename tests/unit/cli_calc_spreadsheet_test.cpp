@@ -77,7 +77,8 @@ TEST_F(CalcHeader, FiveRefusedRowsAreListedAllASixthOnlyCounted) {
         for (int k = 0; k < refused; ++k) input += "9,4000\n";
         const CliRun r = calc(input);
         std::string said = "brixo95: " + std::to_string(refused) + " rows refused (the header is row 1)";
-        for (int k = 0; k < 5; ++k) said += (k == 0 ? ": row " : "; row ") + std::to_string(k + 2) + ": tax_class: \"9\" is not accepted (0 to 6)";
+        for (int k = 0; k < 5; ++k)
+            said += (k == 0 ? ": row " : "; row ") + std::to_string(k + 2) + ": tax_class: \"9\" is not accepted (0 to 6)";
         EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), said + (refused > 5 ? "; ...\n" : "\n"));
     }
 }

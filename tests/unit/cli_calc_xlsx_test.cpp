@@ -131,7 +131,8 @@ TEST_F(CalcXlsx, NumbersAreWrittenWithAPointUnderAGermanLocale) {
     // libxlsxwriter prints numbers with the C library, which follows LC_NUMERIC. A row is
     // printed when the next one begins (constant memory), the last when the book closes.
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
-    const CliRun r = calc("tax_class,gross_wage\n1,4000\n1,4000\n", {"--format", "xlsx", "-o", (dir / "de.xlsx").string()});
+    const CliRun r =
+        calc("tax_class,gross_wage\n1,4000\n1,4000\n", {"--format", "xlsx", "-o", (dir / "de.xlsx").string()});
     std::setlocale(LC_ALL, "C");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = read_back(dir / "de.xlsx");
