@@ -206,7 +206,9 @@ MUTANTS = [
       "} else if (s[i] == '%' && i + 3 < s.size() && hex_digit(s[i + 1]) >= 0 &&", "%XX at the end not decoded"),
     m("query", API, "} else if (s[i] == '%' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 &&",
       "} else if (s[i] == '%' && i + 1 < s.size() && hex_digit(s[i + 1]) >= 0 &&",
-      "a % one digit from the end read past the value"),
+      "a % one digit from the end read past the value",
+      "the byte after a name or a value in the request's target is always '=', '&', '#' or the blank "
+      "before the HTTP version, never a hex digit, so the % stays as it is either way"),
     m("query", API, "    if (c >= 'a' && c <= 'f') return c - 'a' + 10;", "    if (c >= 'a' && c < 'f') return c - 'a' + 10;",
       "%xf not decoded"),
     m("query", API, "    if (c >= 'A' && c <= 'F') return c - 'A' + 10;", "", "upper-case hex digits not decoded"),
