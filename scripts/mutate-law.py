@@ -30,6 +30,8 @@ import tempfile
 import time
 from pathlib import Path
 
+from mutation import each_mutant, run, summary
+
 LAW = "src/payroll/law.h"
 TABLE = "src/payroll/law_table.h"
 WAGE = "src/payroll/wage_tax.cpp"
@@ -312,10 +314,6 @@ target_link_libraries(law_tests PRIVATE GTest::gtest_main)
 """
 
 
-def run(cmd, cwd, timeout=900):
-    return subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=timeout)
-
-
 def prepare(source, scratch, keep_static_asserts):
     if scratch.exists():
         shutil.rmtree(scratch)
@@ -377,39 +375,11 @@ def main():
         print("brixo95: the unmutated copy does not " + ("build" if how == "build" else "pass its tests"))
         return 2
 
-    results = []
     start = time.time()
-    for mid, path, old, new, what, eq in chosen:
-        f = scratch / path
-        text = f.read_text()
-        if text.count(old) != 1:
-            results.append((mid, what, "STALE", f"the line is found {text.count(old)} times", eq))
-            print(f"{mid} STALE  {what}", flush=True)
-            continue
-        f.write_text(text.replace(old, new))
-        try:
-            how, detail = build_and_test(scratch, args.jobs)
-        finally:
-            f.write_text(text)
-        verdict = f"killed ({how})" if how else ("equivalent" if eq else "SURVIVED")
-        results.append((mid, what, verdict, detail if how == "test" else "", eq))
-        print(f"{mid} {verdict:14s} {what}" + (f"  <- {detail}" if how == "test" else ""), flush=True)
+    results = each_mutant(chosen, scratch, lambda: build_and_test(scratch, args.jobs))
     build_and_test(scratch, args.jobs)  # leave the scratch build unmutated
-
-    killed = [r for r in results if r[2].startswith("killed")]
-    equivalent = [r for r in results if r[2] == "equivalent"]
-    survived = [r for r in results if r[2] in ("SURVIVED", "STALE")]
-    print(f"\n{len(results)} mutants in {time.time() - start:.0f} s: {len(killed)} killed, "
-          f"{len(equivalent)} equivalent (survive, changing no figure), {len(survived)} survived or stale"
-          + (" (static_asserts kept)" if args.keep_static_asserts else " (static_asserts taken out: tests only)"))
-    for mid, what, verdict, detail, eq in equivalent:
-        print(f"  {mid} equivalent: {what}: {eq}")
-    for mid, what, verdict, detail, eq in survived:
-        print(f"  {mid} {verdict}: {what} {detail}")
-    for mid, what, verdict, detail, eq in results:
-        if eq and verdict.startswith("killed"):
-            print(f"  {mid} marked equivalent but killed: {what}")
-    return 1 if survived else 0
+    return summary(results, start, " (static_asserts kept)" if args.keep_static_asserts
+                   else " (static_asserts taken out: tests only)")
 
 
 if __name__ == "__main__":

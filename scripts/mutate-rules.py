@@ -29,6 +29,8 @@ import tempfile
 import time
 from pathlib import Path
 
+from mutation import each_mutant, run, summary
+
 AMOUNTS = "src/cli/amounts.cpp"
 CASE_ROWS = "src/cli/case_rows.cpp"
 CALC_ROWS = "src/cli/calc_rows.cpp"
@@ -269,11 +271,6 @@ CMAKE_ARGS = ["-DBRIXO_BENCH=OFF", "-DCMAKE_BUILD_TYPE=Release"]
 TARGETS = ["brixo_tests", "brixo95", "brixo95_python", "xlsx", "german_locale"]
 
 
-def run(cmd, cwd, timeout=1800, env=None):
-    return subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                          errors="replace", timeout=timeout, env=env)
-
-
 def prepare(source, scratch, extra):
     if scratch.exists():
         shutil.rmtree(scratch)
@@ -352,37 +349,12 @@ def main():
         print("brixo95: the unmutated copy does not " + ("build" if how == "build" else "pass its tests"))
         return 2
 
-    results = []
     start = time.time()
-    for mid, area, path, old, new, what, eq in chosen:
-        f = scratch / path
-        text = f.read_text()
-        if text.count(old) != 1:
-            results.append((mid, what, "STALE", f"found {text.count(old)} times", eq))
-            print(f"{mid} STALE  {what}", flush=True)
-            continue
-        f.write_text(text.replace(old, new))
-        try:
-            how, detail = build_and_test(scratch, args.jobs, area)
-        finally:
-            f.write_text(text)
-        verdict = f"killed ({how})" if how else ("equivalent" if eq else "SURVIVED")
-        results.append((mid, what, verdict, detail if how == "test" else "", eq))
-        print(f"{mid} {verdict:14s} {what}" + (f"  <- {detail}" if how == "test" else ""), flush=True)
+    # each_mutant takes (id, path, old, new, what, equivalent, area): the area picks the tests.
+    results = each_mutant([(mid, path, old, new, what, eq, area) for mid, area, path, old, new, what, eq in chosen],
+                          scratch, lambda area: build_and_test(scratch, args.jobs, area))
     run(["cmake", "--build", "build", "--target", *TARGETS, f"-j{args.jobs}"], scratch)  # unmutated again
-
-    survived = [r for r in results if r[2] in ("SURVIVED", "STALE")]
-    print(f"\n{len(results)} mutants in {time.time() - start:.0f} s: "
-          f"{sum(r[2].startswith('killed') for r in results)} killed, "
-          f"{sum(r[2] == 'equivalent' for r in results)} equivalent, {len(survived)} survived or stale")
-    for mid, what, verdict, detail, eq in results:
-        if verdict == "equivalent":
-            print(f"  {mid} equivalent: {what}: {eq}")
-        elif eq and verdict.startswith("killed"):
-            print(f"  {mid} marked equivalent but killed: {what}")
-    for mid, what, verdict, detail, eq in survived:
-        print(f"  {mid} {verdict}: {what} {detail}")
-    return 1 if survived else 0
+    return summary(results, start)
 
 
 if __name__ == "__main__":
