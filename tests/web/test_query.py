@@ -76,12 +76,12 @@ TABLE_PAGES = [("1295947.99", 200), ("1295948", 413)]
 
 @pytest.mark.parametrize("to,status", TABLE_PAGES)
 def test_a_printed_table_of_2000_pages_and_one_more(srv, to, status):
-    head = f"GET /api/v1/table?table=4&from=0&to={to}&format=pdf HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+    head = f"GET /api/v1/table?table=4&from=0&to={to}&format=pdf HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
     assert status_of(srv, head.encode()) == status
 
 
 HEAD_LIMIT = 16 * 1024
-HEAD_START = b"GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+HEAD_START = b"GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
 
 
 def head_of(n):
@@ -107,6 +107,6 @@ def csv_body(n):
 
 @pytest.mark.parametrize("size,status", [(CSV_LIMIT, 200), (CSV_LIMIT + 1, 413)])
 def test_a_csv_body_of_64_mib_and_a_byte_more(srv, size, status):
-    head = (f"POST /api/v1/calc HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: text/csv\r\n"
+    head = (f"POST /api/v1/calc HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: text/csv\r\n"
             f"Content-Length: {size}\r\n").encode()
     assert status_of(srv, head, csv_body(size)) == status
