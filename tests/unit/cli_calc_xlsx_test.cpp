@@ -168,7 +168,12 @@ TEST_F(CalcXlsx, WhatASheetCannotHoldIsRefusedWithStatus2AndNoFile) {
     std::vector<cli::Cell> row{{cli::Cell::figure, {}, 1}};
     cli::XlsxBook book(xlsx, {"n"});
     for (std::size_t k = 1; k < 1048576; ++k) book.row(row);
-    EXPECT_THROW(book.row(row), cli::Failure);
+    try {
+        book.row(row);
+        ADD_FAILURE() << "row 1048577 written";
+    } catch (const cli::Failure& e) {
+        EXPECT_STREQ(e.what(), "the output has more than the 1048576 rows of an Excel sheet (the header included)");
+    }
 }
 
 TEST_F(CalcXlsx, ASheetOfExcelsLastColumnIsWritten) {
