@@ -19,17 +19,12 @@ the build or a test fails. The worktree's files are never touched.
 Exit status 0 when every mutant that is not marked equivalent is killed, 1 otherwise, 2 when
 the unmutated copy does not build or pass.
 """
-import argparse
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 from pathlib import Path
 
-from mutation import each_mutant, run, summary
+from mutation import arguments, copy_tree, list_mutants, run, run_mutants
 
 AMOUNTS = "src/cli/amounts.cpp"
 CASE_ROWS = "src/cli/case_rows.cpp"
@@ -272,14 +267,7 @@ TARGETS = ["brixo_tests", "brixo95", "brixo95_python", "xlsx", "german_locale"]
 
 
 def prepare(source, scratch, extra):
-    if scratch.exists():
-        shutil.rmtree(scratch)
-    files = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard"],
-                           cwd=source, stdout=subprocess.PIPE, text=True, check=True).stdout.split("\n")
-    for f in filter(None, files):
-        if (source / f).is_file():
-            (scratch / f).parent.mkdir(parents=True, exist_ok=True)
-            shutil.copy2(source / f, scratch / f)
+    copy_tree(source, scratch)
     r = run(["cmake", "-S", ".", "-B", "build", *CMAKE_ARGS, *extra], scratch)
     if r.returncode != 0:
         sys.exit("brixo95: the scratch build does not configure:\n" + r.stdout)
@@ -311,50 +299,34 @@ def build_and_test(scratch, jobs, area=None):
         if t.returncode != 0:
             return "test", failed_tests(t.stdout, r"FAILED (\S+)") or t.stdout[-400:]
     if py:
-        t = run([*pytest, *(str(scratch / f) for f in py), "--stamm", str(scratch / "data/Stamm.dat"), "--program", str(scratch / "build/brixo95")],
-                scratch / "python/tests", timeout=900, env=env)
+        t = run([*pytest, *(str(scratch / f) for f in py), "--stamm", str(scratch / "data/Stamm.dat"),
+                 "--program", str(scratch / "build/brixo95")], scratch / "python/tests", timeout=900, env=env)
         if t.returncode != 0:
             return "test", failed_tests(t.stdout, r"FAILED (\S+)") or t.stdout[-400:]
     return None, ""
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--only", nargs="*", help="mutant ids to run")
-    ap.add_argument("--list", action="store_true", help="list the mutants")
+    ap = arguments(__doc__, "brixo95-mutate-rules")
     ap.add_argument("--check", action="store_true", help="say whether each mutant's line is found once")
-    ap.add_argument("--scratch", type=Path, default=Path(tempfile.gettempdir()) / "brixo95-mutate-rules")
     ap.add_argument("--cmake-arg", action="append", default=[], help="more arguments for cmake (a compiler cache)")
-    ap.add_argument("-j", "--jobs", type=int, default=4)
     args = ap.parse_args()
 
     source = Path(__file__).resolve().parent.parent
-    chosen = [x for x in MUTANTS if not args.only or x[0] in args.only]
-    if args.list or args.check:
-        stale = 0
-        for mid, area, path, old, new, what, eq in chosen:
-            found = (source / path).read_text().count(old)
-            stale += found != 1
-            mark = "" if found == 1 else f"  STALE: found {found} times"
-            print(f"{mid}  {path}: {what}" + (f"  [equivalent: {eq}]" if eq and args.list else "") + mark)
-        return 1 if args.check and stale else 0
+    # (id, path, old, new, what, equivalent, area): the area picks the tests.
+    chosen = [(mid, path, old, new, what, eq, area) for mid, area, path, old, new, what, eq in MUTANTS
+              if not args.only or mid in args.only]
+    if args.check:
+        stale = [mid for mid, path, old, *_ in chosen if (source / path).read_text().count(old) != 1]
+        for mid in stale:
+            print(f"{mid} STALE: its line is not found exactly once")
+        return 1 if stale else 0
+    if args.list:
+        return list_mutants(chosen)
 
     scratch = args.scratch.resolve()
-    if scratch == source or source in scratch.parents:
-        sys.exit("brixo95: the scratch folder must lie outside the source tree")
     prepare(source, scratch, args.cmake_arg)
-    how, out = build_and_test(scratch, args.jobs)
-    if how:
-        print(out[-3000:])
-        print("brixo95: the unmutated copy does not " + ("build" if how == "build" else "pass its tests"))
-        return 2
-
-    start = time.time()
-    # each_mutant takes (id, path, old, new, what, equivalent, area): the area picks the tests.
-    results = each_mutant([(mid, path, old, new, what, eq, area) for mid, area, path, old, new, what, eq in chosen],
-                          scratch, lambda area: build_and_test(scratch, args.jobs, area))
-    run(["cmake", "--build", "build", "--target", *TARGETS, f"-j{args.jobs}"], scratch)  # unmutated again
-    return summary(results, start)
+    return run_mutants(chosen, scratch, lambda copy, area=None: build_and_test(copy, args.jobs, area))
 
 
 if __name__ == "__main__":

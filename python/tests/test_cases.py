@@ -10,7 +10,7 @@ import brixo95
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "data" / "cases"))
 from case_tables import cases, inputs_of, numbers_of, unescaped, wage_tax_cases  # noqa: E402
 
-NOT_FIGURES = {"case", "inputs", "working", "error"}
+NOT_FIGURES = {"case", "inputs", "working", "error", "code"}
 
 
 @pytest.fixture(scope="module")

@@ -61,7 +61,7 @@ std::vector<std::string> words(const std::string& text) {
     return out;
 }
 
-const char* const kWorkingColumns[] = {"case", "inputs", "working"};
+const char* const kWorkingColumns[] = {"case", "inputs", "working", "code"};
 
 bool is_expected_column(const std::string& name) {
     for (const char* c : kWorkingColumns)
@@ -89,13 +89,15 @@ TEST_F(Cases, PayrollCasesThroughTheCallByNameAndCalcInCsvAndJsonLines) {
         const nlohmann::json line = nlohmann::json::parse(jsonl.out);
 
         std::map<std::string, std::string> named;
-        std::string refusal;
+        std::string refusal, code;
         try {
             named = brixo95::calculate_named(settings, inputs);
         } catch (const brixo95::InputError& e) {
             refusal = e.field() + ": " + e.message();
+            code = brixo95::code_name(e.refusal().code);
         }
         EXPECT_EQ(refusal, c.at("error"));
+        EXPECT_EQ(code, c.at("code"));
         for (const auto& [name, expected] : c) {
             if (!is_expected_column(name) || expected.empty()) continue;
             SCOPED_TRACE(name);

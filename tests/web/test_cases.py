@@ -13,7 +13,7 @@ from server import running
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "data" / "cases"))
 from case_tables import cases, inputs_of, numbers_of, unescaped, wage_tax_cases  # noqa: E402
 
-NOT_FIGURES = {"case", "inputs", "working"}
+NOT_FIGURES = {"case", "inputs", "working", "code"}
 
 
 @pytest.fixture(scope="module")
