@@ -2,7 +2,7 @@
 
 #include "format/format.h"
 #include "payroll/pay_period.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 
 namespace {
 

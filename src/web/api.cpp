@@ -2,17 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/calc_rows.h"
-#include "cli/commands.h"
-#include "cli/entry.h"
-#include "cli/table_output.h"
+#include "records/calc_rows.h"
+#include "records/failure.h"
+#include "records/entry.h"
+#include "records/table_output.h"
 #include "payroll/amount_text.h"
 #include "payroll/brixo95.h"
 #include "payroll/case_inputs.h"
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
 #include "payroll/payroll.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "printer/pdf_conversion.h"
 #include "printer/pdf_writer.h"
 #include "printer/printer_codes.h"
@@ -157,7 +157,7 @@ const brixo95::InputError* first_in_form_order(const std::vector<brixo95::InputE
 }
 
 // The first refused input in the form's order.
-std::optional<std::string> first_refused(const cli::ColumnPlan& plan, const std::vector<std::string_view>& fields) {
+std::optional<std::string> first_refused(const records::ColumnPlan& plan, const std::vector<std::string_view>& fields) {
     std::vector<brixo95::NamedText> named;
     for (std::size_t k = 0; k < fields.size(); ++k) named.push_back({plan.names[k], fields[k]});
     const brixo95::CaseReading reading = brixo95::read_case(named);
@@ -169,7 +169,7 @@ std::optional<std::string> first_refused(const cli::ColumnPlan& plan, const std:
 // The input a header-level refusal is about: the first key it quotes.
 std::optional<std::string> quoted_key(const Case& c, const std::string& message) {
     for (const Given& g : c)
-        if (message.find(cli::in_quotes(g.key)) != std::string::npos) return g.key;
+        if (message.find(records::in_quotes(g.key)) != std::string::npos) return g.key;
     for (const char* needed : brixo95::kRequiredInputs)
         if (message.find(std::string(" ") + needed + " ") != std::string::npos) return needed;
     return std::nullopt;
@@ -199,14 +199,14 @@ public:
             writer_.reset();
             plan_.reset();
             try {
-                plan_ = std::make_unique<cli::ColumnPlan>(cli::plan_columns(keys_, euro_));
-                writer_ = std::make_unique<cli::CalcRowWriter>(*plan_, cli::CalcStyle{cli::Format::jsonl, euro_, {}});
-            } catch (const cli::Failure& e) {
+                plan_ = std::make_unique<records::ColumnPlan>(records::plan_columns(keys_, euro_));
+                writer_ = std::make_unique<records::CalcRowWriter>(*plan_, records::CalcStyle{records::Format::jsonl, euro_, {}});
+            } catch (const records::Failure& e) {
                 plan_.reset();
                 return header_refused(c, e.what());
             }
         }
-        cli::CaseRow row = cli::compute_row(*plan_, values_, m_);
+        records::CaseRow row = records::compute_row(*plan_, values_, m_);
         for (const Given& g : c)
             if (g.wrong)
                 add_error(row.error, g.key + ": " + g.wrong + " is no value (give a string or a number)");
@@ -238,7 +238,7 @@ private:
     CaseAnswer header_refused(const Case& c, const std::string& why) {
         ojson o = ojson::object();
         for (const Given& g : c) o[g.key] = g.text;
-        o[cli::kErrorColumn] = why;
+        o[records::kErrorColumn] = why;
         CaseAnswer a;
         a.row = dump(o);
         a.refused = true;
@@ -249,8 +249,8 @@ private:
 
     bool euro_;
     const brixo95::Settings& m_;
-    std::unique_ptr<cli::ColumnPlan> plan_;
-    std::unique_ptr<cli::CalcRowWriter> writer_;
+    std::unique_ptr<records::ColumnPlan> plan_;
+    std::unique_ptr<records::CalcRowWriter> writer_;
     std::vector<std::string> keys_;
     std::vector<std::string_view> values_;
     std::string out_;
@@ -529,10 +529,10 @@ Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m) {
 
 Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting) {
     const std::optional<bool> split = flag_value(splitting);
-    if (!split) return error_answer(400, "splitting: " + cli::in_quotes(*splitting) + " is not accepted (0 or 1)", "splitting");
+    if (!split) return error_answer(400, "splitting: " + records::in_quotes(*splitting) + " is not accepted (0 or 1)", "splitting");
     if (!income || trimmed_view(*income).empty()) return error_answer(400, "income: no value", "income");
     std::string out;
-    const bool refused = cli::write_income_tax(out, {*income}, *split, cli::Format::jsonl);
+    const bool refused = records::write_income_tax(out, {*income}, *split, records::Format::jsonl);
     if (!refused) return {200, "application/json", out, {}};
     ojson j = ojson::parse(out, nullptr, true, false);
     j["field"] = "income";

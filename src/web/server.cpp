@@ -21,12 +21,11 @@
 #include <set>
 #include <thread>
 
-#include "cli/calc_rows.h"
-#include "cli/command_line.h"
-#include "cli/commands.h"
-#include "cli/settings.h"
+#include "records/calc_rows.h"
+#include "records/failure.h"
+#include "records/settings.h"
 #include "tables/table_printout.h"
-#include "cli/table_output.h"
+#include "records/table_output.h"
 #include "tables/wage_rows.h"
 #include "web/api.h"
 #include "web/assets.h"
@@ -790,26 +789,26 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             const Answer reply = error_answer(400, "format: " + format + " is not one of csv, jsonl, pdf", "format");
             co_return co_await refuse(x, reply);
         }
-        cli::TableArguments args;
+        records::TableArguments args;
         std::optional<Answer> refused;
         try {
-            args = cli::read_table_arguments(query_value(query, "table").value_or(""), query_value(query, "from").value_or(""),
+            args = records::read_table_arguments(query_value(query, "table").value_or(""), query_value(query, "from").value_or(""),
                                              query_value(query, "to").value_or(""));
-        } catch (const cli::TableArgumentError& e) {
+        } catch (const records::TableArgumentError& e) {
             static constexpr const char* kNames[] = {"table", "from", "to"};
             const std::string what = e.what();
             const char* name = kNames[static_cast<int>(e.argument)];
             refused = error_answer(400, name + what.substr(what.find(':')), name);
         }
         if (refused) co_return co_await refuse(x, *refused);
-        if (cli::table_row_count(args) > kMostTableRows)
+        if (records::table_row_count(args) > kMostTableRows)
             {
             const Answer reply = error_answer(400, "the table would have more than 1000000 rows; ask for a shorter range", "to");
             co_return co_await refuse(x, reply);
         }
         if (format == "pdf") {
             const std::uint64_t per_page = static_cast<std::uint64_t>(tables::printed_rows_per_page(settings.printer_type, args.number));
-            if ((cli::table_row_count(args) + per_page - 1) / per_page > kMostPdfPages) {
+            if ((records::table_row_count(args) + per_page - 1) / per_page > kMostPdfPages) {
                 const Answer reply = error_answer(413, "the printed table would have more than 2000 pages; ask for a shorter range", "to");
                 co_return co_await refuse(x, reply);
             }
@@ -835,13 +834,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             co_return co_await refuse(x, reply);
         }
         ConnectionExchange stream(c, nullptr, options, permits, std::move(streamed));
-        const cli::Format f = cli::format_named(format);
+        const records::Format f = records::format_named(format);
         auto work = [&] {
             try {
                 AnswerBuffer answer(stream);
                 std::ostream out(&answer);
                 out.exceptions(std::ios::badbit);
-                cli::write_table(out, args, f);
+                records::write_table(out, args, f);
                 out.flush();
                 stream.finish();
                 return true;
@@ -968,13 +967,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 AnswerBuffer answer(stream);
                 std::ostream out(&answer);
                 out.exceptions(std::ios::badbit);
-                cli::calculate_csv(in, out, cli::CalcStyle{cli::Format::csv, euro, {}}, settings);
+                records::calculate_csv(in, out, records::CalcStyle{records::Format::csv, euro, {}}, settings);
                 out.flush();
                 stream.finish();
                 s.done = true;
             } catch (const StreamError& e) {
                 if (!stream.started() && e.kind == StreamError::Kind::too_large) s.refusal = too_large(true);
-            } catch (const cli::Failure& e) {
+            } catch (const records::Failure& e) {
                 if (!stream.started()) s.refusal = error_answer(400, e.what());
             } catch (const std::exception&) {
             }
@@ -1019,19 +1018,19 @@ void Server::stop() {
     net::post(s_->control, [s = s_] { s->begin_stop(); });
 }
 
-int serve(const ServerOptions& options, const std::optional<std::string>& stamm, cli::Io& io) {
-    std::ostream& err = io.err;
+int serve(const ServerOptions& options, const std::optional<std::string>& stamm, std::istream& in, std::ostream& err) {
     for (const std::string& name : options.hosts)
         if (!read_host(name).valid) {
             err << "brixo95: --host " << name << " is no host name\n";
-            return cli::status_failed;
+            return records::status_failed;
         }
     brixo95::Settings m;
     try {
-        m = cli::load_settings(stamm ? std::optional<std::filesystem::path>(*stamm) : std::nullopt, io);
-    } catch (const cli::Failure& e) {
+        m = records::load_settings(stamm ? std::optional<std::filesystem::path>(*stamm) : std::nullopt,
+                                   [&in]() -> std::istream& { return in; });
+    } catch (const records::Failure& e) {
         err << "brixo95: " << e.what() << '\n';
-        return cli::status_failed;
+        return records::status_failed;
     }
 #ifdef __GLIBC__
     // Large blocks (PDFs, arrays, their answers) go back to the system when freed, and so
@@ -1048,13 +1047,13 @@ int serve(const ServerOptions& options, const std::optional<std::string>& stamm,
         address = net::ip::make_address(options.bind);
     } catch (const std::exception&) {
         err << "brixo95: --bind " << options.bind << " is no IP address\n";
-        return cli::status_failed;
+        return records::status_failed;
     }
     try {
         server = std::make_unique<Server>(options, std::move(m));
     } catch (const std::exception& e) {
         err << "brixo95: cannot listen on " << options.bind << " port " << options.port << ": " << e.what() << '\n';
-        return cli::status_failed;
+        return records::status_failed;
     }
     const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
     if (!address.is_loopback())
@@ -1064,7 +1063,7 @@ int serve(const ServerOptions& options, const std::optional<std::string>& stamm,
     err << "brixo95: listening on http://" << host << ":" << server->port() << "/" << std::endl;
     server->run();
     err << "brixo95: stopped" << std::endl;
-    return cli::status_ok;
+    return records::status_ok;
 }
 
 }  // namespace web

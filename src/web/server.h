@@ -10,10 +10,6 @@
 
 #include "payroll/settings.h"
 
-namespace cli {
-struct Io;
-}
-
 namespace web {
 
 struct ServerOptions {
@@ -55,8 +51,8 @@ private:
     std::shared_ptr<State> s_;
 };
 
-// The command: settings read, the server started, where it listens said on io.err.
-// Returns the exit status.
-int serve(const ServerOptions& options, const std::optional<std::string>& stamm, cli::Io& io);
+// The command: settings read (`stamm` "-" from `in`), the server started, where it listens
+// said on `err`. Returns the exit status.
+int serve(const ServerOptions& options, const std::optional<std::string>& stamm, std::istream& in, std::ostream& err);
 
 }  // namespace web

@@ -5,9 +5,9 @@
 #include <clocale>
 #include <cstdio>
 
-#include "cli/records.h"
+#include "records/records.h"
 #include "cli/commands.h"
-#include "cli/xlsx_writer.h"
+#include "records/xlsx_writer.h"
 #include "cli_support.h"
 
 namespace {
@@ -141,10 +141,10 @@ TEST_F(CalcXlsx, WhatASheetCannotHoldIsRefusedWithStatus2AndNoFile) {
         EXPECT_FALSE(std::filesystem::exists(xlsx));
     }
     // The last row of a sheet is the last one written.
-    std::vector<cli::Cell> row{{cli::Cell::figure, {}, 1}};
-    cli::XlsxBook book(xlsx, {"n"});
-    for (std::size_t k = 1; k < cli::kXlsxMostRows; ++k) book.row(row);
-    EXPECT_THROW(book.row(row), cli::Failure);
+    std::vector<records::Cell> row{{records::Cell::figure, {}, 1}};
+    records::XlsxBook book(xlsx, {"n"});
+    for (std::size_t k = 1; k < records::kXlsxMostRows; ++k) book.row(row);
+    EXPECT_THROW(book.row(row), records::Failure);
 }
 
 TEST_F(CalcXlsx, TextThatIsNotUtf8IsRefusedAndWhatXmlCannotHoldIsEscaped) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "screen/field_editor.h"
 #include "screen/flow.h"
 #include "shell/shell.h"

@@ -6,7 +6,7 @@
 #include "netpay_support.h"
 #include "payroll/payroll.h"
 #include "platform/atomic_file.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "cli/calc_rows.h"
+#include "records/calc_rows.h"
 
-#include "cli/amounts.h"
+#include "records/amounts.h"
 
-namespace cli {
+namespace records {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string RefusedRows::summary() const {
     return out;
 }
 
-}  // namespace cli
+}  // namespace records

@@ -1,14 +1,14 @@
-#include "cli/xlsx_writer.h"
+#include "records/xlsx_writer.h"
 
 #include <cstdio>
 
-#include "cli/commands.h"
-#include "cli/entry.h"
-#include "cli/xlsx_plugin.h"
+#include "records/failure.h"
+#include "records/entry.h"
+#include "records/xlsx_plugin.h"
 #include "payroll/shown_text.h"
 #include "plugin/plugin.h"
 
-namespace cli {
+namespace records {
 
 namespace {
 
@@ -100,4 +100,4 @@ void XlsxBook::close() {
     if (!b.plugin->close(book, &error)) throw Failure("the workbook " + b.file + " cannot be written: " + error);
 }
 
-}  // namespace cli
+}  // namespace records

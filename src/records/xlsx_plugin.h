@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/records.h"
+#include "records/records.h"
 
-namespace cli {
+namespace records {
 
 constexpr int kXlsxPluginAbi = 1;
 
@@ -22,4 +22,4 @@ struct XlsxPlugin {
     void (*drop)(void* book);
 };
 
-}  // namespace cli
+}  // namespace records

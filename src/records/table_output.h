@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/records.h"
+#include "records/records.h"
 
 namespace tables {
 struct TaxTable;
 }
 
-namespace cli {
+namespace records {
 
 // The three fields of the table dialogue, read as the dialogue reads them.
 struct TableArguments {
@@ -43,4 +43,4 @@ void write_table(std::ostream& out, const TableArguments& a, Format format);
 // was refused (its record names why).
 bool write_income_tax(std::string& out, const std::vector<std::string>& incomes, bool splitting, Format format);
 
-}  // namespace cli
+}  // namespace records

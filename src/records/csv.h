@@ -10,11 +10,11 @@
 
 #include <memory>
 
-#include "cli/text_encoding.h"
+#include "records/text_encoding.h"
 
 struct csv_parser;
 
-namespace cli {
+namespace records {
 
 // The longest row read, as UTF-8 with its quotes and delimiters: a longer one is passed
 // over unread (one line of a gigabyte would otherwise be held several times over).
@@ -113,4 +113,4 @@ private:
 // break or blanks at either end.
 void append_csv_field(std::string& out, std::string_view field, char delimiter = ',');
 
-}  // namespace cli
+}  // namespace records

@@ -1,15 +1,15 @@
-#include "cli/case_rows.h"
+#include "records/case_rows.h"
 
 #include <cmath>
 #include <cstdio>
 #include <set>
 
-#include "cli/amounts.h"
-#include "cli/commands.h"
-#include "cli/entry.h"
+#include "records/amounts.h"
+#include "records/failure.h"
+#include "records/entry.h"
 #include "payroll/brixo95.h"
 
-namespace cli {
+namespace records {
 
 namespace {
 
@@ -92,4 +92,4 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
     return row;
 }
 
-}  // namespace cli
+}  // namespace records

@@ -1,13 +1,13 @@
-#include "cli/csv.h"
+#include "records/csv.h"
 
 #include <csv.h>
 
 #include <algorithm>
 #include <istream>
 
-#include "cli/commands.h"
+#include "records/failure.h"
 
-namespace cli {
+namespace records {
 
 void RowBatch::fields(std::size_t r, std::vector<std::string_view>& out) const {
     out.clear();
@@ -260,4 +260,4 @@ void append_csv_field(std::string& out, std::string_view field, char delimiter) 
     out += '"';
 }
 
-}  // namespace cli
+}  // namespace records

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/case_rows.h"
-#include "cli/csv.h"
-#include "cli/records.h"
+#include "records/case_rows.h"
+#include "records/csv.h"
+#include "records/records.h"
 
-namespace cli {
+namespace records {
 
 struct CalcStyle {
     Format format = Format::csv;
@@ -70,4 +70,4 @@ void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& 
 // it (the HTTP API). Returns whether a row was refused; throws Failure as calc fails.
 bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m);
 
-}  // namespace cli
+}  // namespace records

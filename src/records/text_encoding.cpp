@@ -1,13 +1,13 @@
-#include "cli/text_encoding.h"
+#include "records/text_encoding.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstdio>
 
-#include "cli/commands.h"
+#include "records/failure.h"
 
-namespace cli {
+namespace records {
 
 namespace {
 
@@ -70,4 +70,4 @@ void Recoder::append(std::string& out, std::string_view text, const char* what) 
     }
 }
 
-}  // namespace cli
+}  // namespace records

@@ -10,7 +10,7 @@
 #include "payroll/master_data.h"
 #include "payroll/schema.h"
 
-namespace cli {
+namespace records {
 
 // The result columns after the input columns: the core's result fields, then with a search
 // found_gross and trials, then the error.
@@ -47,4 +47,4 @@ struct CaseRow {
 CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m,
                     payroll::PayrollCase* form = nullptr);
 
-}  // namespace cli
+}  // namespace records

@@ -7,7 +7,7 @@
 
 #include "format/format.h"
 
-namespace cli {
+namespace records {
 
 // The digits of the printed masks without their padding, shared with the Python module.
 using format::mask_digits;
@@ -21,4 +21,4 @@ std::string amount_of_pfennig(std::int64_t pfennig);
 // rounded half up to the cent (away from zero for negative amounts), all in integers.
 std::string euro_amount(std::string_view dm);
 
-}  // namespace cli
+}  // namespace records

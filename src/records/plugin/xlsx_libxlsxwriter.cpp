@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/xlsx_plugin.h"
+#include "records/xlsx_plugin.h"
 
-namespace cli {
+namespace records {
 
 namespace {
 
@@ -141,8 +141,8 @@ constexpr XlsxPlugin kTable{open_book, write_row, close_book, drop_book};
 
 }  // namespace
 
-}  // namespace cli
+}  // namespace records
 
 extern "C" __attribute__((visibility("default"))) const void* brixo95_plugin_xlsx(int abi) {
-    return abi == cli::kXlsxPluginAbi ? &cli::kTable : nullptr;
+    return abi == records::kXlsxPluginAbi ? &records::kTable : nullptr;
 }

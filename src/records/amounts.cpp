@@ -1,8 +1,8 @@
-#include "cli/amounts.h"
+#include "records/amounts.h"
 
 #include <cstdlib>
 
-namespace cli {
+namespace records {
 
 std::int64_t pfennig_of(std::string_view amount) {
     std::int64_t pf = 0;
@@ -27,4 +27,4 @@ std::string euro_amount(std::string_view dm) {
     return amount_of_pfennig(pfennig < 0 ? -cents : cents);
 }
 
-}  // namespace cli
+}  // namespace records

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace records {
 
 enum class Encoding { utf8, cp1252, latin1, cp437 };  // cp437: the screens' and printer's
 
@@ -31,4 +31,4 @@ private:
     Direction direction_;
 };
 
-}  // namespace cli
+}  // namespace records

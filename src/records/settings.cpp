@@ -1,14 +1,14 @@
-#include "cli/settings.h"
+#include "records/settings.h"
 
 #include <cstring>
 #include <istream>
 
-#include "cli/commands.h"
+#include "records/failure.h"
 #include "payroll/settings_file.h"
 
 namespace fs = std::filesystem;
 
-namespace cli {
+namespace records {
 
 namespace {
 
@@ -31,9 +31,10 @@ payroll::MasterData load_settings_file(const std::optional<fs::path>& file) {
 
 }  // namespace
 
-payroll::MasterData load_settings(const std::optional<fs::path>& file, Io& io) {
+payroll::MasterData load_settings(const std::optional<fs::path>& file,
+                                  const std::function<std::istream&()>& standard_input) {
     if (!file || *file != "-") return load_settings_file(file);
-    std::istream& in = take_standard_input(io, "--stamm");
+    std::istream& in = standard_input();
     // As much as the file reader takes from a file.
     std::string bytes(kMaxSettingsBytes, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -46,4 +47,4 @@ payroll::MasterData load_settings(const std::optional<fs::path>& file, Io& io) {
     return *record;
 }
 
-}  // namespace cli
+}  // namespace records

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace records {
 
 enum class Format { csv, jsonl, xlsx };
 
@@ -74,4 +74,4 @@ private:
     std::vector<Cell> cells_;
 };
 
-}  // namespace cli
+}  // namespace records

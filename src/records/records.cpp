@@ -1,17 +1,17 @@
-#include "cli/records.h"
+#include "records/records.h"
 
 #include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "cli/amounts.h"
-#include "cli/commands.h"
-#include "cli/csv.h"
+#include "records/amounts.h"
+#include "records/failure.h"
+#include "records/csv.h"
 #include "format/format.h"
 #include "payroll/shown_text.h"
 
-namespace cli {
+namespace records {
 
 Format format_named(const std::string& name) {
     return name == "jsonl" ? Format::jsonl : name == "xlsx" ? Format::xlsx : Format::csv;
@@ -201,4 +201,4 @@ void RecordWriter::record(std::string& out, const std::vector<std::optional<std:
     end(out);
 }
 
-}  // namespace cli
+}  // namespace records

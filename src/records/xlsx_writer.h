@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/records.h"
+#include "records/records.h"
 
-namespace cli {
+namespace records {
 
 // Excel's limits of a sheet, the header row included.
 inline constexpr std::size_t kXlsxMostRows = 1048576;
@@ -32,4 +32,4 @@ private:
     std::unique_ptr<Book> book_;
 };
 
-}  // namespace cli
+}  // namespace records

@@ -1,18 +1,17 @@
-#include "cli/calc_header.h"
+#include "records/calc_header.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <set>
 #include <string_view>
 
-#include "cli/commands.h"
-#include "cli/entry.h"
+#include "records/failure.h"
+#include "records/entry.h"
 #include "payroll/case_inputs.h"
 #include "payroll/number_text.h"
 #include "payroll/schema.h"
 #include "payroll/shown_text.h"
 
-namespace cli {
+namespace records {
 
 namespace {
 
@@ -135,17 +134,6 @@ std::vector<std::string> defaulted_inputs(const std::vector<std::string>& input_
     return out;
 }
 
-void add_case_list_options(CLI::App& command, CaseListOptions& o) {
-    command.add_option("--pass", o.pass, "Pass this column through as it is, though its name looks like an input (repeatable)")
-        ->take_last()
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    command.add_option("--delimiter", o.delimiter, "Field delimiter of the input: , ; or tab (default: found in the header)")
-        ->check(CLI::IsMember({",", ";", "tab"}));
-    command.add_option("--encoding", o.encoding, "Character set of CSV input and output: utf-8 (default), cp1252, latin1")
-        ->check(CLI::IsMember({"utf-8", "cp1252", "latin1"}));
-}
-
 char delimiter_named(const std::string& name) { return name == "tab" ? '\t' : name.empty() ? ',' : name[0]; }
 
 CsvDialect dialect_of(const CaseListOptions& o) {
@@ -188,4 +176,4 @@ ColumnPlan read_header(CsvReader& reader, RowBatch& head, std::vector<std::strin
     return plan;
 }
 
-}  // namespace cli
+}  // namespace records

@@ -5,14 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/case_rows.h"
-#include "cli/csv.h"
+#include "records/case_rows.h"
+#include "records/csv.h"
 
-namespace CLI {
-class App;
-}
-
-namespace cli {
+namespace records {
 
 // How a staff list is read: the CSV options every command reading cases shares.
 struct CaseListOptions {
@@ -21,7 +17,6 @@ struct CaseListOptions {
     bool excel = false;     // ; and Windows-1252 unless told otherwise
     std::vector<std::string> pass;
 };
-void add_case_list_options(CLI::App& command, CaseListOptions& o);
 CsvDialect dialect_of(const CaseListOptions& o);
 char delimiter_named(const std::string& name);
 
@@ -41,4 +36,4 @@ void refuse_look_alikes(const std::vector<std::string>& header, const std::vecto
 // none, each with what it takes instead ("pay_period_table 1", "taxable_wage = gross_wage").
 std::vector<std::string> defaulted_inputs(const std::vector<std::string>& input_columns);
 
-}  // namespace cli
+}  // namespace records
