@@ -3,9 +3,12 @@
 // `brixo95 table`, `brixo95 income-tax` and the HTTP API, so both give the same bytes.
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "payroll/refusals.h"
 #include "records/records.h"
 
 namespace tables {
