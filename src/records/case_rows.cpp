@@ -15,12 +15,20 @@ namespace {
 
 using payroll::CaseInput;
 
-void add_error(std::string& errors, const std::string& column, const std::string& what) {
-    if (!errors.empty()) errors += "; ";
-    errors += column + ": " + what;
+}  // namespace
+
+void add_refusal(std::string& words, const brixo95::InputError& e) {
+    if (!words.empty()) words += "; ";
+    words += e.field() + ": " + e.message();
 }
 
-}  // namespace
+bool compute_case(const brixo95::CaseReading& reading, const payroll::MasterData& m, brixo95::Result& result,
+                  std::optional<brixo95::InputError>& refusal) {
+    result = brixo95::calculate(reading, m);
+    if (result.end != brixo95::End::no_match) return true;
+    refusal.emplace(brixo95::no_match_refusal(reading.c.gross_wage, result.trials));
+    return false;
+}
 
 std::vector<std::string> result_columns(bool searches, bool euro) {
     std::vector<std::string> out;
@@ -71,19 +79,20 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
     for (std::size_t col = 0; col < fields.size(); ++col)
         if (plan.inputs[col] || static_cast<int>(col) == plan.direction) named.push_back({plan.names[col], fields[col]});
     const brixo95::CaseReading reading = brixo95::read_case(named);
-    for (const brixo95::InputError& e : reading.errors) add_error(row.error, e.field(), e.message());
+    for (const brixo95::InputError& e : reading.errors) add_refusal(row.error, e);
     if (!row.error.empty()) {
         row.refusals = reading.errors;
         return row;
     }
 
-    const brixo95::Result result = brixo95::calculate(reading, m);
+    brixo95::Result result;
+    std::optional<brixo95::InputError> refused;
+    if (!compute_case(reading, m, result, refused)) {
+        row.refusals.push_back(std::move(*refused));
+        row.error = row.refusals.back().what();
+        return row;
+    }
     if (reading.c.direction == payroll::Direction::net_to_gross) {
-        if (result.end != brixo95::End::matched) {
-            row.refusals.emplace_back(brixo95::no_match_refusal(reading.c.gross_wage, result.trials));
-            row.error = row.refusals.back().what();
-            return row;
-        }
         row.found_gross = result.found_gross;
         row.trials = result.trials;
     }

@@ -3,6 +3,7 @@
 // subset, other columns passed through), every value is read and checked as the net pay
 // form reads and checks it, and the case is computed as the form computes it.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,14 @@ struct CaseRow {
     double found_gross = 0;            // net to gross only
     int trials = 0;                    // net to gross only, 0 otherwise
 };
+
+// A reading's refusal in calc's words after those before it: "tax_class: ...; gross_wage: ...".
+void add_refusal(std::string& words, const brixo95::InputError& e);
+
+// The case of a reading computed as the net pay form computes it; a search that finds no
+// gross wage is refused (false, with `refusal`). Every face that reads cases computes them so.
+bool compute_case(const brixo95::CaseReading& reading, const payroll::MasterData& m, brixo95::Result& result,
+                  std::optional<brixo95::InputError>& refusal);
 
 // Reads, checks and computes one row of the plan's columns; with `form`, also the form's
 // record of the computed case, as the screens hold it for the result sheet.
