@@ -24,12 +24,14 @@
 #include "records/calc_rows.h"
 #include "records/failure.h"
 #include "records/settings.h"
-#include "tables/table_printout.h"
 #include "records/table_output.h"
 #include "tables/wage_rows.h"
 #include "web/api.h"
 #include "web/assets.h"
+#include "web/limits.h"
+#include "web/query.h"
 #include "web/streams.h"
+#include "web/table_endpoint.h"
 
 namespace web {
 
@@ -41,22 +43,6 @@ using net::awaitable;
 using net::use_awaitable;
 
 namespace {
-
-// 10,000 cases with every input named take about 3.5 MB.
-constexpr std::size_t kJsonBodyLimit = std::size_t{8} << 20;
-constexpr std::uint64_t kCsvBodyLimit = std::uint64_t{64} << 20;
-constexpr std::uint64_t kMostTableRows = 1000000;
-constexpr std::uint64_t kMostPdfPages = 2000;
-constexpr std::size_t kHeaderLimit = 16 * 1024;
-// What is read and thrown away of a body left unread before the connection closes, so
-// the client gets to read the answer instead of a reset.
-constexpr std::uint64_t kMostDrained = std::uint64_t{80} << 20;
-constexpr auto kDrainTime = std::chrono::seconds(3);
-// Of a CSV body, what arrives before the request takes a place for heavy work: a small
-// body whole, so that a client slow to send it holds no place meanwhile.
-constexpr std::size_t kFirstPiece = 64 * 1024;
-// Heavy requests in flight at most (computing, or waiting for a thread or their client).
-constexpr unsigned kHeavyPlaces = 32;
 
 using Request = http::request_parser<http::empty_body>;
 
@@ -409,7 +395,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         const std::size_t files = open_file_limit();
         // Room below the limit for the listening socket, the threads' and the work's files.
         const std::size_t room = files > 256 ? files - 128 : files / 2;
-        max_connections = o.max_connections ? std::min(o.max_connections, room) : std::min<std::size_t>(room, 20000);
+        max_connections = o.max_connections ? std::min(o.max_connections, room) : std::min<std::size_t>(room, kMostConnections);
         const tcp::endpoint at(net::ip::make_address(o.bind), o.port);
         acceptor.open(at.protocol());
         acceptor.set_option(tcp::acceptor::reuse_address(true));
@@ -770,8 +756,8 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     }
 
     static Answer too_large(bool csv) {
-        return error_answer(413, csv ? "a CSV body may have at most 64 MiB (67108864 bytes)"
-                                     : "a JSON body may have at most 8 MiB (8388608 bytes)");
+        return error_answer(413, csv ? "a CSV body may have at most " + in_mebibytes(kCsvBodyLimit)
+                                     : "a JSON body may have at most " + in_mebibytes(kJsonBodyLimit));
     }
 
     static Answer busy() {
@@ -783,35 +769,11 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     awaitable<bool> table(Exchange& x, const std::vector<std::pair<std::string, std::string>>& query) {
         Connection& c = x.c;
         const Head& h = x.h;
-        const std::string format = query_value(query, "format").value_or("csv");
-        if (format != "csv" && format != "jsonl" && format != "pdf")
-            {
-            const Answer reply = error_answer(400, "format: " + format + " is not one of csv, jsonl, pdf", "format");
-            co_return co_await refuse(x, reply);
-        }
-        records::TableArguments args;
-        std::optional<Answer> refused;
-        try {
-            args = records::read_table_arguments(query_value(query, "table").value_or(""), query_value(query, "from").value_or(""),
-                                             query_value(query, "to").value_or(""));
-        } catch (const records::TableArgumentError& e) {
-            static constexpr const char* kNames[] = {"table", "from", "to"};
-            const std::string what = e.what();
-            const char* name = kNames[static_cast<int>(e.argument)];
-            refused = error_answer(400, name + what.substr(what.find(':')), name);
-        }
-        if (refused) co_return co_await refuse(x, *refused);
-        if (records::table_row_count(args) > kMostTableRows)
-            {
-            const Answer reply = error_answer(400, "the table would have more than 1000000 rows; ask for a shorter range", "to");
-            co_return co_await refuse(x, reply);
-        }
+        const TableRequest t = table_request(query, settings);
+        if (t.refusal) co_return co_await refuse(x, *t.refusal);
+        const std::string& format = t.format;
+        const records::TableArguments& args = t.args;
         if (format == "pdf") {
-            const std::uint64_t per_page = static_cast<std::uint64_t>(tables::printed_rows_per_page(settings.printer_type, args.number));
-            if ((records::table_row_count(args) + per_page - 1) / per_page > kMostPdfPages) {
-                const Answer reply = error_answer(413, "the printed table would have more than 2000 pages; ask for a shorter range", "to");
-                co_return co_await refuse(x, reply);
-            }
             auto work = [&] { return web::table_pdf(args.number, args.from, args.to, settings); };
             Answer a;
             HeavySlot slot = heavy_slot(c.peer);
