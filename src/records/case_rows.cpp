@@ -7,7 +7,7 @@
 #include "records/amounts.h"
 #include "records/failure.h"
 #include "records/entry.h"
-#include "payroll/brixo95.h"
+#include "payroll/form_case.h"
 
 namespace records {
 

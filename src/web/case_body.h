@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "payroll/brixo95.h"
+#include "payroll/form_case.h"
 #include "payroll/case_inputs.h"
 #include "web/api.h"
 

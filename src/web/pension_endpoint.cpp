@@ -1,7 +1,7 @@
 // POST /api/v1/pension: the company pension comparison's savings window.
 #include <limits>
 
-#include "payroll/brixo95.h"
+#include "payroll/form_case.h"
 #include "web/answers.h"
 #include "web/api.h"
 #include "web/case_body.h"
