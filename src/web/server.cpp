@@ -1,6 +1,5 @@
 #include "web/server.h"
 
-#include <ifaddrs.h>
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -30,6 +29,7 @@
 #include "web/assets.h"
 #include "web/limits.h"
 #include "web/query.h"
+#include "web/request_head.h"
 #include "web/streams.h"
 #include "web/table_endpoint.h"
 
@@ -97,12 +97,6 @@ private:
 };
 
 std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
-
-bool is_media(std::string_view header, std::string_view type) {
-    std::string_view t = header.substr(0, header.find(';'));
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    return beast::iequals(beast::string_view(t.data(), t.size()), beast::string_view(type.data(), type.size()));
-}
 
 // The routes: path, the methods each takes.
 struct Route {
@@ -266,105 +260,6 @@ struct Streamed {
     bool done = false;              // the answer went out whole
     std::optional<Answer> refusal;  // nothing was sent yet: this answer instead
 };
-
-// An address as a Host would give it: IPv4-mapped addresses as IPv4, no zone.
-net::ip::address plain_address(const net::ip::address& a) {
-    if (a.is_v4()) return a;
-    const net::ip::address_v6 v6 = a.to_v6();
-    if (v6.is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, v6);
-    return net::ip::address_v6(v6.to_bytes());
-}
-
-// Where a client comes from, for the fair share of heavy places: its IPv4 address, or the
-// /64 of an IPv6 one (a machine has the whole /64 to choose from).
-net::ip::address client_of(const net::ip::address& a) {
-    const net::ip::address plain = plain_address(a);
-    if (plain.is_v4()) return plain;
-    net::ip::address_v6::bytes_type b = plain.to_v6().to_bytes();
-    std::fill(b.begin() + 8, b.end(), 0);
-    return net::ip::address_v6(b);
-}
-
-// The machine's own addresses, for a server listening on all of them.
-std::vector<net::ip::address> own_addresses() {
-    std::vector<net::ip::address> out;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return out;
-    for (const ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr) continue;
-        if (i->ifa_addr->sa_family == AF_INET) {
-            net::ip::address_v4::bytes_type b;
-            std::memcpy(b.data(), &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, b.size());
-            out.push_back(net::ip::address_v4(b));
-        } else if (i->ifa_addr->sa_family == AF_INET6) {
-            net::ip::address_v6::bytes_type b;
-            std::memcpy(b.data(), &reinterpret_cast<const sockaddr_in6*>(i->ifa_addr)->sin6_addr, b.size());
-            out.push_back(net::ip::address_v6(b));
-        }
-    }
-    freeifaddrs(list);
-    return out;
-}
-
-// A request's Host, read: a name or an address, and a port or none. Which port is not
-// asked (in front of a proxy it is the proxy's).
-struct HostName {
-    bool valid = false;
-    std::string name;  // lower case
-    std::optional<net::ip::address> address;
-};
-
-HostName read_host(std::string_view host) {
-    HostName out;
-    std::string_view name = host, port;
-    bool has_port = false;
-    if (host.starts_with('[')) {
-        const std::size_t end = host.find(']');
-        if (end == std::string_view::npos) return out;
-        name = host.substr(1, end - 1);
-        const std::string_view rest = host.substr(end + 1);
-        if (!rest.empty() && rest.front() != ':') return out;
-        has_port = !rest.empty();
-        if (has_port) port = rest.substr(1);
-        beast::error_code ec;
-        const net::ip::address_v6 a = net::ip::make_address_v6(std::string(name), ec);
-        if (ec) return out;
-        out.address = plain_address(a);
-    } else {
-        const std::size_t colon = host.find(':');
-        if (colon != std::string_view::npos) {
-            if (host.find(':', colon + 1) != std::string_view::npos) return out;
-            name = host.substr(0, colon);
-            port = host.substr(colon + 1);
-            has_port = true;
-        }
-        if (name.empty()) return out;
-        for (char ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '.' && ch != '_') return out;
-        beast::error_code ec;
-        const net::ip::address_v4 a = net::ip::make_address_v4(std::string(name), ec);
-        if (!ec) out.address = a;
-        for (char ch : name) out.name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    }
-    if (has_port && (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char ch) { return ch >= '0' && ch <= '9'; })))
-        return out;
-    out.valid = true;
-    return out;
-}
-
-// Whether the Transfer-Encoding of a request is the one this server reads: chunked alone.
-// 0 when it is, else the status of the refusal: 501 for a coding it does not know, 400 for
-// a framing that cannot be trusted (chunked twice, or not last; in HTTP/1.0).
-unsigned transfer_coding_refusal(const http::request_header<>& head) {
-    if (head.count(http::field::transfer_encoding) == 0) return 0;
-    if (head.count(http::field::transfer_encoding) > 1 || head.version() < 11) return 400;
-    unsigned codings = 0;
-    for (const auto& coding : http::token_list(head[http::field::transfer_encoding])) {
-        if (!beast::iequals(coding, "chunked")) return 501;
-        ++codings;
-    }
-    return codings == 1 ? 0 : 400;
-}
 
 std::size_t open_file_limit() {
     rlimit r{};
