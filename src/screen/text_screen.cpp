@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 
 void TextScreen::locate(int row, int col) {
     video_.cursor_row = std::clamp(row, 1, kRows);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "format/format.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "tables/table_rows.h"
 
 namespace tables {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/text_encoding.h"
+#include "records/text_encoding.h"
 #include "cli_support.h"
 
 namespace {
@@ -96,7 +96,7 @@ TEST_F(CalcSpreadsheet, TheGermanExcelCsvRoundTripsByteForByteWithTheFiguresOfTh
         "Ömer Sahin,0816,4,0.5,1,2499.99,\n"
         "Åse Øster,0817,9,0,1,3000.00,falsche Klasse\n"
         "Zoë Bäcker,0818,6,0,0,1200,Zweitjob\n");
-    const std::vector<Record> excel = csv_records(r.out, {';', false, cli::Encoding::cp1252}), text = csv_records(plain.out);
+    const std::vector<Record> excel = csv_records(r.out, {';', false, records::Encoding::cp1252}), text = csv_records(plain.out);
     ASSERT_EQ(excel.size(), text.size());
     for (std::size_t k = 0; k < text.size(); ++k) {
         for (const char* column : {"Name", "Personalnummer", "Bemerkung", "error"})
@@ -185,7 +185,7 @@ TEST_F(CalcSpreadsheet, ExcelOutputKeepsWhatExcelWouldTakeForAFormulaAsTextPlain
     }
     const CliRun excel = calc(input, {"--excel"});
     ASSERT_EQ(excel.status, 0) << excel.err;
-    cli::CsvDialect semicolons;
+    records::CsvDialect semicolons;
     semicolons.delimiter = ';';
     const std::vector<Record> rows = csv_records(excel.out, semicolons);
     ASSERT_EQ(rows.size(), std::size(cases));

@@ -5,9 +5,9 @@
 #include <clocale>
 #include <cstdio>
 
-#include "cli/records.h"
+#include "records/records.h"
 #include "cli/commands.h"
-#include "cli/xlsx_writer.h"
+#include "records/xlsx_writer.h"
 #include "cli_support.h"
 
 namespace {
@@ -165,13 +165,13 @@ TEST_F(CalcXlsx, WhatASheetCannotHoldIsRefusedWithStatus2AndNoFile) {
         EXPECT_FALSE(std::filesystem::exists(xlsx));
     }
     // Excel's last row, 1048576 with the header, is the last one written.
-    std::vector<cli::Cell> row{{cli::Cell::figure, {}, 1}};
-    cli::XlsxBook book(xlsx, {"n"});
+    std::vector<records::Cell> row{{records::Cell::figure, {}, 1}};
+    records::XlsxBook book(xlsx, {"n"});
     for (std::size_t k = 1; k < 1048576; ++k) book.row(row);
     try {
         book.row(row);
         ADD_FAILURE() << "row 1048577 written";
-    } catch (const cli::Failure& e) {
+    } catch (const records::Failure& e) {
         EXPECT_STREQ(e.what(), "the output has more than the 1048576 rows of an Excel sheet (the header included)");
     }
 }
