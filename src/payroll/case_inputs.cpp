@@ -80,9 +80,10 @@ double adjusted_case_input(double PayrollCase::*member, double value) {
 GivenInputs settle_case_inputs(PayrollCase& c, GivenInputs given) {
     GivenInputs refused = 0;
     const bool net_to_gross = c.direction == Direction::net_to_gross;
+    // No test or adjustment changes the pay period.
+    const bool counts_days = rules_of(pay_period_of(c.pay_period_table)).per_day_or_week;
     for (std::size_t k = 0; k < kInputs.size(); ++k) {
         const CaseInput& in = kInputs[k];
-        const bool counts_days = rules_of(pay_period_of(c.pay_period_table)).per_day_or_week;
         if (in.member == &C::period_count && !counts_days) continue;
         const bool searched = in.member == &C::taxable_wage || in.member == &C::insurable_wage;
         if (searched && net_to_gross) continue;  // the search sets these itself
