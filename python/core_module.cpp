@@ -966,7 +966,9 @@ PYBIND11_MODULE(_core, mod) {
 
     py::class_<SettingsRecord>(mod, "Settings")
         .def(py::init([](py::handle values) { return SettingsRecord{settings_from(values)}; }))
-        .def("as_dict", [](const SettingsRecord& s) { return settings_dict(s.settings); });
+        .def("as_dict", [](const SettingsRecord& s) { return settings_dict(s.settings); })
+        .def(py::pickle([](const SettingsRecord& s) { return settings_dict(s.settings); },
+                        [](const py::dict& values) { return SettingsRecord{settings_from(values)}; }));
 
     mod.def("read_settings", [](py::handle path) { return SettingsRecord{read_settings_file(path)}; });
     mod.def("calculate", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, false); });

@@ -77,6 +77,10 @@ class Settings(Mapping[str, Any]):
     def __repr__(self) -> str:
         return f"brixo95.Settings({self._values!r})"
 
+    def __reduce__(self) -> tuple[Any, ...]:
+        # By its values, checked again where it is unpickled (a Dask worker, say).
+        return (Settings, (self._values,))
+
 
 SettingsLike = Union[Settings, Mapping[str, Any]]
 
