@@ -3,7 +3,7 @@
 
     PYTHONPATH=build/python python3 python/bench/bench_dask.py data/Stamm.dat [rows]
 
-Gross-to-net monthly cases (float64 and int64 columns) in 16 partitions, put on the workers
+The frame of bench_numpy.py (gross-to-net monthly cases, float64 and int64 columns) in 16 partitions, put on the workers
 first, so that what is timed is the calculation where the data lies (persisted there, not
 sent back); one thread a worker. The best of three runs each; the speed-up from 1 to 4
 workers is printed (at most 4, less where fewer cores are free: run it under taskset to
@@ -14,20 +14,10 @@ import time
 
 import dask.dataframe as dd
 import distributed
-import numpy as np
-import pandas as pd
 
 import brixo95
 import brixo95.dask
-
-
-def cases(rows):
-    i = np.arange(rows)
-    return pd.DataFrame({
-        "gross_wage": np.round(500 + (i * 37.17) % 9500, 2),
-        "tax_class": (1 + i % 6).astype(np.int64),
-        "child_allowances": (i % 5) / 2,
-    })
+from bench_numpy import frame as cases
 
 
 def best_time(client, frame, settings, runs=3):

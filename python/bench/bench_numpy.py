@@ -23,6 +23,7 @@ import numpy as np
 import pandas as pd
 
 import brixo95
+from bench_calculate import best_of_rounds
 
 RESULTS = ("wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
            "unemployment_contribution", "care_contribution", "chamber_contribution", "net_wage", "payout")
@@ -184,16 +185,6 @@ def calc_rows(program, stamm, cases):
     return list(csv.DictReader(io.StringIO(done.stdout)))
 
 
-def best_of_rounds(calls, rounds=5):
-    fastest = [float("inf")] * len(calls)
-    for _ in range(rounds):
-        for n, call in enumerate(calls):
-            start = time.perf_counter()
-            call()
-            fastest[n] = min(fastest[n], time.perf_counter() - start)
-    return fastest
-
-
 def main():
     program, stamm = sys.argv[1], sys.argv[2]
     rows = int(sys.argv[3]) if len(sys.argv) > 3 else 1_000_000
@@ -219,7 +210,7 @@ def main():
                 sys.exit(f"{name} differs from calc at row {n}: calc {row[name]}, peer {theirs[name][n]}")
     print(f"{rows:,} rows: the peer equals calculate_batch on every row and calc on {len(sample):,}")
 
-    module, numpy_peer = best_of_rounds([lambda: brixo95.calculate_batch(settings, cases), run_peer])
+    module, numpy_peer = best_of_rounds([lambda: brixo95.calculate_batch(settings, cases), run_peer], rounds=5)
     print(f"calculate_batch  {module:8.3f} s  {rows / module:12,.0f} rows/s")
     print(f"numpy peer       {numpy_peer:8.3f} s  {rows / numpy_peer:12,.0f} rows/s")
     print(f"ratio peer / calculate_batch {numpy_peer / module:.2f} (goal >= 1.5)")
