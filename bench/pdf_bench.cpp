@@ -14,8 +14,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +26,7 @@
 #include "printer/printer_codes.h"
 #include "program/program.h"
 #include "table_screens/table_printing.h"
+#include "child_peak.h"
 #include "payroll_test_master_data.h"
 
 namespace {
@@ -68,62 +67,6 @@ fs::path monthly_table(int type, const std::string& to) {
     con.push({13, 'D'});
     run_table_printing(p, Entry::TablePrinting);
     return file = dir / "LPT1.PRN";
-}
-
-// A command run in child processes, with the peak resident memory of the largest of them
-// (kB) and the time it took. The peak is each process's own VmHWM, read from /proc as it
-// ends (under ptrace, stopped at its exit): wait4's ru_maxrss would count a child's size
-// before its exec, which is the size of this process that forked it.
-struct ChildRun {
-    int status = -1;  // the first process's exit status, -1 when it did not exit
-    long peak_kB = 0;
-    double seconds = 0;
-};
-
-long high_water_kB(pid_t pid) {
-    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (f == nullptr) return 0;
-    long kB = 0;
-    char line[256];
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::sscanf(line, "VmHWM: %ld kB", &kB) == 1) break;
-    std::fclose(f);
-    return kB;
-}
-
-ChildRun run_measured(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t first = ::fork();
-    if (first == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-        ::raise(SIGSTOP);  // the parent sets the options before the exec
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    int wstatus = 0;
-    ::waitpid(first, &wstatus, 0);
-    ::ptrace(PTRACE_SETOPTIONS, first, nullptr,
-             PTRACE_O_TRACEEXIT | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL);
-    ::ptrace(PTRACE_CONT, first, nullptr, nullptr);
-    for (pid_t pid; (pid = ::waitpid(-1, &wstatus, __WALL)) > 0;) {
-        if (WIFEXITED(wstatus) || WIFSIGNALED(wstatus)) {
-            if (pid == first) run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-            continue;
-        }
-        int signal = WSTOPSIG(wstatus);
-        if (wstatus >> 16 == PTRACE_EVENT_EXIT) run.peak_kB = std::max(run.peak_kB, high_water_kB(pid));
-        // Stops of the tracing itself pass no signal on.
-        if (wstatus >> 16 != 0 || signal == SIGTRAP || (signal == SIGSTOP && pid != first)) signal = 0;
-        ::ptrace(PTRACE_CONT, pid, nullptr, signal);
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return run;
 }
 
 // `brixo95 pdf` on the file: its exit status and peak memory (kB).
