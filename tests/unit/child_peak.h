@@ -1,75 +1,49 @@
 #pragma once
-// A command run in child processes, with the peak resident memory of the largest of them
-// (kB) and the time it took. The peak is each process's own VmHWM, read from /proc as it
-// ends (under ptrace, stopped at its exit): wait4's ru_maxrss would count a child's size
-// before its exec, which is the size of the process that forked it.
-#include <algorithm>
-#include <chrono>
+// A command run in a child process, with its own peak resident memory (kB) and the time
+// it took, by way of the small helper peak_of (tests/peak_of.cpp): wait4's ru_maxrss of
+// a child forked from this process would count this process's size before the exec.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifndef BRIXO_PEAK_OF_PATH
+#error "the build names the peak_of helper"
+#endif
+
 struct ChildRun {
-    int status = -1;  // the first process's exit status, -1 when it did not exit
+    int status = -1;  // the command's exit status, -1 when it did not exit or was not run
     long peak_kB = 0;
     double seconds = 0;
 };
 
-inline long high_water_kB(pid_t pid) {
-    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (f == nullptr) return 0;
-    long kB = 0;
-    char line[256];
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::sscanf(line, "VmHWM: %ld kB", &kB) == 1) break;
-    std::fclose(f);
-    return kB;
-}
-
 // argv[0] is the program's path; its output goes to /dev/null, and its messages too when
-// quiet. The processes it starts are measured as well (a shell's pipeline, say); the run
-// ends when the first one does. Status 126: the child could not be traced.
+// quiet. The processes it starts count as well: the peak is the largest of them (a
+// shell's pipeline, say).
 inline ChildRun run_measured(const std::vector<std::string>& argv, bool quiet = false) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    std::vector<const char*> args{BRIXO_PEAK_OF_PATH};
+    if (quiet) args.push_back("-q");
+    for (const std::string& a : argv) args.push_back(a.c_str());
     args.push_back(nullptr);
-    ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t first = ::fork();
-    if (first == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        if (quiet) ::dup2(null, STDERR_FILENO);
-        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
-        ::raise(SIGSTOP);  // the parent sets the options before the exec
-        ::execv(args[0], args.data());
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        ::execv(args[0], const_cast<char* const*>(args.data()));
         ::_exit(127);
     }
-    int wstatus = 0;
-    ::waitpid(first, &wstatus, 0);
-    ::ptrace(PTRACE_SETOPTIONS, first, nullptr,
-             PTRACE_O_TRACEEXIT | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL);
-    ::ptrace(PTRACE_CONT, first, nullptr, nullptr);
-    for (pid_t pid; (pid = ::waitpid(-1, &wstatus, __WALL)) > 0;) {
-        if (WIFEXITED(wstatus) || WIFSIGNALED(wstatus)) {
-            if (pid != first) continue;
-            run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-            break;
-        }
-        const int event = wstatus >> 16;
-        int signal = WSTOPSIG(wstatus);
-        if (event == PTRACE_EVENT_EXIT) run.peak_kB = std::max(run.peak_kB, high_water_kB(pid));
-        // The stops of the tracing itself (events, the trap after an exec, a new process's
-        // first stop) pass no signal on.
-        if (event != 0 || signal == SIGTRAP || (signal == SIGSTOP && pid != first)) signal = 0;
-        ::ptrace(PTRACE_CONT, pid, nullptr, signal);
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(fds[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ChildRun run;
+    if (std::sscanf(said.c_str(), "%d %ld %lf", &run.status, &run.peak_kB, &run.seconds) != 3) return {};
     return run;
 }
