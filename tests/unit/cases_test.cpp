@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "cli/amounts.h"
+#include "records/amounts.h"
 #include "cli_support.h"
 #include "payroll/brixo95.h"
 #include "payroll/settings_file.h"
