@@ -23,7 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "payroll_test_master_data.h"
-#include "format/format.h"
+#include "payroll/amount_text.h"
 #include "platform/headless_console.h"
 #include "platform/terminal_console.h"
 #include "printer/printer_codes.h"
@@ -383,7 +383,7 @@ void BM_AppendMask(benchmark::State& state) {
     double v = 1234.56;
     for (auto _ : state) {
         line.clear();
-        format::append_mask(line, v, 7, 2);
+        brixo95::append_mask(line, v, 7, 2);
         benchmark::DoNotOptimize(line.data());
         v = v < 1e6 ? v + 4.5 : 4.65;
     }
@@ -393,7 +393,7 @@ BENCHMARK(BM_AppendMask);
 void BM_MaskFromDigits(benchmark::State& state) {
     double v = 1234.56;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(format::mask_from_digits(v, 7, 2));
+        benchmark::DoNotOptimize(brixo95::mask_from_digits(v, 7, 2));
         v = v < 1e6 ? v + 4.5 : 4.65;
     }
 }

@@ -78,7 +78,7 @@ private:
     bool put_values(double bound, const tables::WageTaxes& taxes) {
         auto put = [&](std::size_t i, double v) {
             char* cell = cells_.data() + i * kWidth;
-            if (!format::put_mask(cell, v, 7, 2)) return false;
+            if (!brixo95::put_mask(cell, v, 7, 2)) return false;
             std::size_t lead = 0;
             while (lead < kWidth && cell[lead] == ' ') ++lead;
             values_[i] = std::string_view(cell + lead, kWidth - lead);

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "format/number_entry.h"
+#include "payroll/number_entry.h"
 #include "payroll/refusals.h"
 #include "platform/keys.h"
 #include "screen/display.h"
@@ -26,11 +26,11 @@ Checked read_number_field(const TextScreen& s, const FieldRequest& r) {
     Checked out;
     for (int c = r.column; c < r.column + r.length; ++c)
         if (s.char_at(r.row, c) != kBlank) out.text += static_cast<char>(s.char_at(r.row, c));
-    switch (format::check_number_entry(out.text, r.integer_places)) {
-        case format::EntryFault::none: break;
-        case format::EntryFault::two_points: out.refused = brixo95::RefusalCode::two_points; break;
-        case format::EntryFault::misplaced_minus: out.refused = brixo95::RefusalCode::misplaced_minus; break;
-        case format::EntryFault::too_many_places: out.refused = brixo95::RefusalCode::too_many_places; break;
+    switch (brixo95::check_number_entry(out.text, r.integer_places)) {
+        case brixo95::EntryFault::none: break;
+        case brixo95::EntryFault::two_points: out.refused = brixo95::RefusalCode::two_points; break;
+        case brixo95::EntryFault::misplaced_minus: out.refused = brixo95::RefusalCode::misplaced_minus; break;
+        case brixo95::EntryFault::too_many_places: out.refused = brixo95::RefusalCode::too_many_places; break;
     }
     return out;
 }
@@ -158,7 +158,7 @@ private:
             return std::nullopt;
         }
         res.text = std::move(checked.text);
-        res.number = format::number_of_entry(res.text);
+        res.number = brixo95::number_of_entry(res.text);
         return res;
     }
 

@@ -47,13 +47,13 @@ TEST(GermanLocale, NumberTextsAreTheCLocalesOnes) {
     auto forms = [&] {
         std::vector<std::string> out;
         for (double v : values) {
-            out.push_back(format::plain_number(v));
-            out.push_back(format::settings_number(v));
+            out.push_back(brixo95::plain_number(v));
+            out.push_back(brixo95::settings_number(v));
             out.push_back(format::general_number(v));
-            out.push_back(format::mask(v, 7, 2));
+            out.push_back(brixo95::mask(v, 7, 2));
             out.push_back(format::screen_mask(v, 3, 2));
-            out.push_back(format::mask_digits(v, 2));
-            out.push_back(format::mask_from_digits(v, 6, 3));
+            out.push_back(brixo95::mask_digits(v, 2));
+            out.push_back(brixo95::mask_from_digits(v, 6, 3));
             out.push_back(payroll::general_text(v, 10));
             out.push_back(payroll::fixed_text(v, 1));
         }

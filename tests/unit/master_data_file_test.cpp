@@ -40,8 +40,8 @@ TEST(NumberFormat, PlainSettingsAndGeneralForms) {
         {1.2345678901234568e17, "1.2345678901234568E+17", "1.23456789012346E+17", " 1.2345678901234568E+17 "},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(format::plain_number(c.v), c.plain) << c.v;
-        EXPECT_EQ(format::settings_number(c.v), c.settings) << c.v;
+        EXPECT_EQ(brixo95::plain_number(c.v), c.plain) << c.v;
+        EXPECT_EQ(brixo95::settings_number(c.v), c.settings) << c.v;
         EXPECT_EQ(format::general_number(c.v), c.general) << c.v;
     }
 }
@@ -52,8 +52,8 @@ TEST(NumberFormat, Masks) {
     EXPECT_EQ(format::amount(0), "      0.00");
     EXPECT_EQ(format::amount(6.000000001), "      6.00");
     EXPECT_EQ(format::amount(12345678.9), "%12345678.90");
-    EXPECT_EQ(format::mask(13.4, 2, 1), "13.4");
-    EXPECT_EQ(format::mask(4104, 12, 0), "        4104");
+    EXPECT_EQ(brixo95::mask(13.4, 2, 1), "13.4");
+    EXPECT_EQ(brixo95::mask(4104, 12, 0), "        4104");
 }
 
 payroll::MasterData sample() { return shipped_master_data(); }
