@@ -64,7 +64,7 @@ void print_monthly_table(HeadlessConsole& con, Program& p) {
     con.push({'1', 13, '0', 13});
     for (char c : std::string("1000000")) con.push(c);
     con.push({13, 'D'});
-    run_table_printing(p, Entry::TablePrinting);
+    run_table_printing(p, ui::Entry::TablePrinting);
 }
 
 std::string slurp(const fs::path& f) {
@@ -125,7 +125,7 @@ void BM_SendSameLines(benchmark::State& state) {
         state.PauseTiming();
         fs::remove(scratch.printout());
         state.ResumeTiming();
-        for (const std::string& l : lines) guarded(p, Activity::TablePrinting, [&] { p.printer.print_line(l); });
+        for (const std::string& l : lines) guarded(p, ui::Activity::TablePrinting, [&] { p.printer.print_line(l); });
         p.printer.close();
         state.PauseTiming();
         bytes = fs::file_size(scratch.printout());
@@ -330,7 +330,7 @@ void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
         fs::remove(scratch.printout());
         screens.type_table_keys();
         auto t = std::chrono::steady_clock::now();
-        run_table_printing(p, Entry::TablePrinting);
+        run_table_printing(p, ui::Entry::TablePrinting);
         print.push_back(seconds_since(t));
         state.SetIterationTime(print.back());
 

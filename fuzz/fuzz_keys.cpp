@@ -48,14 +48,14 @@ void reset_folder(const std::filesystem::path& dir) {
 }
 
 // "Ende" leaves a cleared screen in light grey on black.
-bool ended_through_ende(const TextScreen& s) {
+bool ended_through_ende(const ui::TextScreen& s) {
     for (const Cell& c : s.video().cells)
         if (c.ch != ' ' || c.attr != 0x07) return false;
     return true;
 }
 
 // The error handler ends the program with one of its three messages on the screen.
-bool ended_by_handler(const TextScreen& s) {
+bool ended_by_handler(const ui::TextScreen& s) {
     if (s.row_text(10, 10, 19) == "Es fehlen Dateien !") return true;
     const std::string hint = s.row_text(21, 3, 76);
     return hint.starts_with("Die Dateien sind nicht in Ordnung") || hint.starts_with("FEHLER NR ");

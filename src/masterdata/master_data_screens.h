@@ -4,4 +4,4 @@
 struct Program;
 
 // "Stammdatenerfassung": the three settings pages and the save question.
-Entry run_master_data_screens(Program& p);
+ui::Entry run_master_data_screens(Program& p);

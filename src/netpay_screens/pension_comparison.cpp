@@ -60,10 +60,10 @@ std::size_t edit_input(Program& p, std::size_t field, double gross_wage) {
     const PanelField& f = kInputs[field];
     show_hint(p, f.help);
     const int width = f.input.entry.width;
-    const NumberField input{{f.row, 23, width, std::string(static_cast<std::size_t>(width), ' '), f.input.entry.integer_places},
+    const ui::NumberField input{{f.row, 23, width, std::string(static_cast<std::size_t>(width), ' '), f.input.entry.integer_places},
                             24, f.int_chars, f.decimals};
-    const FieldRule rule{.accepts = [&](double v) { return accepted(field, v, gross_wage); }};
-    return edit_number_field(p, input, p.*f.value, rule) == Move::Back ? 0 : field + 1;
+    const ui::FieldRule rule{.accepts = [&](double v) { return accepted(field, v, gross_wage); }};
+    return edit_number_field(p, input, p.*f.value, rule) == ui::Move::Back ? 0 : field + 1;
 }
 
 void input_panel(Program& p, double gross_wage) {
@@ -85,7 +85,7 @@ void comparison_run(Program& p) {
 
 constexpr int kTop = 5, kLeft = 5, kRows = 15, kCols = 69;  // what the window covers, kept for its closing
 
-const Stroke kWindowFrame[] = {
+const ui::Stroke kWindowFrame[] = {
     {5, 5, 6, repeat("▄", 67)}, {6, 19, 6, std::string(67, ' ')}, {6, 19, 6, "▌"}, {6, 19, 72, "▐"},
     {19, 19, 6, repeat("▀", 67)},
 };
@@ -129,7 +129,7 @@ double figure_of(const payroll::Savings& s, Figure f) {
 
 void save_direkt_dat(Program& p, const payroll::Savings& sv) {
     const std::string bytes = direkt_dat(sv);
-    guarded(p, Activity::Other, [&] {
+    guarded(p, ui::Activity::Other, [&] {
         if (const int code = atomic_file::replace(p.folder / "Direkt.dat", bytes))
             raise_error(code, place::SaveDirektDat);
     });
@@ -161,8 +161,8 @@ bool comparison_keys(Program& p, const payroll::PensionBaseline& b) {
 
 }  // namespace
 
-void draw_pension_panel(TextScreen& s, const Colours& c, double contribution, double liable) {
-    const ColourPair text = c.TextColour;
+void draw_pension_panel(ui::TextScreen& s, const ui::Colours& c, double contribution, double liable) {
+    const ui::ColourPair text = c.TextColour;
     s.colour(text);
     ClearLeftPanel(s);
     for (int k = 0; k < 8; ++k) s.print_at(4 + k, 3, text, kExplanation[k]);
@@ -173,17 +173,17 @@ void draw_pension_panel(TextScreen& s, const Colours& c, double contribution, do
     }
 }
 
-void draw_pension_comparison(TextScreen& s, const Colours& c, const payroll::PayrollCase& with, double gross_with) {
+void draw_pension_comparison(ui::TextScreen& s, const ui::Colours& c, const payroll::PayrollCase& with, double gross_with) {
     s.colour(c.TextColour);
     ClearLeftPanel(s);
     draw_figures(s, kPanelLayout, figures_of(with, gross_with, with.net_wage + with.deduction_or_addition), c.PanelColour);
     s.colour(c.TextColour);
 }
 
-void draw_savings_window(TextScreen& s, const Colours& c, const payroll::Savings& sv) {
+void draw_savings_window(ui::TextScreen& s, const ui::Colours& c, const payroll::Savings& sv) {
     s.show_cursor(false);
     draw_strokes(s, c.WindowFrameColour, kWindowFrame);
-    const ColourPair text = c.WindowTextColour;
+    const ui::ColourPair text = c.WindowTextColour;
     for (const WindowText& t : kWindow) {
         s.print_at(t.row, t.col, text, t.text);
         if (t.figure != None) s.print_at(t.row, 60, text, format::screen_amount(figure_of(sv, t.figure)));
@@ -192,7 +192,7 @@ void draw_savings_window(TextScreen& s, const Colours& c, const payroll::Savings
     s.colour(c.TextColour);
 }
 
-Entry run_pension_comparison(Program& p) {
+ui::Entry run_pension_comparison(Program& p) {
     const payroll::PensionBaseline b = payroll::baseline_of(p.pcase);
     do {
         input_panel(p, b.gross_wage);
@@ -200,5 +200,5 @@ Entry run_pension_comparison(Program& p) {
     } while (comparison_keys(p, b));
     p.screen.colour(p.colours.TextColour);
     ClearLeftPanel(p.screen);
-    return Entry::NetPayRedraw;
+    return ui::Entry::NetPayRedraw;
 }

@@ -10,9 +10,9 @@
 #include "printer/printer_port.h"
 #include "screen/display.h"
 
-struct Program : Display {
+struct Program : ui::Display {
     explicit Program(Console& c, std::filesystem::path working_folder = ".")
-        : Display(c), folder(std::move(working_folder)), printer(folder / "LPT1.PRN") {}
+        : ui::Display(c), folder(std::move(working_folder)), printer(folder / "LPT1.PRN") {}
 
     std::filesystem::path folder;  // where Stamm.dat, Direkt.dat and LPT1.PRN live
 

@@ -7,6 +7,8 @@
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
+namespace ui {
+
 namespace {
 
 std::string padded(const char* text, int blanks) { return std::string(text) + std::string(blanks, ' '); }
@@ -112,3 +114,5 @@ Then handle_error(Display& p, const RuntimeError& e, Activity activity) {
     }
     throw EndProgram{1};
 }
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 
 #include "platform/errors.h"
 
+namespace ui {
+
 // The stretches of work the handler tells apart.
 enum class Activity { Instructions, NetPayPrintout, TablePrinting, FinalPageEject, Other };
 
@@ -50,3 +52,5 @@ void guarded(Display& p, Activity activity, Step&& step) {
         }
     }
 }
+
+}  // namespace ui

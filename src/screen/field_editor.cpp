@@ -9,6 +9,8 @@
 #include "screen/flow.h"
 #include "screen/hint_line.h"
 
+namespace ui {
+
 namespace {
 
 constexpr unsigned char kBlank = ' ';
@@ -191,3 +193,5 @@ void ShowInputError(Display& p, std::string_view utf8_message) {
     prompt_key(p);
     show_hint(p, p.esc_hint);
 }
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 #include "format/format.h"
 #include "screen/display.h"
 
+namespace ui {
+
 namespace {
 
 void blank(Display& d, const FieldRequest& f) {
@@ -48,3 +50,5 @@ Move edit_text_field(Display& d, const FieldRequest& f, int show_column, std::st
     }
     return way_out(r.outcome);
 }
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 
 #include "screen/field_editor.h"
 
+namespace ui {
+
 struct Display;
 
 // How the user left a field: Up (back), or Enter or Down (on to the next one).
@@ -38,3 +40,5 @@ Move edit_number_field(Display& d, const NumberField& f, double& value, const Fi
 
 // A text field: the typed text (CP437) is stored and shown again from `show_column`.
 Move edit_text_field(Display& d, const FieldRequest& f, int show_column, std::string& value);
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 #include "platform/keys.h"
 #include "screen/display.h"
 
+namespace ui {
+
 namespace hint {
 
 const std::string_view kEsc =
@@ -60,3 +62,5 @@ bool abort_or_go_on(Display& d, const Colours& c) {
     d.screen.show_cursor(false);
     return false;
 }
+
+}  // namespace ui

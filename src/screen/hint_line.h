@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+namespace ui {
+
 struct Colours;
 struct Display;
 class TextScreen;
@@ -40,3 +42,5 @@ int prompt_key(Display& d, const std::function<bool(int)>& wanted = {},
 // The A/W choice of table printing: true for A (abort); W puts the stop hint back, with
 // the cursor hidden, and gives false.
 bool abort_or_go_on(Display& d, const Colours& c);
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include "platform/console.h"
 
+namespace ui {
+
 int GetVideoMode(const Console& console) { return console.video_mode(); }
 
 VideoSegment DetectVideoSegment(const Console& console) {
@@ -65,3 +67,5 @@ void RestoreScreenRegion(TextScreen& s, int top, int left, int rows, int cols,
                 Cell{static_cast<unsigned char>(chars[p]), static_cast<unsigned char>(attrs[p])};
         }
 }
+
+}  // namespace ui

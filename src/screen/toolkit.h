@@ -7,6 +7,8 @@
 
 class Console;
 
+namespace ui {
+
 // Segment B800h (colour) or B000h (monochrome) and the snow-wait flag, from the video mode.
 struct VideoSegment {
     unsigned segment = 0xB800;
@@ -36,3 +38,5 @@ void SaveScreenRegion(const TextScreen& s, int top, int left, int rows, int cols
                       std::string& chars, std::string& attrs);
 void RestoreScreenRegion(TextScreen& s, int top, int left, int rows, int cols,
                          const std::string& chars, const std::string& attrs);
+
+}  // namespace ui

@@ -19,7 +19,7 @@ int run_on_terminal(TerminalConsole& terminal, const std::function<int()>& run);
 void start_up(Program& p);
 
 // One step of the dispatcher: runs the feature behind an entry point, returns the next one.
-Entry run_entry(Program& p, Entry entry);
+ui::Entry run_entry(Program& p, ui::Entry entry);
 
 // Chooses the colour scheme from the monitor type (0: from the video mode) and fills the
 // seven colour pairs; a monitor type outside 0-2 keeps the previous scheme.
@@ -28,4 +28,4 @@ void choose_colours(Program& p);
 // Draws the whole menu screen (main menu top) with the bar on item 1.
 void draw_main_menu(Program& p);
 // The key loop of the menu; returns the chosen feature's entry.
-Entry main_menu_keys(Program& p);
+ui::Entry main_menu_keys(Program& p);

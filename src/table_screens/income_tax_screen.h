@@ -4,4 +4,4 @@
 struct Program;
 
 // "Einkommensteuer": income tax and surcharge of a taxable income, ten lines a screen.
-Entry run_income_tax_screen(Program& p);
+ui::Entry run_income_tax_screen(Program& p);

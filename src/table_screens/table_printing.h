@@ -5,4 +5,4 @@ struct Program;
 
 // "Tabellen drucken", from one of its entry points (TablePrinting, TablePrintEnd,
 // TablePrintAfterEject).
-Entry run_table_printing(Program& p, Entry entry);
+ui::Entry run_table_printing(Program& p, ui::Entry entry);

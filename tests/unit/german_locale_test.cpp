@@ -112,7 +112,7 @@ TEST(GermanLocale, TheSettingsScreensSaveTheSameBytes) {
     draw_main_menu(p);
     // Every field left as it is, through the three pages, and saved with j.
     con.push(keys(times(10, "{Enter}") + "w" + times(6, "{Enter}") + "w{Enter}{Enter}wj"));
-    EXPECT_EQ(run_master_data_screens(p), Entry::MainMenuTop);
+    EXPECT_EQ(run_master_data_screens(p), ui::Entry::MainMenuTop);
     EXPECT_EQ(read_file(scratch.dir / "Stamm.dat"), kShippedStamm);
 }
 

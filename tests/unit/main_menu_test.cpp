@@ -49,7 +49,7 @@ TEST_F(MainMenu, DrawsTheFramedMenuInItsColours) {
     draw_main_menu(p);
     for (int r = 1; r <= 22; ++r) EXPECT_EQ(p.screen.row_text(r), kFrame[r - 1]) << "row " << r;
     EXPECT_EQ(p.screen.row_text(23), std::string(80, ' '));
-    const ColourPair text{15, 1}, bar{15, 4}, title{14, 1}, hint{10, 1};
+    const ui::ColourPair text{15, 1}, bar{15, 4}, title{14, 1}, hint{10, 1};
     EXPECT_EQ(p.screen.colour_at(1, 1), text);
     EXPECT_EQ(p.screen.colour_at(2, 26), title);
     EXPECT_EQ(p.screen.colour_at(3, 48), title);
@@ -59,7 +59,7 @@ TEST_F(MainMenu, DrawsTheFramedMenuInItsColours) {
     EXPECT_EQ(p.screen.colour_at(21, 23), text);
     for (int c = 30; c <= 50; ++c) EXPECT_EQ(p.screen.colour_at(6, c), bar) << c;
     EXPECT_EQ(p.screen.colour_at(6, 51), text);
-    EXPECT_EQ(p.screen.colour_at(25, 1), (ColourPair{7, 0}));
+    EXPECT_EQ(p.screen.colour_at(25, 1), (ui::ColourPair{7, 0}));
     EXPECT_FALSE(p.screen.video().cursor_visible);
 }
 
@@ -98,26 +98,26 @@ TEST_F(MainMenu, OtherKeysOnlyBeep) {
 }
 
 TEST_F(MainMenu, EnterDispatchesAndSetsTheDirection) {
-    struct Case { int downs; Entry entry; std::optional<payroll::Direction> direction; };
+    struct Case { int downs; ui::Entry entry; std::optional<payroll::Direction> direction; };
     const Case cases[] = {
-        {0, Entry::NetPayForm, payroll::Direction::gross_to_net},
-        {1, Entry::MasterDataScreens, std::nullopt},
-        {2, Entry::IncomeTaxScreen, std::nullopt},
-        {3, Entry::TablePrinting, std::nullopt},
-        {4, Entry::NetPayForm, payroll::Direction::net_to_gross},
-        {5, Entry::Instructions, std::nullopt},
-        {6, Entry::End, std::nullopt},
+        {0, ui::Entry::NetPayForm, payroll::Direction::gross_to_net},
+        {1, ui::Entry::MasterDataScreens, std::nullopt},
+        {2, ui::Entry::IncomeTaxScreen, std::nullopt},
+        {3, ui::Entry::TablePrinting, std::nullopt},
+        {4, ui::Entry::NetPayForm, payroll::Direction::net_to_gross},
+        {5, ui::Entry::Instructions, std::nullopt},
+        {6, ui::Entry::End, std::nullopt},
     };
     for (const auto& c : cases) {
         draw_main_menu(p);
-        p.form_context = FormContext::NetPayForm;
+        p.form_context = ui::FormContext::NetPayForm;
         for (int i = 0; i < c.downs; ++i) con.push(key::Down);
         con.push(key::Enter);
         EXPECT_EQ(main_menu_keys(p), c.entry);
         if (c.direction) {
             EXPECT_EQ(p.pcase.direction, *c.direction);
         }
-        EXPECT_EQ(p.form_context, FormContext::Other);
+        EXPECT_EQ(p.form_context, ui::FormContext::Other);
         EXPECT_EQ(p.screen.cursor_row(), 1);
         EXPECT_FALSE(p.screen.video().cursor_visible);
     }
@@ -131,8 +131,8 @@ TEST_F(MainMenu, ColourSchemeFollowsMonitorTypeAndVideoMode) {
         con.set_video_mode(c.mode);
         draw_main_menu(p);
         EXPECT_EQ(p.colour_scheme, c.scheme) << c.monitor << " " << c.mode;
-        EXPECT_EQ(p.screen.colour_at(6, 30), c.scheme == 2 ? (ColourPair{15, 4}) : (ColourPair{0, 7}));
-        EXPECT_EQ(p.screen.colour_at(1, 1), c.scheme == 2 ? (ColourPair{15, 1}) : (ColourPair{7, 0}));
+        EXPECT_EQ(p.screen.colour_at(6, 30), c.scheme == 2 ? (ui::ColourPair{15, 4}) : (ui::ColourPair{0, 7}));
+        EXPECT_EQ(p.screen.colour_at(1, 1), c.scheme == 2 ? (ui::ColourPair{15, 1}) : (ui::ColourPair{7, 0}));
     }
     // An unknown monitor type keeps whatever scheme was last chosen.
     p.master.monitor_type = 1;
@@ -150,7 +150,7 @@ TEST(MainMenuFirstDisplay, AnUnknownMonitorTypeAtTheFirstMenuUsesTheVideoMode) {
     con.set_video_mode(7);
     draw_main_menu(p);
     EXPECT_EQ(p.colour_scheme, 1);
-    EXPECT_EQ(p.screen.colour_at(6, 30), (ColourPair{0, 7}));
+    EXPECT_EQ(p.screen.colour_at(6, 30), (ui::ColourPair{0, 7}));
 }
 
 TEST_F(MainMenu, PrinterTypeChangesTakeEffectAtTheNextMenu) {

@@ -34,7 +34,7 @@ std::string bars(int n) {
 
 TEST_F(NetPayForm, DrawsFrameLabelsAndValuesInTheLeftHalf) {
     EXPECT_TRUE(open(kGrossToNet).waiting);
-    const ColourPair text = p.colours.TextColour;
+    const ui::ColourPair text = p.colours.TextColour;
     EXPECT_EQ(row(2, 19, 43), "N E T T O L O H N B E R E C H N U N G   '95");
     EXPECT_EQ(p.screen.colour_at(2, 19), p.colours.TitleColour);
     EXPECT_EQ(row(3, 1, 80), "╠" + bars(37) + "╤" + bars(40) + "╣");
@@ -45,7 +45,7 @@ TEST_F(NetPayForm, DrawsFrameLabelsAndValuesInTheLeftHalf) {
     }
     EXPECT_EQ(row(20, 39, 1), "╧");
     EXPECT_EQ(row(4, 1, 1), "║");
-    EXPECT_EQ(p.form_context, FormContext::NetPayForm);
+    EXPECT_EQ(p.form_context, ui::FormContext::NetPayForm);
     // The first field: its help in the hint colour, the cursor on its input cells.
     EXPECT_EQ(hint(), "1 Monatstabelle     2 Tagestabelle     3 Wochentabelle     4 Jahrestabelle  ");
     EXPECT_EQ(p.screen.colour_at(21, 3), p.colours.HintColour);
@@ -257,7 +257,7 @@ TEST_F(NetPayForm, TakeOverOfTheTaxableAndInsurableWage) {
     enter();
     entry("3500");
     enter();
-    EXPECT_TRUE(run(Entry::NetPayNextCase).waiting);
+    EXPECT_TRUE(run(ui::Entry::NetPayNextCase).waiting);
     EXPECT_EQ(p.pcase.taxable_wage, 3500);
     EXPECT_EQ(p.pcase.insurable_wage, 3500);
     EXPECT_EQ(row(18, 24, 10), "   3500.00");
@@ -275,7 +275,7 @@ TEST_F(NetPayForm, NetToGrossSkipsBothWagesBothWays) {
     EXPECT_EQ(p.pcase.gross_wage, 2000);
 
     keys({key::Enter, key::Up});  // from the wage field to the deduction and back
-    EXPECT_TRUE(run(Entry::NetPayNextCase).waiting);
+    EXPECT_TRUE(run(ui::Entry::NetPayNextCase).waiting);
     EXPECT_EQ(p.screen.cursor_row(), 16);
 }
 
@@ -286,7 +286,7 @@ TEST_F(NetPayForm, EscLeavesForTheMenuKeepingConfirmedValues) {
     keys({key::Esc});
     const auto r = open(kGrossToNet);
     EXPECT_TRUE(r.resumed);
-    EXPECT_EQ(r.entry, Entry::MainMenuEntry);
+    EXPECT_EQ(r.entry, ui::Entry::MainMenuEntry);
     EXPECT_EQ(p.pcase.tax_class, 3);
     EXPECT_EQ(p.pcase.child_allowances, 0);
 

@@ -134,8 +134,8 @@ TEST_F(IncomeTaxScreen, EscLeavesForTheMainMenuWithTheCaseUntouched) {
     try {
         run_income_tax_screen(p);
         FAIL() << "the screen has no return of its own";
-    } catch (const ResumeAt& r) {
-        EXPECT_EQ(r.entry, Entry::MainMenuEntry);
+    } catch (const ui::ResumeAt& r) {
+        EXPECT_EQ(r.entry, ui::Entry::MainMenuEntry);
     }
     EXPECT_EQ(p.pcase.tax_class, 4);
     EXPECT_EQ(p.pcase.taxable_wage, 3000);
