@@ -37,14 +37,14 @@ std::filesystem::path bench_folder() {
 }
 
 // Started up, the menu's colours chosen, the form in net-to-gross mode.
-void prepare(Program& p) {
+void prepare(program::Program& p) {
     start_up(p);
     p.master = payroll_test_master_data();
     draw_main_menu(p);
     p.pcase.direction = payroll::Direction::net_to_gross;
 }
 
-bool found_the_gross(const Program& p) { return format::amount(p.pcase.found_gross) == "   3236.20"; }
+bool found_the_gross(const program::Program& p) { return format::amount(p.pcase.found_gross) == "   3236.20"; }
 
 // The search alone (a call into the library, which nothing can drop).
 void BM_NetToGrossSearchCalculation(benchmark::State& state) {
@@ -72,7 +72,7 @@ struct CountingConsole : HeadlessConsole {
 
 void BM_NetToGrossSearchDrawn(benchmark::State& state) {
     CountingConsole con;
-    Program p(con, bench_folder());
+    program::Program p(con, bench_folder());
     prepare(p);
     con.push(kFirstCase);
     if (run_net_pay(p, ui::Entry::NetPayForm) != ui::Entry::NetPayNextCase || !found_the_gross(p)) {
@@ -110,7 +110,7 @@ struct TypingConsole : TerminalConsole {
 void BM_NetToGrossSearchOnTerminal(benchmark::State& state) {
     Terminal t;
     TypingConsole con(t);
-    Program p(con, bench_folder());
+    program::Program p(con, bench_folder());
     prepare(p);
     con.keys.assign(kFirstCase.begin(), kFirstCase.end());
     if (run_net_pay(p, ui::Entry::NetPayForm) != ui::Entry::NetPayNextCase || !found_the_gross(p)) {

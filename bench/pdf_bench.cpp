@@ -57,7 +57,7 @@ fs::path monthly_table(int type, const std::string& to) {
     const fs::path dir = scratch().dir / ("type" + std::to_string(type) + "_" + to);
     fs::create_directories(dir);
     HeadlessConsole con;
-    Program p(con, dir);
+    program::Program p(con, dir);
     p.master = payroll_test_master_data();
     p.master.printer_type = type;
     SetPrinterCodes(p.printer_codes, type);

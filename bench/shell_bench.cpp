@@ -20,7 +20,7 @@ void BM_StartUpToFirstMenu(benchmark::State& state) {
     const auto dir = bench_folder();
     for (auto _ : state) {
         HeadlessConsole con;  // no keys: the first key wait ends the run
-        Program p(con, dir);
+        program::Program p(con, dir);
         try {
             run_program(p);
         } catch (const KeyScriptEnded&) {
@@ -33,7 +33,7 @@ BENCHMARK(BM_StartUpToFirstMenu);
 void BM_MenuBarMove(benchmark::State& state) {
     const auto dir = bench_folder();
     HeadlessConsole con;
-    Program p(con, dir);
+    program::Program p(con, dir);
     start_up(p);
     draw_main_menu(p);
     for (auto _ : state) {

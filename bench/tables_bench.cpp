@@ -52,7 +52,7 @@ struct Scratch {
     fs::path printout() const { return dir / "LPT1.PRN"; }
 };
 
-void prepare(Program& p) {
+void prepare(program::Program& p) {
     p.master = payroll_test_master_data();
     p.master.printer_type = 1;
     SetPrinterCodes(p.printer_codes, 1);
@@ -60,7 +60,7 @@ void prepare(Program& p) {
 }
 
 // Table 1 from 0 to 1,000,000 through the dialogue, as the user starts it.
-void print_monthly_table(HeadlessConsole& con, Program& p) {
+void print_monthly_table(HeadlessConsole& con, program::Program& p) {
     con.push({'1', 13, '0', 13});
     for (char c : std::string("1000000")) con.push(c);
     con.push({13, 'D'});
@@ -75,7 +75,7 @@ std::string slurp(const fs::path& f) {
 void BM_PrintMonthlyTable(benchmark::State& state) {
     Scratch scratch;
     HeadlessConsole con;
-    Program p(con, scratch.dir);
+    program::Program p(con, scratch.dir);
     prepare(p);
     std::uintmax_t bytes = 0;
     for (auto _ : state) {
@@ -96,7 +96,7 @@ BENCHMARK(BM_PrintMonthlyTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 std::string table_bytes() {
     Scratch scratch;
     HeadlessConsole con;
-    Program p(con, scratch.dir);
+    program::Program p(con, scratch.dir);
     prepare(p);
     print_monthly_table(con, p);
     return slurp(scratch.printout());
@@ -118,7 +118,7 @@ void BM_SendSameLines(benchmark::State& state) {
     const std::vector<std::string> lines = lines_of(table_bytes());
     Scratch scratch;
     HeadlessConsole con;
-    Program p(con, scratch.dir);
+    program::Program p(con, scratch.dir);
     p.printer.set_width(140);
     std::uintmax_t bytes = 0;
     for (auto _ : state) {
@@ -318,7 +318,7 @@ void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
         return;
     }
     Scratch scratch;
-    Program p(console_of(screens), scratch.dir);
+    program::Program p(console_of(screens), scratch.dir);
     prepare(p);
     const std::string bytes = table_bytes();
     std::vector<std::string> heading = lines_of(bytes, 7);  // the codes, then the heading's four lines

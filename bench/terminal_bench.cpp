@@ -19,7 +19,7 @@ std::filesystem::path bench_folder() {
 void BM_TerminalBytesForOneBarMove(benchmark::State& state) {
     Terminal t;
     TerminalConsole con(t.in, t.out, "xterm-256color");
-    Program p(con, bench_folder());
+    program::Program p(con, bench_folder());
     start_up(p);
     draw_main_menu(p);
     p.show();

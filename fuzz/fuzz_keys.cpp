@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (b >= 0xF0) con.push(kExtendedKeys[(b - 0xF0) % std::size(kExtendedKeys)]);
         else con.push(b);
     }
-    Program p(con, dir);
+    program::Program p(con, dir);
     int status;
     try {
         status = run_program(p);

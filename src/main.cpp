@@ -22,7 +22,7 @@ int run_screens(bool pdf_printouts) {
         }
     }
     TerminalConsole console;
-    Program program(console);
+    program::Program program(console);
     vprinter::PrintoutArchive archive(program.folder);
     if (pdf_printouts) cli::archive_printouts(program.printer, archive);
     const int status = run_on_terminal(console, [&] { return run_program(program); });

@@ -174,7 +174,7 @@ void draw_body(ui::TextScreen& s, const ui::Colours& c, const payroll::MasterDat
 
 class Screens {
 public:
-    explicit Screens(Program& p) : p_(p), s_(p.screen), c_(p.colours) {}
+    explicit Screens(program::Program& p) : p_(p), s_(p.screen), c_(p.colours) {}
 
     ui::Entry run() {
         draw_page(1);
@@ -254,11 +254,11 @@ private:
         return ui::Entry::MainMenuTop;
     }
 
-    Program& p_;
+    program::Program& p_;
     ui::TextScreen& s_;
     const ui::Colours& c_;
 };
 
 }  // namespace
 
-ui::Entry run_master_data_screens(Program& p) { return Screens(p).run(); }
+ui::Entry run_master_data_screens(program::Program& p) { return Screens(p).run(); }

@@ -1,7 +1,9 @@
 #pragma once
 #include "screen/flow.h"
 
+namespace program {
 struct Program;
+}  // namespace program
 
 // "Stammdatenerfassung": the three settings pages and the save question.
-ui::Entry run_master_data_screens(Program& p);
+ui::Entry run_master_data_screens(program::Program& p);

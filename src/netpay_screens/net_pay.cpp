@@ -103,7 +103,7 @@ const ui::Stroke kFrame[] = {
 // In net-to-gross mode the search sets the two wages itself.
 const ui::Stroke kNoWages[] = {{17, 18, 23, "  entfällt "}};
 
-NetPayFormState form_state(const Program& p) { return {p.colours, p.pcase, p.master}; }
+NetPayFormState form_state(const program::Program& p) { return {p.colours, p.pcase, p.master}; }
 
 void show_value(ui::TextScreen& s, const NetPayFormState& f, Field field) {
     const ui::NumberField n = number_field(field);
@@ -158,7 +158,7 @@ Field previous_field(const payroll::PayrollCase& c, Field f) {
 }
 
 // One field: help text, then the field engine. Returns the field to edit next.
-Field edit_field(Program& p, Field f) {
+Field edit_field(program::Program& p, Field f) {
     const FormField& d = kFields[f];
     payroll::PayrollCase& c = p.pcase;
     const NetPayFormState form = form_state(p);
@@ -181,7 +181,7 @@ Field edit_field(Program& p, Field f) {
 }
 
 // Runs the case; in net-to-gross mode every trial is drawn while the search runs.
-ui::Entry calculate(Program& p) {
+ui::Entry calculate(program::Program& p) {
     const bool searching = net_to_gross(p.pcase);
     const brixo95::Result result =
         brixo95::calculate(brixo95::inputs_of(p.pcase), p.master, [&](const brixo95::Result& trial) {
@@ -200,7 +200,7 @@ ui::Entry calculate(Program& p) {
     return result_key_dialogue(p);
 }
 
-ui::Entry edit_form(Program& p, Field f) {
+ui::Entry edit_form(program::Program& p, Field f) {
     p.form_context = ui::FormContext::NetPayForm;
     while (f != Calculation) f = edit_field(p, f);
     return calculate(p);
@@ -228,7 +228,7 @@ void draw_net_pay_form(ui::TextScreen& s, const NetPayFormState& f) {
     draw_net_pay_fields(s, f);
 }
 
-ui::Entry run_net_pay(Program& p, ui::Entry entry) {
+ui::Entry run_net_pay(program::Program& p, ui::Entry entry) {
     switch (entry) {
         case ui::Entry::NetPayForm:
             draw_net_pay_form(p.screen, form_state(p));

@@ -5,11 +5,13 @@
 #include "screen/display.h"
 #include "screen/flow.h"
 
+namespace program {
 struct Program;
+}  // namespace program
 
 // Runs the dialogue from one of its entry points (NetPayForm, NetPayRedraw,
 // NetPayNextCase, ResultKeyPrompt, PensionComparison) until it leaves it.
-ui::Entry run_net_pay(Program& p, ui::Entry entry);
+ui::Entry run_net_pay(program::Program& p, ui::Entry entry);
 
 // What the form shows: the case in its direction, the funds' names of the fund's help.
 struct NetPayFormState {

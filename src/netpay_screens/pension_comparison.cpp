@@ -27,15 +27,15 @@ const char* const kExplanation[] = {
 struct PanelField {
     int row;
     const brixo95::PensionInput& input;
-    double Program::*value;
+    double program::Program::*value;
     int int_chars, decimals;  // shown as "#######.##" or "#"
     const char* label;
     const char* help;
 };
 const PanelField kInputs[] = {
-    {14, brixo95::kDirectInsuranceContribution, &Program::direct_insurance_contribution, 7, 2, "Versich.beitrag... <           >",
+    {14, brixo95::kDirectInsuranceContribution, &program::Program::direct_insurance_contribution, 7, 2, "Versich.beitrag... <           >",
      "Versicherungsbeitrag (bis 250 DM/Monat bzw. 3000 DM/Jahr, max. 4200 DM/Jahr)"},
-    {15, brixo95::kDirectInsuranceLiable, &Program::direct_insurance_liable, 1, 0, "Soz.vers.pflicht.. <  >",
+    {15, brixo95::kDirectInsuranceLiable, &program::Program::direct_insurance_liable, 1, 0, "Soz.vers.pflicht.. <  >",
      "0 keine Sozialversicherungspflicht           1 sozialversicherungspflichtig "},
 };
 
@@ -56,7 +56,7 @@ bool accepted(std::size_t field, double v, double gross_wage) {
 }
 
 // One input field; returns the field to edit next (2: the panel is complete).
-std::size_t edit_input(Program& p, std::size_t field, double gross_wage) {
+std::size_t edit_input(program::Program& p, std::size_t field, double gross_wage) {
     const PanelField& f = kInputs[field];
     show_hint(p, f.help);
     const int width = f.input.entry.width;
@@ -66,14 +66,14 @@ std::size_t edit_input(Program& p, std::size_t field, double gross_wage) {
     return edit_number_field(p, input, p.*f.value, rule) == ui::Move::Back ? 0 : field + 1;
 }
 
-void input_panel(Program& p, double gross_wage) {
+void input_panel(program::Program& p, double gross_wage) {
     draw_pension_panel(p.screen, p.colours, p.direct_insurance_contribution, p.direct_insurance_liable);
     for (std::size_t field = 0; field < 2;) field = edit_input(p, field, gross_wage);
 }
 
 // The case with the contribution taken out of the wages, shown in the left half; the
 // case's result fields keep these figures, its wages stay.
-void comparison_run(Program& p) {
+void comparison_run(program::Program& p) {
     payroll::PayrollCase& c = p.pcase;
     const brixo95::DirectInsurance d = brixo95::compare_direct_insurance(
         brixo95::inputs_of(c), p.master, p.direct_insurance_contribution, p.direct_insurance_liable != 0);
@@ -127,7 +127,7 @@ double figure_of(const payroll::Savings& s, Figure f) {
     return 0;
 }
 
-void save_direkt_dat(Program& p, const payroll::Savings& sv) {
+void save_direkt_dat(program::Program& p, const payroll::Savings& sv) {
     const std::string bytes = direkt_dat(sv);
     guarded(p, ui::Activity::Other, [&] {
         if (const int code = atomic_file::replace(p.folder / "Direkt.dat", bytes))
@@ -135,7 +135,7 @@ void save_direkt_dat(Program& p, const payroll::Savings& sv) {
     });
 }
 
-void savings_window(Program& p, const payroll::Savings& sv) {
+void savings_window(program::Program& p, const payroll::Savings& sv) {
     std::string chars, attrs;
     SaveScreenRegion(p.screen, kTop, kLeft, kRows, kCols, chars, attrs);
     draw_savings_window(p.screen, p.colours, sv);
@@ -149,7 +149,7 @@ void savings_window(Program& p, const payroll::Savings& sv) {
 }
 
 // The comparison's keys: true for another comparison, false when left with Esc.
-bool comparison_keys(Program& p, const payroll::PensionBaseline& b) {
+bool comparison_keys(program::Program& p, const payroll::PensionBaseline& b) {
     for (;;) {
         show_hint(p, "ESC = Nettolohnberechnung <E> = Ersparnis anzeigen  <──┘ Nächste Berechnung ");
         const int k = prompt_key(p, [](int k) { return k == key::Enter || k == key::Esc || key::is_letter(k, 'E'); });
@@ -192,7 +192,7 @@ void draw_savings_window(ui::TextScreen& s, const ui::Colours& c, const payroll:
     s.colour(c.TextColour);
 }
 
-ui::Entry run_pension_comparison(Program& p) {
+ui::Entry run_pension_comparison(program::Program& p) {
     const payroll::PensionBaseline b = payroll::baseline_of(p.pcase);
     do {
         input_panel(p, b.gross_wage);

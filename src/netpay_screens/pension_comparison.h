@@ -7,7 +7,9 @@
 #include "payroll/payroll_case.h"
 #include "screen/flow.h"
 
+namespace program {
 struct Program;
+}  // namespace program
 namespace ui {
 struct Colours;
 class TextScreen;
@@ -17,7 +19,7 @@ struct Savings;
 }
 
 // The comparison from the result screen's "V" until it is left.
-ui::Entry run_pension_comparison(Program& p);
+ui::Entry run_pension_comparison(program::Program& p);
 
 // The left half as the comparison asks for its two inputs: the explanation, the
 // contribution and whether it is liable to social insurance (0 or 1).

@@ -30,7 +30,7 @@ void draw_heading_field(ui::TextScreen& s, const ui::Colours& c, const std::stri
 
 // ---- Print dialogue ------------------------------------------------------------------
 
-void print_sheet(Program& p) {
+void print_sheet(program::Program& p) {
     struct ClosePort {
         PrinterPort& port;
         ~ClosePort() { port.close(); }
@@ -42,7 +42,7 @@ void print_sheet(Program& p) {
 }
 
 // Asks for the heading and prints. Returns the next entry when Up leaves the dialogue.
-std::optional<ui::Entry> print_dialogue(Program& p) {
+std::optional<ui::Entry> print_dialogue(program::Program& p) {
     ui::TextScreen& s = p.screen;
     draw_heading_field(s, p.colours, p.print_heading);
     ui::FieldRequest heading;
@@ -64,7 +64,7 @@ std::optional<ui::Entry> print_dialogue(Program& p) {
     return std::nullopt;
 }
 
-bool is_result_key(const Program& p, int k) {
+bool is_result_key(const program::Program& p, int k) {
     return k == key::Enter || k == key::Esc || key::is_letter(k, 'D') ||
            (key::is_letter(k, 'V') && p.pcase.direction == payroll::Direction::gross_to_net);
 }
@@ -84,7 +84,7 @@ void draw_result(ui::TextScreen& s, const ui::Colours& colours, const payroll::P
     draw_figures(s, result_layout(), figures_of(c, gross, c.payout), colours.TitleColour);
 }
 
-ui::Entry result_key_dialogue(Program& p) {
+ui::Entry result_key_dialogue(program::Program& p) {
     for (;;) {
         show_hint(p, result_key_line(p.pcase));
         const int k = prompt_key(p, [&](int k) { return is_result_key(p, k); });

@@ -8,7 +8,9 @@
 #include "screen/flow.h"
 #include "screen/text_screen.h"
 
+namespace program {
 struct Program;
+}  // namespace program
 namespace ui {
 struct Colours;
 }  // namespace ui
@@ -21,4 +23,4 @@ void draw_result(ui::TextScreen& s, const ui::Colours& colours, const payroll::P
 
 // The result key line, the key and what follows it (also the error handler's resume
 // point after a printer fault).
-ui::Entry result_key_dialogue(Program& p);
+ui::Entry result_key_dialogue(program::Program& p);

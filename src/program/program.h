@@ -10,6 +10,8 @@
 #include "printer/printer_port.h"
 #include "screen/display.h"
 
+namespace program {
+
 struct Program : ui::Display {
     explicit Program(Console& c, std::filesystem::path working_folder = ".")
         : ui::Display(c), folder(std::move(working_folder)), printer(folder / "LPT1.PRN") {}
@@ -35,3 +37,5 @@ struct Program : ui::Display {
     payroll::PayrollCase table_saved_case;       //   the case inputs it changes, put back at the end
     bool table_inputs_saved = false;
 };
+
+}  // namespace program

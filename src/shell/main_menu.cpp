@@ -53,7 +53,7 @@ std::string frame_row(int row) {
     return "║" + inner_gap + "│" + repeat("─", 23) + "│" + outer_gap + "║";
 }
 
-void write_item(Program& p, int item, ui::ColourPair c) {
+void write_item(program::Program& p, int item, ui::ColourPair c) {
     p.at(kItems[item - 1].row, 30, c, std::string(" ") + kItems[item - 1].text + " ");
 }
 
@@ -62,7 +62,7 @@ const ui::Colours kColour = {{15, 1}, {15, 4}, {14, 1}, {4, 1}, {14, 1}, {11, 1}
 
 }  // namespace
 
-void choose_colours(Program& p) {
+void choose_colours(program::Program& p) {
     const double monitor = p.master.monitor_type;
     if (monitor == 0 || (p.colour_scheme == 0 && !(monitor == 1 || monitor == 2))) {
         int mode = ui::GetVideoMode(p.console);
@@ -75,7 +75,7 @@ void choose_colours(Program& p) {
     p.colours = p.colour_scheme == 2 ? kColour : kMono;
 }
 
-void draw_main_menu(Program& p) {
+void draw_main_menu(program::Program& p) {
     choose_colours(p);
     const Date d = p.console.today();
     char date[16];
@@ -94,7 +94,7 @@ void draw_main_menu(Program& p) {
     s.colour(p.colours.TextColour);
 }
 
-ui::Entry main_menu_keys(Program& p) {
+ui::Entry main_menu_keys(program::Program& p) {
     for (;;) {
         const int k = p.read_key();
         if (k == key::Enter) {

@@ -17,7 +17,7 @@
 #include "table_screens/income_tax_screen.h"
 #include "table_screens/table_printing.h"
 
-void start_up(Program& p) {
+void start_up(program::Program& p) {
     ui::DetectVideoSegment(p.console);
     p.esc_hint = ui::hint::kEsc;
     p.wk_hint = ui::hint::kWeiterKorrektur;
@@ -30,7 +30,7 @@ void start_up(Program& p) {
 
 namespace {
 
-ui::Entry show_instructions(Program& p) {
+ui::Entry show_instructions(program::Program& p) {
     ResetScreen(p.screen);
     guarded(p, ui::Activity::Instructions, [&] {
         if (!view_text_file(p.console, p.screen.video(), p.folder / "BEDIENUNG.DOC"))
@@ -41,7 +41,7 @@ ui::Entry show_instructions(Program& p) {
 
 }  // namespace
 
-ui::Entry run_entry(Program& p, ui::Entry entry) {
+ui::Entry run_entry(program::Program& p, ui::Entry entry) {
     switch (entry) {
         case ui::Entry::MainMenuEntry:
             p.pcase.wage_tax_only = false;
@@ -65,7 +65,7 @@ ui::Entry run_entry(Program& p, ui::Entry entry) {
     return ui::Entry::End;
 }
 
-int run_program(Program& p) {
+int run_program(program::Program& p) {
     try {
         start_up(p);
     } catch (const ui::EndProgram& e) {

@@ -57,7 +57,7 @@ void draw_line(ui::TextScreen& s, const ui::Colours& c, int row, double table, d
 
 class IncomeTaxScreen {
 public:
-    explicit IncomeTaxScreen(Program& p) : p_(p), c_(p.colours) {}
+    explicit IncomeTaxScreen(program::Program& p) : p_(p), c_(p.colours) {}
 
     [[noreturn]] void run() {
         for (;;) {
@@ -90,7 +90,7 @@ private:
         }
     }
 
-    Program& p_;
+    program::Program& p_;
     const ui::Colours& c_;
     double income_ = 0;
     int row_ = kFirstResultRow;
@@ -99,4 +99,4 @@ private:
 }  // namespace
 
 // Leaves only through Esc in one of its fields (the editor resumes at the main menu).
-ui::Entry run_income_tax_screen(Program& p) { IncomeTaxScreen(p).run(); }
+ui::Entry run_income_tax_screen(program::Program& p) { IncomeTaxScreen(p).run(); }

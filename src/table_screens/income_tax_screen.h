@@ -1,7 +1,9 @@
 #pragma once
 #include "screen/flow.h"
 
+namespace program {
 struct Program;
+}  // namespace program
 
 // "Einkommensteuer": income tax and surcharge of a taxable income, ten lines a screen.
-ui::Entry run_income_tax_screen(Program& p);
+ui::Entry run_income_tax_screen(program::Program& p);

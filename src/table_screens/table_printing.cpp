@@ -49,26 +49,26 @@ const std::array<ui::NumberField, 3> kFields = {{
     {{19, 39, 11, std::string(11, ' '), 7, ""}, 40, 7, 2, true, false},
     {{19, 65, 11, std::string(11, ' '), 7, ""}, 66, 7, 2, true, false},
 }};
-constexpr double Program::*kValues[3] = {&Program::print_table, &Program::print_from, &Program::print_to};
+constexpr double program::Program::*kValues[3] = {&program::Program::print_table, &program::Program::print_from, &program::Program::print_to};
 
 bool acceptable(int field, double v) {
     if (field == 0) return std::floor(v) >= 1 && std::floor(v) <= 10;
     return v <= tables::table_max_amount;
 }
 
-void hint(Program& p, std::string_view utf8, bool cursor_visible) {
+void hint(program::Program& p, std::string_view utf8, bool cursor_visible) {
     show_hint(p, utf8);
     p.screen.show_cursor(cursor_visible);
 }
 
 // ---- Saved case inputs ------------------------------------------------------------
 
-void save_inputs(Program& p) {
+void save_inputs(program::Program& p) {
     p.table_saved_case = p.pcase;
     p.table_inputs_saved = true;
 }
 
-void restore_inputs(Program& p) {
+void restore_inputs(program::Program& p) {
     if (!p.table_inputs_saved) return;
     const payroll::PayrollCase& s = p.table_saved_case;
     payroll::PayrollCase& c = p.pcase;
@@ -89,7 +89,7 @@ void restore_inputs(Program& p) {
 // The printer port as the table's sink: every line guarded, F3 looked for between rows.
 class PortSink final : public tables::TablePrintSink {
 public:
-    explicit PortSink(Program& p) : p_(p) {}
+    explicit PortSink(program::Program& p) : p_(p) {}
 
     void set_width(int columns) override { p_.printer.set_width(columns); }
     void line(std::string_view cp437) override {
@@ -113,11 +113,11 @@ public:
     }
 
 private:
-    Program& p_;
+    program::Program& p_;
 };
 
 // The whole printout up to End of printing (finished or stopped with "A").
-void print_table(Program& p) {
+void print_table(program::Program& p) {
     PortSink sink(p);
     const tables::TablePrinterCodes codes{p.printer_codes.PrinterReset, p.printer_codes.PrinterCondensed,
                                           p.printer_codes.PrinterPitch, p.printer_codes.PrinterPageEject};
@@ -128,14 +128,14 @@ void print_table(Program& p) {
 
 // ---- End of printing --------------------------------------------------------------
 
-ui::Entry after_page_eject(Program& p) {
+ui::Entry after_page_eject(program::Program& p) {
     p.printer.close();
     p.printer.set_width(80);
     restore_inputs(p);
     return ui::Entry::MainMenuEntry;
 }
 
-ui::Entry end_of_printing(Program& p) {
+ui::Entry end_of_printing(program::Program& p) {
     guarded(p, ui::Activity::FinalPageEject, [&] {
         p.printer.print_line(p.printer_codes.PrinterPageEject);
         p.printer.finish();
@@ -143,7 +143,7 @@ ui::Entry end_of_printing(Program& p) {
     return after_page_eject(p);
 }
 
-ui::Entry start_printing(Program& p) {
+ui::Entry start_printing(program::Program& p) {
     hint(p, ui::hint::kStop, false);
     save_inputs(p);
     p.pcase.wage_tax_only = true;
@@ -156,7 +156,7 @@ ui::Entry start_printing(Program& p) {
 
 // ---- The dialogue -----------------------------------------------------------------
 
-void draw_screen(Program& p) {
+void draw_screen(program::Program& p) {
     const ui::Colours& c = p.colours;
     p.screen.colour(c.TextColour);
     ClearFrameInterior(p.screen);
@@ -166,7 +166,7 @@ void draw_screen(Program& p) {
 }
 
 // Edits field `i`; returns the field to go to next (3: the key dialogue).
-int edit_field(Program& p, int i) {
+int edit_field(program::Program& p, int i) {
     hint(p, p.esc_hint, true);
     const ui::FieldRule rule{.accepts = [i](double v) { return acceptable(i, v); },
                          // The table number is used as the whole number the check looked at.
@@ -176,7 +176,7 @@ int edit_field(Program& p, int i) {
     return i + 1;
 }
 
-ui::Entry dialogue(Program& p) {
+ui::Entry dialogue(program::Program& p) {
     draw_screen(p);
     int field = 0;
     for (;;) {
@@ -196,7 +196,7 @@ ui::Entry dialogue(Program& p) {
 
 }  // namespace
 
-ui::Entry run_table_printing(Program& p, ui::Entry entry) {
+ui::Entry run_table_printing(program::Program& p, ui::Entry entry) {
     switch (entry) {
         case ui::Entry::TablePrintEnd: return end_of_printing(p);
         case ui::Entry::TablePrintAfterEject: return after_page_eject(p);

@@ -1,8 +1,10 @@
 #pragma once
 #include "screen/flow.h"
 
+namespace program {
 struct Program;
+}  // namespace program
 
 // "Tabellen drucken", from one of its entry points (TablePrinting, TablePrintEnd,
 // TablePrintAfterEject).
-ui::Entry run_table_printing(Program& p, ui::Entry entry);
+ui::Entry run_table_printing(program::Program& p, ui::Entry entry);

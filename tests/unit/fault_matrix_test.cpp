@@ -45,7 +45,7 @@ struct HookedConsole : HeadlessConsole {
 // One run of the program over a folder, from start-up to where its key script ends.
 struct ProgramRun {
     HookedConsole con;
-    Program p;
+    program::Program p;
     std::vector<int> script;
     int status = -1;
     bool waiting = false;  // the script ran out while the program waited for a key
@@ -421,7 +421,7 @@ pid_t saver(const fs::path& dir, const std::string& bytes, int count) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     HeadlessConsole con;
-    Program p(con, dir);
+    program::Program p(con, dir);
     p.master = *parse_master_data(bytes);
     for (int i = 0; i < count; ++i) {
         try {

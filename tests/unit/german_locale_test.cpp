@@ -107,7 +107,7 @@ TEST(GermanLocale, TheSettingsScreensSaveTheSameBytes) {
     ScratchFolder scratch;
     write_file(scratch.dir / "Stamm.dat", kShippedStamm);
     HeadlessConsole con;
-    Program p(con, scratch.dir);
+    program::Program p(con, scratch.dir);
     start_up(p);
     draw_main_menu(p);
     // Every field left as it is, through the three pages, and saved with j.

@@ -145,7 +145,7 @@ TEST_F(MainMenu, ColourSchemeFollowsMonitorTypeAndVideoMode) {
 
 TEST(MainMenuFirstDisplay, AnUnknownMonitorTypeAtTheFirstMenuUsesTheVideoMode) {
     HeadlessConsole con;
-    Program p(con);
+    program::Program p(con);
     p.master.monitor_type = 5;
     con.set_video_mode(7);
     draw_main_menu(p);

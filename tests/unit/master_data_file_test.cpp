@@ -226,7 +226,7 @@ TEST_F(MasterDataFileOnDisk, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 TEST_F(MasterDataFileOnDisk, SavingIntoAMissingFolderIsADriveError) {
-    Program q(con, dir / "gone");
+    program::Program q(con, dir / "gone");
     q.master = p.master;
     try {
         save_master_data(q);

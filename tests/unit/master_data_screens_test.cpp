@@ -24,7 +24,7 @@ const std::string kToSave = kToPage3 + "{Enter}{Enter}w";
 // One run of the screens on a fresh program over the fixture's folder.
 struct ScreensRun {
     HeadlessConsole con;
-    Program p;
+    program::Program p;
     std::optional<ui::Entry> entry;     // what the screens returned
     std::optional<ui::Entry> resumed;   // where they threw to
     bool waiting = false;           // still waiting for a key at the end of the script

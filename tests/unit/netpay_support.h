@@ -75,7 +75,7 @@ struct LayoutScreen : ::testing::Test {
 
 struct NetPayScreen : ScratchTest {
     RecordingConsole con;
-    Program p{con, dir};
+    program::Program p{con, dir};
 
     NetPayScreen() {
         write_file(dir / "Stamm.dat", kShippedStamm);

@@ -115,7 +115,7 @@ std::vector<Sample> samples() {
         ScratchFolder folder;
         write_file(folder.dir / "Stamm.dat", kShippedStamm);
         HeadlessConsole con;
-        Program p(con, folder.dir);
+        program::Program p(con, folder.dir);
         start_up(p);
         choose_colours(p);
         p.master.printer_type = type;

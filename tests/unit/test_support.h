@@ -74,7 +74,7 @@ inline payroll::MasterData shipped_master_data() {
 // A scratch folder with the shipped settings, and a program on a headless console.
 struct HeadlessFixture : ScratchTest {
     HeadlessConsole con;
-    Program p{con, dir};
+    program::Program p{con, dir};
 
     HeadlessFixture() { write_file(dir / "Stamm.dat", kShippedStamm); }
 };
