@@ -199,7 +199,7 @@ void BM_ResultSheet(benchmark::State& state) {
     const fs::path in = scratch().dir / "sheet.prn", out = scratch().dir / "sheet.pdf";
     {
         std::FILE* f = std::fopen(in.c_str(), "wb");
-        for (const std::string& l : result_sheet(c, m, codes, "Lohn")) std::fprintf(f, "%s\r\n", l.c_str());
+        for (const std::string& l : netpay::result_sheet(c, m, codes, "Lohn")) std::fprintf(f, "%s\r\n", l.c_str());
         std::fclose(f);
     }
     for (auto _ : state) benchmark::DoNotOptimize(vprinter::convert_to_pdf(in, out).pages);

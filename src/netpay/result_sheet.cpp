@@ -4,6 +4,8 @@
 #include "payroll/pay_period.h"
 #include "platform/cp437.h"
 
+namespace netpay {
+
 namespace {
 
 constexpr const char* kGrossLabel = "Bruttoarbeitslohn";
@@ -156,3 +158,5 @@ std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payro
     sheet.push_back(codes.PrinterPageEject);
     return sheet;
 }
+
+}  // namespace netpay

@@ -97,7 +97,7 @@ ui::NumberField number_field(Field f) {
 
 // The rules between the title and the fields and between the form and the result.
 const ui::Stroke kFrame[] = {
-    {3, 3, 1, "╠" + repeat("═", 78) + "╣"}, {4, 4, 1, "║" + std::string(78, ' ') + "║"},
+    {3, 3, 1, "╠" + netpay::repeat("═", 78) + "╣"}, {4, 4, 1, "║" + std::string(78, ' ') + "║"},
     {3, 3, 39, "╤"}, {4, 19, 39, "│"}, {20, 20, 39, "╧"},
 };
 // In net-to-gross mode the search sets the two wages itself.
@@ -136,12 +136,12 @@ void draw_help(ui::TextScreen& s, const NetPayFormState& f, Field field) {
         show_hint_cp437(s, f.colours, std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
         return;
     }
-    if (field == Taxable) help = padded("<──┘ = BRUTTOLOHN Übernehmen", 58) + "↓  = Überspringen ";
+    if (field == Taxable) help = netpay::padded("<──┘ = BRUTTOLOHN Übernehmen", 58) + "↓  = Überspringen ";
     else if (field == Insurable)
-        help = padded("<──┘ = Steuerpflichtigen Lohn übernehmen", 58) + "↓  = Überspringen ";
+        help = netpay::padded("<──┘ = Steuerpflichtigen Lohn übernehmen", 58) + "↓  = Überspringen ";
     else if (field == Wage && net_to_gross(f.pcase)) help = "Bitte geben Sie den Nettolohn ein";
     else help = kFields[field].help;
-    show_hint(s, f.colours, padded(help, 76));
+    show_hint(s, f.colours, netpay::padded(help, 76));
 }
 
 Field next_field(const payroll::PayrollCase& c, Field f) {
@@ -187,13 +187,13 @@ ui::Entry calculate(program::Program& p) {
         brixo95::calculate(brixo95::inputs_of(p.pcase), p.master, [&](const brixo95::Result& trial) {
             brixo95::take_result(p.pcase, trial);
             draw_result(p.screen, p.colours, p.pcase, trial.gross_wage);
-            if (searching) show_hint(p, padded(std::string(31, ' ') + "Berechnung...", 76));
+            if (searching) show_hint(p, netpay::padded(std::string(31, ' ') + "Berechnung...", 76));
             p.show();
         });
     brixo95::take_result(p.pcase, result);
     if (result.end == brixo95::End::no_match) {
         p.beep();
-        show_hint(p, padded(kNoMatchMessage, 76));
+        show_hint(p, netpay::padded(kNoMatchMessage, 76));
         prompt_key(p);
         return ui::Entry::NetPayNextCase;
     }

@@ -41,7 +41,7 @@ const PanelField kInputs[] = {
 
 // The surcharge's label is deliberately three dots longer than the others, as it always was
 // on this panel: the amount written after it covers the last two.
-const FigureLayout kPanelLayout{
+const netpay::FigureLayout kPanelLayout{
     3, 5, 28,
     {"Bruttoarbeitslohn.......", "- Lohnsteuer............", "- Solidaritätszuschlag.....",
      "- Kirchensteuer.........", "- Krankenversicherung...", "- Rentenversicherung....",
@@ -86,8 +86,8 @@ void comparison_run(program::Program& p) {
 constexpr int kTop = 5, kLeft = 5, kRows = 15, kCols = 69;  // what the window covers, kept for its closing
 
 const ui::Stroke kWindowFrame[] = {
-    {5, 5, 6, repeat("▄", 67)}, {6, 19, 6, std::string(67, ' ')}, {6, 19, 6, "▌"}, {6, 19, 72, "▐"},
-    {19, 19, 6, repeat("▀", 67)},
+    {5, 5, 6, netpay::repeat("▄", 67)}, {6, 19, 6, std::string(67, ' ')}, {6, 19, 6, "▌"}, {6, 19, 72, "▐"},
+    {19, 19, 6, netpay::repeat("▀", 67)},
 };
 
 enum Figure { Without, With, Advantage, PayoutWithout, PayoutWith, Flat, Cost, None };
@@ -110,7 +110,7 @@ const WindowText kWindow[] = {
     {16, 59, "────────────", None},
     {17, 38, "EFFEKTIVER AUFWAND", Cost},
     {18, 59, "============", None},
-    {18, 8, kTaxesIncludeSurcharge, None},
+    {18, 8, netpay::kTaxesIncludeSurcharge, None},
 };
 
 double figure_of(const payroll::Savings& s, Figure f) {
@@ -128,7 +128,7 @@ double figure_of(const payroll::Savings& s, Figure f) {
 }
 
 void save_direkt_dat(program::Program& p, const payroll::Savings& sv) {
-    const std::string bytes = direkt_dat(sv);
+    const std::string bytes = netpay::direkt_dat(sv);
     guarded(p, ui::Activity::Other, [&] {
         if (const int code = atomic_file::replace(p.folder / "Direkt.dat", bytes))
             raise_error(code, place::SaveDirektDat);
@@ -176,7 +176,7 @@ void draw_pension_panel(ui::TextScreen& s, const ui::Colours& c, double contribu
 void draw_pension_comparison(ui::TextScreen& s, const ui::Colours& c, const payroll::PayrollCase& with, double gross_with) {
     s.colour(c.TextColour);
     ClearLeftPanel(s);
-    draw_figures(s, kPanelLayout, figures_of(with, gross_with, with.net_wage + with.deduction_or_addition), c.PanelColour);
+    draw_figures(s, kPanelLayout, netpay::figures_of(with, gross_with, with.net_wage + with.deduction_or_addition), c.PanelColour);
     s.colour(c.TextColour);
 }
 

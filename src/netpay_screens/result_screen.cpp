@@ -36,7 +36,7 @@ void print_sheet(program::Program& p) {
         ~ClosePort() { port.close(); }
     } closing{p.printer};
     p.printer.name_printout("Nettolohn");
-    for (const std::string& line : result_sheet(p.pcase, p.master, p.printer_codes, p.print_heading))
+    for (const std::string& line : netpay::result_sheet(p.pcase, p.master, p.printer_codes, p.print_heading))
         guarded(p, ui::Activity::NetPayPrintout, [&] { p.printer.print_line(line); });
     guarded(p, ui::Activity::NetPayPrintout, [&] { p.printer.finish(); });
 }
@@ -71,17 +71,17 @@ bool is_result_key(const program::Program& p, int k) {
 
 }  // namespace
 
-void draw_figures(ui::TextScreen& s, const FigureLayout& layout, const Figures& figures, ui::ColourPair c) {
+void draw_figures(ui::TextScreen& s, const netpay::FigureLayout& layout, const netpay::Figures& figures, ui::ColourPair c) {
     s.colour(c);
     s.show_cursor(false);
-    for (const PlacedText& t : figure_column(layout, figures, format::screen_amount)) {
+    for (const netpay::PlacedText& t : netpay::figure_column(layout, figures, format::screen_amount)) {
         s.locate(t.row, t.col);
         s.print(t.text);
     }
 }
 
 void draw_result(ui::TextScreen& s, const ui::Colours& colours, const payroll::PayrollCase& c, double gross) {
-    draw_figures(s, result_layout(), figures_of(c, gross, c.payout), colours.TitleColour);
+    draw_figures(s, netpay::result_layout(), netpay::figures_of(c, gross, c.payout), colours.TitleColour);
 }
 
 ui::Entry result_key_dialogue(program::Program& p) {

@@ -16,7 +16,7 @@ struct Colours;
 }  // namespace ui
 
 // A column of figures in one colour pair, the cursor hidden.
-void draw_figures(ui::TextScreen& s, const FigureLayout& layout, const Figures& figures, ui::ColourPair c);
+void draw_figures(ui::TextScreen& s, const netpay::FigureLayout& layout, const netpay::Figures& figures, ui::ColourPair c);
 
 // The right half of the net pay screen in TitleColour, the case's figures from that gross wage.
 void draw_result(ui::TextScreen& s, const ui::Colours& colours, const payroll::PayrollCase& c, double gross);

@@ -170,7 +170,7 @@ TEST(ResultSheet, LaserPrinterSheetOfAWeeklyCase) {
     SetPrinterCodes(codes, 4);
 
     std::string bytes;
-    for (const std::string& l : result_sheet(c, m, codes, "Lohnabrechnung M\x84rz")) bytes += l + "\r\n";
+    for (const std::string& l : netpay::result_sheet(c, m, codes, "Lohnabrechnung M\x84rz")) bytes += l + "\r\n";
     EXPECT_EQ(bytes, printout({
         "\x1b" "E", "", "\x1b(s14H", "\x1b&d0D", "Lohnabrechnung März", "\x1b&d@",
         "Steuertabelle    : Wochen '95 ( 2 )     Bruttoarbeitslohn..........    1500.00",
@@ -204,9 +204,9 @@ TEST(ResultSheet, PayPeriodAndTableTexts) {
         c.pay_period_table = k.table;
         c.period_count = k.count;
         c.table_kind = k.kind;
-        const auto sheet = result_sheet(c, payroll::MasterData{}, codes, "");
-        EXPECT_EQ(sheet[6].substr(0, 40), padded(k.line7, 40)) << k.table;
-        EXPECT_EQ(sheet[7].substr(0, 40), padded(k.line8, 40)) << k.kind;
+        const auto sheet = netpay::result_sheet(c, payroll::MasterData{}, codes, "");
+        EXPECT_EQ(sheet[6].substr(0, 40), netpay::padded(k.line7, 40)) << k.table;
+        EXPECT_EQ(sheet[7].substr(0, 40), netpay::padded(k.line8, 40)) << k.kind;
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(PdfOutput, ResultSheetOfTypes1And4) {
     for (double type : {1.0, 4.0}) {
         PrinterCodes codes;
         SetPrinterCodes(codes, type);
-        const std::vector<std::string> sheet = result_sheet(c, m, codes, cp437::from_utf8("Lohn März"));
+        const std::vector<std::string> sheet = netpay::result_sheet(c, m, codes, cp437::from_utf8("Lohn März"));
         write_file(in, printout(sheet));
         const vprinter::ConversionResult r = vprinter::convert_to_pdf(in, out);
         EXPECT_EQ(r.pages, 1) << type;

@@ -108,7 +108,7 @@ std::vector<Sample> samples() {
         PrinterCodes codes;
         SetPrinterCodes(codes, type);
         std::string bytes;
-        for (const std::string& l : result_sheet(c, m, codes, cp437::from_utf8("Lohn März"))) bytes += l + "\r\n";
+        for (const std::string& l : netpay::result_sheet(c, m, codes, cp437::from_utf8("Lohn März"))) bytes += l + "\r\n";
         out.push_back({"sheet" + std::to_string(type), bytes});
     }
     for (int type : {1, 4}) {

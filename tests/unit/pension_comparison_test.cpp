@@ -310,7 +310,7 @@ TEST_F(PensionLayout, ThePanelAsksForTheTwoInputs) {
         "", "", "Versich.beitrag... <     200.00>", "Soz.vers.pflicht.. < 1>", "", "", "", "",
     };
     for (int r = 4; r <= 19; ++r) {
-        EXPECT_EQ(row(r), "# " + padded(rows[r - 4], 36) + std::string(42, '#')) << "row " << r;
+        EXPECT_EQ(row(r), "# " + netpay::padded(rows[r - 4], 36) + std::string(42, '#')) << "row " << r;
         EXPECT_EQ(paint(r), "#" + std::string(37, 'T') + std::string(42, '#')) << "row " << r;
     }
     for (int r : {1, 2, 3, 20, 21}) EXPECT_EQ(row(r), std::string(80, '#')) << "row " << r;
@@ -349,7 +349,7 @@ TEST_F(PensionLayout, TheComparisonBesideTheResult) {
         "",
     };
     for (int r = 4; r <= 19; ++r) {
-        const std::string text = " " + padded(rows[r - 4], 36);
+        const std::string text = " " + netpay::padded(rows[r - 4], 36);
         EXPECT_EQ(row(r, 2, 37), text) << "row " << r;
         EXPECT_EQ(ink(r, 2, 37), ink_of(text, 'P')) << "row " << r;
         EXPECT_EQ(paint(r, 2, 1) + paint(r, 38, 1), "TT") << "row " << r;  // the panel cleared first
