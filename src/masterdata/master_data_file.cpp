@@ -4,6 +4,8 @@
 #include "platform/errors.h"
 #include "program/program.h"
 
+namespace masterdata {
+
 std::filesystem::path master_data_path(const program::Program& p) { return p.folder / "Stamm.dat"; }
 
 void load_master_data(program::Program& p) {
@@ -17,3 +19,5 @@ void save_master_data(program::Program& p) {
     int code = atomic_file::replace(master_data_path(p), format_master_data(p.master));
     if (code != 0) raise_error(code, place::SaveMasterData);
 }
+
+}  // namespace masterdata

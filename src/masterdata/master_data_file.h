@@ -10,6 +10,8 @@ namespace program {
 struct Program;
 }  // namespace program
 
+namespace masterdata {
+
 using MasterDataFile = brixo95::SettingsFile;
 inline std::string format_master_data(const brixo95::Settings& m) { return brixo95::settings_file_bytes(m); }
 inline std::optional<brixo95::Settings> parse_master_data(std::string_view bytes) { return brixo95::parse_settings(bytes); }
@@ -24,3 +26,5 @@ void load_master_data(program::Program& p);
 void save_master_data(program::Program& p);
 
 std::filesystem::path master_data_path(const program::Program& p);
+
+}  // namespace masterdata

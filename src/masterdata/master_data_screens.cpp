@@ -16,6 +16,8 @@
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
+namespace masterdata {
+
 namespace {
 
 struct Text {
@@ -262,3 +264,5 @@ private:
 }  // namespace
 
 ui::Entry run_master_data_screens(program::Program& p) { return Screens(p).run(); }
+
+}  // namespace masterdata

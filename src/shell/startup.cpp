@@ -22,7 +22,7 @@ void start_up(program::Program& p) {
     p.esc_hint = ui::hint::kEsc;
     p.wk_hint = ui::hint::kWeiterKorrektur;
     p.blank_hint = std::string(76, ' ');
-    guarded(p, ui::Activity::Other, [&] { load_master_data(p); });
+    guarded(p, ui::Activity::Other, [&] { masterdata::load_master_data(p); });
     payroll::PayrollCase& c = p.pcase;
     c.pay_period_table = c.table_kind = c.fund_choice = 1;
     c.pension_insured = c.unemployment_insured = c.care_insured = c.church_taxable = 1;
@@ -54,7 +54,7 @@ ui::Entry run_entry(program::Program& p, ui::Entry entry) {
         case ui::Entry::NetPayNextCase:
         case ui::Entry::ResultKeyPrompt:
         case ui::Entry::PensionComparison: return run_net_pay(p, entry);
-        case ui::Entry::MasterDataScreens: return run_master_data_screens(p);
+        case ui::Entry::MasterDataScreens: return masterdata::run_master_data_screens(p);
         case ui::Entry::IncomeTaxScreen: return run_income_tax_screen(p);
         case ui::Entry::TablePrinting:
         case ui::Entry::TablePrintEnd:

@@ -76,13 +76,13 @@ TEST(GermanLocale, NumberTextsAreTheCLocalesOnes) {
 TEST(GermanLocale, SettingsFileReadsAndSavesTheSameBytes) {
     GermanLocale german;
     REQUIRE_GERMAN(german);
-    const std::optional<payroll::MasterData> m = parse_master_data(kShippedStamm);
+    const std::optional<payroll::MasterData> m = masterdata::parse_master_data(kShippedStamm);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->fund_rate[0], 13.4);
     EXPECT_EQ(m->chamber_rate, .15);
-    EXPECT_EQ(format_master_data(*m), kShippedStamm);
+    EXPECT_EQ(masterdata::format_master_data(*m), kShippedStamm);
     const std::string odd = "\"A\",1.5E1,\"B\",2D-1,\"C\",-0.5,\"D\",4,\"E\",5,1\r\n9,7,.15,1000,20,1,0\r\n";
-    const std::optional<payroll::MasterData> o = parse_master_data(odd);
+    const std::optional<payroll::MasterData> o = masterdata::parse_master_data(odd);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->fund_rate[0], 15.0);
     EXPECT_EQ(o->fund_rate[1], .2);
@@ -112,7 +112,7 @@ TEST(GermanLocale, TheSettingsScreensSaveTheSameBytes) {
     draw_main_menu(p);
     // Every field left as it is, through the three pages, and saved with j.
     con.push(keys(times(10, "{Enter}") + "w" + times(6, "{Enter}") + "w{Enter}{Enter}wj"));
-    EXPECT_EQ(run_master_data_screens(p), ui::Entry::MainMenuTop);
+    EXPECT_EQ(masterdata::run_master_data_screens(p), ui::Entry::MainMenuTop);
     EXPECT_EQ(read_file(scratch.dir / "Stamm.dat"), kShippedStamm);
 }
 

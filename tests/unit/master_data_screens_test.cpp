@@ -34,7 +34,7 @@ struct ScreensRun {
         draw_main_menu(p);  // the frame and the colours, as the menu leaves them
         con.push(keys(script));
         try {
-            entry = run_master_data_screens(p);
+            entry = masterdata::run_master_data_screens(p);
         } catch (const KeyScriptEnded&) {
             waiting = true;
         } catch (const ui::ResumeAt& r) {
