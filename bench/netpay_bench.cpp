@@ -75,7 +75,7 @@ void BM_NetToGrossSearchDrawn(benchmark::State& state) {
     program::Program p(con, bench_folder());
     prepare(p);
     con.push(kFirstCase);
-    if (run_net_pay(p, ui::Entry::NetPayForm) != ui::Entry::NetPayNextCase || !found_the_gross(p)) {
+    if (netpay_screens::run_net_pay(p, ui::Entry::NetPayForm) != ui::Entry::NetPayNextCase || !found_the_gross(p)) {
         state.SkipWithError("the first search did not find 3236.20");
         return;
     }
@@ -83,7 +83,7 @@ void BM_NetToGrossSearchDrawn(benchmark::State& state) {
     bool found = true;
     for (auto _ : state) {
         con.push(kSameAgain);
-        found &= run_net_pay(p, ui::Entry::NetPayNextCase) == ui::Entry::NetPayNextCase && found_the_gross(p);
+        found &= netpay_screens::run_net_pay(p, ui::Entry::NetPayNextCase) == ui::Entry::NetPayNextCase && found_the_gross(p);
     }
     if (!found) state.SkipWithError("a search did not find 3236.20");
     state.counters["draws"] = static_cast<double>(con.shows) / static_cast<double>(state.iterations());
@@ -113,7 +113,7 @@ void BM_NetToGrossSearchOnTerminal(benchmark::State& state) {
     program::Program p(con, bench_folder());
     prepare(p);
     con.keys.assign(kFirstCase.begin(), kFirstCase.end());
-    if (run_net_pay(p, ui::Entry::NetPayForm) != ui::Entry::NetPayNextCase || !found_the_gross(p)) {
+    if (netpay_screens::run_net_pay(p, ui::Entry::NetPayForm) != ui::Entry::NetPayNextCase || !found_the_gross(p)) {
         con.restore();
         state.SkipWithError("the first search did not find 3236.20");
         return;
@@ -122,7 +122,7 @@ void BM_NetToGrossSearchOnTerminal(benchmark::State& state) {
     bool found = true;
     for (auto _ : state) {
         con.keys.assign(kSameAgain.begin(), kSameAgain.end());
-        found &= run_net_pay(p, ui::Entry::NetPayNextCase) == ui::Entry::NetPayNextCase && found_the_gross(p);
+        found &= netpay_screens::run_net_pay(p, ui::Entry::NetPayNextCase) == ui::Entry::NetPayNextCase && found_the_gross(p);
     }
     const long bytes = t.sent() - before;
     con.restore();

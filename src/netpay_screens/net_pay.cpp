@@ -15,6 +15,8 @@
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
+namespace netpay_screens {
+
 namespace {
 
 // The fields in their order downward.
@@ -243,3 +245,5 @@ ui::Entry run_net_pay(program::Program& p, ui::Entry entry) {
     }
     return ui::Entry::MainMenuEntry;
 }
+
+}  // namespace netpay_screens

@@ -9,6 +9,8 @@ namespace program {
 struct Program;
 }  // namespace program
 
+namespace netpay_screens {
+
 // Runs the dialogue from one of its entry points (NetPayForm, NetPayRedraw,
 // NetPayNextCase, ResultKeyPrompt, PensionComparison) until it leaves it.
 ui::Entry run_net_pay(program::Program& p, ui::Entry entry);
@@ -25,3 +27,5 @@ struct NetPayFormState {
 void draw_net_pay_form(ui::TextScreen& s, const NetPayFormState& f);
 // Only the labels and values, over the form's frame (after the pension comparison).
 void draw_net_pay_fields(ui::TextScreen& s, const NetPayFormState& f);
+
+}  // namespace netpay_screens

@@ -14,6 +14,8 @@
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
+namespace netpay_screens {
+
 namespace {
 
 const char* const kExplanation[] = {
@@ -202,3 +204,5 @@ ui::Entry run_pension_comparison(program::Program& p) {
     ClearLeftPanel(p.screen);
     return ui::Entry::NetPayRedraw;
 }
+
+}  // namespace netpay_screens

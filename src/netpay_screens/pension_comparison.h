@@ -18,6 +18,8 @@ namespace payroll {
 struct Savings;
 }
 
+namespace netpay_screens {
+
 // The comparison from the result screen's "V" until it is left.
 ui::Entry run_pension_comparison(program::Program& p);
 
@@ -29,3 +31,5 @@ void draw_pension_panel(ui::TextScreen& s, const ui::Colours& c, double contribu
 void draw_pension_comparison(ui::TextScreen& s, const ui::Colours& c, const payroll::PayrollCase& with, double gross_with);
 // The savings window over the middle of the screen, the cursor hidden.
 void draw_savings_window(ui::TextScreen& s, const ui::Colours& c, const payroll::Savings& sv);
+
+}  // namespace netpay_screens

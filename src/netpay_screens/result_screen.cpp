@@ -11,6 +11,8 @@
 #include "screen/field_editor.h"
 #include "screen/hint_line.h"
 
+namespace netpay_screens {
+
 namespace {
 
 const std::string kHeadingField(47, ' ');
@@ -94,3 +96,5 @@ ui::Entry result_key_dialogue(program::Program& p) {
         if (auto next = print_dialogue(p)) return *next;
     }
 }
+
+}  // namespace netpay_screens

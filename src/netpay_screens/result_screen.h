@@ -15,6 +15,8 @@ namespace ui {
 struct Colours;
 }  // namespace ui
 
+namespace netpay_screens {
+
 // A column of figures in one colour pair, the cursor hidden.
 void draw_figures(ui::TextScreen& s, const netpay::FigureLayout& layout, const netpay::Figures& figures, ui::ColourPair c);
 
@@ -24,3 +26,5 @@ void draw_result(ui::TextScreen& s, const ui::Colours& colours, const payroll::P
 // The result key line, the key and what follows it (also the error handler's resume
 // point after a printer fault).
 ui::Entry result_key_dialogue(program::Program& p);
+
+}  // namespace netpay_screens

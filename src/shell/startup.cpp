@@ -53,7 +53,7 @@ ui::Entry run_entry(program::Program& p, ui::Entry entry) {
         case ui::Entry::NetPayRedraw:
         case ui::Entry::NetPayNextCase:
         case ui::Entry::ResultKeyPrompt:
-        case ui::Entry::PensionComparison: return run_net_pay(p, entry);
+        case ui::Entry::PensionComparison: return netpay_screens::run_net_pay(p, entry);
         case ui::Entry::MasterDataScreens: return masterdata::run_master_data_screens(p);
         case ui::Entry::IncomeTaxScreen: return run_income_tax_screen(p);
         case ui::Entry::TablePrinting:

@@ -303,7 +303,7 @@ const std::string kUntouchedRow(80, '#');
 TEST_F(NetPayFormLayout, TheEmptyForm) {
     const payroll::PayrollCase c;
     const payroll::MasterData m;
-    draw_net_pay_form(s, {colours, c, m});
+    netpay_screens::draw_net_pay_form(s, {colours, c, m});
     for (int r : {1, 22, 23, 24, 25}) EXPECT_EQ(row(r), kUntouchedRow) << "row " << r;
     EXPECT_EQ(row(2), "#" + std::string(17, ' ') + "N E T T O L O H N B E R E C H N U N G   '95" + std::string(18, ' ') + "#");
     EXPECT_EQ(paint(2), "#" + std::string(17, 'T') + std::string(43, 'I') + std::string(18, 'T') + "#");
@@ -332,7 +332,7 @@ TEST_F(NetPayFormLayout, AFilledFormNetToGross) {
                                  .tax_free_allowance = 12.34, .pension_payments = 5, .gross_wage = 150,
                                  .taxable_wage = 111, .insurable_wage = 222, .deduction_or_addition = -50};
     const payroll::MasterData m;
-    draw_net_pay_form(s, {colours, c, m});
+    netpay_screens::draw_net_pay_form(s, {colours, c, m});
     EXPECT_EQ(row(2, 19, 43), "N E T T O       ──>     B R U T T O   '95  ");
     EXPECT_EQ(paint(2, 19, 43), std::string(43, 'I'));
     const char* const rows[16] = {
@@ -374,7 +374,7 @@ TEST_F(NetPayFormLayout, TheCountStandsBesideTheDayAndWeekTablesOnly) {
         c.pay_period_table = k.table;
         c.period_count = 12;
         const payroll::MasterData m;
-        draw_net_pay_form(s, {colours, c, m});
+        netpay_screens::draw_net_pay_form(s, {colours, c, m});
         EXPECT_EQ(row(4, 3, 36), k.shown) << "table " << k.table;
     }
 }
@@ -386,7 +386,7 @@ TEST_F(NetPayFormLayout, TheFieldsAloneOverTheFrame) {
     c.tax_class = 1;
     c.gross_wage = 4000;
     const payroll::MasterData m;
-    draw_net_pay_fields(s, {colours, c, m});
+    netpay_screens::draw_net_pay_fields(s, {colours, c, m});
     for (int r : {1, 2, 3, 20, 21}) EXPECT_EQ(row(r), kUntouchedRow) << "row " << r;
     EXPECT_EQ(row(4), "##Steuertabelle..... < 1>" + std::string(55, '#'));
     EXPECT_EQ(row(12), "##Steuerklasse...... < 1>" + std::string(55, '#'));

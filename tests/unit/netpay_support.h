@@ -93,7 +93,7 @@ struct NetPayScreen : ScratchTest {
     Run run(ui::Entry e) {
         Run r;
         try {
-            r.entry = run_net_pay(p, e);
+            r.entry = netpay_screens::run_net_pay(p, e);
         } catch (const KeyScriptEnded&) {
             r.waiting = true;
         } catch (const ui::ResumeAt& at) {

@@ -301,7 +301,7 @@ std::string ink_of(const std::string& text, char printed) {
 }
 
 TEST_F(PensionLayout, ThePanelAsksForTheTwoInputs) {
-    draw_pension_panel(s, colours, 200, 1);
+    netpay_screens::draw_pension_panel(s, colours, 200, 1);
     const char* const rows[16] = {
         "Nachfolgend wird der Nettolohn bzw.", "die Auszahlung unter  berücksichti-",
         "gung einer betrieblichen Direktver-", "sicherung  ermittelt.  Bitte  geben",
@@ -318,7 +318,7 @@ TEST_F(PensionLayout, ThePanelAsksForTheTwoInputs) {
 
 TEST_F(PensionLayout, TheComparisonBesideTheResult) {
     const payroll::PayrollCase result{.wage_tax = 720.50, .net_wage = 2364.63, .payout = 2364.63};
-    draw_result(s, colours, result, 4000);
+    netpay_screens::draw_result(s, colours, result, 4000);
     EXPECT_EQ(row(4, 41, 27) + row(4, 69, 10), "Bruttoarbeitslohn..........   4000.00");
     EXPECT_EQ(ink(4, 41, 27) + ink(4, 69, 10), std::string(27, 'I') + "...IIIIIII");
     std::vector<std::string> right;
@@ -329,7 +329,7 @@ TEST_F(PensionLayout, TheComparisonBesideTheResult) {
                                     .church_tax = 59.69, .health_contribution = 254.60, .pension_contribution = 353.40,
                                     .unemployment_contribution = 123.50, .care_contribution = 19,
                                     .chamber_contribution = 5.70, .net_wage = 2271.12, .payout = 9999};
-    draw_pension_comparison(s, colours, with, 3800);
+    netpay_screens::draw_pension_comparison(s, colours, with, 3800);
     const char* const rows[16] = {
         "Bruttoarbeitslohn.......    3800.00",
         "- Lohnsteuer............     663.25",
@@ -363,7 +363,7 @@ TEST_F(PensionLayout, TheSavingsWindowFromItsFigures) {
     const payroll::Savings sv{.contribution = 200, .taxes_without = 839.37, .taxes_with = 772.68,
                               .tax_advantage = 66.69, .payout_without = 2364.63, .payout_with = 2271.12,
                               .flat_taxes = 34.35, .payout_difference = 93.51};
-    draw_savings_window(s, colours, sv);
+    netpay_screens::draw_savings_window(s, colours, sv);
     const char* const rows[15] = {
         "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄",
         "▌ Direktversicherungsbeitrag =  200.00                            ▐",
