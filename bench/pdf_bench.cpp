@@ -65,7 +65,7 @@ fs::path monthly_table(int type, const std::string& to) {
     con.push({'1', 13, '0', 13});
     for (char c : to) con.push(c);
     con.push({13, 'D'});
-    run_table_printing(p, ui::Entry::TablePrinting);
+    table_screens::run_table_printing(p, ui::Entry::TablePrinting);
     return file = dir / "LPT1.PRN";
 }
 

@@ -64,7 +64,7 @@ void print_monthly_table(HeadlessConsole& con, program::Program& p) {
     con.push({'1', 13, '0', 13});
     for (char c : std::string("1000000")) con.push(c);
     con.push({13, 'D'});
-    run_table_printing(p, ui::Entry::TablePrinting);
+    table_screens::run_table_printing(p, ui::Entry::TablePrinting);
 }
 
 std::string slurp(const fs::path& f) {
@@ -330,7 +330,7 @@ void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
         fs::remove(scratch.printout());
         screens.type_table_keys();
         auto t = std::chrono::steady_clock::now();
-        run_table_printing(p, ui::Entry::TablePrinting);
+        table_screens::run_table_printing(p, ui::Entry::TablePrinting);
         print.push_back(seconds_since(t));
         state.SetIterationTime(print.back());
 

@@ -55,10 +55,10 @@ ui::Entry run_entry(program::Program& p, ui::Entry entry) {
         case ui::Entry::ResultKeyPrompt:
         case ui::Entry::PensionComparison: return netpay_screens::run_net_pay(p, entry);
         case ui::Entry::MasterDataScreens: return masterdata::run_master_data_screens(p);
-        case ui::Entry::IncomeTaxScreen: return run_income_tax_screen(p);
+        case ui::Entry::IncomeTaxScreen: return table_screens::run_income_tax_screen(p);
         case ui::Entry::TablePrinting:
         case ui::Entry::TablePrintEnd:
-        case ui::Entry::TablePrintAfterEject: return run_table_printing(p, entry);
+        case ui::Entry::TablePrintAfterEject: return table_screens::run_table_printing(p, entry);
         case ui::Entry::Instructions: return show_instructions(p);
         case ui::Entry::End: break;
     }

@@ -9,6 +9,8 @@
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
+namespace table_screens {
+
 namespace {
 
 constexpr int kFirstResultRow = 8;
@@ -100,3 +102,5 @@ private:
 
 // Leaves only through Esc in one of its fields (the editor resumes at the main menu).
 ui::Entry run_income_tax_screen(program::Program& p) { IncomeTaxScreen(p).run(); }
+
+}  // namespace table_screens

@@ -20,6 +20,8 @@
 #include "tables/table_printout.h"
 #include "tables/wage_rows.h"
 
+namespace table_screens {
+
 namespace {
 
 // What the screen shows of each table; the numbers are tables::tax_table's.
@@ -203,3 +205,5 @@ ui::Entry run_table_printing(program::Program& p, ui::Entry entry) {
         default: return dialogue(p);
     }
 }
+
+}  // namespace table_screens

@@ -24,7 +24,7 @@ struct TableMatchesThePrintout : HeadlessFixture {
     std::vector<std::string> printout(int table, const std::string& from, const std::string& to) {
         std::filesystem::remove(dir / "LPT1.PRN");
         con.push(keys(std::to_string(table) + "{Enter}" + from + "{Enter}" + to + "{Enter}D"));
-        run_table_printing(p, ui::Entry::TablePrinting);
+        table_screens::run_table_printing(p, ui::Entry::TablePrinting);
         return crlf_lines(read_file(dir / "LPT1.PRN"));
     }
 

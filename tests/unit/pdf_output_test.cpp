@@ -183,7 +183,7 @@ TEST_F(PdfOutput, ShortTableOfType1) {
     p.master.printer_type = 1;
     SetPrinterCodes(p.printer_codes, 1);
     con.push(keys("1{Enter}4000{Enter}4100{Enter}D"));
-    run_table_printing(p, ui::Entry::TablePrinting);
+    table_screens::run_table_printing(p, ui::Entry::TablePrinting);
     const vprinter::ConversionResult r = vprinter::convert_to_pdf(in, out);
     EXPECT_EQ(r.pages, 2);
     expect_a4_with_font(out, 2);
@@ -435,7 +435,7 @@ TEST_F(PdfOutput, PrintoutsArePdfedBesideTheScreens) {
     archive.set_render_hook([&](const vprinter::PrintoutArchive::Printout&) { released.wait(); });
     cli::archive_printouts(p.printer, archive);
     con.push(keys("1{Enter}4000{Enter}4100{Enter}D"));
-    run_table_printing(p, ui::Entry::TablePrinting);
+    table_screens::run_table_printing(p, ui::Entry::TablePrinting);
     // Back from the printout while its PDF is held: LPT1.PRN is complete, no PDF yet.
     EXPECT_NE(read_file(in).find("4099.65"), std::string::npos);
     EXPECT_EQ(archive.pending(), 1u);

@@ -121,7 +121,7 @@ std::vector<Sample> samples() {
         p.master.printer_type = type;
         SetPrinterCodes(p.printer_codes, type);
         con.push(keys("1{Enter}4000{Enter}4100{Enter}D"));
-        run_table_printing(p, ui::Entry::TablePrinting);
+        table_screens::run_table_printing(p, ui::Entry::TablePrinting);
         out.push_back({"table" + std::to_string(type), read_file(folder.dir / "LPT1.PRN")});
     }
     return out;

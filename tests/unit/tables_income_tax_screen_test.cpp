@@ -20,7 +20,7 @@ struct IncomeTaxScreen : HeadlessFixture {
     void run(const std::string& script) {
         con.push(keys(script));
         try {
-            run_income_tax_screen(p);
+            table_screens::run_income_tax_screen(p);
         } catch (const KeyScriptEnded&) {
         }
     }
@@ -132,7 +132,7 @@ TEST_F(IncomeTaxScreen, EscLeavesForTheMainMenuWithTheCaseUntouched) {
     p.pcase.taxable_wage = 3000;
     con.push(keys("2{Enter}40000{Enter}{Esc}"));
     try {
-        run_income_tax_screen(p);
+        table_screens::run_income_tax_screen(p);
         FAIL() << "the screen has no return of its own";
     } catch (const ui::ResumeAt& r) {
         EXPECT_EQ(r.entry, ui::Entry::MainMenuEntry);

@@ -34,7 +34,7 @@ struct TablePrinting : HeadlessFixture {
     // printer-error keys).
     ui::Entry print(int table, const std::string& from, const std::string& to, const std::string& more = "") {
         con.push(keys(std::to_string(table) + "{Enter}" + from + "{Enter}" + to + "{Enter}D" + more));
-        return run_table_printing(p, ui::Entry::TablePrinting);
+        return table_screens::run_table_printing(p, ui::Entry::TablePrinting);
     }
 
     // The printer's lines (CP437), without their CR LF.
@@ -325,7 +325,7 @@ TEST_F(TablePrinting, PrinterFaultThenAEndsWithThePageEjectAndTheInputsBack) {
         ASSERT_EQ(r.entry, ui::Entry::TablePrintEnd);
     }
     EXPECT_EQ(hint(), "             <A> ==>  Abbruch             <W> ==>  Weiter                   ");
-    EXPECT_EQ(run_table_printing(p, ui::Entry::TablePrintEnd), ui::Entry::MainMenuEntry);
+    EXPECT_EQ(table_screens::run_table_printing(p, ui::Entry::TablePrintEnd), ui::Entry::MainMenuEntry);
     Lines want = kLaserjet4Start;
     append(want, kMonthlyGeneralHeading);
     const Lines row = wage_row(4000.65, 1, 1);
@@ -345,7 +345,7 @@ TEST_F(TablePrinting, TimeOutEndsThePrintout) {
     } catch (const ui::ResumeAt& r) {
         ASSERT_EQ(r.entry, ui::Entry::TablePrintEnd);
     }
-    EXPECT_EQ(run_table_printing(p, ui::Entry::TablePrintEnd), ui::Entry::MainMenuEntry);
+    EXPECT_EQ(table_screens::run_table_printing(p, ui::Entry::TablePrintEnd), ui::Entry::MainMenuEntry);
     EXPECT_EQ(printed().size(), 7u + 1u);  // up to the failed line, then the page eject
 }
 
@@ -359,7 +359,7 @@ TEST_F(TablePrinting, AFaultWhileTheLastPageIsEjectedSkipsTheEject) {
     } catch (const ui::ResumeAt& r) {
         ASSERT_EQ(r.entry, ui::Entry::TablePrintAfterEject);
     }
-    EXPECT_EQ(run_table_printing(p, ui::Entry::TablePrintAfterEject), ui::Entry::MainMenuEntry);
+    EXPECT_EQ(table_screens::run_table_printing(p, ui::Entry::TablePrintAfterEject), ui::Entry::MainMenuEntry);
     EXPECT_EQ(printed().size(), 12u);
     EXPECT_EQ(printed().back(), "");
     EXPECT_EQ(p.pcase.tax_class, 6);
@@ -369,7 +369,7 @@ TEST_F(TablePrinting, AFaultWhileTheLastPageIsEjectedSkipsTheEject) {
 
 TEST_F(TablePrinting, ScreenListsTheTenTables) {
     con.push(keys("{Esc}"));
-    EXPECT_THROW(run_table_printing(p, ui::Entry::TablePrinting), ui::ResumeAt);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), ui::ResumeAt);
     EXPECT_EQ(p.screen.row_text(2, 19, 43), "T A B E L L E N  '95       D R U C K E N   ");
     EXPECT_EQ(p.screen.colour_at(2, 19), p.colours.TitleColour);
     const std::pair<int, const char*> menu[] = {
@@ -391,7 +391,7 @@ TEST_F(TablePrinting, FieldsCheckTheirValuesAndWalkBack) {
     // Table 0 and 11 refused; 10.7 counts as 10. From above 9,000,000 refused. Up from
     // the to field walks back to the from field, from there to the table field.
     con.push(keys("{Enter}11{Enter}10.7{Enter}9000001{Enter}9000000{Enter}{Up}{Up}{Up}{Enter}{Enter}5{Enter}"));
-    EXPECT_THROW(run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
     EXPECT_EQ(con.beeps(), 3);
     EXPECT_EQ(p.print_table, 10);
     EXPECT_EQ(p.print_from, 9000000);
@@ -406,7 +406,7 @@ TEST_F(TablePrinting, FieldsCheckTheirValuesAndWalkBack) {
 // A refused amount is not kept: an untouched Enter after it takes the value before.
 TEST_F(TablePrinting, ARefusedValueLeavesTheOneBefore) {
     con.push(keys("10{Enter}9000001{Enter}{Enter}5{Enter}"));
-    EXPECT_THROW(run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
     EXPECT_EQ(con.beeps(), 1);
     EXPECT_EQ(p.print_from, 0);
     EXPECT_EQ(p.print_to, 5);
@@ -419,19 +419,19 @@ TEST_F(TablePrinting, ARefusedValueLeavesTheOneBefore) {
 // typed over it is shown whole.
 TEST_F(TablePrinting, ARangeTooWideForItsFieldShowsAsStars) {
     con.push(keys("5{Enter}-999999.999{Enter}"));
-    EXPECT_THROW(run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
     EXPECT_EQ(p.print_from, -999999.999);
     EXPECT_EQ(p.screen.row_text(19, 4, 73),
               "Tabelle < 5>              von DM  < **********>     bis DM  <           >");
     con.push(keys("5{Enter}-999999.999{Enter}{Up}7{Enter}"));
-    EXPECT_THROW(run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
     EXPECT_EQ(p.screen.row_text(19, 4, 73),
               "Tabelle < 5>              von DM  <       7.00>     bis DM  <           >");
 }
 
 TEST_F(TablePrinting, KeyDialogueCorrectsOnEnterOrKAndLeavesOnEsc) {
     con.push(keys("9{Enter}0{Enter}0{Enter}q{Enter}7{Enter}k8{Enter}{Esc}"));
-    EXPECT_EQ(run_table_printing(p, ui::Entry::TablePrinting), ui::Entry::MainMenuEntry);
+    EXPECT_EQ(table_screens::run_table_printing(p, ui::Entry::TablePrinting), ui::Entry::MainMenuEntry);
     EXPECT_EQ(p.print_to, 8);
     EXPECT_FALSE(std::filesystem::exists(dir / "LPT1.PRN"));
 }
@@ -440,11 +440,11 @@ TEST_F(TablePrinting, FieldsStartBlankAndUntouchedEnterKeepsTheLastValues) {
     print(9, "6000", "6000");
     forget_printout();
     con.push(keys("{Esc}"));
-    EXPECT_THROW(run_table_printing(p, ui::Entry::TablePrinting), ui::ResumeAt);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), ui::ResumeAt);
     EXPECT_EQ(p.screen.row_text(19, 4, 73),
               "Tabelle <  >              von DM  <           >     bis DM  <           >");
     con.push(keys("{Enter}{Enter}{Enter}D"));
-    EXPECT_EQ(run_table_printing(p, ui::Entry::TablePrinting), ui::Entry::MainMenuEntry);
+    EXPECT_EQ(table_screens::run_table_printing(p, ui::Entry::TablePrinting), ui::Entry::MainMenuEntry);
     EXPECT_EQ(printed()[9], income_row("5994", "6047", "71"));
 }
 
