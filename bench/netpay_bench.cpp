@@ -38,9 +38,9 @@ std::filesystem::path bench_folder() {
 
 // Started up, the menu's colours chosen, the form in net-to-gross mode.
 void prepare(program::Program& p) {
-    start_up(p);
+    shell::start_up(p);
     p.master = payroll_test_master_data();
-    draw_main_menu(p);
+    shell::draw_main_menu(p);
     p.pcase.direction = payroll::Direction::net_to_gross;
 }
 

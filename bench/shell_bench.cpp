@@ -22,7 +22,7 @@ void BM_StartUpToFirstMenu(benchmark::State& state) {
         HeadlessConsole con;  // no keys: the first key wait ends the run
         program::Program p(con, dir);
         try {
-            run_program(p);
+            shell::run_program(p);
         } catch (const KeyScriptEnded&) {
         }
         benchmark::DoNotOptimize(p.screen.video().cells.data());
@@ -34,12 +34,12 @@ void BM_MenuBarMove(benchmark::State& state) {
     const auto dir = bench_folder();
     HeadlessConsole con;
     program::Program p(con, dir);
-    start_up(p);
-    draw_main_menu(p);
+    shell::start_up(p);
+    shell::draw_main_menu(p);
     for (auto _ : state) {
         con.push(key::Down);
         try {
-            main_menu_keys(p);
+            shell::main_menu_keys(p);
         } catch (const KeyScriptEnded&) {
         }
     }

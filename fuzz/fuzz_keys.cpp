@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     program::Program p(con, dir);
     int status;
     try {
-        status = run_program(p);
+        status = shell::run_program(p);
     } catch (const KeyScriptEnded&) {
         return 0;  // the stream ran out: the normal end of a run
     }

@@ -8,6 +8,8 @@
 #include "screen/toolkit.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 namespace {
 
 struct MenuItem {
@@ -127,3 +129,5 @@ ui::Entry main_menu_keys(program::Program& p) {
         p.screen.colour(p.colours.TextColour);
     }
 }
+
+}  // namespace shell

@@ -9,6 +9,8 @@ struct Program;
 }  // namespace program
 class TerminalConsole;
 
+namespace shell {
+
 // The whole run: start-up, then the dispatcher until "Ende" (0) or the error handler's end.
 int run_program(program::Program& p);
 
@@ -31,3 +33,5 @@ void choose_colours(program::Program& p);
 void draw_main_menu(program::Program& p);
 // The key loop of the menu; returns the chosen feature's entry.
 ui::Entry main_menu_keys(program::Program& p);
+
+}  // namespace shell

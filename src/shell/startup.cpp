@@ -17,6 +17,8 @@
 #include "table_screens/income_tax_screen.h"
 #include "table_screens/table_printing.h"
 
+namespace shell {
+
 void start_up(program::Program& p) {
     ui::DetectVideoSegment(p.console);
     p.esc_hint = ui::hint::kEsc;
@@ -133,3 +135,5 @@ int run_on_terminal(TerminalConsole& terminal, const std::function<int()>& run) 
     g_terminal = nullptr;
     return status;
 }
+
+}  // namespace shell

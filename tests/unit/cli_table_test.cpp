@@ -16,8 +16,8 @@ namespace {
 
 struct TableMatchesThePrintout : HeadlessFixture {
     TableMatchesThePrintout() {
-        start_up(p);
-        choose_colours(p);
+        shell::start_up(p);
+        shell::choose_colours(p);
     }
 
     // The table printed through its dialogue, as lines without their CR LF.

@@ -63,7 +63,7 @@ struct ProgramRun {
     void go() {
         con.push(script);
         try {
-            status = run_program(p);
+            status = shell::run_program(p);
         } catch (const KeyScriptEnded&) {
             waiting = true;
         }

@@ -17,8 +17,8 @@ constexpr int kRow = 10, kCol = 20;
 
 struct FieldEditor : HeadlessFixture {
     FieldEditor() {
-        start_up(p);
-        choose_colours(p);
+        shell::start_up(p);
+        shell::choose_colours(p);
         p.screen.colour(p.colours.TextColour);
     }
 

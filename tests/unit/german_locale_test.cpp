@@ -108,8 +108,8 @@ TEST(GermanLocale, TheSettingsScreensSaveTheSameBytes) {
     write_file(scratch.dir / "Stamm.dat", kShippedStamm);
     HeadlessConsole con;
     program::Program p(con, scratch.dir);
-    start_up(p);
-    draw_main_menu(p);
+    shell::start_up(p);
+    shell::draw_main_menu(p);
     // Every field left as it is, through the three pages, and saved with j.
     con.push(keys(times(10, "{Enter}") + "w" + times(6, "{Enter}") + "w{Enter}{Enter}wj"));
     EXPECT_EQ(masterdata::run_master_data_screens(p), ui::Entry::MainMenuTop);

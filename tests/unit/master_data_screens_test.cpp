@@ -30,8 +30,8 @@ struct ScreensRun {
     bool waiting = false;           // still waiting for a key at the end of the script
 
     ScreensRun(const std::filesystem::path& dir, const std::string& script) : p(con, dir) {
-        start_up(p);
-        draw_main_menu(p);  // the frame and the colours, as the menu leaves them
+        shell::start_up(p);
+        shell::draw_main_menu(p);  // the frame and the colours, as the menu leaves them
         con.push(keys(script));
         try {
             entry = masterdata::run_master_data_screens(p);
@@ -255,7 +255,7 @@ TEST_F(MasterDataScreens, EveryWayOutKeepsTheEditsButOnlyJWritesThem) {
         EXPECT_EQ(r.p.master.fund_name[1], "BKK\xffOst");
 
         // And the next menu comes in the monochrome colours.
-        draw_main_menu(r.p);
+        shell::draw_main_menu(r.p);
         EXPECT_EQ(r.p.colour_scheme, 1);
         EXPECT_EQ(r.p.screen.colour_at(1, 1), (ui::ColourPair{7, 0}));
         EXPECT_EQ(r.p.screen.colour_at(6, 30), (ui::ColourPair{0, 7}));

@@ -79,8 +79,8 @@ struct NetPayScreen : ScratchTest {
 
     NetPayScreen() {
         write_file(dir / "Stamm.dat", kShippedStamm);
-        start_up(p);
-        draw_main_menu(p);  // colours and printer codes as at every menu display
+        shell::start_up(p);
+        shell::draw_main_menu(p);  // colours and printer codes as at every menu display
     }
 
     // How a run of the dialogue ended.

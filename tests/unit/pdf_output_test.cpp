@@ -178,8 +178,8 @@ TEST_F(PdfOutput, ResultSheetOfTypes1And4) {
 // A short monthly table (4000 to 4100 DM) printed on type 1: two pages, each with the
 // heading, all 23 rows.
 TEST_F(PdfOutput, ShortTableOfType1) {
-    start_up(p);
-    choose_colours(p);
+    shell::start_up(p);
+    shell::choose_colours(p);
     p.master.printer_type = 1;
     SetPrinterCodes(p.printer_codes, 1);
     con.push(keys("1{Enter}4000{Enter}4100{Enter}D"));
@@ -425,8 +425,8 @@ namespace {
 // --pdf: the screens go on while the worker makes the PDF; a PDF that cannot be made is
 // named at the end with a failing status; a stop leaves no PDF and names what has none.
 TEST_F(PdfOutput, PrintoutsArePdfedBesideTheScreens) {
-    start_up(p);
-    choose_colours(p);
+    shell::start_up(p);
+    shell::choose_colours(p);
     p.master.printer_type = 1;
     SetPrinterCodes(p.printer_codes, 1);
     vprinter::PrintoutArchive archive(dir);

@@ -116,8 +116,8 @@ std::vector<Sample> samples() {
         write_file(folder.dir / "Stamm.dat", kShippedStamm);
         HeadlessConsole con;
         program::Program p(con, folder.dir);
-        start_up(p);
-        choose_colours(p);
+        shell::start_up(p);
+        shell::choose_colours(p);
         p.master.printer_type = type;
         SetPrinterCodes(p.printer_codes, type);
         con.push(keys("1{Enter}4000{Enter}4100{Enter}D"));

@@ -12,8 +12,8 @@ namespace {
 
 struct IncomeTaxScreen : HeadlessFixture {
     IncomeTaxScreen() {
-        start_up(p);
-        choose_colours(p);
+        shell::start_up(p);
+        shell::choose_colours(p);
     }
 
     // Runs the screen on the keys until they run out (or Esc leaves it).

@@ -20,8 +20,8 @@ using Lines = std::vector<std::string>;
 
 struct TablePrinting : HeadlessFixture {
     TablePrinting() {
-        start_up(p);
-        choose_colours(p);
+        shell::start_up(p);
+        shell::choose_colours(p);
         use_printer(1);
     }
 
