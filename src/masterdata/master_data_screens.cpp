@@ -157,7 +157,7 @@ void show_value(ui::TextScreen& s, const ui::Colours& c, const payroll::MasterDa
 // The question over the third page, on a blanked ground.
 void draw_save_box(ui::TextScreen& s, const ui::Colours& c) {
     const ui::Stroke ground[] = {{13, 18, 21, std::string(35, ' ')}};
-    draw_strokes(s, c.TextColour, ground);
+    DrawStrokes(s, c.TextColour, ground);
     int row = 13;
     for (const char* line : kSaveBox) s.print_at(row++, 22, c.HintColour, line);
     s.colour(c.TextColour);
@@ -193,13 +193,13 @@ private:
                                    f.is_text() ? "\"" : ""};  // a quote would end the name in the file
         ui::Move move;
         if (f.is_text()) {
-            move = edit_text_field(p_, request, f.show_col, text_of(p_.master, f));
+            move = InputTextField(p_, request, f.show_col, text_of(p_.master, f));
         } else {
             // The choice fields check their value even when left untouched.
             const ui::NumberField number{request, f.show_col, f.int_chars, f.decimals, f.is_choice()};
             ui::FieldRule rule;
             if (f.is_choice()) rule.accepts = *f.value.field->choice;
-            move = edit_number_field(p_, number, number_of(p_.master, f), rule);
+            move = InputNumberField(p_, number, number_of(p_.master, f), rule);
         }
         return move == ui::Move::Back ? previous(i) : next(i);
     }
@@ -215,7 +215,7 @@ private:
     int next(int i) {
         if (!last_of_page(i)) return i + 1;
         const int page = kFields[i].page;
-        show_hint(p_, p_.wk_hint, 2);
+        ShowHint(p_, p_.wk_hint, 2);
         for (;;) {
             const int k = wait_key();
             const bool go_on = key::is_letter(k, 'W') || (page < 3 && (k == key::Enter || k == key::Down));
@@ -236,9 +236,9 @@ private:
     }
 
     // The key prompt of these screens stands in column 70.
-    int wait_key() { return prompt_key(p_, {}, 70); }
+    int wait_key() { return PromptKey(p_, {}, 70); }
 
-    void esc_hint() { show_hint(p_, p_.esc_hint); }
+    void esc_hint() { ShowHint(p_, p_.esc_hint); }
 
     void draw_page(int page) {
         s_.colour(c_.TextColour);
@@ -251,7 +251,7 @@ private:
     ui::Entry save_question() {
         p_.beep();
         draw_save_box(s_, c_);
-        const int k = prompt_key(p_, [](int k) { return key::is_letter(k, 'J') || key::is_letter(k, 'N'); }, 70);
+        const int k = PromptKey(p_, [](int k) { return key::is_letter(k, 'J') || key::is_letter(k, 'N'); }, 70);
         if (key::is_letter(k, 'J')) guarded(p_, ui::Activity::Other, [&] { save_master_data(p_); });
         return ui::Entry::MainMenuTop;
     }

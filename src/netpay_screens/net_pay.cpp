@@ -130,12 +130,12 @@ void draw_help(ui::TextScreen& s, const NetPayFormState& f, Field field) {
     std::string help;
     if (field == Fund) {
         // Shorter than the hint line when names are shorter than 9: blank it first.
-        clear_hint(s, f.colours);
+        ClearHint(s, f.colours);
         const auto& names = f.master.fund_name;  // CP437
         std::string funds = "1  " + names[0];
         for (std::size_t k = 1; k < names.size(); ++k)
             funds += "    " + std::to_string(k + 1) + "  " + names[k];
-        show_hint_cp437(s, f.colours, std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
+        ShowHintCp437(s, f.colours, std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
         return;
     }
     if (field == Taxable) help = netpay::padded("<──┘ = BRUTTOLOHN Übernehmen", 58) + "↓  = Überspringen ";
@@ -143,7 +143,7 @@ void draw_help(ui::TextScreen& s, const NetPayFormState& f, Field field) {
         help = netpay::padded("<──┘ = Steuerpflichtigen Lohn übernehmen", 58) + "↓  = Überspringen ";
     else if (field == Wage && net_to_gross(f.pcase)) help = "Bitte geben Sie den Nettolohn ein";
     else help = kFields[field].help;
-    show_hint(s, f.colours, netpay::padded(help, 76));
+    ShowHint(s, f.colours, netpay::padded(help, 76));
 }
 
 Field next_field(const payroll::PayrollCase& c, Field f) {
@@ -177,9 +177,9 @@ Field edit_field(program::Program& p, Field f) {
         },
         .kept = [&](ui::Move move) {
             if (f == PayPeriod) draw_period_label(p.screen, form);
-            if (move == ui::Move::Next && f == Wage && net_to_gross(c)) draw_strokes(p.screen, p.colours.TextColour, kNoWages);
+            if (move == ui::Move::Next && f == Wage && net_to_gross(c)) DrawStrokes(p.screen, p.colours.TextColour, kNoWages);
         }};
-    return edit_number_field(p, number_field(f), c.*d.value, rule) == ui::Move::Back ? previous_field(c, f) : next_field(c, f);
+    return InputNumberField(p, number_field(f), c.*d.value, rule) == ui::Move::Back ? previous_field(c, f) : next_field(c, f);
 }
 
 // Runs the case; in net-to-gross mode every trial is drawn while the search runs.
@@ -189,14 +189,14 @@ ui::Entry calculate(program::Program& p) {
         brixo95::calculate(brixo95::inputs_of(p.pcase), p.master, [&](const brixo95::Result& trial) {
             brixo95::take_result(p.pcase, trial);
             draw_result(p.screen, p.colours, p.pcase, trial.gross_wage);
-            if (searching) show_hint(p, netpay::padded(std::string(31, ' ') + "Berechnung...", 76));
+            if (searching) ShowHint(p, netpay::padded(std::string(31, ' ') + "Berechnung...", 76));
             p.show();
         });
     brixo95::take_result(p.pcase, result);
     if (result.end == brixo95::End::no_match) {
         p.beep();
-        show_hint(p, netpay::padded(kNoMatchMessage, 76));
-        prompt_key(p);
+        ShowHint(p, netpay::padded(kNoMatchMessage, 76));
+        PromptKey(p);
         return ui::Entry::NetPayNextCase;
     }
     return result_key_dialogue(p);
@@ -225,8 +225,8 @@ void draw_net_pay_form(ui::TextScreen& s, const NetPayFormState& f) {
     s.print_at(2, 19, f.colours.TitleColour,
                net_to_gross(f.pcase) ? "N E T T O       ──>     B R U T T O   '95  "
                                      : "N E T T O L O H N B E R E C H N U N G   '95");
-    draw_strokes(s, f.colours.TextColour, kFrame);
-    clear_hint(s, f.colours, 2);
+    DrawStrokes(s, f.colours.TextColour, kFrame);
+    ClearHint(s, f.colours, 2);
     draw_net_pay_fields(s, f);
 }
 

@@ -60,12 +60,12 @@ bool accepted(std::size_t field, double v, double gross_wage) {
 // One input field; returns the field to edit next (2: the panel is complete).
 std::size_t edit_input(program::Program& p, std::size_t field, double gross_wage) {
     const PanelField& f = kInputs[field];
-    show_hint(p, f.help);
+    ShowHint(p, f.help);
     const int width = f.input.entry.width;
     const ui::NumberField input{{f.row, 23, width, std::string(static_cast<std::size_t>(width), ' '), f.input.entry.integer_places},
                             24, f.int_chars, f.decimals};
     const ui::FieldRule rule{.accepts = [&](double v) { return accepted(field, v, gross_wage); }};
-    return edit_number_field(p, input, p.*f.value, rule) == ui::Move::Back ? 0 : field + 1;
+    return InputNumberField(p, input, p.*f.value, rule) == ui::Move::Back ? 0 : field + 1;
 }
 
 void input_panel(program::Program& p, double gross_wage) {
@@ -141,11 +141,11 @@ void savings_window(program::Program& p, const payroll::Savings& sv) {
     std::string chars, attrs;
     SaveScreenRegion(p.screen, kTop, kLeft, kRows, kCols, chars, attrs);
     draw_savings_window(p.screen, p.colours, sv);
-    show_hint(p, "<S>  Werte in ASCII-Datei speichern                       <──┘   weiter     ");
+    ShowHint(p, "<S>  Werte in ASCII-Datei speichern                       <──┘   weiter     ");
     for (;;) {
-        if (!key::is_letter(prompt_key(p), 'S')) break;
+        if (!key::is_letter(PromptKey(p), 'S')) break;
         save_direkt_dat(p, sv);
-        show_hint(p, "   ----- Daten wurden gespeichert ----         ");
+        ShowHint(p, "   ----- Daten wurden gespeichert ----         ");
     }
     RestoreScreenRegion(p.screen, kTop, kLeft, kRows, kCols, chars, attrs);
 }
@@ -153,8 +153,8 @@ void savings_window(program::Program& p, const payroll::Savings& sv) {
 // The comparison's keys: true for another comparison, false when left with Esc.
 bool comparison_keys(program::Program& p, const payroll::PensionBaseline& b) {
     for (;;) {
-        show_hint(p, "ESC = Nettolohnberechnung <E> = Ersparnis anzeigen  <──┘ Nächste Berechnung ");
-        const int k = prompt_key(p, [](int k) { return k == key::Enter || k == key::Esc || key::is_letter(k, 'E'); });
+        ShowHint(p, "ESC = Nettolohnberechnung <E> = Ersparnis anzeigen  <──┘ Nächste Berechnung ");
+        const int k = PromptKey(p, [](int k) { return k == key::Enter || k == key::Esc || key::is_letter(k, 'E'); });
         if (k == key::Enter) return true;
         if (k == key::Esc) return false;
         savings_window(p, payroll::savings_of(b, p.pcase, p.master, p.direct_insurance_contribution));
@@ -184,7 +184,7 @@ void draw_pension_comparison(ui::TextScreen& s, const ui::Colours& c, const payr
 
 void draw_savings_window(ui::TextScreen& s, const ui::Colours& c, const payroll::Savings& sv) {
     s.show_cursor(false);
-    draw_strokes(s, c.WindowFrameColour, kWindowFrame);
+    DrawStrokes(s, c.WindowFrameColour, kWindowFrame);
     const ui::ColourPair text = c.WindowTextColour;
     for (const WindowText& t : kWindow) {
         s.print_at(t.row, t.col, text, t.text);

@@ -61,7 +61,7 @@ std::optional<ui::Entry> print_dialogue(program::Program& p) {
     s.print_cp437(p.print_heading);
     if (r.outcome == ui::Outcome::UpChanged) return ui::Entry::NetPayNextCase;
 
-    show_hint(p, std::string(33, ' ') + "Drucken..." + std::string(33, ' '));
+    ShowHint(p, std::string(33, ' ') + "Drucken..." + std::string(33, ' '));
     print_sheet(p);
     return std::nullopt;
 }
@@ -88,8 +88,8 @@ void draw_result(ui::TextScreen& s, const ui::Colours& colours, const payroll::P
 
 ui::Entry result_key_dialogue(program::Program& p) {
     for (;;) {
-        show_hint(p, result_key_line(p.pcase));
-        const int k = prompt_key(p, [&](int k) { return is_result_key(p, k); });
+        ShowHint(p, result_key_line(p.pcase));
+        const int k = PromptKey(p, [&](int k) { return is_result_key(p, k); });
         if (k == key::Enter) return ui::Entry::NetPayNextCase;
         if (k == key::Esc) return ui::Entry::MainMenuEntry;
         if (key::is_letter(k, 'V')) return ui::Entry::PensionComparison;

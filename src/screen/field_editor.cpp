@@ -188,10 +188,10 @@ void ShowInputError(Display& p, std::string_view utf8_message) {
     p.beep();
     if (p.form_context == FormContext::NetPayForm) return;
     p.at(hint::kRow, hint::kColumn, p.colours.TextColour, p.blank_hint);
-    show_hint(p, utf8_message);
-    show_hint(p, "                      <─┘", 53);
-    prompt_key(p);
-    show_hint(p, p.esc_hint);
+    ShowHint(p, utf8_message);
+    ShowHint(p, "                      <─┘", 53);
+    PromptKey(p);
+    ShowHint(p, p.esc_hint);
 }
 
 }  // namespace ui

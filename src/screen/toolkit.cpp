@@ -37,7 +37,7 @@ void ClearFrameInterior(TextScreen& s) {
 
 void ClearLeftPanel(TextScreen& s) { blank_rows(s, 4, 19, 37); }
 
-void draw_strokes(TextScreen& s, ColourPair c, std::span<const Stroke> strokes) {
+void DrawStrokes(TextScreen& s, ColourPair c, std::span<const Stroke> strokes) {
     for (const Stroke& k : strokes)
         for (int row = k.first_row; row <= k.last_row; ++row) s.print_at(row, k.col, c, k.text);
 }

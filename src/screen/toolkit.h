@@ -31,7 +31,7 @@ struct Stroke {
     std::string text;  // UTF-8
 };
 // The strokes in their order, in one colour pair, which stays the current one.
-void draw_strokes(TextScreen& s, ColourPair c, std::span<const Stroke> strokes);
+void DrawStrokes(TextScreen& s, ColourPair c, std::span<const Stroke> strokes);
 
 // Exact copies of a rectangle's cells: rows x cols bytes of characters and of attributes.
 void SaveScreenRegion(const TextScreen& s, int top, int left, int rows, int cols,

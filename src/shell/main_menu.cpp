@@ -90,7 +90,7 @@ void draw_main_menu(program::Program& p) {
     p.at(2, 69, p.colours.TextColour, date);
     p.at(2, 26, p.colours.TitleColour, "BRIXO 95 / V. 3.6");
     p.at(3, 31, p.colours.TitleColour, "gültig ab 01.01.95");
-    show_hint(p, "Bitte wählen Sie  ↑↓");
+    ShowHint(p, "Bitte wählen Sie  ↑↓");
     p.menu_selection = 1;
     write_item(p, 1, p.colours.BarColour);
     s.colour(p.colours.TextColour);

@@ -91,7 +91,7 @@ int run_program(program::Program& p) {
             // A risky step outside any guard: the handler still decides, and whatever it
             // lets continue continues at the main menu.
             try {
-                handle_error(p, e, ui::Activity::Other);
+                HandleError(p, e, ui::Activity::Other);
                 entry = ui::Entry::MainMenuEntry;
             } catch (const ui::ResumeAt& r) {
                 entry = r.entry;

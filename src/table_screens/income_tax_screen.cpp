@@ -77,16 +77,16 @@ private:
     void edit_table() {
         const ui::FieldRule rule{.accepts = [](double v) { return v == 1 || v == 2; }};
         do {
-            show_hint(p_, " 1 = Grundtabelle                                     2 = Splittingtabelle  ");
-        } while (edit_number_field(p_, kTableField, p_.income_tax_table, rule) == ui::Move::Back);
+            ShowHint(p_, " 1 = Grundtabelle                                     2 = Splittingtabelle  ");
+        } while (InputNumberField(p_, kTableField, p_.income_tax_table, rule) == ui::Move::Back);
     }
 
     // Result lines for the incomes entered; false when the user goes back to the table
     // field, true when the screen is full and must be built anew.
     bool income_lines() {
         for (;;) {
-            show_hint(p_, p_.esc_hint);
-            if (edit_number_field(p_, kIncomeField, income_) == ui::Move::Back) return false;
+            ShowHint(p_, p_.esc_hint);
+            if (InputNumberField(p_, kIncomeField, income_) == ui::Move::Back) return false;
             draw_line(p_.screen, c_, row_, p_.income_tax_table, income_);
             if (++row_ == kRowAfterLast) return true;
         }

@@ -59,7 +59,7 @@ bool acceptable(int field, double v) {
 }
 
 void hint(program::Program& p, std::string_view utf8, bool cursor_visible) {
-    show_hint(p, utf8);
+    ShowHint(p, utf8);
     p.screen.show_cursor(cursor_visible);
 }
 
@@ -111,7 +111,7 @@ public:
     bool stopped() override {
         const std::optional<int> k = p_.poll_key();
         if (!k || *k != key::F3) return false;
-        return abort_or_go_on(p_, p_.colours);
+        return AbortOrGoOn(p_, p_.colours);
     }
 
 private:
@@ -174,7 +174,7 @@ int edit_field(program::Program& p, int i) {
                          // The table number is used as the whole number the check looked at.
                          .adjust = [i](double v, const ui::FieldResult&) { return i == 0 ? std::floor(v) : v; }};
     const auto k = static_cast<std::size_t>(i);
-    if (edit_number_field(p, kFields[k], p.*kValues[k], rule) == ui::Move::Back) return i == 0 ? 0 : i - 1;
+    if (InputNumberField(p, kFields[k], p.*kValues[k], rule) == ui::Move::Back) return i == 0 ? 0 : i - 1;
     return i + 1;
 }
 
@@ -187,7 +187,7 @@ ui::Entry dialogue(program::Program& p) {
             continue;
         }
         hint(p, kKeyHint, true);
-        const int k = prompt_key(p, [](int k) {
+        const int k = PromptKey(p, [](int k) {
             return k == key::Enter || k == key::Esc || key::is_letter(k, 'K') || key::is_letter(k, 'D');
         });
         if (k == key::Esc) return ui::Entry::MainMenuEntry;
