@@ -3,7 +3,7 @@
 // (payroll/amount_text.h), which every face calls by their own names.
 #include <string>
 
-#include "payroll/amount_text.h"
+#include "payroll/quick_masks.h"
 
 namespace format {
 
