@@ -23,7 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "payroll_test_master_data.h"
-#include "payroll/amount_text.h"
+#include "payroll/quick_masks.h"
 #include "platform/headless_console.h"
 #include "platform/terminal_console.h"
 #include "printer/printer_codes.h"

@@ -8,7 +8,7 @@
 #include "cli/amounts.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
-#include "payroll/amount_text.h"
+#include "payroll/quick_masks.h"
 #include "payroll/shown_text.h"
 
 namespace cli {

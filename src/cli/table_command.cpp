@@ -12,6 +12,7 @@
 #include "cli/records.h"
 #include "cli/settings.h"
 #include "cli/table_output.h"
+#include "payroll/quick_masks.h"
 #include "tables/table_records.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"

@@ -3,7 +3,7 @@
 // (payroll/amount_text.h), which every face calls by their own names.
 #include <string>
 
-#include "payroll/quick_masks.h"
+#include "payroll/amount_text.h"
 
 namespace format {
 

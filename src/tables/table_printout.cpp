@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "payroll/amount_text.h"
+#include "payroll/quick_masks.h"
 #include "platform/cp437.h"
 #include "tables/table_rows.h"
 

@@ -9,7 +9,7 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include "payroll/amount_text.h"
+#include "payroll/quick_masks.h"
 #include "platform/thread_signals.h"
 
 namespace tables {

@@ -17,6 +17,7 @@
 #include "masterdata/master_data_screens.h"
 #include "netpay_support.h"
 #include "payroll/number_text.h"
+#include "payroll/quick_masks.h"
 #include "platform/terminal_parts.h"
 #include "screen/flow.h"
 #include "shell/shell.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "format/format.h"
+#include "payroll/quick_masks.h"
 
 namespace {
 
