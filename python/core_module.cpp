@@ -28,6 +28,7 @@
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "printer/printer_port.h"
+#include "records/case_rows.h"
 #include "tables/table_records.h"
 #include "tables/wage_rows.h"
 
@@ -330,8 +331,7 @@ std::string refusal(const CaseReading& reading, const std::vector<NamedInput>& g
     std::string out;
     std::vector<std::string_view> hinted;
     for (const brixo95::InputError& e : reading.errors) {
-        if (!out.empty()) out += "; ";
-        out += words_of(e);
+        records::add_refusal(out, e);
         const payroll::CaseInput* in = payroll::find_case_input(e.field());
         if (!in || std::find(hinted.begin(), hinted.end(), e.field()) != hinted.end()) continue;
         for (const NamedInput& g : given)
@@ -371,9 +371,9 @@ std::vector<NamedInput> inputs_of_dict(py::handle inputs) {
 // The case computed as the form's last field computes it; false with the refusal when the
 // search finds no gross wage.
 bool compute(const CaseReading& reading, const Settings& settings, Result& out, std::string& error) {
-    out = brixo95::calculate(reading, settings);
-    if (out.end != brixo95::End::no_match) return true;
-    error = std::string("gross_wage: ") + brixo95::no_match_message(reading.c.gross_wage, out.trials);
+    std::optional<brixo95::InputError> refused;
+    if (records::compute_case(reading, settings, out, refused)) return true;
+    error = refused->what();
     return false;
 }
 

@@ -46,6 +46,6 @@ int main(int argc, char** argv) {
             options.port = o.port;
             options.allow_origin = o.allow_origin;
             options.hosts = o.hosts;
-            return web::serve(options, o.stamm, io);
+            return web::serve(options, o.stamm, io.in, io.err);
         });
 }

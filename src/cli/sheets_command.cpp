@@ -5,12 +5,11 @@
 #include <memory>
 #include <optional>
 
-#include "cli/calc_header.h"
-#include "cli/calc_rows.h"
+#include "records/calc_header.h"
+#include "records/calc_rows.h"
 #include "cli/commands.h"
-#include "cli/entry.h"
+#include "records/entry.h"
 #include "cli/pdf_command.h"
-#include "cli/settings.h"
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
 #include "printer/printer_codes.h"
@@ -125,7 +124,7 @@ void run_sheets(Io& io, const SheetsOptions& o) {
     io.ran = true;
     if (!o.prn.empty()) {
         // The port appends each sheet to the output's file.
-        CommandOutput out(o.prn, io);
+        CommandOutput out(o.prn, io.out);
         PrinterPort port(out.file());
         const Printed p = print_sheets(*in, io, o, m, port, out.shown());
         out.finish();

@@ -8,7 +8,7 @@
 #include "format/format.h"
 #include "masterdata/master_data_file.h"
 #include "payroll/setting_fields.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/keys.h"
 #include "program/program.h"
 #include "screen/error_handler.h"

@@ -3,7 +3,7 @@
 #include "format/format.h"
 #include "payroll/form_case.h"
 #include "payroll/pay_period.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 
 namespace netpay {
 

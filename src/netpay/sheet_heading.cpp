@@ -1,6 +1,6 @@
 #include "netpay/sheet_heading.h"
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 
 namespace netpay {
 

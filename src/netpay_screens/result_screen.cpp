@@ -4,7 +4,7 @@
 
 #include "format/format.h"
 #include "payroll/pay_period.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/keys.h"
 #include "program/program.h"
 #include "screen/error_handler.h"

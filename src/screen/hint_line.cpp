@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/keys.h"
 #include "screen/display.h"
 

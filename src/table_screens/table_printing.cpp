@@ -9,7 +9,7 @@
 
 #include "format/format.h"
 #include "payroll/payroll.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/keys.h"
 #include "program/program.h"
 #include "screen/error_handler.h"

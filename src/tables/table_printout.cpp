@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "cp437/cp437.h"
 #include "payroll/quick_masks.h"
-#include "platform/cp437.h"
 #include "tables/table_rows.h"
 
 namespace tables {

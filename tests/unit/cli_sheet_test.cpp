@@ -6,8 +6,8 @@
 #include <fstream>
 #include <random>
 
-#include "cli/case_rows.h"
-#include "cli/entry.h"
+#include "records/case_rows.h"
+#include "records/entry.h"
 #include "cli_support.h"
 #include "netpay_support.h"
 #include "netpay/text.h"
@@ -85,7 +85,7 @@ struct CalcMatchesTheSheet : NetPayScreen {
     }
 };
 
-std::string amount_at(const std::string& line) { return line.size() < 78 ? "?" : cli::trimmed(line.substr(68, 10)); }
+std::string amount_at(const std::string& line) { return line.size() < 78 ? "?" : records::trimmed(line.substr(68, 10)); }
 
 TEST_F(CalcMatchesTheSheet, ForAFewHundredVariedCases) {
     const std::vector<Case> cases = varied_cases(300);

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/entry.h"
+#include "records/entry.h"
 #include "cli_support.h"
 #include "key_script.h"
 #include "screen/flow.h"
@@ -36,7 +36,7 @@ struct TableMatchesThePrintout : HeadlessFixture {
 };
 
 std::string field(const std::string& line, std::size_t column, std::size_t width) {
-    return line.size() < column - 1 + width ? "?" : cli::trimmed(line.substr(column - 1, width));
+    return line.size() < column - 1 + width ? "?" : records::trimmed(line.substr(column - 1, width));
 }
 
 TEST_F(TableMatchesThePrintout, WageTaxTables) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "cp437/cp437.h"
 #include "payroll/refusals.h"
-#include "platform/cp437.h"
 #include "screen/field_editor.h"
 #include "screen/flow.h"
 #include "shell/shell.h"

@@ -5,7 +5,7 @@
 
 #include "netpay_screens/result_screen.h"
 #include "netpay/text.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "printer/printer_codes.h"
 #include "netpay_support.h"
 

@@ -20,7 +20,7 @@
 #include "netpay_screens/result_screen.h"
 #include "payroll/payroll.h"
 #include "payroll_test_master_data.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "printer/printout_archive.h"

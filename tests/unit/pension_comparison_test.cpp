@@ -9,7 +9,7 @@
 #include "payroll/payroll.h"
 #include "payroll/pension_savings.h"
 #include "platform/atomic_file.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 
 namespace {
 

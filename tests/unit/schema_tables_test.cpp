@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/case_rows.h"
+#include "records/case_rows.h"
 #include "netpay/result_sheet.h"
 #include "payroll/brixo95.h"
 #include "web/api.h"
@@ -106,7 +106,7 @@ TEST(ResultFields, TheFormsRecordTheResultAndTheColumnsTakeTheTablesResults) {
         expected.push_back(f.name);
     }
     expected.insert(expected.end(), {"found_gross", "trials", "error"});
-    EXPECT_EQ(cli::result_columns(true, false), expected);
+    EXPECT_EQ(records::result_columns(true, false), expected);
 
     // The sheet's column: the gross wage, the results up to the net wage, the deduction or
     // addition, the payout; each deduction under its label.

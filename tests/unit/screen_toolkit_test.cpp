@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/headless_console.h"
 #include "screen/text_screen.h"
 #include "screen/toolkit.h"

@@ -7,7 +7,7 @@
 #include "format/format.h"
 #include "key_script.h"
 #include "payroll/payroll.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "printer/printer_codes.h"
 #include "screen/flow.h"
 #include "shell/shell.h"

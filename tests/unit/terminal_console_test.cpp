@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/keys.h"
 #include "platform/terminal_console.h"
 #include "printer/printer_port.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "netpay_screens/result_screen.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "printer/printer_codes.h"
 #include "printer/virtual_printer.h"
 
