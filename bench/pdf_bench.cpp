@@ -57,7 +57,7 @@ fs::path monthly_table(int type, const std::string& to) {
     const fs::path dir = scratch().dir / ("type" + std::to_string(type) + "_" + to);
     fs::create_directories(dir);
     HeadlessConsole con;
-    Program p(con, dir);
+    program::Program p(con, dir);
     p.master = payroll_test_master_data();
     p.master.printer_type = type;
     SetPrinterCodes(p.printer_codes, type);
@@ -65,7 +65,7 @@ fs::path monthly_table(int type, const std::string& to) {
     con.push({'1', 13, '0', 13});
     for (char c : to) con.push(c);
     con.push({13, 'D'});
-    run_table_printing(p, Entry::TablePrinting);
+    table_screens::run_table_printing(p, ui::Entry::TablePrinting);
     return file = dir / "LPT1.PRN";
 }
 
@@ -191,7 +191,7 @@ void BM_ResultSheet(benchmark::State& state) {
     const fs::path in = scratch().dir / "sheet.prn", out = scratch().dir / "sheet.pdf";
     {
         std::FILE* f = std::fopen(in.c_str(), "wb");
-        for (const std::string& l : result_sheet(c, m, codes, "Lohn")) std::fprintf(f, "%s\r\n", l.c_str());
+        for (const std::string& l : netpay::result_sheet(c, m, codes, "Lohn")) std::fprintf(f, "%s\r\n", l.c_str());
         std::fclose(f);
     }
     for (auto _ : state) benchmark::DoNotOptimize(vprinter::convert_to_pdf(in, out).pages);

@@ -810,14 +810,14 @@ std::string typed_heading(py::handle heading) {
         PyErr_Clear();
         refuse("heading", "has a character outside code page 437");
     }
-    SheetHeading typed = sheet_heading(std::string_view(utf8, static_cast<std::size_t>(size)));
+    netpay::SheetHeading typed = netpay::sheet_heading(std::string_view(utf8, static_cast<std::size_t>(size)));
     switch (typed.fault) {
-        case HeadingFault::none: break;
-        case HeadingFault::control_character:
+        case netpay::HeadingFault::none: break;
+        case netpay::HeadingFault::control_character:
             refuse("heading", "has a control character, which cannot be typed into the field");
-        case HeadingFault::not_in_code_page: refuse("heading", "has a character outside code page 437");
-        case HeadingFault::too_long:
-            refuse("heading", "is longer than the print dialogue's field of " + std::to_string(kSheetHeadingLength) +
+        case netpay::HeadingFault::not_in_code_page: refuse("heading", "has a character outside code page 437");
+        case netpay::HeadingFault::too_long:
+            refuse("heading", "is longer than the print dialogue's field of " + std::to_string(netpay::kSheetHeadingLength) +
                                   " characters");
     }
     return std::move(typed.cp437);
@@ -881,7 +881,7 @@ py::bytes result_sheet_of(py::handle settings, py::handle heading, py::handle in
     std::string bytes;
     {
         py::gil_scoped_release free;
-        bytes = printer_bytes_of(result_sheet(form, *s, codes, typed));
+        bytes = printer_bytes_of(netpay::result_sheet(form, *s, codes, typed));
         if (!printer_bytes) bytes = pdf_of(bytes, "Nettolohn");
     }
     return py::bytes(bytes);

@@ -146,7 +146,7 @@ TEST_F(Cases, TariffRowsThroughIncomeTax) {
 }
 
 TEST(CasesEuro, EachAmountDividedBy195583HalfUpToTheCent) {
-    for (const Record& c : cases("euro.csv")) EXPECT_EQ(cli::euro_amount(c.at("dm")), c.at("eur")) << c.at("working");
+    for (const Record& c : cases("euro.csv")) EXPECT_EQ(records::euro_amount(c.at("dm")), c.at("eur")) << c.at("working");
 }
 
 TEST_F(Cases, CsvDialectsOfCalc) {
