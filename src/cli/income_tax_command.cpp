@@ -3,13 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "cli/amounts.h"
 #include "cli/commands.h"
-#include "cli/entry.h"
-#include "cli/records.h"
-#include "cli/table_output.h"
-#include "cli/text_encoding.h"
-#include "payroll/brixo95.h"
+#include "records/records.h"
+#include "records/messages.h"
+#include "records/table_output.h"
+#include "records/text_encoding.h"
 
 namespace cli {
 
@@ -33,42 +31,11 @@ void run_income_tax(Io& io, const IncomeTaxOptions& o) {
         text = std::move(encoded);
     }
     write_output(io.out, text);
-    if (!io.out.flush()) throw Failure("the output cannot be written");
+    if (!io.out.flush()) throw Failure(tr("the output cannot be written"));
     io.ran = true;
 }
 
 }  // namespace
-
-bool write_income_tax(std::string& text, const std::vector<std::string>& incomes, bool splitting, const TableStyle& style,
-                      std::optional<brixo95::Refusal>* first_refusal, brixo95::NumberReading reading) {
-    const brixo95::Tariff tariff = splitting ? brixo95::Tariff::splittingtabelle : brixo95::Tariff::grundtabelle;
-    const bool german = style.headings == Headings::german;
-    RecordWriter writer(german ? std::vector<std::string>{brixo95::kIncomeLabel, "Einkommensteuer", "Solidaritätszuschlag", "Steuersatz",
-                                                          kErrorHeading}
-                               : std::vector<std::string>{brixo95::kIncomeName, "tax", "solidarity_surcharge", "rate",
-                                                          kErrorColumn},
-                        style.format, style.csv);
-    writer.header(text);
-    bool refused = false;
-    for (const std::string& given : incomes) {
-        brixo95::IncomeTax t;
-        try {
-            t = brixo95::income_tax(std::string_view(given), tariff, reading);
-        } catch (const brixo95::InputError& e) {
-            writer.record(text, {given, std::nullopt, std::nullopt, std::nullopt,
-                                 german ? german_error({e}) : std::string(e.what())});
-            if (first_refusal && !refused) *first_refusal = e.refusal();
-            refused = true;
-            continue;
-        }
-        writer.begin(text);
-        for (double v : {t.income, t.tax, t.solidarity_surcharge, t.rate})
-            writer.amount(text, v);
-        writer.none(text);
-        writer.end(text);
-    }
-    return refused;
-}
 
 void add_income_tax_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<IncomeTaxOptions>();

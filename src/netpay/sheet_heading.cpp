@@ -2,7 +2,9 @@
 
 #include <utility>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
+
+namespace netpay {
 
 namespace {
 
@@ -64,3 +66,5 @@ SheetHeading sheet_heading(std::string_view given) {
         if (b == ' ') b = '\xFF';
     return out;
 }
+
+}  // namespace netpay

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace netpay {
+
 // The heading field's length, in characters of code page 437.
 inline constexpr std::size_t kSheetHeadingLength = 47;
 
@@ -25,3 +27,5 @@ struct SheetHeading {
 // typed one, as the character 255; a dash or quotation mark the code page lacks as its
 // nearest (– as -, „“ as ").
 SheetHeading sheet_heading(std::string_view utf8);
+
+}  // namespace netpay

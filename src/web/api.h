@@ -22,11 +22,8 @@ struct Answer {
 
 // {"error": message, "field": field or null}
 Answer error_answer(unsigned status, const std::string& message, const std::optional<std::string>& field = {});
-// 400 with a refused input's words and name.
+// 400 with a refused input's words and name, and its German words as message.
 Answer refusal_answer(const brixo95::InputError& e);
-
-// The most cases one array may hold.
-inline constexpr std::size_t kMostCases = 10000;
 
 // The faces' strings are read with the point as the decimal separator, or with ?german=1
 // as German writes numbers; JSON numbers as the form's field reads their text.
@@ -67,16 +64,5 @@ Answer income_tax(const std::optional<std::string>& income, const std::optional<
 
 // GET /api/v1/settings
 Answer settings(const brixo95::Settings& m);
-
-// The query of a request target: name to value, percent-decoded ('+' is a blank).
-// A name given twice keeps its first value.
-std::vector<std::pair<std::string, std::string>> query_of(std::string_view target);
-std::optional<std::string> query_value(const std::vector<std::pair<std::string, std::string>>& q,
-                                       std::string_view name);
-// The path of a request target (without the query).
-std::string_view path_of(std::string_view target);
-
-// A flag of the query: absent or "0" is false, "1" is true; anything else is nullopt.
-std::optional<bool> flag_value(const std::optional<std::string>& v);
 
 }  // namespace web

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/case_rows.h"
+#include "records/case_rows.h"
 #include "cli_support.h"
 #include "payroll/brixo95.h"
 
@@ -71,9 +71,9 @@ struct CalcFaces : CliFixture {
         for (const Spelling& s : all) csv += std::string("1") + (semicolons ? ";" : ",") + "\"" + s.text + "\"\n";
         const CliRun r = calc(csv, options);
         EXPECT_EQ(r.status, 1) << r.err;
-        cli::CsvDialect d;
+        records::CsvDialect d;
         d.delimiter = semicolons ? ';' : ',';
-        if (semicolons && options[0] == "--excel") d.encoding = cli::Encoding::cp1252;
+        if (semicolons && options[0] == "--excel") d.encoding = records::Encoding::cp1252;
         return csv_records(r.out, d);
     }
 
@@ -140,8 +140,8 @@ TEST(GermanHeadings, EachHeadingIsTheInputItNames) {
 // German output read back in is never taken for inputs: no result's heading, in either
 // language, names an input or means one in another form.
 TEST(GermanHeadings, NoResultHeadingNamesAnInput) {
-    std::vector<std::string> headings = cli::result_columns(true, true);
-    for (const std::string& h : cli::result_columns(true, true, cli::Headings::german)) headings.push_back(h);
+    std::vector<std::string> headings = records::result_columns(true, true);
+    for (const std::string& h : records::result_columns(true, true, records::Headings::german)) headings.push_back(h);
     EXPECT_GT(headings.size(), 20u);
     for (const std::string& h : headings) {
         EXPECT_EQ(brixo95::input_of_heading(h), nullptr) << h;
@@ -170,10 +170,10 @@ TEST_F(CalcFaces, AGermanExcelStaffListGivesTheFiguresOfTheCodeNames) {
         "Zoë Bäcker,6,0,0,1,0,1200,1200,50\n"
         "Käthe Weiß,2,1,1,1,0,0,12345.67,0\n");
     ASSERT_EQ(plain.status, 0) << plain.err;
-    const std::vector<Record> de = csv_records(german.out, {';', false, cli::Encoding::cp1252}), code = csv_records(plain.out);
+    const std::vector<Record> de = csv_records(german.out, {';', false, records::Encoding::cp1252}), code = csv_records(plain.out);
     ASSERT_EQ(de.size(), code.size());
-    const std::vector<std::string> headings = cli::result_columns(false, false, cli::Headings::german),
-                                   names = cli::result_columns(false, false);
+    const std::vector<std::string> headings = records::result_columns(false, false, records::Headings::german),
+                                   names = records::result_columns(false, false);
     for (std::size_t k = 0; k < code.size(); ++k) {
         EXPECT_EQ(de[k].at("Name"), code[k].at("Name"));
         for (std::size_t c = 0; c + 1 < names.size(); ++c) {
