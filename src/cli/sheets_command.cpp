@@ -175,7 +175,10 @@ void add_sheets_command(CLI::App& app, Io& io) {
     sheets->add_option("--printer-type", o->printer_type, "Printer type 1-4 (default: the settings')")
         ->check(CLI::Range(1, 4));
     add_case_list_options(*sheets, o->list);
-    sheets->add_flag("--excel", o->list.excel, "CSV as German Excel writes it: ; delimiter, Windows-1252");
+    sheets->add_flag("--excel", o->list.excel,
+                     "CSV as German Excel writes it: ; delimiter, Windows-1252, numbers as with --decimal-comma");
+    sheets->add_flag("--decimal-comma", o->list.decimal_comma,
+                     "Values as German writes numbers: a decimal comma, points between groups of three digits");
     sheets->footer(
         "Columns as for brixo95 calc; the heading is taken as if typed into the form's heading\n"
         "field (at most 47 characters of code page 437). A row that is refused gets no sheet and\n"

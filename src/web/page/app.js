@@ -25,8 +25,11 @@ function caseInputs() {
   return inputs;
 }
 
+// Every value the page sends is read as German writes numbers (4.000,00): the API's german=1.
+function german(path) { return path + (path.includes("?") ? "&" : "?") + "german=1"; }
+
 async function post(path, body) {
-  const response = await fetch(path, {method: "POST", headers: {"Content-Type": "application/json"},
+  const response = await fetch(german(path), {method: "POST", headers: {"Content-Type": "application/json"},
     body: JSON.stringify(body)});
   return response;
 }
@@ -49,9 +52,9 @@ function showError(box, control, message) {
 }
 
 // An amount as the page shows it, from the API's text with two decimals ("-200.00"): every
-// figure of the page passes here.
+// figure of the page passes here, and each has the decimal comma ("-200,00", "2364,63").
 function shownAmount(text) {
-  return text;
+  return text.replace(".", ",");
 }
 
 // Amounts into the elements of the ids, from the fields of the same names (or those
@@ -154,12 +157,15 @@ async function print(event) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
+// The CSV as German Excel reads it, and as plain CSV with the decimal point.
 function tableLinks() {
   const q = new URLSearchParams({table: $("t-table").value, from: $("t-from").value.trim(), to: $("t-to").value.trim()});
   for (const format of ["csv", "jsonl", "pdf"]) {
     q.set("format", format);
-    $("table-" + format).href = "/api/v1/table?" + q.toString();
+    $("table-" + format).href = german("/api/v1/table?" + q.toString()) + (format === "csv" ? "&excel=1" : "");
   }
+  q.set("format", "csv");
+  $("table-csv-point").href = german("/api/v1/table?" + q.toString());
 }
 
 async function incomeTax() {
@@ -170,7 +176,7 @@ async function incomeTax() {
     return;
   }
   const q = new URLSearchParams({income: income, splitting: $("i-splitting").value});
-  const answer = await (await fetch("/api/v1/income-tax?" + q.toString())).json();
+  const answer = await (await fetch(german("/api/v1/income-tax?" + q.toString()))).json();
   if (answer.error) {
     fill(["income_tax", "income_solidarity_surcharge", "income_rate"], null);
     showError($("income-error"), $("i-income"), answer.message || answer.error);
@@ -213,17 +219,18 @@ async function settings() {
 }
 
 // The fields as the program's schema has them: each text field as wide as the form's
-// field, the child allowances' choices its accepted values.
+// field and the points that group its places before the comma (1.234.567,89), the child
+// allowances' choices its accepted values.
 function fieldsOfSchema() {
   for (const control of document.querySelectorAll("input[name]")) {
     const f = SCHEMA.fields[control.name];
-    if (f) control.maxLength = f.width;
+    if (f) control.maxLength = f.width + Math.floor(((f.integer_places || 1) - 1) / 3);
   }
   const children = SCHEMA.fields.child_allowances;
   const steps = Math.round((children.max - children.min) / children.step);
   for (let k = 0; k <= steps; k++) {
     const v = children.min + k * children.step;
-    $("f-child_allowances").add(new Option(String(v).replace(".", ","), String(v)));
+    $("f-child_allowances").add(new Option(String(v).replace(".", ","), String(v).replace(".", ",")));
   }
 }
 
