@@ -1,0 +1,138 @@
+// The page's entry points into the core: a case goes in as the texts typed into its fields,
+// by the index of the input (no names to look up, no map), and comes out as the texts
+// `brixo95 calc` writes, one a line, in a buffer the page reads back.
+#include <emscripten/emscripten.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "payroll/brixo95.h"
+#include "web/messages.h"
+
+namespace {
+
+using brixo95::InputError;
+
+std::optional<brixo95::Settings> settings;
+std::string answer;  // the last answer, read by the page before its next call
+
+// Input k: 0 the direction, then the core's inputs in the form's order.
+std::string_view input_name(unsigned k) {
+    return k == 0 ? std::string_view(brixo95::kDirectionName) : std::string_view(brixo95::case_inputs()[k - 1].name);
+}
+constexpr unsigned kInputCount = 18;
+
+// The texts of a case: for each given input its index + 1 in one byte, then its text up to
+// a zero byte; a zero index ends the list.
+std::vector<brixo95::NamedText> named_texts(const unsigned char* packed) {
+    std::vector<brixo95::NamedText> out;
+    while (*packed != 0 && *packed <= kInputCount) {
+        const unsigned k = *packed++ - 1u;
+        const char* text = reinterpret_cast<const char*>(packed);
+        const std::string_view v(text);
+        out.push_back({input_name(k), v});
+        packed += v.size() + 1;
+    }
+    return out;
+}
+
+void line(std::string_view text) {
+    answer += text;
+    answer += '\n';
+}
+
+// A refusal: "refused", calc's error column, the field and the page's German words.
+const char* refused(const std::string& error, const std::string& field, const std::string& german) {
+    answer.clear();
+    line("refused");
+    line(error);
+    line(field);
+    line(german);
+    return answer.c_str();
+}
+
+// The page's German words for a refused input, from the text given for it.
+std::string german(const InputError& e, const std::vector<brixo95::NamedText>& given) {
+    std::optional<std::string> raw;
+    for (const brixo95::NamedText& t : given)
+        if (t.name == e.field()) raw = std::string(t.text);
+    return web::german_message(e.field(), raw);
+}
+
+const char* no_settings() { return refused("no settings", "", "Keine Stammdaten geladen"); }
+
+// The case read and computed as calc computes a row; nullopt after a refusal (answered).
+struct Computed {
+    brixo95::CaseReading reading;
+    brixo95::Result result;
+};
+std::optional<Computed> computed(const std::vector<brixo95::NamedText>& given) {
+    Computed c{brixo95::read_case(given), {}};
+    if (!c.reading.errors.empty()) {
+        // calc's error column names every refusal; the page marks the first of them.
+        std::string all;
+        for (const InputError& e : c.reading.errors) all += (all.empty() ? "" : "; ") + std::string(e.what());
+        const InputError& first = c.reading.errors.front();
+        refused(all, first.field(), german(first, given));
+        return std::nullopt;
+    }
+    c.result = brixo95::calculate(c.reading, *settings);
+    if (c.reading.c.direction == payroll::Direction::net_to_gross && c.result.end != brixo95::End::matched) {
+        const std::string why = brixo95::no_match_message(c.reading.c.gross_wage, c.result.trials);
+        refused("gross_wage: " + why, "gross_wage", "Kein Bruttolohn ergibt diesen Nettolohn");
+        return std::nullopt;
+    }
+    return c;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The names of the inputs by index, one a line.
+EMSCRIPTEN_KEEPALIVE const char* bx_input_names() {
+    answer.clear();
+    for (unsigned k = 0; k < kInputCount; ++k) line(input_name(k));
+    return answer.c_str();
+}
+
+// The names of the ten amounts, one a line.
+EMSCRIPTEN_KEEPALIVE const char* bx_result_names() {
+    answer.clear();
+    for (const brixo95::ResultField& f : brixo95::result_fields()) line(f.name);
+    return answer.c_str();
+}
+
+// The settings from the bytes of a Stamm.dat, checked by the core's reader: 0 taken, 1 the
+// file is damaged (the settings before stay).
+EMSCRIPTEN_KEEPALIVE int bx_settings(const char* bytes, int size) {
+    std::optional<brixo95::Settings> read = brixo95::parse_settings(std::string_view(bytes, static_cast<std::size_t>(size)));
+    if (!read) return 1;
+    settings = std::move(read);
+    return 0;
+}
+
+// A case: "ok", the ten amounts, found_gross and trials (empty from gross to net), the gross
+// wage the sheet prints and deduction_or_addition; or a refusal.
+EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
+    if (!settings) return no_settings();
+    const std::vector<brixo95::NamedText> given = named_texts(packed);
+    try {
+        const std::optional<Computed> c = computed(given);
+        if (!c) return answer.c_str();
+        answer.clear();
+        line("ok");
+        for (const brixo95::ResultField& f : brixo95::result_fields()) line(brixo95::sheet_amount(c->result.*f.member));
+        const bool searched = c->result.end == brixo95::End::matched;
+        line(searched ? brixo95::sheet_amount(c->result.found_gross) : "");
+        line(searched ? std::to_string(c->result.trials) : "");
+        line(brixo95::sheet_amount(c->result.gross_wage));
+        line(brixo95::sheet_amount(c->reading.c.deduction_or_addition));
+        return answer.c_str();
+    } catch (const InputError& e) {
+        return refused(e.what(), e.field(), german(e, given));
+    }
+}
+
+}  // extern "C"
