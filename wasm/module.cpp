@@ -3,6 +3,7 @@
 // `brixo95 calc` writes, one a line, in a buffer the page reads back.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,14 +74,20 @@ std::optional<Computed> computed(const std::vector<brixo95::NamedText>& given) {
         // calc's error column names every refusal; the page marks the first of them.
         std::string all;
         for (const InputError& e : c.reading.errors) all += (all.empty() ? "" : "; ") + std::string(e.what());
-        const InputError& first = c.reading.errors.front();
+        // The page marks the first in the form's order, as the server's answer names it.
+        auto rank = [](const InputError& e) {
+            const brixo95::CaseInput* in = brixo95::find_case_input(e.field());
+            return in ? in - brixo95::case_inputs().data() : -1;
+        };
+        const InputError& first = *std::min_element(c.reading.errors.begin(), c.reading.errors.end(),
+                                                    [&](const InputError& a, const InputError& b) { return rank(a) < rank(b); });
         refused(all, first.field(), german(first, given));
         return std::nullopt;
     }
     c.result = brixo95::calculate(c.reading, *settings);
     if (c.reading.c.direction == payroll::Direction::net_to_gross && c.result.end != brixo95::End::matched) {
         const std::string why = brixo95::no_match_message(c.reading.c.gross_wage, c.result.trials);
-        refused("gross_wage: " + why, "gross_wage", "Kein Bruttolohn ergibt diesen Nettolohn");
+        refused("gross_wage: " + why, "gross_wage", web::german_message("gross_wage", std::string(c.reading.c.gross_wage == 0 ? "" : brixo95::entry_text(c.reading.c.gross_wage))));
         return std::nullopt;
     }
     return c;
@@ -132,6 +139,55 @@ EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
         return answer.c_str();
     } catch (const InputError& e) {
         return refused(e.what(), e.field(), german(e, given));
+    }
+}
+
+// The yearly income tax of an income as typed (splitting 0 Grundtabelle, 1 Splittingtabelle):
+// "ok", the tax, the solidarity surcharge and the rate, as `brixo95 income-tax` writes them.
+EMSCRIPTEN_KEEPALIVE const char* bx_income_tax(const char* income, int splitting) {
+    try {
+        const brixo95::IncomeTax t =
+            brixo95::income_tax(std::string_view(income), splitting ? brixo95::Tariff::splittingtabelle : brixo95::Tariff::grundtabelle);
+        answer.clear();
+        line("ok");
+        for (double v : {t.tax, t.solidarity_surcharge, t.rate}) line(brixo95::sheet_amount(v));
+        return answer.c_str();
+    } catch (const InputError& e) {
+        return refused(e.what(), e.field(), web::german_message(e.field(), std::string(income)));
+    }
+}
+
+// The company pension comparison of a case with the contribution and whether it is liable
+// to social insurance, as typed: "ok", then the savings window's figures and effective_cost
+// as "name<TAB>amount"; or a refusal naming the input.
+EMSCRIPTEN_KEEPALIVE const char* bx_pension(const unsigned char* packed, const char* contribution, const char* liable) {
+    if (!settings) return no_settings();
+    const std::vector<brixo95::NamedText> given = named_texts(packed);
+    double values[2] = {0, 0};
+    const brixo95::PensionInput* fields[] = {&brixo95::kDirectInsuranceContribution, &brixo95::kDirectInsuranceLiable};
+    const char* texts[] = {contribution, liable};
+    for (int k = 0; k < 2; ++k) {
+        const brixo95::Entry e = brixo95::read_entry(texts[k], fields[k]->entry);
+        std::string why = e.error;
+        if (why.empty() && e.given && !fields[k]->accepted(e.value)) why = brixo95::not_accepted(brixo95::trimmed(texts[k]), fields[k]->accepted);
+        if (!why.empty()) return refused(std::string(fields[k]->name) + ": " + why, fields[k]->name, "");
+        values[k] = e.value;
+    }
+    try {
+        const std::optional<Computed> c = computed(given);
+        if (!c) return answer.c_str();
+        payroll::PayrollCase form = c->reading.c;
+        brixo95::take_result(form, c->result);
+        const brixo95::DirectInsurance d =
+            brixo95::compare_direct_insurance(brixo95::inputs_of(form), *settings, values[0], values[1] != 0);
+        answer.clear();
+        line("ok");
+        for (const brixo95::PensionFigure& f : brixo95::pension_figures())
+            line(std::string(f.name) + '\t' + brixo95::sheet_amount(d.savings.*f.member));
+        line(std::string(brixo95::kEffectiveCostName) + '\t' + brixo95::sheet_amount(d.savings.effective_cost()));
+        return answer.c_str();
+    } catch (const InputError& e) {
+        return refused(e.what(), e.field(), "");
     }
 }
 

@@ -562,6 +562,10 @@ Answer settings(const brixo95::Settings& m) {
         {"monitor_type", m.monitor_type},
     };
     for (const auto& [name, v] : rates) j[name] = plain(v);
+    // The settings as Stamm.dat holds them, for the page's own core to read.
+    ojson file = ojson::array();
+    for (const char byte : brixo95::settings_file_bytes(m)) file.push_back(static_cast<unsigned char>(byte));
+    j["file"] = std::move(file);
     return json_answer(200, j);
 }
 

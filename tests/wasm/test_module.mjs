@@ -15,10 +15,11 @@ const require = createRequire(import.meta.url);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const {Brixo95Core} = require(path.join(here, "../../src/web/page/core.js"));
 const factory = require(path.resolve(process.env.BRIXO_WASM_MODULE));
+const wasm = require(path.resolve(process.env.BRIXO_WASM_MODULE.replace(/\.js$/, "-wasm.js")));
 const BRIXO95 = process.env.BRIXO95;
 const DATA = process.env.BRIXO_DATA;
 
-const core = await Brixo95Core.start(factory);
+const core = await Brixo95Core.start(factory, wasm);
 const stamm = fs.readFileSync(path.join(DATA, "Stamm.dat"));
 // Other rates everywhere: every fund, care, church tax (full and flat), the Arbeitskammer.
 const otherStamm = Buffer.from('"AOK",14.9,"BKK",11.1,"IKK",12.2,"DAK",13.65,"BEK",15,1.7\r\n8,6,.25,2000,30,1,0\r\n');
@@ -181,6 +182,28 @@ test("the module answers the page's extra figures: the gross wage the sheet prin
   assert.deepEqual([refused.field, refused.error], ["tax_class", 'tax_class: "9" is not accepted (0 to 6)']);
   assert.match(refused.message, /Zulässig/);
   assert.throws(() => core.calc([["Steuerklasse", "1"]]), /no input/);
+});
+
+test("the income tax of typed incomes gives brixo95 income-tax's rows, by both tables", () => {
+  const incomes = ["0", "5616", "5670", "50000", "50000,50", "120000", "999999999", "-5", "1.2.3", "x", "  ", "1234567890"];
+  for (let k = 0; k < 300; ++k) incomes.push(String(Math.floor(random() * 300000000) / 100));
+  for (const splitting of [false, true]) {
+    let out;
+    try {
+      out = execFileSync(BRIXO95, ["income-tax", "--format", "jsonl", ...(splitting ? ["--splitting"] : []), "--", ...incomes],
+        {stdio: ["ignore", "pipe", "ignore"]});
+    } catch (e) {
+      if (e.status !== 1) throw e;
+      out = e.stdout;
+    }
+    const native = out.toString().trim().split("\n").map((line) => JSON.parse(line));
+    incomes.forEach((income, k) => {
+      const t = core.incomeTax(income, splitting);
+      const row = native[k];
+      if (t.ok) assert.deepEqual([t.tax, t.solidarity_surcharge, t.rate, null], [row.tax, row.solidarity_surcharge, row.rate, row.error]);
+      else assert.deepEqual([t.error, t.field], [row.error, "income"], income);
+    });
+  }
 });
 
 test.after(() => fs.rmSync(scratch, {recursive: true, force: true}));

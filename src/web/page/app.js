@@ -1,5 +1,7 @@
-// The page of brixo95 serve: every figure comes from the server's API, which computes as
-// the screens and `brixo95 calc` do; the page only reads the form and shows the answers.
+// The page of brixo95 serve: every figure comes from the core, which computes as the
+// screens and `brixo95 calc` do: in the browser through the WebAssembly module where the
+// page has it (core.js), else from the server's API. The page only reads the form and
+// shows the answers; the server still makes the PDFs and the tables.
 "use strict";
 
 const RESULTS = ["wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
@@ -9,6 +11,9 @@ const PENSION = ["taxes_without_direct_insurance", "taxes_with_direct_insurance"
 
 const $ = (id) => document.getElementById(id);
 const caseForm = $("case");
+
+// The module, once started and given the settings; null while the server computes.
+let core = null;
 
 function netToGross() { return $("f-direction").value === "1"; }
 
@@ -68,6 +73,22 @@ function fill(ids, values, names = {}) {
 const COLUMN = RESULTS.concat(["gross", "found_gross", "addition"]);
 const COLUMN_NAMES = {gross: "gross_wage", found_gross: "gross_wage", addition: "deduction_or_addition"};
 
+// The server's answer for the case: calc's row for the refusal's words, the sheet's column
+// for the figures, in the module's form.
+async function askServer(inputs) {
+  const [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
+    .map(async (asking) => (await asking).json()));
+  if (answer.error || sheet.error)
+    return {ok: false, field: answer.field || sheet.field, message: answer.message || answer.error || sheet.error};
+  return {ok: true, column: sheet};
+}
+
+function computed(inputs) {
+  const r = core.calc(Object.entries(inputs));
+  if (!r.ok) return r;
+  return {ok: true, column: {...r.amounts, gross_wage: r.gross, deduction_or_addition: r.addition}};
+}
+
 let asked = 0;
 async function calculate() {
   const mine = ++asked;
@@ -77,23 +98,21 @@ async function calculate() {
     showError($("error"), null, "");
     return;
   }
-  let answer, sheet;
+  let answer;
   try {
-    [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
-      .map(async (asking) => (await asking).json()));
+    answer = core ? computed(inputs) : await askServer(inputs);
   } catch (e) {
     if (mine === asked) showError($("error"), null, "Der Server antwortet nicht");
     return;
   }
   if (mine !== asked) return;  // a later input has been sent meanwhile
-  if (answer.error || sheet.error) {
+  if (!answer.ok) {
     fill(COLUMN, null);
-    showError($("error"), caseForm.elements[answer.field || sheet.field] || null,
-      answer.message || answer.error || sheet.error);
+    showError($("error"), caseForm.elements[answer.field] || null, answer.message);
     return;
   }
   showError($("error"), null, "");
-  fill(COLUMN, sheet, COLUMN_NAMES);
+  fill(COLUMN, answer.column, COLUMN_NAMES);
   if (!netToGross()) pension();
 }
 
@@ -169,8 +188,14 @@ async function incomeTax() {
     showError($("income-error"), null, "");
     return;
   }
-  const q = new URLSearchParams({income: income, splitting: $("i-splitting").value});
-  const answer = await (await fetch("/api/v1/income-tax?" + q.toString())).json();
+  const splitting = $("i-splitting").value;
+  let answer;
+  if (core) {
+    answer = core.incomeTax(income, splitting === "1");
+  } else {
+    const q = new URLSearchParams({income: income, splitting: splitting});
+    answer = await (await fetch("/api/v1/income-tax?" + q.toString())).json();
+  }
   if (answer.error) {
     fill(["income_tax", "income_solidarity_surcharge", "income_rate"], null);
     showError($("income-error"), $("i-income"), answer.message || answer.error);
@@ -190,9 +215,15 @@ async function pension() {
     return;
   }
   const body = caseInputs();
-  body.direct_insurance_contribution = contribution;
-  body.direct_insurance_liable = $("p-liable").value;
-  const answer = await (await post("/api/v1/pension", body)).json();
+  let answer;
+  if (core) {
+    const r = core.pension(Object.entries(body), contribution, $("p-liable").value);
+    answer = r.ok ? r.figures : r;
+  } else {
+    body.direct_insurance_contribution = contribution;
+    body.direct_insurance_liable = $("p-liable").value;
+    answer = await (await post("/api/v1/pension", body)).json();
+  }
   if (answer.error) {
     fill(PENSION, null);
     const control = answer.field === "direct_insurance_contribution" ? $("p-contribution") : null;
@@ -204,8 +235,16 @@ async function pension() {
   fill(PENSION, answer);
 }
 
+// The module where the page has it, with the server's settings; else null.
+async function startCore(file) {
+  if (typeof Brixo95Module === "undefined" || typeof Brixo95Wasm === "undefined") return null;
+  const started = await Brixo95Core.start(Brixo95Module, Brixo95Wasm);
+  return started.settings(Uint8Array.from(file)) ? started : null;
+}
+
 async function settings() {
   const s = await (await fetch("/api/v1/settings")).json();
+  core = await startCore(s.file);
   for (const fund of s.funds) {
     const option = $("f-fund_choice").querySelector(`option[value="${fund.fund_choice}"]`);
     option.textContent = `${fund.fund_choice} ${fund.fund_name} (${fund.fund_rate.replace(".", ",")} %)`;

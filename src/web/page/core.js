@@ -4,9 +4,10 @@
 "use strict";
 
 class Brixo95Core {
-  // A Brixo95Core once the module (the factory brixo95.js defines) has started.
-  static async start(factory) {
-    return new Brixo95Core(await factory());
+  // A Brixo95Core once the module has started: the factory brixo95.js defines, and the
+  // base64 text of its WebAssembly (brixo95-wasm.js), so that nothing is fetched.
+  static async start(factory, wasm) {
+    return new Brixo95Core(await factory({wasmBinary: Uint8Array.from(atob(wasm), (c) => c.charCodeAt(0))}));
   }
 
   constructor(module) {
@@ -40,34 +41,73 @@ class Brixo95Core {
     return this.m._bx_settings(at, bytes.length) === 0;
   }
 
-  // A case from [name, text] pairs of inputs (in that order): {ok, amounts by name,
-  // found_gross, trials, gross, addition} or {ok: false, error, field, message}.
-  calc(pairs) {
+  // Into the module's memory: the texts of a case from [name, text] pairs of inputs (each
+  // as the index + 1 of its input in a byte, then its text and a zero byte; a zero byte
+  // ends them), then each further text with a zero byte. Returns where each begins.
+  pack(pairs, texts = []) {
     const parts = [];
     let n = 1;
     for (const [name, text] of pairs) {
       const k = this.index.get(name);
       if (k === undefined) throw new Error(name + " is no input of a case");
       const bytes = this.encoder.encode(text);
-      parts.push(k + 1, bytes);
+      parts.push([k + 1, bytes]);
       n += bytes.length + 2;
     }
+    const extra = texts.map((text) => this.encoder.encode(text));
+    for (const bytes of extra) n += bytes.length + 1;
     const at = this.room(n);
     const heap = this.m.HEAPU8;
     let p = at;
-    for (let i = 0; i < parts.length; i += 2) {
-      heap[p++] = parts[i];
-      heap.set(parts[i + 1], p);
-      p += parts[i + 1].length;
+    for (const [k, bytes] of parts) {
+      heap[p++] = k;
+      heap.set(bytes, p);
+      p += bytes.length;
       heap[p++] = 0;
     }
-    heap[p] = 0;
-    const out = this.lines(this.m._bx_calc(at));
-    if (out[0] !== "ok") return {ok: false, error: out[1], field: out[2], message: out[3]};
+    heap[p++] = 0;
+    const starts = [at];
+    for (const bytes of extra) {
+      starts.push(p);
+      heap.set(bytes, p);
+      p += bytes.length;
+      heap[p++] = 0;
+    }
+    return starts;
+  }
+
+  // An answer of the module: its lines after "ok", or the refusal {ok: false, error, field, message}.
+  answer(pointer) {
+    const out = this.lines(pointer);
+    if (out[0] !== "ok") return {lines: null, refusal: {ok: false, error: out[1], field: out[2], message: out[3]}};
+    return {lines: out.slice(1, -1), refusal: null};
+  }
+
+  // A case: {ok, amounts by name, found_gross, trials (both "" from gross to net), gross
+  // (as the sheet prints it), addition (deduction_or_addition)} or a refusal.
+  calc(pairs) {
+    const {lines, refusal} = this.answer(this.m._bx_calc(this.pack(pairs)[0]));
+    if (refusal) return refusal;
     const amounts = {};
-    this.results.forEach((name, k) => { amounts[name] = out[1 + k]; });
-    const r = 1 + this.results.length;
-    return {ok: true, amounts, found_gross: out[r], trials: out[r + 1], gross: out[r + 2], addition: out[r + 3]};
+    this.results.forEach((name, k) => { amounts[name] = lines[k]; });
+    const r = this.results.length;
+    return {ok: true, amounts, found_gross: lines[r], trials: lines[r + 1], gross: lines[r + 2], addition: lines[r + 3]};
+  }
+
+  // The yearly income tax of an income as typed: {ok, tax, solidarity_surcharge, rate} or a refusal.
+  incomeTax(income, splitting) {
+    const [, text] = this.pack([], [income]);
+    const {lines, refusal} = this.answer(this.m._bx_income_tax(text, splitting ? 1 : 0));
+    if (refusal) return refusal;
+    return {ok: true, tax: lines[0], solidarity_surcharge: lines[1], rate: lines[2]};
+  }
+
+  // The company pension comparison of a case: {ok, figures by name} or a refusal.
+  pension(pairs, contribution, liable) {
+    const [at, c, l] = this.pack(pairs, [contribution, liable]);
+    const {lines, refusal} = this.answer(this.m._bx_pension(at, c, l));
+    if (refusal) return refusal;
+    return {ok: true, figures: Object.fromEntries(lines.map((line) => line.split("\t")))};
   }
 }
 
