@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,33 +121,26 @@ std::string cp437_bytes(py::handle text, const std::string& field) {
     return s;
 }
 
-struct SettingNumber {
-    const char* name;
-    double Settings::*member;
-    const char* field;  // the settings screen's field, for a refusal
-};
-constexpr std::array<SettingNumber, 8> kSettingNumbers{{
-    {"care_rate", &Settings::care_rate, "###.##"},
-    {"church_tax_rate", &Settings::church_tax_rate, "###.##"},
-    {"flat_church_tax_rate", &Settings::flat_church_tax_rate, "###.##"},
-    {"chamber_rate", &Settings::chamber_rate, "###.##"},
-    {"chamber_threshold", &Settings::chamber_threshold, "######.##"},
-    {"chamber_max", &Settings::chamber_max, "######.##"},
-    {"printer_type", &Settings::printer_type, "##"},
-    {"monitor_type", &Settings::monitor_type, "##"},
-}};
-constexpr std::size_t kFunds = 5;
+using brixo95::kFunds;
+using brixo95::SettingField;
+using brixo95::SettingValue;
+
+py::object setting_object(const Settings& m, const SettingValue& v) {
+    if (const std::string* text = brixo95::text_in(m, v)) return cp437_text(*text);
+    return py::float_(*brixo95::number_in(m, v));
+}
 
 py::dict settings_dict(const Settings& m) {
     py::dict d;
-    py::list names, rates;
-    for (std::size_t f = 0; f < kFunds; ++f) {
-        names.append(cp437_text(m.fund_name[f]));
-        rates.append(m.fund_rate[f]);
+    for (const SettingField& field : brixo95::setting_fields()) {
+        if (!field.per_fund()) {
+            d[field.name] = setting_object(m, {&field, 0});
+            continue;
+        }
+        py::list values;
+        for (std::size_t f = 0; f < kFunds; ++f) values.append(setting_object(m, {&field, f}));
+        d[field.name] = values;
     }
-    d["fund_name"] = names;
-    d["fund_rate"] = rates;
-    for (const SettingNumber& n : kSettingNumbers) d[n.name] = m.*(n.member);
     return d;
 }
 
@@ -161,23 +155,9 @@ void each_fund(py::handle seq, const char* name, F&& take) {
     for (std::size_t f = 0; f < kFunds; ++f) take(f, s[f], std::string(name) + "[" + std::to_string(f) + "]");
 }
 
-// One value of a record by its setting's name, to test it alone.
-struct SettingSlot {
-    std::string name;
-    std::string* text = nullptr;
-    double* number = nullptr;
-    const char* field = nullptr;
-};
-
-std::vector<SettingSlot> setting_slots(Settings& m) {
-    std::vector<SettingSlot> slots;
-    for (std::size_t f = 0; f < kFunds; ++f) {
-        const std::string i = "[" + std::to_string(f) + "]";
-        slots.push_back({"fund_name" + i, &m.fund_name[f], nullptr, nullptr});
-        slots.push_back({"fund_rate" + i, nullptr, &m.fund_rate[f], "###.##"});
-    }
-    for (const SettingNumber& n : kSettingNumbers) slots.push_back({n.name, nullptr, &(m.*(n.member)), n.field});
-    return slots;
+// A value's name in a refusal: "care_rate", "fund_rate[2]".
+std::string value_name(const SettingValue& v) {
+    return v.field->per_fund() ? std::string(v.field->name) + "[" + std::to_string(v.fund) + "]" : v.field->name;
 }
 
 // The record as Stamm.dat holds it: written and read back by the file's own code, so a
@@ -185,15 +165,14 @@ std::vector<SettingSlot> setting_slots(Settings& m) {
 // refused value is found by trying each one alone in an empty record.
 Settings as_in_file(Settings m) {
     if (const std::optional<Settings> back = brixo95::parse_settings(brixo95::settings_file_bytes(m))) return *back;
-    const std::vector<SettingSlot> given = setting_slots(m);
-    for (std::size_t k = 0; k < given.size(); ++k) {
+    for (const SettingValue& v : brixo95::kSettingValues) {
         Settings probe;
-        const SettingSlot slot = setting_slots(probe)[k];
-        if (slot.text) *slot.text = *given[k].text;
-        else *slot.number = *given[k].number;
+        if (const std::string* text = brixo95::text_in(m, v)) *brixo95::text_in(probe, v) = *text;
+        else *brixo95::number_in(probe, v) = *brixo95::number_in(m, v);
         if (brixo95::parse_settings(brixo95::settings_file_bytes(probe))) continue;
-        if (slot.text) refuse(slot.name, "cannot be kept in Stamm.dat (at most 255 characters, no double quote)");
-        refuse(slot.name, brixo95::plain_number(*slot.number) + " does not fit the settings field " + slot.field);
+        if (v.field->is_text()) refuse(value_name(v), "cannot be kept in Stamm.dat (at most 255 characters, no double quote)");
+        refuse(value_name(v), brixo95::plain_number(*brixo95::number_in(m, v)) + " does not fit the settings field " +
+                                  v.field->mask());
     }
     throw py::value_error("settings: cannot be kept in Stamm.dat");
 }
@@ -202,32 +181,25 @@ Settings as_in_file(Settings m) {
 Settings settings_from(py::handle settings) {
     if (!PyDict_Check(settings.ptr())) throw py::type_error("settings must be a dict, e.g. from read_settings()");
     Settings m;
-    std::array<bool, kSettingNumbers.size()> seen_number{};
-    bool seen_names = false, seen_rates = false;
+    const std::span<const SettingField> fields = brixo95::setting_fields();
+    std::vector<bool> seen(fields.size(), false);
     each_item(settings, [&](py::handle key, py::handle value) {
         const std::string k = text_of(key);
-        if (k == "fund_name") {
-            seen_names = true;
-            each_fund(value, "fund_name", [&](std::size_t f, py::handle v, const std::string& field) {
-                m.fund_name[f] = cp437_bytes(v, field);
-            });
-        } else if (k == "fund_rate") {
-            seen_rates = true;
-            each_fund(value, "fund_rate", [&](std::size_t f, py::handle v, const std::string& field) {
-                m.fund_rate[f] = number_of(v, field);
-            });
-        } else {
-            std::size_t n = 0;
-            while (n < kSettingNumbers.size() && k != kSettingNumbers[n].name) ++n;
-            if (n == kSettingNumbers.size() || !PyUnicode_Check(key.ptr())) refuse(k, "is not a setting");
-            seen_number[n] = true;
-            m.*(kSettingNumbers[n].member) = number_of(value, k);
+        const SettingField* field = brixo95::find_setting_field(k);
+        // A per-fund setting is found by its key's text, any other only by a str key.
+        if (!field || (!field->per_fund() && !PyUnicode_Check(key.ptr()))) refuse(k, "is not a setting");
+        seen[static_cast<std::size_t>(field - fields.data())] = true;
+        if (!field->per_fund()) {
+            *brixo95::number_in(m, {field, 0}) = number_of(value, k);
+            return;
         }
+        each_fund(value, field->name, [&](std::size_t f, py::handle v, const std::string& name) {
+            if (std::string* text = brixo95::text_in(m, {field, f})) *text = cp437_bytes(v, name);
+            else *brixo95::number_in(m, {field, f}) = number_of(v, name);
+        });
     });
-    if (!seen_names) refuse("fund_name", "is missing from the settings");
-    if (!seen_rates) refuse("fund_rate", "is missing from the settings");
-    for (std::size_t n = 0; n < kSettingNumbers.size(); ++n)
-        if (!seen_number[n]) refuse(kSettingNumbers[n].name, "is missing from the settings");
+    for (std::size_t n = 0; n < fields.size(); ++n)
+        if (!seen[n]) refuse(fields[n].name, "is missing from the settings");
     return as_in_file(m);
 }
 
@@ -659,7 +631,7 @@ public:
     py::dict dict() const { return out_; }
 
 private:
-    static constexpr std::size_t kAmounts = 11;  // the ten amounts and found_gross
+    static constexpr std::size_t kAmounts = brixo95::kShownResultCount + 1;  // the amounts and found_gross
     bool raw_;
     py::dict out_;
     std::array<double*, kAmounts> doubles_{};

@@ -79,6 +79,20 @@ def cases(count, seed=1995):
         if i % 53 == 7:
             row["gross_wage"] = "4000,5"    # decimal comma
         rows.append(row)
+    # And a grid: every class, table kind and period, wages from 0 to past the ceilings,
+    # both directions.
+    for cls in range(7):
+        for kind in range(1, 5):
+            for period in range(1, 5):
+                for wage in (0, 150, 900, 1500, 1700, 4000, 9000, 12000, 48000, 250000):
+                    for direction in (0, 1):
+                        rows.append(dict(rows[0], direction=direction, pay_period_table=period,
+                                         period_count=3 if period in (2, 3) else 0, table_kind=kind,
+                                         tax_class=cls, child_allowances=1.5 if direction == 0 else 0,
+                                         tax_free_allowance=100 if direction == 0 else 0,
+                                         age_relief=wage % 2, pension_payments=wage // 10,
+                                         church_taxable=cls % 2, gross_wage=wage,
+                                         deduction_or_addition=0))
     return rows
 
 
@@ -250,64 +264,61 @@ sys.stdout.buffer.write(brixo95.result_sheet(s, heading="Muster", printer_bytes=
         self.out["module stdout"] = p.stdout
         self.out["module stderr"] = p.stderr
 
-    def screens(self):
+    def tmux(self, name, steps):
+        """The screens in an 80 x 25 tmux: steps of keys, each followed by a settled screen
+        (text and colours); the settings file and LPT1.PRN at the end."""
         if not shutil.which("tmux"):
-            self.out["screens"] = b"(no tmux)"
+            self.out[name] = b"(no tmux)"
             return
-        sock = f"brixo_diff_{os.getpid()}_{self.work.name}"
+        work = self.work / name.replace(" ", "-")
+        work.mkdir()
+        shutil.copy(self.work / "Stamm.dat", work / "Stamm.dat")
+        sock = f"brixo_diff_{os.getpid()}_{self.work.name}_{work.name}"
         tmux = ["tmux", "-L", sock, "-f", "/dev/null"]
-        (self.work / "LPT1.PRN").unlink(missing_ok=True)
         subprocess.run(tmux + ["new-session", "-d", "-s", "main", "-x", "80", "-y", "25", "-c",
-                               str(self.work), "env", "TERM=xterm-256color", "LANG=C.UTF-8",
+                               str(work), "env", "TERM=xterm-256color", "LANG=C.UTF-8",
                                str(self.program)], check=True)
 
-        def screen():
+        def capture():
             return subprocess.run(tmux + ["capture-pane", "-p", "-N", "-e", "-t", "main"],
                                   capture_output=True).stdout
 
-        def wait(text):
-            for _ in range(200):
-                if text.encode() in screen():
-                    return True
+        def settle():
+            last, since, deadline = capture(), time.time(), time.time() + 5
+            while time.time() < deadline:
                 time.sleep(0.05)
-            return False
+                now = capture()
+                if now != last:
+                    last, since = now, time.time()
+                elif time.time() - since > 0.3:
+                    break
+            return last
 
-        def keys(*k, literal=False):
-            subprocess.run(tmux + ["send-keys", "-t", "main"] + (["-l", "--"] if literal else []) + list(k))
-            time.sleep(0.15)
-
+        shots = [settle()]
         try:
-            wait("Ende")
-            time.sleep(0.3)
-            self.out["screens main menu"] = screen()
-            keys("Enter")
-            wait("N E T T O L O H N")
-            for _ in range(8):
-                keys("Enter")
-            keys("1", literal=True)          # Steuerklasse I
-            keys("Enter")
-            keys("Enter")
-            keys("64.26", literal=True)     # a typed allowance whose double has no short 16 digits
-            keys("Enter")
-            keys("Enter")
-            keys("4000", literal=True)
-            keys("Enter")
-            keys("Enter")
-            keys("Enter")
-            keys("-200", literal=True)      # the deduction
-            keys("Enter")
-            wait("<V> = Direktvers.")
-            time.sleep(0.3)
-            self.out["screens result"] = screen()
-            keys("d", literal=True)
-            time.sleep(1.0)
-            self.out["screens after D"] = screen()
-            keys("Enter")
-            time.sleep(1.0)
-            lpt = self.work / "LPT1.PRN"
-            self.out["screens LPT1.PRN"] = lpt.read_bytes() if lpt.exists() else b"(absent)"
+            for step in steps:
+                for key in step:
+                    literal = key.startswith("=")
+                    subprocess.run(tmux + ["send-keys", "-t", "main"] + (["-l", "--", key[1:]] if literal else [key]))
+                    time.sleep(0.03)
+                shots.append(settle())
         finally:
             subprocess.run(tmux + ["kill-server"], capture_output=True)
+        for f in ("Stamm.dat", "LPT1.PRN"):
+            path = work / f
+            shots.append(f"===== {f}\n".encode() + (path.read_bytes() if path.exists() else b"(absent)"))
+        self.out[name] = b"\n=====\n".join(shots)
+
+    def screens(self):
+        # The net pay form: class I, a typed allowance whose double has no short 16 digits,
+        # 4000 DM, a deduction; the result screen and its D printout.
+        self.tmux("screens net pay", [
+            ["Enter"], ["Enter"] * 8, ["=1", "Enter"], ["Enter", "=64.26", "Enter", "Enter"],
+            ["=4000", "Enter", "Enter", "Enter", "=-200", "Enter"], ["=d"], ["Enter"]])
+        # The settings screens page by page, saved.
+        self.tmux("screens settings", [
+            ["Down", "Enter"], ["Enter"] * 10, ["w"], ["Enter"] * 6, ["w"], ["Enter", "Enter"],
+            ["w"], ["j"]])
 
 
 def collect(build_dir, source, work, rows):
@@ -331,7 +342,7 @@ def main():
     ap.add_argument("--before", default="HEAD~1", help="revision to compare against (default HEAD~1)")
     ap.add_argument("--after", help="revision to compare (default: the working tree)")
     ap.add_argument("--after-dir", help="an already built checkout's source folder to compare")
-    ap.add_argument("--cases", type=int, default=2000, help="number of fixed cases (default 2000)")
+    ap.add_argument("--cases", type=int, default=2000, help="number of random cases beside the grid (default 2000)")
     ap.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = ap.parse_args()
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Mutation run over the 1995 law: does every changed figure or rule make a law test fail?
 
+The figures are mutated where they are written: the law's own in the table of
+src/payroll/law_table.h (law.h takes them from there by name), the derived ones' rules in law.h.
+
 Copies the sources into a scratch folder, builds the core (src/payroll), the table rows and
 the law tests (tests/unit/law_*_test.cpp) there once, then for each mutant below changes
 one line in the copy, rebuilds, runs the tests and puts the line back. A mutant is killed
@@ -28,6 +31,7 @@ import time
 from pathlib import Path
 
 LAW = "src/payroll/law.h"
+TABLE = "src/payroll/law_table.h"
 WAGE = "src/payroll/wage_tax.cpp"
 TARIFF = "src/payroll/tariff.cpp"
 SURCH = "src/payroll/surcharges.cpp"
@@ -38,8 +42,18 @@ ROUND = "src/payroll/rounding.h"
 ROWS = "src/tables/table_rows.cpp"
 
 
+# law.h takes each figure the law writes from the table of law_table.h by name:
+# `inline constexpr double kSurchargeRate = written("surcharge_rate");`.
+TABLE_NAMES = dict(re.findall(r'inline constexpr double (k\w+) = written\("(\w+)"\);',
+                              (Path(__file__).resolve().parent.parent / LAW).read_text()))
+
+
 def fig(name, old, new, equivalent=None):
-    """A figure of law.h changed from old to new."""
+    """A figure changed from old to new where it is written: in the table's entry, or in law.h for
+    a figure of law.h's own."""
+    if name in TABLE_NAMES:
+        entry = TABLE_NAMES[name]
+        return (TABLE, f'{{"{entry}", {old},', f'{{"{entry}", {new},', f"{name} ({entry}) {old} -> {new}", equivalent)
     return (LAW, f"inline constexpr double {name} = {old};", f"inline constexpr double {name} = {new};",
             f"{name} {old} -> {new}", equivalent)
 
@@ -341,6 +355,9 @@ def main():
     ap.add_argument("-j", "--jobs", type=int, default=4)
     args = ap.parse_args()
 
+    unmutated = sorted(set(TABLE_NAMES) - {m[4].split(" ")[0] for m in MUTANTS if m[1] == TABLE})
+    if unmutated:
+        print("brixo95: figures of the table without a mutant: " + ", ".join(unmutated), file=sys.stderr)
     chosen = [m for m in MUTANTS if not args.only or m[0] in args.only]
     if args.list:
         for mid, path, old, new, what, eq in chosen:

@@ -202,6 +202,25 @@ def test_refused_settings(settings, changes, message):
     assert str(refused.value).startswith(message)
 
 
+def test_the_settings_keys_and_values_follow_stamm_dat(settings, stamm):
+    # Fund by fund its name and rate, then the other numbers: the file's values in its order.
+    d = dict(settings)
+    assert list(d) == ["fund_name", "fund_rate", *SHIPPED_NUMBERS]
+    in_order = [v for fund in zip(d["fund_name"], d["fund_rate"]) for v in fund] + [d[k] for k in SHIPPED_NUMBERS]
+    with open(stamm, encoding="cp437", newline="") as f:
+        values = f.read().replace("\r\n", ",").rstrip(",").split(",")
+    assert [v.strip('"') if isinstance(w, str) else float(v) for v, w in zip(values, in_order)] == in_order
+
+
+def test_the_result_keys_are_calcs_result_columns_in_their_order(settings, calc):
+    for case in (dict(tax_class=1, gross_wage=4000), dict(direction=1, tax_class=1, gross_wage=2500)):
+        row = calc([{k: str(v) for k, v in case.items()}])[0]
+        columns = [k for k in row if k not in case and k != "error"]
+        assert list(brixo95.calculate(settings, **case)) == columns
+    # A batch has the search's columns always.
+    assert list(brixo95.calculate_batch(settings, [case])) == columns
+
+
 def test_every_setting_must_be_given(settings):
     for key in settings:
         partial = {k: v for k, v in settings.items() if k != key}

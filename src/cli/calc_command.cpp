@@ -48,6 +48,7 @@ struct CalcOptions {
     CaseListOptions list;
     std::string output_delimiter;  // "," ";" "tab"; empty: the input's
     bool decimal_comma = false;
+    std::size_t most_row_bytes = kMostRowBytes;
 };
 
 struct Batch {
@@ -92,14 +93,8 @@ private:
         b.out.clear();
         b.refused = {};
         b.first_row = next_row_;
-        if (first) {
-            std::vector<std::string_view> fields;
-            for (std::size_t r = 0; r < first->rows(); ++r) {
-                first->fields(r, fields);
-                for (std::string_view f : fields) b.rows.add_field(f.data(), f.size());
-                b.rows.end_row();
-            }
-        }
+        if (first)
+            for (std::size_t r = 0; r < first->rows(); ++r) b.rows.append_row(*first, r);
         if (b.rows.rows() < rows_per_batch_) reader_.read(b.rows, rows_per_batch_ - b.rows.rows(), kBatchBytes / 2);
         b.weight = 2 * b.rows.bytes() + b.rows.rows() * writer_.row_overhead();
         next_row_ += b.rows.rows();
@@ -273,8 +268,7 @@ void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, 
         std::uint64_t row = 2;  // the header is row 1
         do {
             for (std::size_t r = 0; r < batch.rows(); ++r, ++row) {
-                batch.fields(r, fields);
-                const CaseRow c = compute_row(plan, fields, m);
+                const CaseRow c = compute_batch_row(plan, batch, r, fields, m);
                 if (!c.error.empty()) refused.add(row, c.error);
                 writer.row(unused, fields, c);
                 book.row(writer.cells());
@@ -288,10 +282,11 @@ void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, 
 
 // Reads, computes and writes every row; returns whether any row was refused.
 bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::MasterData& m) {
-    CsvReader reader(in, dialect_of(o.list));
+    CsvDialect dialect = dialect_of(o.list);
+    dialect.most_row_bytes = o.most_row_bytes;
+    CsvReader reader(in, dialect);
     RowBatch head;
     const ColumnPlan plan = read_header(reader, head, o.list.pass, o.euro, io.err);
-    std::vector<std::string_view> fields;
 
     CalcStyle style{format_named(o.format), o.euro, {}};
     if (style.format == Format::xlsx && o.output.empty())
@@ -299,6 +294,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
     const bool decimal_comma = o.decimal_comma || o.list.excel;
     style.csv.decimal_comma = decimal_comma;
     style.csv.crlf = o.list.excel;
+    style.csv.formulas_as_text = o.list.excel;
     const char found = reader.dialect().delimiter;
     style.csv.delimiter = !o.output_delimiter.empty() ? delimiter_named(o.output_delimiter)
                           : decimal_comma && found == ','  ? ';'
@@ -310,11 +306,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
 
     // The rows that came with the header start the first batch.
     RowBatch first;
-    for (std::size_t r = 1; r < head.rows(); ++r) {
-        head.fields(r, fields);
-        for (std::string_view f : fields) first.add_field(f.data(), f.size());
-        first.end_row();
-    }
+    for (std::size_t r = 1; r < head.rows(); ++r) first.append_row(head, r);
     RefusedRows refused;
     if (style.format == Format::xlsx) {
         write_workbook(reader, first, plan, writer, m, o.output, io, refused);
@@ -383,6 +375,8 @@ bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, 
     CalcOptions o;  // calc's defaults, as `brixo95 calc` without options
     o.format = style.format == Format::jsonl ? "jsonl" : "csv";
     o.euro = style.euro;
+    // The faces that stream calc bound their bodies: a row is as long as a body may be.
+    o.most_row_bytes = SIZE_MAX;
     return calculate(in, io, o, m);
 }
 
@@ -402,7 +396,8 @@ void add_calc_command(CLI::App& app, Io& io) {
         ->check(CLI::IsMember({",", ";", "tab"}));
     calc->add_flag("--decimal-comma", o->decimal_comma, "Write CSV amounts with a decimal comma (2364,63)");
     calc->add_flag("--excel", o->list.excel,
-                   "CSV as German Excel reads and writes it: ; delimiter, decimal comma, Windows-1252, CR LF");
+                   "CSV as German Excel reads and writes it: ; delimiter, decimal comma, Windows-1252, CR LF; "
+                   "a text Excel would take for a formula (=1+1) written after an apostrophe");
     // The names as the schema has them.
     std::vector<std::string> inputs, results;
     for (const payroll::CaseInput& in : brixo95::case_inputs()) inputs.emplace_back(in.name);

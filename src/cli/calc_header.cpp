@@ -10,6 +10,7 @@
 #include "payroll/case_inputs.h"
 #include "payroll/number_text.h"
 #include "payroll/schema.h"
+#include "payroll/shown_text.h"
 
 namespace cli {
 
@@ -106,7 +107,7 @@ void refuse_look_alikes(const std::vector<std::string>& header, const std::vecto
         if (like.empty()) continue;
         if (!refused.empty()) refused += "; ";
         refused += "the column " + in_quotes(column) + " is no input but looks like " + like + ": did you mean " +
-                   like + "? (--pass " + column + " passes it through as it is)";
+                   like + "? (--pass " + payroll::shown_text(column) + " passes it through as it is)";
     }
     if (!refused.empty()) throw Failure(refused);
 }
@@ -159,6 +160,7 @@ ColumnPlan read_header(CsvReader& reader, RowBatch& head, std::vector<std::strin
                        std::ostream& err, const std::string& text_column) {
     std::vector<std::string_view> fields;
     if (!reader.read(head, 1)) throw Failure("no header: the input is empty");
+    if (head.too_long(0)) throw Failure(too_long_row_reason("the header row"));
     head.fields(0, fields);
     const std::vector<std::string> header(fields.begin(), fields.end());
     std::vector<std::string> names;

@@ -52,12 +52,21 @@ void CalcRowWriter::amount(std::string& out, bool shown, double v) {
     if (euro_) records_.amount_text(out, euro_amount(sheet_amount(v)));
 }
 
+CaseRow compute_batch_row(const ColumnPlan& plan, const RowBatch& rows, std::size_t r,
+                          std::vector<std::string_view>& fields, const payroll::MasterData& m,
+                          payroll::PayrollCase* form) {
+    rows.fields(r, fields);
+    if (!rows.too_long(r)) return compute_row(plan, fields, m, form);
+    CaseRow row;
+    row.error = too_long_row_reason();
+    return row;
+}
+
 void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
                      const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused) {
     std::vector<std::string_view> fields;
     for (std::size_t r = 0; r < rows.rows(); ++r) {
-        rows.fields(r, fields);
-        const CaseRow row = compute_row(plan, fields, m);
+        const CaseRow row = compute_batch_row(plan, rows, r, fields, m);
         if (!row.error.empty()) refused.add(first_row + r, row.error);
         writer.row(out, fields, row);
     }

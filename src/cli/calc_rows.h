@@ -56,6 +56,12 @@ private:
     std::size_t overhead_ = 0;
 };
 
+// The values of row r of the batch in `fields`, and its case read, checked and computed as
+// compute_row does; a row too long to be read is refused.
+CaseRow compute_batch_row(const ColumnPlan& plan, const RowBatch& rows, std::size_t r,
+                          std::vector<std::string_view>& fields, const payroll::MasterData& m,
+                          payroll::PayrollCase* form = nullptr);
+
 // Computes and writes every row of the batch, whose first row has the number first_row.
 void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
                      const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused);

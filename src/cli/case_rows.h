@@ -37,7 +37,7 @@ ColumnPlan plan_columns(std::vector<std::string> header, bool euro);
 
 struct CaseRow {
     std::string error;  // plain words with the column; empty when the case was computed
-    std::array<double, 10> amounts{};  // brixo95::result_fields()
+    std::array<double, brixo95::kShownResultCount> amounts{};  // brixo95::result_fields()
     double found_gross = 0;            // net to gross only
     int trials = 0;                    // net to gross only, 0 otherwise
 };

@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <istream>
 
 #include "cli/commands.h"
@@ -22,6 +23,31 @@ void RowBatch::clear() {
     bytes_.clear();
     field_ends_.clear();
     row_ends_.clear();
+    too_long_.clear();
+}
+
+void RowBatch::add_too_long_row() {
+    too_long_.push_back(static_cast<std::uint32_t>(row_ends_.size()));
+    end_row();
+}
+
+bool RowBatch::too_long(std::size_t r) const {
+    return std::binary_search(too_long_.begin(), too_long_.end(), static_cast<std::uint32_t>(r));
+}
+
+void RowBatch::append_row(const RowBatch& from, std::size_t r) {
+    if (from.too_long(r)) {
+        add_too_long_row();
+        return;
+    }
+    std::vector<std::string_view> fields;
+    from.fields(r, fields);
+    for (std::string_view f : fields) add_field(f.data(), f.size());
+    end_row();
+}
+
+std::string too_long_row_reason(const std::string& row) {
+    return row + " is longer than " + std::to_string(kMostRowBytes >> 20) + " MiB and was not read";
 }
 
 void RowBatch::add_field(const char* data, std::size_t size) {
@@ -31,12 +57,19 @@ void RowBatch::add_field(const char* data, std::size_t size) {
 
 CsvReader::CsvReader(std::istream& in, const CsvDialect& dialect)
     : in_(in), dialect_(dialect), parser_(new csv_parser), buffer_(1 << 16) {
-    if (csv_init(parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+    try {
+        new_parser();
+    } catch (...) {
         delete parser_;
-        throw Failure("out of memory");
+        throw;
     }
+}
+
+void CsvReader::new_parser() {
+    if (csv_init(parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) throw Failure("out of memory");
     // A blank outside quotes is part of its field: what passes through comes out as it came.
     csv_set_space_func(parser_, [](unsigned char) { return 0; });
+    csv_set_delim(parser_, static_cast<unsigned char>(dialect_.delimiter));
 }
 
 CsvReader::~CsvReader() {
@@ -97,10 +130,92 @@ void CsvReader::start(std::string_view& data) {
     if (dialect_.encoding != Encoding::utf8) recoder_ = std::make_unique<Recoder>(dialect_.encoding, Recoder::to_utf8);
 }
 
-void CsvReader::feed(const char* data, std::size_t size) {
-    if (csv_parse(parser_, data, size, on_field, on_row, this) != size)
+namespace {
+
+constexpr std::size_t kFirstBlock = 128;  // the parser's own
+
+}  // namespace
+
+void CsvReader::parse(std::string_view data) {
+    // The parser grows a field's buffer by one block at a time: blocks as large as the
+    // buffer make a long field cost linear time, not quadratic.
+    csv_set_blk_size(parser_, std::max<std::size_t>(kFirstBlock, parser_->entry_size));
+    if (csv_parse(parser_, data.data(), data.size(), on_field, on_row, this) != data.size())
         throw Failure("the input is not valid CSV after row " + std::to_string(rows_read_) + ": " +
                       csv_strerror(csv_error(parser_)));
+}
+
+namespace {
+
+bool ends_row(char c) { return c == '\n' || c == '\r'; }
+
+}  // namespace
+
+// Quotes counted as the parser takes them: in a valid file every quote opens or closes a
+// quoted field or is one of a doubled pair, so a line break outside quotes ends the row.
+std::size_t CsvReader::within_bound(std::string_view data) {
+    // In locals: the bytes read could alias the members.
+    std::size_t size = row_size_;
+    bool quoted = in_quotes_;
+    const std::size_t most = dialect_.most_row_bytes;
+    std::size_t k = 0;
+    for (; k < data.size(); ++k) {
+        const char c = data[k];
+        if (!quoted && ends_row(c)) {
+            size = 0;
+            continue;
+        }
+        if (size == most) break;
+        ++size;
+        quoted ^= c == '"';
+    }
+    row_size_ = size;
+    in_quotes_ = quoted;
+    return k;
+}
+
+void CsvReader::start_passing_over() {
+    passing_over_ = true;
+    // What the parser and the row hold of it goes.
+    csv_free(parser_);
+    new_parser();
+    std::string().swap(row_bytes_);
+    row_field_ends_.clear();
+}
+
+std::size_t CsvReader::pass_over(std::string_view data) {
+    bool quoted = in_quotes_;
+    for (std::size_t k = 0; k < data.size(); ++k) {
+        const char c = data[k];
+        if (!quoted && ends_row(c)) {
+            in_quotes_ = false;
+            end_too_long_row();
+            return k;
+        }
+        quoted ^= c == '"';
+    }
+    in_quotes_ = quoted;
+    return data.size();
+}
+
+void CsvReader::end_too_long_row() {
+    passing_over_ = false;
+    row_size_ = 0;
+    batch_->add_too_long_row();
+    ++rows_read_;
+}
+
+void CsvReader::feed(std::string_view data) {
+    while (!data.empty()) {
+        if (passing_over_) {
+            data.remove_prefix(pass_over(data));
+            continue;
+        }
+        const std::size_t n = within_bound(data);
+        parse(data.substr(0, n));
+        data.remove_prefix(n);
+        if (!data.empty()) start_passing_over();
+    }
 }
 
 bool CsvReader::read(RowBatch& batch, std::size_t rows, std::size_t bytes) {
@@ -117,10 +232,11 @@ bool CsvReader::read(RowBatch& batch, std::size_t rows, std::size_t bytes) {
             recoder_->append(decoded_, data, "the input");
             data = decoded_;
         }
-        if (!data.empty()) feed(data.data(), data.size());
+        if (!data.empty()) feed(data);
         if (n == 0 || in_.eof()) {
             finished_ = true;
-            if (csv_fini(parser_, on_field, on_row, this) != 0)
+            if (passing_over_ && !in_quotes_) end_too_long_row();
+            if (passing_over_ || csv_fini(parser_, on_field, on_row, this) != 0)
                 throw Failure("the input is not valid CSV after row " + std::to_string(rows_read_) +
                               ": a quoted field is not closed");
         }

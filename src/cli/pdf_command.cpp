@@ -2,6 +2,7 @@
 #include "cli/pdf_command.h"
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
@@ -24,7 +25,9 @@ namespace cli {
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
+// Lock-free, so a handler may set it whichever thread the signal finds.
+std::atomic<int> g_stop{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void on_stop(int sig) { g_stop = sig; }
 

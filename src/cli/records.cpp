@@ -1,5 +1,6 @@
 #include "cli/records.h"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -8,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/csv.h"
 #include "format/format.h"
+#include "payroll/shown_text.h"
 
 namespace cli {
 
@@ -39,6 +41,30 @@ void append_json_string(std::string& out, std::string_view s) {
     out += '"';
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A number as German Excel reads it: a sign, digits (in threes after dots), a decimal
+// comma and digits: "-200", "-4.000,00", "+1,5".
+bool german_number(std::string_view s) {
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+    const std::size_t comma = s.find(',');
+    std::string_view whole = s.substr(0, comma), part = comma == s.npos ? "" : s.substr(comma + 1);
+    if (whole.empty() && part.empty()) return false;
+    if (comma != s.npos && (part.empty() || !std::all_of(part.begin(), part.end(), is_digit))) return false;
+    const bool grouped = whole.find('.') != whole.npos;
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+        // Grouped: one to three digits, then a dot before every three.
+        const bool dot_here = grouped && (whole.size() - k) % 4 == 0;
+        if (dot_here ? whole[k] != '.' : !is_digit(whole[k])) return false;
+    }
+    return !grouped || whole.front() != '.';
+}
+
+// Whether a spreadsheet would take the text for a formula (OWASP's list of first characters).
+bool formula_like(std::string_view s) {
+    return !s.empty() && std::string_view("=+-@\t\r").find(s.front()) != std::string_view::npos && !german_number(s);
+}
+
 void comma_for_point(std::string& out, std::size_t from) {
     const std::size_t point = out.find('.', from);
     if (point != std::string::npos) out[point] = ',';
@@ -56,7 +82,7 @@ RecordWriter::RecordWriter(std::vector<std::string> names, Format format, CsvSty
         for (const std::string& name : n->names) {
             std::string key;
             append_json_string(key, name);
-            if (!seen.insert(key).second) throw Failure("the header names the column " + key + " twice (as JSON)");
+            if (!seen.insert(key).second) throw Failure("the header names the column " + payroll::shown_text(key) + " twice (as JSON)");
             n->keys.push_back((n->keys.empty() ? "{" : ",") + key + ":");
         }
     }
@@ -68,7 +94,7 @@ void RecordWriter::header(std::string& out) const {
     const std::vector<std::string>& names = names_->names;
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (k > 0) out += style_.delimiter;
-        append_csv_field(out, names[k], style_.delimiter);
+        append_csv_text(out, names[k]);
     }
     out += style_.crlf ? "\r\n" : "\n";
 }
@@ -101,8 +127,16 @@ void RecordWriter::text(std::string& out, std::string_view value) {
         return;
     }
     lead(out);
-    if (format_ == Format::csv) append_csv_field(out, value, style_.delimiter);
+    if (format_ == Format::csv) append_csv_text(out, value);
     else append_json_string(out, value);
+}
+
+void RecordWriter::append_csv_text(std::string& out, std::string_view value) const {
+    if (style_.formulas_as_text && formula_like(value)) {
+        append_csv_field(out, "'" + std::string(value), style_.delimiter);
+        return;
+    }
+    append_csv_field(out, value, style_.delimiter);
 }
 
 void RecordWriter::amount(std::string& out, double value, int decimals) {

@@ -20,6 +20,10 @@ struct CsvStyle {
     char delimiter = ',';
     bool decimal_comma = false;  // amounts as 2364,63
     bool crlf = false;
+    // For German Excel: a text it would take for a formula (=, +, -, @, tab or CR first,
+    // and no number with the decimal comma) written after an apostrophe, which Excel
+    // takes for text.
+    bool formulas_as_text = false;
 };
 
 // The --format option's values.
@@ -57,6 +61,7 @@ public:
 private:
     // Before a value: the CSV comma, or the JSON key with its comma or brace.
     void lead(std::string& out);
+    void append_csv_text(std::string& out, std::string_view value) const;
     struct Names {
         std::vector<std::string> names;
         std::vector<std::string> keys;  // JSON: each name rendered once, `{"name":` or `,"name":`

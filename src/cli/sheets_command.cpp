@@ -96,9 +96,8 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
     for (std::size_t from = 1; from < batch.rows() || (batch.clear(), from = 0, reader.read(batch, kRowsPerRead));) {
         for (std::size_t r = from; r < batch.rows(); ++r) {
             ++row;
-            batch.fields(r, fields);
             payroll::PayrollCase form;
-            CaseRow c = compute_row(plan, fields, m, &form);
+            CaseRow c = compute_batch_row(plan, batch, r, fields, m, &form);
             if (c.error.empty() && heading >= 0 && static_cast<std::size_t>(heading) < fields.size()) {
                 const std::string_view text = fields[static_cast<std::size_t>(heading)];
                 SheetHeading typed = sheet_heading(text);

@@ -1,11 +1,14 @@
 #include "masterdata/master_data_screens.h"
 
-#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/format.h"
 #include "masterdata/master_data_file.h"
+#include "payroll/setting_fields.h"
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "program/program.h"
 #include "screen/error_handler.h"
@@ -38,25 +41,17 @@ const Text kTexts[] = {
 
     {2, 5, 13, "Pflegeversicherung"},
     {2, 6, 13, "------------------"},
-    {2, 7, 13, "Prozentsatz der Pflegeversicherung          <      >"},
     {2, 9, 13, "Kirchensteuer"},
     {2, 10, 13, "-------------"},
-    {2, 11, 13, "Kirchensteuersatz in % der Lohnsteuer       <      >"},
-    {2, 12, 13, "Pauschal-Kirchensteuersatz (Direktvers.)    <      >"},
     {2, 14, 13, "Arbeitskammer"},
     {2, 15, 13, "-------------"},
-    {2, 16, 13, "Prozentsatz vom Bruttolohn                  <      >"},
-    {2, 17, 13, "ab wieviel DM vom Bruttolohn             <         >"},
-    {2, 18, 13, "bis wieviel DM höchstens                 <         >"},
 
-    {3, 5, 13, "Druckeranwahl"},
     {3, 6, 13, "-------------"},
     {3, 7, 13, "1 = EPSON-Drucker"},
     {3, 8, 13, "2 = IBM-Drucker"},
     {3, 9, 13, "3 = HP-Laserjet"},
     {3, 10, 13, "4 = HP-Laserjet 4L"},
     {3, 10, 43, " <  >"},
-    {3, 13, 13, "Monitorwahl"},
     {3, 14, 13, "-----------"},
     {3, 15, 13, "0 = automatisch"},
     {3, 16, 13, "1 = Schwarz/Weiß-Monitor"},
@@ -72,60 +67,68 @@ const char* const kSaveBox[] = {
     "╙───────────────────────────────╜",
 };
 
-// Where a field's value lives in the record.
-enum class Slot {
-    FundName, FundRate, Care, Church, FlatChurch, ChamberRate, ChamberThreshold, ChamberMax,
-    Printer, Monitor,
+// Where each setting stands, in the order of the settings' table. A per-fund field stands
+// on fund 1's row, the other funds below it. The label stands at label_row, label_col; on
+// the field's own row it runs up to the field's frame.
+struct Place {
+    const char* setting;
+    int page, row, col;
+    int label_row = 0, label_col = 0;  // 0: the screen shows no label of its own
+    int show_shift = 0;                // the kept value stands this many cells right of the field
+    int show_int_chars = 0;            // and in a mask of this many places (0: the setting's)
 };
+const Place kPlaces[] = {
+    {"fund_name", 1, 11, 35},
+    {"fund_rate", 1, 11, 56},
+    {"care_rate", 2, 7, 58, 7, 13},
+    {"church_tax_rate", 2, 11, 58, 11, 13},
+    {"flat_church_tax_rate", 2, 12, 58, 12, 13},
+    {"chamber_rate", 2, 16, 58, 16, 13},
+    {"chamber_threshold", 2, 17, 55, 17, 13},
+    {"chamber_max", 2, 18, 55, 18, 13},
+    {"printer_type", 3, 10, 45, 5, 13, 1, 1},
+    {"monitor_type", 3, 17, 45, 13, 13, 1, 1},
+};
+
+const Place& place_of(const brixo95::SettingField& setting) {
+    for (const Place& pl : kPlaces)
+        if (std::string_view(pl.setting) == setting.name) return pl;
+    throw std::logic_error(std::string("the settings screens have no place for ") + setting.name);
+}
 
 struct Field {
     int page, row, col, width, places;
-    Slot slot;
-    int fund;                     // 0-4 for the fund fields
+    brixo95::SettingValue value;
     int show_col, int_chars, decimals;  // display: PRINT USING mask at show_col
-    int lowest = 0, highest = -1; // accepted whole values of the choice fields
-    bool is_text() const { return slot == Slot::FundName; }
-    bool is_choice() const { return lowest <= highest; }
+    bool is_text() const { return value.field->is_text(); }
+    bool is_choice() const { return value.field->choice.has_value(); }
 };
 
-// Editing order.
-const Field kFields[] = {
-    {1, 11, 35, 9, 0, Slot::FundName, 0, 35, 0, 0},
-    {1, 11, 56, 6, 2, Slot::FundRate, 0, 56, 3, 2},
-    {1, 12, 35, 9, 0, Slot::FundName, 1, 35, 0, 0},
-    {1, 12, 56, 6, 2, Slot::FundRate, 1, 56, 3, 2},
-    {1, 13, 35, 9, 0, Slot::FundName, 2, 35, 0, 0},
-    {1, 13, 56, 6, 2, Slot::FundRate, 2, 56, 3, 2},
-    {1, 14, 35, 9, 0, Slot::FundName, 3, 35, 0, 0},
-    {1, 14, 56, 6, 2, Slot::FundRate, 3, 56, 3, 2},
-    {1, 15, 35, 9, 0, Slot::FundName, 4, 35, 0, 0},
-    {1, 15, 56, 6, 2, Slot::FundRate, 4, 56, 3, 2},
-    {2, 7, 58, 6, 2, Slot::Care, 0, 58, 3, 2},
-    {2, 11, 58, 6, 2, Slot::Church, 0, 58, 3, 2},
-    {2, 12, 58, 6, 2, Slot::FlatChurch, 0, 58, 3, 2},
-    {2, 16, 58, 6, 2, Slot::ChamberRate, 0, 58, 3, 2},
-    {2, 17, 55, 9, 5, Slot::ChamberThreshold, 0, 55, 6, 2},
-    {2, 18, 55, 9, 5, Slot::ChamberMax, 0, 55, 6, 2},
-    {3, 10, 45, 2, 1, Slot::Printer, 0, 46, 1, 0, 1, 4},
-    {3, 17, 45, 2, 1, Slot::Monitor, 0, 46, 1, 0, 0, 2},
-};
-constexpr int kFieldCount = static_cast<int>(std::size(kFields));
+// Editing order: the values in Stamm.dat's order.
+const std::vector<Field> kFields = [] {
+    std::vector<Field> out;
+    for (const brixo95::SettingValue& v : brixo95::kSettingValues) {
+        const brixo95::SettingField& s = *v.field;
+        const Place& pl = place_of(s);
+        out.push_back({pl.page, pl.row + static_cast<int>(v.fund), pl.col, s.entry.width, s.entry.integer_places, v,
+                       pl.col + pl.show_shift, pl.show_int_chars ? pl.show_int_chars : s.int_chars, s.decimals});
+    }
+    return out;
+}();
+const int kFieldCount = static_cast<int>(kFields.size());
 constexpr int kSaveQuestion = -1;
 
-double& number_of(payroll::MasterData& m, const Field& f) {
-    switch (f.slot) {
-        case Slot::FundRate: return m.fund_rate[static_cast<std::size_t>(f.fund)];
-        case Slot::Care: return m.care_rate;
-        case Slot::Church: return m.church_tax_rate;
-        case Slot::FlatChurch: return m.flat_church_tax_rate;
-        case Slot::ChamberRate: return m.chamber_rate;
-        case Slot::ChamberThreshold: return m.chamber_threshold;
-        case Slot::ChamberMax: return m.chamber_max;
-        case Slot::Printer: return m.printer_type;
-        case Slot::Monitor: return m.monitor_type;
-        case Slot::FundName: break;
-    }
-    return m.printer_type;  // not reached: names are no numbers
+double& number_of(payroll::MasterData& m, const Field& f) { return *brixo95::number_in(m, f.value); }
+std::string& text_of(payroll::MasterData& m, const Field& f) { return *brixo95::text_in(m, f.value); }
+
+// A setting's label as the screen shows it; on the field's row followed by the field's frame.
+std::string label_text(const Place& pl) {
+    const brixo95::SettingField& s = *brixo95::find_setting_field(pl.setting);
+    std::string text = s.label;
+    if (pl.label_row != pl.row) return text;
+    const int cells = static_cast<int>(cp437::from_utf8(text).size());
+    text.append(static_cast<std::size_t>(pl.col - 1 - pl.label_col - cells), ' ');
+    return text + "<" + std::string(static_cast<std::size_t>(s.entry.width), ' ') + ">";
 }
 
 int first_field(int page) {
@@ -155,21 +158,15 @@ private:
                                    f.is_text() ? "\"" : ""};  // a quote would end the name in the file
         Move move;
         if (f.is_text()) {
-            move = edit_text_field(p_, request, f.show_col, p_.master.fund_name[static_cast<std::size_t>(f.fund)]);
+            move = edit_text_field(p_, request, f.show_col, text_of(p_.master, f));
         } else {
             // The choice fields check their value even when left untouched.
             const NumberField number{request, f.show_col, f.int_chars, f.decimals, f.is_choice()};
             FieldRule rule;
-            if (f.is_choice()) rule.accepts = [&f](double v) { return accepted(f, v); };
+            if (f.is_choice()) rule.accepts = *f.value.field->choice;
             move = edit_number_field(p_, number, number_of(p_.master, f), rule);
         }
         return move == Move::Back ? previous(i) : next(i);
-    }
-
-    static bool accepted(const Field& f, double v) {
-        for (int k = f.lowest; k <= f.highest; ++k)
-            if (v == k) return true;
-        return false;
     }
 
     void show_value(const Field& f) {
@@ -177,7 +174,7 @@ private:
         s_.locate(f.row, f.show_col);
         if (f.is_text())
             // A longer name from the file shows cut at the field; it stays whole until edited.
-            s_.print_cp437(std::string_view(p_.master.fund_name[static_cast<std::size_t>(f.fund)])
+            s_.print_cp437(std::string_view(text_of(p_.master, f))
                                .substr(0, static_cast<std::size_t>(f.width)));
         else
             s_.print(format::screen_mask(number_of(p_.master, f), f.int_chars, f.decimals));
@@ -231,6 +228,9 @@ private:
     void draw_body(int page, int from_row) {
         for (const Text& t : kTexts)
             if (t.page == page && t.row >= from_row) p_.at(t.row, t.col, c_.TextColour, t.text);
+        for (const Place& pl : kPlaces)
+            if (pl.page == page && pl.label_row >= from_row && pl.label_row > 0)
+                p_.at(pl.label_row, pl.label_col, c_.TextColour, label_text(pl));
         for (const Field& f : kFields)
             if (f.page == page && f.row >= from_row) show_value(f);
     }

@@ -6,12 +6,25 @@
 
 namespace {
 
-const FigureLayout kResultLayout{
-    41, 43, 69,
-    {"Bruttoarbeitslohn..........", "- Lohnsteuer...............", "- Solidaritätszuschlag.....",
-     "- Kirchensteuer............", "- Krankenversicherung......", "- Rentenversicherung.......",
-     "- Arbeitslosenversicherung.", "- Pflegeversicherung.......", "- Arbeitskammer............",
-     "+ Abzug/Zuzahlung.........."}};
+constexpr const char* kGrossLabel = "Bruttoarbeitslohn";
+constexpr const char* kDeductionLabel = "+ Abzug/Zuzahlung";
+
+// The results' labels; the net wage's and the payout's stand in capitals.
+const brixo95::ResultField& shown_result(std::size_t k) { return brixo95::result_fields()[k]; }
+constexpr std::size_t kNetWage = 8, kPayout = 9;
+
+std::string capitals(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
+// A label of the result screen's column: dots up to 27 characters.
+std::string dotted(std::string text) {
+    const std::size_t cells = cp437::from_utf8(text).size();
+    if (cells < 27) text.append(27 - cells, '.');
+    return text;
+}
 
 // ---- Result sheet --------------------------------------------------------------------
 
@@ -72,21 +85,29 @@ void tab_to(std::vector<std::string>& sheet, std::string& line, int col) {
 
 }  // namespace
 
-const FigureLayout& result_layout() { return kResultLayout; }
+const FigureLayout& result_layout() {
+    static const std::array<std::string, 10> labels = [] {
+        std::array<std::string, 10> out;
+        out[0] = dotted(kGrossLabel);
+        for (std::size_t k = 0; k < kNetWage; ++k) out[k + 1] = dotted(std::string("- ") + shown_result(k).label);
+        out[9] = dotted(kDeductionLabel);
+        return out;
+    }();
+    static const FigureLayout layout = [] {
+        FigureLayout l{41, 43, 69, {}};
+        for (std::size_t k = 0; k < l.labels.size(); ++k) l.labels[k] = labels[k].c_str();
+        return l;
+    }();
+    return layout;
+}
 
 Figures figures_of(const payroll::PayrollCase& c, double gross, double payout) {
-    return {gross,
-            c.wage_tax,
-            c.solidarity_surcharge,
-            c.church_tax,
-            c.health_contribution,
-            c.pension_contribution,
-            c.unemployment_contribution,
-            c.care_contribution,
-            c.chamber_contribution,
-            c.net_wage,
-            c.deduction_or_addition,
-            payout};
+    Figures f{};
+    f[0] = gross;
+    for (std::size_t k = 0; k < kPayout; ++k) f[k + 1] = c.*shown_result(k).record;
+    f[kPayout + 1] = c.deduction_or_addition;
+    f[kPayout + 2] = payout;
+    return f;
 }
 
 double sheet_gross(const payroll::PayrollCase& c) {
@@ -103,12 +124,13 @@ std::vector<PlacedText> figure_column(const FigureLayout& l, const Figures& f, A
         amount(4 + static_cast<int>(k), k);
     }
     label(13, l.amount_col, kRule);
-    label(14, l.indent_col, "NETTOLOHN");
+    const std::string net = capitals(shown_result(kNetWage).label), payout = capitals(shown_result(kPayout).label);
+    label(14, l.indent_col, net.c_str());
     amount(14, 9);
     label(15, l.label_col, l.labels[9]);
     amount(15, 10);
     label(16, l.amount_col, kRule);
-    label(17, l.indent_col, "AUSZAHLUNG");
+    label(17, l.indent_col, payout.c_str());
     amount(17, 11);
     label(18, l.amount_col, "==========");
     return out;
@@ -118,7 +140,7 @@ std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payro
                                       const PrinterCodes& codes, const std::string& heading) {
     std::vector<std::string> sheet{codes.PrinterReset,       "", codes.PrinterPitch,
                                    codes.PrinterUnderlineOn, heading, codes.PrinterUnderlineOff};
-    const std::vector<PlacedText> right = figure_column(kResultLayout, figures_of(c, sheet_gross(c), c.payout), format::amount);
+    const std::vector<PlacedText> right = figure_column(result_layout(), figures_of(c, sheet_gross(c), c.payout), format::amount);
     const std::array<std::string, 14> left = sheet_left_parts(c, m);
     // Sheet lines 7 to 21 carry the figures of screen rows 4 to 18.
     for (int row = 4; row <= 18; ++row) {

@@ -7,6 +7,7 @@
 
 #include "payroll/master_data.h"
 #include "payroll/payroll_case.h"
+#include "payroll/schema.h"
 #include "printer/printer_codes.h"
 
 // A column of figures: the gross wage, the eight deductions, NETTOLOHN, the deduction or
@@ -21,9 +22,11 @@ struct FigureLayout {
 // The column of the result screen's right half, which the sheet prints too.
 const FigureLayout& result_layout();
 
-// Gross, wage tax, surcharge, church tax, health, pension, unemployment, care, chamber,
-// net wage, deduction or addition, payout.
-using Figures = std::array<double, 12>;
+// The gross wage, the results shown unasked (brixo95::result_fields(): wage tax, ..., net
+// wage) with the deduction or addition before the payout. The column has the 1995 sheet's
+// rows: a result added to the table is one shown on request.
+static_assert(brixo95::kShownResultCount == 10, "the result sheet has rows for ten results");
+using Figures = std::array<double, brixo95::kShownResultCount + 2>;
 Figures figures_of(const payroll::PayrollCase& c, double gross, double payout);
 
 // The gross wage the sheet prints: in net-to-gross mode gross_wage holds the wanted net

@@ -12,6 +12,7 @@
 #include "amount_text.h"
 #include "export.h"
 #include "schema.h"
+#include "setting_fields.h"
 #include "settings.h"
 #include "settings_file.h"
 #include "types.h"

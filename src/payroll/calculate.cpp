@@ -2,31 +2,15 @@
 #include "payroll/brixo95.h"
 #include "payroll/payroll.h"
 
-#include <utility>
-
 namespace brixo95 {
 
 namespace {
 
 using payroll::PayrollCase;
 
-// The ten amounts in the result and in the form's record.
-constexpr std::pair<double Result::*, double PayrollCase::*> kAmounts[] = {
-    {&Result::wage_tax, &PayrollCase::wage_tax},
-    {&Result::solidarity_surcharge, &PayrollCase::solidarity_surcharge},
-    {&Result::church_tax, &PayrollCase::church_tax},
-    {&Result::health_contribution, &PayrollCase::health_contribution},
-    {&Result::pension_contribution, &PayrollCase::pension_contribution},
-    {&Result::unemployment_contribution, &PayrollCase::unemployment_contribution},
-    {&Result::care_contribution, &PayrollCase::care_contribution},
-    {&Result::chamber_contribution, &PayrollCase::chamber_contribution},
-    {&Result::net_wage, &PayrollCase::net_wage},
-    {&Result::payout, &PayrollCase::payout},
-};
-
 Result figures_of(const PayrollCase& c) {
     Result r;
-    for (const auto& [result, form] : kAmounts) r.*result = c.*form;
+    for (const ResultField& f : kResultTable) r.*f.member = c.*f.record;
     r.gross_wage = c.gross_wage;
     r.taxable_wage = c.taxable_wage;
     r.insurable_wage = c.insurable_wage;
@@ -109,7 +93,7 @@ Inputs inputs_of(const PayrollCase& c) {
 // The pass's working values (church_child_reduction, the ceilings) are not in a Result:
 // every pass writes them before it reads them, and nothing reads them after it.
 void take_result(PayrollCase& c, const Result& r) {
-    for (const auto& [result, form] : kAmounts) c.*form = r.*result;
+    for (const ResultField& f : kResultTable) c.*f.record = r.*f.member;
     if (c.direction == Direction::net_to_gross) {
         c.wanted_net = c.gross_wage;
         c.found_gross = r.found_gross;

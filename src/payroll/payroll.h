@@ -146,6 +146,9 @@ struct CalculationResult {
 using TrialObserver = std::function<void(const PayrollCase&)>;
 
 // A search whose steps cannot reach the wanted net (a negative net, say) gives up here.
+// Never reached: the steps halve after every trial, so within a double's 53 bits (about
+// 55 trials) they no longer move the wages, and the search ends on that rule first. The
+// bound stays as the search's guarantee of an end, whatever the steps do.
 inline constexpr int max_search_trials = 200;
 
 // Computes the case, its results in DM of the pay period. Direction "0": one pass.

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "payroll/number_entry.h"
+#include "payroll/shown_text.h"
 
 namespace brixo95 {
 
@@ -11,19 +12,13 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-using R = Result;
-constexpr std::array<ResultField, 10> kResults{{
-    {"wage_tax", &R::wage_tax, "DM"},
-    {"solidarity_surcharge", &R::solidarity_surcharge, "DM"},
-    {"church_tax", &R::church_tax, "DM"},
-    {"health_contribution", &R::health_contribution, "DM"},
-    {"pension_contribution", &R::pension_contribution, "DM"},
-    {"unemployment_contribution", &R::unemployment_contribution, "DM"},
-    {"care_contribution", &R::care_contribution, "DM"},
-    {"chamber_contribution", &R::chamber_contribution, "DM"},
-    {"net_wage", &R::net_wage, "DM"},
-    {"payout", &R::payout, "DM"},
-}};
+constexpr std::array<ResultField, kShownResultCount> kShownResults = [] {
+    std::array<ResultField, kShownResultCount> out{};
+    std::size_t n = 0;
+    for (const ResultField& f : kResultTable)
+        if (!f.on_request) out[n++] = f;
+    return out;
+}();
 
 using S = payroll::Savings;
 constexpr std::array<PensionFigure, 8> kPensionFigures{{
@@ -39,7 +34,7 @@ constexpr std::array<PensionFigure, 8> kPensionFigures{{
 
 }  // namespace
 
-std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string in_quotes(std::string_view text) { return "\"" + payroll::shown_text(text) + "\""; }
 
 std::string trimmed(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -97,7 +92,7 @@ std::string direction_refusal(std::string_view text) {
     return in_quotes(text) + " is not accepted (0 gross to net, 1 net to gross)";
 }
 
-std::span<const ResultField> result_fields() { return kResults; }
+std::span<const ResultField> result_fields() { return kShownResults; }
 
 std::span<const PensionFigure> pension_figures() { return kPensionFigures; }
 

@@ -44,6 +44,8 @@ BRIXO95_API std::string not_accepted(std::string_view text, const Accepted& rule
 // The refusal of a case without a value that every case needs (tax_class, gross_wage).
 BRIXO95_API std::string not_given();
 
+// A text of the input in double quotes for a message, its control characters and bytes
+// that are no UTF-8 written as escapes ("\x1b]0;...\x07").
 BRIXO95_API std::string in_quotes(std::string_view text);
 BRIXO95_API std::string trimmed(std::string_view s);
 
@@ -66,8 +68,25 @@ struct ResultField {
     const char* name;
     double Result::*member;
     const char* unit;
+    const char* label;                     // German, as the result sheet words it
+    double payroll::PayrollCase::*record;  // where the form's record keeps it
+    bool on_request;                       // shown only when a face is asked for it
 };
-// The ten amounts of a result in the order of the result sheet, each DM of the pay period.
+
+// Every result of results.h, in its order, each DM of the pay period.
+#define BRIXO95_RESULT_FIELD(name, label, on_request) \
+    {#name, &Result::name, "DM", label, &payroll::PayrollCase::name, on_request},
+inline constexpr ResultField kResultTable[] = {BRIXO95_RESULTS(BRIXO95_RESULT_FIELD)};
+#undef BRIXO95_RESULT_FIELD
+
+inline constexpr std::size_t kShownResultCount = [] {
+    std::size_t n = 0;
+    for (const ResultField& f : kResultTable) n += f.on_request ? 0 : 1;
+    return n;
+}();
+
+// The results every face shows unasked (the amounts of `brixo95 calc`, the module, the
+// API and the result sheet), in the table's order.
 BRIXO95_API std::span<const ResultField> result_fields();
 
 // Net to gross adds the gross wage found (DM) and the trials run.

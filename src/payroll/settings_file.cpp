@@ -5,18 +5,17 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "payroll/amount_text.h"
 #include "payroll/number_text.h"
+#include "payroll/setting_fields.h"
 
 namespace brixo95 {
 
 namespace {
 
-constexpr std::size_t kMaxText = 255;
 constexpr std::size_t kMaxFileBytes = 1 << 20;  // far more than any real settings file
 
 class Reader {
@@ -34,7 +33,7 @@ public:
             ++i_;
             std::size_t end = s_.find('"', i_);
             if (end == std::string_view::npos) return false;
-            if (end - i_ > kMaxText) return false;
+            if (end - i_ > kMaxSettingText) return false;
             out.assign(s_.substr(i_, end - i_));
             i_ = end + 1;
             return separator();
@@ -44,7 +43,7 @@ public:
             if (s_[i_] == '"') return false;  // no name can hold a quote: it could not be saved
             ++i_;
         }
-        if (i_ - start > kMaxText) return false;
+        if (i_ - start > kMaxSettingText) return false;
         out.assign(s_.substr(start, i_ - start));
         while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
         return separator();
@@ -117,37 +116,24 @@ private:
 
 std::string settings_file_bytes(const Settings& m) {
     std::string out;
-    for (int f = 0; f < 5; ++f) {
-        out += "\"" + m.fund_name[f] + "\",";
-        out += settings_number(m.fund_rate[f]) + ",";
+    for (std::size_t k = 0; k < kSettingValues.size(); ++k) {
+        const SettingValue& v = kSettingValues[k];
+        if (const std::string* text = text_in(m, v)) out += "\"" + *text + "\"";
+        else out += settings_number(*number_in(m, v));
+        const bool line_ends = k + 1 == kSettingValues.size() || kSettingValues[k + 1].field->line != v.field->line;
+        out += line_ends ? "\r\n" : ",";
     }
-    out += settings_number(m.care_rate) + "\r\n";
-    const double line2[] = {m.church_tax_rate, m.flat_church_tax_rate, m.chamber_rate,
-                            m.chamber_threshold, m.chamber_max, m.printer_type, m.monitor_type};
-    for (std::size_t k = 0; k < std::size(line2); ++k)
-        out += settings_number(line2[k]) + (k + 1 < std::size(line2) ? "," : "\r\n");
     return out;
 }
 
 namespace {
 
-// A value the settings screens cannot show in its field makes the file damaged: the
-// rates and amounts must fit their masks ("###.##", "######.##"). The printer and monitor
-// types keep their tolerance for values outside their lists, as long as the value fits
-// the two characters of its field.
-bool fits(double v, int int_chars, int decimals) {
-    const std::string shown = mask(v, int_chars, decimals);
-    const int width = int_chars + (decimals > 0 ? 1 + decimals : 0);
-    return shown.size() == static_cast<std::size_t>(width) && shown[0] != '%';
-}
-
-bool within_fields(const Settings& m) {
-    for (double rate : m.fund_rate)
-        if (!fits(rate, 3, 2)) return false;
-    for (double rate : {m.care_rate, m.church_tax_rate, m.flat_church_tax_rate, m.chamber_rate})
-        if (!fits(rate, 3, 2)) return false;
-    return fits(m.chamber_threshold, 6, 2) && fits(m.chamber_max, 6, 2) &&
-           fits(m.printer_type, 2, 0) && fits(m.monitor_type, 2, 0);
+// A value the settings screens cannot show in its field makes the file damaged: every
+// number must fit its field's mask ("###.##", "######.##", "##"); the printer and monitor
+// types keep their tolerance for values outside their lists.
+bool fits(double v, const SettingField& f) {
+    const std::string shown = mask(v, f.int_chars, f.decimals);
+    return shown.size() == static_cast<std::size_t>(mask_width(f.int_chars, f.decimals)) && shown[0] != '%';
 }
 
 }  // namespace
@@ -155,14 +141,15 @@ bool within_fields(const Settings& m) {
 std::optional<Settings> parse_settings(std::string_view bytes) {
     Reader r(bytes);
     Settings m;
-    for (int f = 0; f < 5; ++f)
-        if (!r.text(m.fund_name[f]) || !r.number(m.fund_rate[f])) return std::nullopt;
-    double* numbers[] = {&m.care_rate, &m.church_tax_rate, &m.flat_church_tax_rate,
-                         &m.chamber_rate, &m.chamber_threshold, &m.chamber_max,
-                         &m.printer_type, &m.monitor_type};
-    for (double* v : numbers)
-        if (!r.number(*v)) return std::nullopt;
-    if (!within_fields(m)) return std::nullopt;
+    for (const SettingValue& v : kSettingValues) {
+        if (std::string* text = text_in(m, v)) {
+            if (!r.text(*text)) return std::nullopt;
+        } else if (!r.number(*number_in(m, v))) {
+            return std::nullopt;
+        }
+    }
+    for (const SettingValue& v : kSettingValues)
+        if (const double* number = number_in(m, v); number && !fits(*number, *v.field)) return std::nullopt;
     return m;
 }
 

@@ -10,6 +10,7 @@
 #include "export.h"
 #include "pay_period.h"
 #include "payroll_case.h"
+#include "results.h"
 #include "settings.h"
 
 namespace brixo95 {
@@ -70,16 +71,10 @@ enum class End {
 // DM of the pay period.
 struct Result {
     End end = End::computed;
-    double wage_tax = 0;
-    double solidarity_surcharge = 0;
-    double church_tax = 0;
-    double health_contribution = 0;
-    double pension_contribution = 0;  // pension insurance (Rentenversicherung)
-    double unemployment_contribution = 0;
-    double care_contribution = 0;
-    double chamber_contribution = 0;
-    double net_wage = 0;
-    double payout = 0;
+    // The amounts of results.h, in its order: wage_tax, ..., net_wage, payout.
+#define BRIXO95_RESULT_MEMBER(name, label, on_request) double name = 0;
+    BRIXO95_RESULTS(BRIXO95_RESULT_MEMBER)
+#undef BRIXO95_RESULT_MEMBER
     // The wages the figures were computed from: the given ones, or those of the search's
     // (last) trial; gross_wage is then the found gross.
     double gross_wage = 0;

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -18,7 +19,9 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-volatile std::sig_atomic_t g_signal = 0;
+// Lock-free, so a handler may set it whichever thread the signal finds.
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 void (*g_exit_hook)() = nullptr;
 TerminalConsole* g_active = nullptr;
 struct sigaction g_previous[std::size(kSignals)];

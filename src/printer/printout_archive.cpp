@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/thread_signals.h"
 #include "printer/pdf_conversion.h"
 
 namespace vprinter {
@@ -64,7 +65,10 @@ void PrintoutArchive::add(const fs::path& print_file, std::uintmax_t begin, std:
     const std::lock_guard lock(mutex_);
     if (stop_) return;
     queue_.push_back({print_file, begin, end, name});
-    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    if (!worker_.joinable()) {
+        const thread_signals::StopSignalsBlocked in_worker;
+        worker_ = std::thread([this] { work(); });
+    }
     changed_.notify_all();
 }
 
@@ -79,11 +83,11 @@ void PrintoutArchive::stop() {
     changed_.notify_all();
 }
 
-bool PrintoutArchive::wait(const volatile std::sig_atomic_t* cancel) {
+bool PrintoutArchive::wait(const std::atomic<int>* cancel) {
     std::unique_lock lock(mutex_);
     // A signal handler cannot wake a condition variable: the flag is looked at often.
     while (!queue_.empty() || busy_) {
-        if (cancel != nullptr && *cancel != 0) {
+        if (cancel != nullptr && cancel->load() != 0) {
             stop_ = true;
             changed_.notify_all();
             changed_.wait(lock, [&] { return !busy_; });

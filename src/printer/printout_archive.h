@@ -10,7 +10,6 @@
 // render.
 #include <atomic>
 #include <condition_variable>
-#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -44,9 +43,10 @@ public:
     // How many printouts are queued or being rendered.
     std::size_t pending() const;
     // Waits until every queued printout has its PDF or failed. Once `cancel` is non-zero
-    // (a signal handler's flag) the one being rendered is stopped and the rest dropped,
-    // each counted among the failures as interrupted. Returns whether it was cancelled.
-    bool wait(const volatile std::sig_atomic_t* cancel = nullptr);
+    // (a signal handler's flag, lock-free, so that any thread may set it) the one being
+    // rendered is stopped and the rest dropped, each counted among the failures as
+    // interrupted. Returns whether it was cancelled.
+    bool wait(const std::atomic<int>* cancel = nullptr);
     // Stops the rendering: what is not done yet gets no PDF.
     void stop();
     bool stopping() const { return stop_; }

@@ -17,7 +17,10 @@ struct TaxTable {
 
 inline constexpr int table_count = 10;
 inline constexpr double table_max_amount = 9000000;  // the highest from and to amount
-inline constexpr double table_last_bound = 9900000;  // no table runs past this
+// No table runs past this bound, the printing's end test. Never reached: FROM and TO are
+// at most table_max_amount, and a table ends with its first row at or above TO, one step
+// (at most 108 DM) past it. It stays as the end test of the printed tables.
+inline constexpr double table_last_bound = 9900000;
 
 // Table 1 to 10 as the table dialogue numbers them.
 const TaxTable& tax_table(int number);

@@ -10,6 +10,7 @@
 #include <sched.h>
 
 #include "format/format.h"
+#include "platform/thread_signals.h"
 
 namespace tables {
 
@@ -199,6 +200,7 @@ void WageRowFeed::start_workers(std::size_t count) {
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, kWorkerStack);
+    const thread_signals::StopSignalsBlocked in_workers;
     int failure = 0;
     for (std::size_t i = 0; i < count && failure == 0; ++i) {
         pthread_t t;

@@ -541,27 +541,22 @@ Answer income_tax(const std::optional<std::string>& income, const std::optional<
 }
 
 Answer settings(const brixo95::Settings& m) {
+    auto value = [&m](const brixo95::SettingValue& v) {
+        if (const std::string* text = brixo95::text_in(m, v)) return ojson(cp437::to_utf8(*text));
+        return ojson(plain(*brixo95::number_in(m, v)));
+    };
     ojson funds = ojson::array();
-    for (std::size_t k = 0; k < m.fund_name.size(); ++k) {
+    for (std::size_t k = 0; k < brixo95::kFunds; ++k) {
         ojson f = ojson::object();
         f["fund_choice"] = k + 1;
-        f["fund_name"] = cp437::to_utf8(m.fund_name[k]);
-        f["fund_rate"] = plain(m.fund_rate[k]);
+        for (const brixo95::SettingField& field : brixo95::setting_fields())
+            if (field.per_fund()) f[field.name] = value({&field, k});
         funds.push_back(std::move(f));
     }
     ojson j = ojson::object();
     j["funds"] = std::move(funds);
-    const std::pair<const char*, double> rates[] = {
-        {"care_rate", m.care_rate},
-        {"church_tax_rate", m.church_tax_rate},
-        {"flat_church_tax_rate", m.flat_church_tax_rate},
-        {"chamber_rate", m.chamber_rate},
-        {"chamber_threshold", m.chamber_threshold},
-        {"chamber_max", m.chamber_max},
-        {"printer_type", m.printer_type},
-        {"monitor_type", m.monitor_type},
-    };
-    for (const auto& [name, v] : rates) j[name] = plain(v);
+    for (const brixo95::SettingField& field : brixo95::setting_fields())
+        if (!field.per_fund()) j[field.name] = value({&field, 0});
     // The settings as Stamm.dat holds them, for the page's own core to read.
     ojson file = ojson::array();
     for (const char byte : brixo95::settings_file_bytes(m)) file.push_back(static_cast<unsigned char>(byte));

@@ -307,4 +307,38 @@ TEST_F(Calc, WhatEscapesACommandIsStatus2WithOneLine) {
     }
 }
 
+TEST_F(Calc, MessagesQuotingTheInputShowItsControlCharactersEscaped) {
+    // A hostile file sets the terminal's title (OSC 0), its clipboard (OSC 52), clears it
+    // (CSI, also as the C1 byte); bytes that are no UTF-8 stay off the terminal too.
+    const std::string title = "\x1B]0;TITLE\x07", clipboard = "\x1B]52;c;cm0gLXJmIH4=\x07", clear = "\x1B[2J";
+    const std::string prn = (dir / "out.prn").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        const char* shown;
+    } cases[] = {
+        {{"calc"}, "tax_class,gross_wage\n1," + title + "\n", 1, "row 2: gross_wage: \"\\x1b]0;TITLE\\x07\" is not a number"},
+        {{"calc"}, "tax_class,gross_wage\n" + clipboard + ",4000\n", 1, "tax_class: \"\\x1b]52;c;cm0gLXJmIH4=\\x07\" is not"},
+        {{"calc"}, "tax_class,gross_wage\n1,\"4\xC2\x9B" "2J\x7F\xFC\"\n", 1, "\"4\\u009b2J\\x7f\\xfc\" is not a number"},
+        {{"calc"}, "tax_class,gross_wage," + clear + "," + clear + "\n", 2, "the column \"\\x1b[2J\" twice"},
+        {{"calc"}, "tax_class,gross_wage,Tax_Class\x1B\n", 2,
+         "\"Tax_Class\\x1b\" is no input but looks like tax_class: did you mean tax_class? (--pass Tax_Class\\x1b "},
+        {{"calc", "--format", "jsonl"}, "tax_class,gross_wage,\xC2\x9B\xFF,\xC2\x9B\xFE\n", 2,
+         "the column \"\\u009b\xEF\xBF\xBD\" twice (as JSON)"},
+        {{"calc", "--pass", title}, "tax_class,gross_wage\n", 2, "--pass \"\\x1b]0;TITLE\\x07\": the header has no such"},
+        {{"sheets", "--prn", prn}, "tax_class,gross_wage,heading\n1,4000," + title + "\n", 1,
+         "row 2: heading: \"\\x1b]0;TITLE\\x07\" holds a control character"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 1, {"--stamm", stamm});
+        const CliRun r = run_cli(args, c.input);
+        EXPECT_EQ(r.status, c.status) << c.shown << ": " << r.err;
+        EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1B\x07\x7F\xFC\xFF"), std::string::npos) << c.shown;
+        EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos) << c.shown;
+    }
+}
+
 }  // namespace

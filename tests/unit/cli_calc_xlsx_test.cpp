@@ -30,16 +30,22 @@ for row in ws.iter_rows():
     print('\t'.join(cells))
 )";
 
-std::vector<std::string> read_back(const std::filesystem::path& xlsx) {
+// What a Python script next to the workbook prints about it.
+std::string python_output(const std::filesystem::path& xlsx, const char* code, const std::string& args = "") {
     const std::filesystem::path script = xlsx.parent_path() / "read_back.py";
-    write_file(script, kReadBack);
+    write_file(script, code);
     // Debian's python, where python3-openpyxl is.
-    const std::string command = "/usr/bin/python3 " + script.string() + " " + xlsx.string();
+    const std::string command = "/usr/bin/python3 " + script.string() + " " + xlsx.string() + args;
     std::FILE* p = ::popen(command.c_str(), "r");
     std::string text;
     char buf[4096];
     for (std::size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
     EXPECT_EQ(p ? ::pclose(p) : -1, 0) << command;
+    return text;
+}
+
+std::vector<std::string> read_back(const std::filesystem::path& xlsx) {
+    const std::string text = python_output(xlsx, kReadBack);
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -139,6 +145,49 @@ TEST_F(CalcXlsx, WhatASheetCannotHoldIsRefusedWithStatus2AndNoFile) {
     cli::XlsxBook book(xlsx, {"n"});
     for (std::size_t k = 1; k < cli::kXlsxMostRows; ++k) book.row(row);
     EXPECT_THROW(book.row(row), cli::Failure);
+}
+
+TEST_F(CalcXlsx, TextThatIsNotUtf8IsRefusedAndWhatXmlCannotHoldIsEscaped) {
+    // The cell "name" of row 2, or with `header` the name of column 3. Refused: status 2, no
+    // file; written: the workbook opens and the cell holds the text, Excel's _xHHHH_ read back.
+    const struct {
+        const char* what;
+        std::string text;
+        bool header;
+        const char* refusal;  // empty: written, and read back as `shown` (Python's ascii())
+        const char* shown;
+    } cases[] = {
+        {"Latin-1", "M\xFC" "ller", false, "row 2, column \"name\": the byte 0xFC is not UTF-8", ""},
+        {"an encoded surrogate", "a\xED\xA0\x80", false, "row 2, column \"name\": the byte 0xED is not UTF-8", ""},
+        {"an overlong form", "\xC0\xAE", false, "the byte 0xC0 is not UTF-8", ""},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false, "the byte 0xF4 is not UTF-8", ""},
+        {"a character cut off", "\xE2\x82", false, "the byte 0xE2 is not UTF-8", ""},
+        {"a name in Latin-1", "Stra\xDF" "e", true, "the header's column 3: the byte 0xDF is not UTF-8", ""},
+        {"U+FFFE and U+FFFF", "a\xEF\xBF\xBE" "b\xEF\xBF\xBF", false, "", "'a\\ufffeb\\uffff'"},
+        {"with the control characters", "\x1B]0;T\x07\xEF\xBF\xBF", false, "", "'\\x1b]0;T\\x07\\uffff'"},
+        {"UTF-8 of every length", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD", false, "",
+         "'\\xe4\\u20ac\\U0001f600\\ufffd'"},
+    };
+    const auto xlsx = dir / "out.xlsx";
+    const char* const cell =
+        "import re, sys, openpyxl\n"
+        "v = openpyxl.load_workbook(sys.argv[1]).active['C2'].value\n"
+        "print(ascii(re.sub('_x([0-9A-F]{4})_', lambda m: chr(int(m.group(1), 16)), v)))\n";
+    for (const auto& c : cases) {
+        std::filesystem::remove(xlsx);
+        const std::string input = c.header ? "tax_class,gross_wage,\"" + c.text + "\"\n1,4000,x\n"
+                                           : "tax_class,gross_wage,name\n1,4000,\"" + c.text + "\"\n";
+        const CliRun r = calc(input, {"--format", "xlsx", "-o", xlsx.string()});
+        if (*c.refusal) {
+            EXPECT_EQ(r.status, 2) << c.what;
+            EXPECT_NE(r.err.find(c.refusal), std::string::npos) << c.what << ": " << r.err;
+            EXPECT_NE(r.err.find("--encoding cp1252"), std::string::npos) << c.what << ": " << r.err;
+            EXPECT_FALSE(std::filesystem::exists(xlsx)) << c.what;
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_EQ(python_output(xlsx, cell, " 2>&1"), std::string(c.shown) + "\n") << c.what;
+    }
 }
 
 }  // namespace

@@ -19,10 +19,10 @@ TEST(CommandLine, VersionAndHelp) {
 
     const CliRun top = run_cli({"--help"});
     EXPECT_EQ(top.status, 0);
-    for (const char* command : {"calc", "table", "income-tax", "pdf", "--pdf", "--init", "--version", "Example"})
+    for (const char* command : {"calc", "table", "income-tax", "law", "pdf", "--pdf", "--init", "--version", "Example"})
         EXPECT_NE(top.out.find(command), std::string::npos) << command;
     // Each command explains itself with an example; the table lists its column names.
-    for (const char* command : {"calc", "table", "income-tax", "pdf"}) {
+    for (const char* command : {"calc", "table", "income-tax", "law", "pdf"}) {
         const CliRun h = run_cli({command, "--help"});
         EXPECT_EQ(h.status, 0) << command;
         EXPECT_NE(h.out.find("Example:\n  brixo95 "), std::string::npos) << command;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "key_script.h"
 #include "masterdata/master_data_screens.h"
+#include "payroll/brixo95.h"
 #include "payroll/payroll.h"
 #include "platform/atomic_file.h"
 #include "screen/flow.h"
@@ -282,3 +285,73 @@ TEST_F(MasterDataScreens, AFailedSaveKeepsTheOldFileShowsTheMessageAndRetriesOnA
 }
 
 }  // namespace
+
+// Every value of the settings table, in its order, is one field of the screens: the k-th
+// field edited shows the k-th value of Stamm.dat, and every label of the table stands on
+// one of the pages.
+TEST_F(MasterDataScreens, TheFieldsAreTheSettingsTablesValuesInItsOrder) {
+    // A value of its own for each field (the choices within their lists).
+    brixo95::Settings m;
+    for (std::size_t k = 0; k < brixo95::kSettingValues.size(); ++k) {
+        const brixo95::SettingValue& v = brixo95::kSettingValues[k];
+        if (std::string* text = brixo95::text_in(m, v)) *text = "N" + std::to_string(k);
+        else if (v.field->choice) *brixo95::number_in(m, v) = v.field->choice->min + 1;
+        else *brixo95::number_in(m, v) = static_cast<double>(k) + 0.25;
+    }
+    write_file(dir / "Stamm.dat", brixo95::settings_file_bytes(m));
+
+    std::string script, pages;
+    auto page_text = [](const ScreensRun& r) {
+        std::string out;
+        for (int row = 1; row <= 25; ++row) out += r.text(row, 1, 80) + "\n";
+        return out;
+    };
+    for (const brixo95::SettingValue& v : brixo95::kSettingValues) {
+        SCOPED_TRACE(std::string(v.field->name) + " " + std::to_string(v.fund));
+        auto run = std::make_unique<ScreensRun>(dir, script);
+        if (run->cursor_at(21, 70)) {  // the end of a page: on to the next
+            script += "w";
+            run = std::make_unique<ScreensRun>(dir, script);
+        }
+        const ScreensRun& r = *run;
+        if (script.empty() || script.back() == 'w') pages += page_text(r);  // the first field of a page
+        ASSERT_TRUE(r.waiting);
+        const int row = r.p.screen.cursor_row(), col = r.p.screen.cursor_col();
+        const std::string expected = v.field->is_text()
+                                         ? *brixo95::text_in(m, v)
+                                         : brixo95::trimmed(brixo95::mask(*brixo95::number_in(m, v),
+                                                                          v.field->int_chars, v.field->decimals));
+        EXPECT_EQ(brixo95::trimmed(r.text(row, col, v.field->entry.width)), expected);
+        EXPECT_EQ(r.text(row, col - 1, 1), "<");
+        EXPECT_EQ(r.text(row, col + v.field->entry.width, 1), ">");
+        script += "{Enter}";
+    }
+    ScreensRun end(dir, script);
+    EXPECT_TRUE(end.cursor_at(21, 70));
+    for (const brixo95::SettingField& f : brixo95::setting_fields())
+        EXPECT_NE(pages.find(f.label), std::string::npos) << f.label;
+}
+
+// Every number field takes its places before the point, and not one more: the rates two
+// (the mask shows three), the Arbeitskammer's amounts five, the printer and monitor one.
+TEST_F(MasterDataScreens, NumberFieldsTakeTheirPlacesBeforeThePoint) {
+    const std::map<std::string, std::size_t> kPlaces = {
+        {"fund_rate", 2},   {"care_rate", 2},         {"church_tax_rate", 2}, {"flat_church_tax_rate", 2},
+        {"chamber_rate", 2}, {"chamber_threshold", 5}, {"chamber_max", 5},     {"printer_type", 1},
+        {"monitor_type", 1},
+    };
+    const brixo95::Settings shipped = shipped_master_data();
+    std::string script;
+    for (const brixo95::SettingValue& v : brixo95::kSettingValues) {
+        SCOPED_TRACE(std::string(v.field->name) + " " + std::to_string(v.fund));
+        if (!v.field->is_text()) {
+            const std::size_t places = kPlaces.at(v.field->name);
+            const ScreensRun taken(dir, script + std::string(places, '1') + "{Enter}");
+            EXPECT_EQ(*brixo95::number_in(taken.p.master, v), std::stod(std::string(places, '1')));
+            const ScreensRun refused(dir, script + std::string(places + 1, '1') + "{Enter}");
+            EXPECT_EQ(*brixo95::number_in(refused.p.master, v), *brixo95::number_in(shipped, v));
+        }
+        script += "{Enter}";
+        if (ScreensRun(dir, script).cursor_at(21, 70)) script += "w";
+    }
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <future>
 #include <thread>
 #include <cstdio>
@@ -459,7 +461,7 @@ TEST_F(PdfOutput, AStoppedArchiveLeavesNoPdfAndNamesThePrintoutsWithout) {
     for (int i = 0; i < 20000; ++i) bytes += "Zeile " + std::to_string(i) + "\r\n";
     write_file(in, bytes);
     vprinter::PrintoutArchive archive(dir);
-    volatile std::sig_atomic_t signal = 0;
+    std::atomic<int> signal{0};
     // The signal comes while the first printout is being rendered.
     archive.set_render_hook([&](const vprinter::PrintoutArchive::Printout&) {
         signal = SIGTERM;

@@ -79,3 +79,15 @@ def cli(*args, stdin=None):
     """(status, standard output) of brixo95 ARGS."""
     r = run_cli(*args, stdin=stdin)
     return r.returncode, r.stdout
+
+
+def read_answer(s, timeout=60):
+    """An answer's head (and what came with it) from a socket."""
+    s.settimeout(timeout)
+    data = b""
+    while b"\r\n\r\n" not in data:
+        piece = s.recv(65536)
+        if not piece:
+            break
+        data += piece
+    return data

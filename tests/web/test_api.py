@@ -11,7 +11,7 @@ import time
 
 import pytest
 
-from server import Server, cli, run_cli, running, DATA
+from server import Server, cli, read_answer, run_cli, running, DATA
 
 JSON = {"Content-Type": "application/json"}
 CSV = {"Content-Type": "text/csv"}
@@ -333,17 +333,6 @@ def test_garbage_gets_400_and_the_server_goes_on(srv):
 def post_head(length, target="/api/v1/calc", kind="text/csv"):
     return ("POST %s HTTP/1.1\r\nHost: x\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n"
             % (target, kind, length)).encode()
-
-
-def read_answer(s, timeout=60):
-    s.settimeout(timeout)
-    data = b""
-    while b"\r\n\r\n" not in data:
-        piece = s.recv(65536)
-        if not piece:
-            break
-        data += piece
-    return data
 
 
 def test_heavy_work_beyond_the_pool_is_503_with_retry_after():

@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "cli/xlsx_plugin.h"
@@ -20,6 +21,22 @@ constexpr double kWidestColumn = 255;
 std::size_t characters(std::string_view text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A UTF-8 text for the sheet's XML. libxlsxwriter writes the control characters XML has no
+// place for as Excel's escapes (_x001B_); U+FFFE and U+FFFF, which XML has no place for
+// either, it leaves as they are: they get the same escapes here.
+void assign_xml_text(std::string& out, std::string_view text) {
+    out.clear();
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text.compare(k, 2, "\xEF\xBF") == 0 && k + 2 < text.size() &&
+            (text[k + 2] == '\xBE' || text[k + 2] == '\xBF')) {
+            out += text[k + 2] == '\xBE' ? "_xFFFE_" : "_xFFFF_";
+            k += 2;
+            continue;
+        }
+        out += text[k];
+    }
 }
 
 // libxlsxwriter prints numbers with snprintf: under the C numeric locale in this thread
@@ -77,7 +94,7 @@ bool write_row(void* book, const Cell* cells, std::size_t count, std::string* er
         const auto column = static_cast<lxw_col_t>(k);
         lxw_error e = LXW_NO_ERROR;
         if (cell.kind == Cell::text && !cell.text_value.empty()) {
-            text.assign(cell.text_value);
+            assign_xml_text(text, cell.text_value);
             e = worksheet_write_string(b.sheet, b.next_row, column, text.c_str(), nullptr);
             b.widths[k] = std::max(b.widths[k], characters(cell.text_value));
         } else if (cell.kind == Cell::figure || cell.kind == Cell::whole) {
