@@ -8,6 +8,7 @@
 #include "platform/terminal_console.h"
 #include "program/program.h"
 #include "shell/shell.h"
+#include "web/offline_page.h"
 #include "web/server.h"
 
 namespace {
@@ -46,5 +47,6 @@ int main(int argc, char** argv) {
             options.port = o.port;
             options.allow_origin = o.allow_origin;
             return web::serve(options, o.stamm, io);
-        });
+        },
+        web::write_offline_page);
 }

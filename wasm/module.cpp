@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "netpay/result_sheet.h"
+#include "netpay/sheet_heading.h"
 #include "payroll/brixo95.h"
+#include "platform/cp437.h"
 #include "web/messages.h"
 
 namespace {
@@ -120,6 +123,15 @@ EMSCRIPTEN_KEEPALIVE int bx_settings(const char* bytes, int size) {
     return 0;
 }
 
+// The funds of the settings: "name<TAB>rate" a line, the name in UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* bx_funds() {
+    if (!settings) return no_settings();
+    answer.clear();
+    for (std::size_t k = 0; k < settings->fund_name.size(); ++k)
+        line(cp437::to_utf8(settings->fund_name[k]) + '\t' + brixo95::plain_number(settings->fund_rate[k]));
+    return answer.c_str();
+}
+
 // A case: "ok", the ten amounts, found_gross and trials (empty from gross to net), the gross
 // wage the sheet prints and deduction_or_addition; or a refusal.
 EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
@@ -136,6 +148,29 @@ EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
         line(searched ? std::to_string(c->result.trials) : "");
         line(brixo95::sheet_amount(c->result.gross_wage));
         line(brixo95::sheet_amount(c->reading.c.deduction_or_addition));
+        return answer.c_str();
+    } catch (const InputError& e) {
+        return refused(e.what(), e.field(), german(e, given));
+    }
+}
+
+// The result sheet of a case as "D" prints it, with the heading (UTF-8) as the print
+// dialogue's field would hold it: "ok", then its lines in UTF-8, a printer control string's
+// line left empty (on paper it is an empty line too); or a refusal.
+EMSCRIPTEN_KEEPALIVE const char* bx_sheet(const unsigned char* packed, const char* heading) {
+    if (!settings) return no_settings();
+    const SheetHeading typed = sheet_heading(heading);
+    if (typed.fault != HeadingFault::none) return refused("heading: not a heading of the sheet", "heading", "");
+    const std::vector<brixo95::NamedText> given = named_texts(packed);
+    try {
+        const std::optional<Computed> c = computed(given);
+        if (!c) return answer.c_str();
+        payroll::PayrollCase form = c->reading.c;
+        brixo95::take_result(form, c->result);
+        const std::vector<std::string> sheet = result_sheet(form, *settings, PrinterCodes{}, typed.cp437);
+        answer.clear();
+        line("ok");
+        for (const std::string& l : sheet) line(cp437::to_utf8(l));
         return answer.c_str();
     } catch (const InputError& e) {
         return refused(e.what(), e.field(), german(e, given));

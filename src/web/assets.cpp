@@ -24,7 +24,7 @@ void fill(std::string& out, const SharedText& t) {
 
 // The page computes in the browser where the build made the core's module.
 constexpr SharedText kModule{"<!--module-->",
-                             "<script src=\"/brixo95-wasm.js\" defer></script>\n<script src=\"/brixo95.js\" defer></script>"};
+                             "<script src=\"brixo95-wasm.js\" defer></script>\n<script src=\"brixo95.js\" defer></script>"};
 
 std::string filled(std::string_view body) {
     std::string out(body);

@@ -14,6 +14,11 @@ const caseForm = $("case");
 
 // The module, once started and given the settings; null while the server computes.
 let core = null;
+// The page written by `brixo95 page` has no server: its settings come with it
+// (settings.js), and it computes, prints and makes its tables in the browser alone.
+const OFFLINE = typeof Brixo95Settings !== "undefined";
+// The screens' words for a settings file they cannot read (error 62).
+const DAMAGED_SETTINGS = "Die Dateien sind nicht in Ordnung";
 
 function netToGross() { return $("f-direction").value === "1"; }
 
@@ -151,26 +156,40 @@ function nextOnEnter(form, last) {
   });
 }
 
-async function print(event) {
-  event.preventDefault();
-  const body = caseInputs();
-  body.heading = $("heading").value;
-  const response = await post("/api/v1/sheet", body);
-  if (!response.ok) {
-    const answer = await response.json();
-    const control = answer.field === "heading" ? $("heading") : caseForm.elements[answer.field];
-    showError($("error"), control || null,
-      answer.field === "heading" ? "Höchstens 47 Zeichen, nur Zeichen des PC-Zeichensatzes" : answer.message || answer.error);
-    return;
-  }
-  const url = URL.createObjectURL(await response.blob());
+// A refusal of the print dialogue: at the heading, or at the case's refused field.
+function printRefused(answer) {
+  const control = answer.field === "heading" ? $("heading") : caseForm.elements[answer.field];
+  showError($("error"), control || null,
+    answer.field === "heading" ? "Höchstens 47 Zeichen, nur Zeichen des PC-Zeichensatzes" : answer.message || answer.error);
+}
+
+// A download of bytes made here or answered by the server.
+function download(blob, name) {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement("a");
   link.href = url;
-  link.download = "Nettolohn.pdf";
+  link.download = name;
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+async function print(event) {
+  event.preventDefault();
+  const body = caseInputs();
+  if (OFFLINE) {
+    // The browser prints the sheet's lines in the print style sheet's layout.
+    const sheet = core.sheet(Object.entries(body), $("heading").value);
+    if (!sheet.ok) return printRefused(sheet);
+    $("printout").textContent = sheet.lines.join("\n");
+    window.print();
+    return;
+  }
+  body.heading = $("heading").value;
+  const response = await post("/api/v1/sheet", body);
+  if (!response.ok) return printRefused(await response.json());
+  download(await response.blob(), "Nettolohn.pdf");
 }
 
 function tableLinks() {
@@ -235,20 +254,47 @@ async function pension() {
   fill(PENSION, answer);
 }
 
-// The module where the page has it, with the server's settings; else null.
+// The module where the page has it, with the settings of that Stamm.dat; else null.
 async function startCore(file) {
   if (typeof Brixo95Module === "undefined" || typeof Brixo95Wasm === "undefined") return null;
   const started = await Brixo95Core.start(Brixo95Module, Brixo95Wasm);
   return started.settings(Uint8Array.from(file)) ? started : null;
 }
 
-async function settings() {
-  const s = await (await fetch("/api/v1/settings")).json();
-  core = await startCore(s.file);
-  for (const fund of s.funds) {
+function showFunds(funds) {
+  for (const fund of funds) {
     const option = $("f-fund_choice").querySelector(`option[value="${fund.fund_choice}"]`);
     option.textContent = `${fund.fund_choice} ${fund.fund_name} (${fund.fund_rate.replace(".", ",")} %)`;
   }
+}
+
+async function settings() {
+  if (OFFLINE) {
+    core = await startCore(Brixo95Settings);
+    showFunds(core.funds());
+    $("stammdaten").hidden = false;
+    $("nav-stammdaten").hidden = false;
+    return;
+  }
+  const s = await (await fetch("/api/v1/settings")).json();
+  core = await startCore(s.file);
+  showFunds(s.funds);
+}
+
+// Another Stamm.dat, read here and checked by the core's reader; a damaged one leaves the
+// settings as they were.
+async function loadSettings() {
+  const file = $("stamm-file").files[0];
+  if (!file) return;
+  if (!core.settings(new Uint8Array(await file.arrayBuffer()))) {
+    showError($("stamm-error"), $("stamm-file"), DAMAGED_SETTINGS);
+    return;
+  }
+  showError($("stamm-error"), null, "");
+  $("stamm-name").textContent = "Geladen: " + file.name;
+  showFunds(core.funds());
+  calculate();
+  incomeTax();
 }
 
 function start() {
@@ -269,6 +315,7 @@ function start() {
   });
   nextOnEnter(caseForm, calculate);
   $("print-form").addEventListener("submit", print);
+  $("stamm-file").addEventListener("change", loadSettings);
   $("table-form").addEventListener("input", tableLinks);
   $("table-form").addEventListener("change", tableLinks);
   $("table-form").addEventListener("submit", (event) => event.preventDefault());

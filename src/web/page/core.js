@@ -102,6 +102,22 @@ class Brixo95Core {
     return {ok: true, tax: lines[0], solidarity_surcharge: lines[1], rate: lines[2]};
   }
 
+  // The settings' funds: [{fund_choice, fund_name, fund_rate}], as the server's settings name them.
+  funds() {
+    return this.lines(this.m._bx_funds()).slice(0, -1).map((line, k) => {
+      const [name, rate] = line.split("\t");
+      return {fund_choice: k + 1, fund_name: name, fund_rate: rate.replace(/^(-?)\./, "$10.")};
+    });
+  }
+
+  // The result sheet's lines of a case with its heading: {ok, lines} or a refusal.
+  sheet(pairs, heading) {
+    const [at, h] = this.pack(pairs, [heading]);
+    const {lines, refusal} = this.answer(this.m._bx_sheet(at, h));
+    if (refusal) return refusal;
+    return {ok: true, lines};
+  }
+
   // The company pension comparison of a case: {ok, figures by name} or a refusal.
   pension(pairs, contribution, liable) {
     const [at, c, l] = this.pack(pairs, [contribution, liable]);
