@@ -11,6 +11,9 @@
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
 #include "payroll/brixo95.h"
+#include "tables/table_records.h"
+#include "tables/table_rows.h"
+#include "tables/wage_rows.h"
 #include "platform/cp437.h"
 #include "web/messages.h"
 
@@ -94,6 +97,64 @@ std::optional<Computed> computed(const std::vector<brixo95::NamedText>& given) {
         return std::nullopt;
     }
     return c;
+}
+
+// The most rows a table made in the browser may have (some 30 MB of CSV).
+constexpr long kMostTableRows = 100000;
+struct TooManyRows {};
+
+void csv_row(std::string& out, std::initializer_list<std::string_view> first, std::span<const std::string_view> rest = {}) {
+    bool lead = true;
+    for (std::span<const std::string_view> part : {std::span<const std::string_view>(first.begin(), first.size()), rest})
+        for (std::string_view v : part) {
+            if (!lead) out += ',';
+            out += v;
+            lead = false;
+        }
+    out += '\n';
+}
+
+// The CSV of `brixo95 table` for table t from..to, appended to out. The rows are computed
+// one after the other, without the feed's threads, each through the same pass and printed
+// line. Throws TooManyRows past kMostTableRows.
+void table_csv(std::string& out, const tables::TaxTable& t, double from, double to) {
+    long rows = 0;
+    auto count = [&] {
+        if (++rows > kMostTableRows) throw TooManyRows{};
+    };
+    if (t.income_tax) {
+        csv_row(out, {tables::kIncomeRowNames[0], tables::kIncomeRowNames[1], tables::kIncomeRowNames[2]});
+        tables::IncomeTaxRowFeed feed(t, from, to);
+        for (tables::IncomeTaxRow r{}; !r.last;) {
+            count();
+            r = feed.next();
+            csv_row(out, {brixo95::mask_digits(r.lower, 0), brixo95::mask_digits(r.upper, 0), brixo95::mask_digits(r.tax, 0)});
+        }
+        return;
+    }
+    std::string header;
+    for (const std::string& name : tables::wage_row_names()) header += (header.empty() ? "" : ",") + name;
+    csv_row(out, {header});
+    payroll::PayrollCase c;
+    tables::set_table_inputs(c, t, from);
+    payroll::WageTaxInputs in = payroll::wage_tax_inputs_of(c);
+    const std::int64_t step = tables::step_pfennigs(t);
+    tables::WageTaxes taxes{};
+    std::string printed;
+    std::vector<std::uint32_t> ends;
+    tables::PrintedRowValues values;
+    // The bounds added up as the feed adds them, so every one is the same double.
+    for (double bound = tables::first_bracket(from, t.offset, t.step);; bound += t.step) {
+        count();
+        in.wage = bound;
+        payroll::wage_tax_row(in, taxes);
+        printed.clear();
+        ends.clear();
+        tables::append_printed_row(printed, ends, bound, taxes);
+        tables::printed_row_values(tables::row_lines({.buffer = &printed, .line_ends = ends}, 0), values);
+        csv_row(out, {tables::bracket_from(values[0], step)}, values);
+        if (tables::last_bracket(bound, to, tables::table_last_bound)) break;
+    }
 }
 
 }  // namespace
@@ -223,6 +284,29 @@ EMSCRIPTEN_KEEPALIVE const char* bx_pension(const unsigned char* packed, const c
         return answer.c_str();
     } catch (const InputError& e) {
         return refused(e.what(), e.field(), "");
+    }
+}
+
+// The rows of printed table 1-10 from..to, the fields read as the table dialogue reads
+// them: "ok" and the CSV `brixo95 table` writes, or a refusal.
+EMSCRIPTEN_KEEPALIVE const char* bx_table(const char* number, const char* from_text, const char* to_text) {
+    const char* const texts[] = {number, from_text, to_text};
+    int reading = 0;  // the field being read, for the words of a refusal
+    try {
+        const int n = tables::read_table_number("N", number);
+        reading = 1;
+        const double from = tables::read_table_amount("FROM", from_text);
+        reading = 2;
+        const double to = tables::read_table_amount("TO", to_text);
+        answer.clear();
+        line("ok");
+        table_csv(answer, tables::tax_table(n), from, to);
+        return answer.c_str();
+    } catch (const InputError& e) {
+        return refused(e.what(), e.field(), web::german_message("", std::string(texts[reading])));
+    } catch (const TooManyRows&) {
+        const std::string most = std::to_string(kMostTableRows);
+        return refused("TO: more than " + most + " rows", "TO", "Höchstens " + most + " Zeilen: bitte den Bereich teilen");
     }
 }
 

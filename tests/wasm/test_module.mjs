@@ -206,4 +206,32 @@ test("the income tax of typed incomes gives brixo95 income-tax's rows, by both t
   }
 });
 
+function nativeOutput(args) {
+  try {
+    return execFileSync(BRIXO95, args, {stdio: ["ignore", "pipe", "pipe"], maxBuffer: 1 << 30}).toString();
+  } catch (e) {
+    return {status: e.status, stderr: e.stderr.toString()};
+  }
+}
+
+test("the tables made in the browser are the bytes of brixo95 table", () => {
+  assert.ok(core.settings(stamm));
+  const asked = [["1", "4000", "4100"], ["2", "0", "40"], ["3", "1000", "1010,5"], ["4", "50000", "51000"],
+    ["5", "4000", "4100"], ["6", "100", "120"], ["7", "777.77", "800"], ["8", "8999000", "9000000"],
+    ["9", "0", "6000"], ["10", "50000", "52000"], ["9", "8999000", "9000000"], ["1", "0", "0"], ["1", "5000", "4000"]];
+  for (const [n, from, to] of asked) {
+    const t = core.table(n, from, to);
+    assert.ok(t.ok, n + " " + from + " " + to);
+    assert.equal(t.csv, nativeOutput(["table", n, from, to, "--stamm", path.join(DATA, "Stamm.dat")]), n + " " + from + " " + to);
+  }
+  for (const [n, from, to] of [["11", "0", "10"], ["1", "x", "10"], ["1", "0", "9000001"], ["1,5", "0", "10"]]) {
+    const t = core.table(n, from, to);
+    const native = nativeOutput(["table", n, from, to, "--stamm", path.join(DATA, "Stamm.dat")]);
+    assert.equal(t.ok, false);
+    assert.equal(native.status, 2);
+    assert.equal("brixo95: " + t.error + "\n", native.stderr);
+  }
+  assert.equal(core.table("1", "0", "9000000").field, "TO");  // beyond the rows the page makes
+});
+
 test.after(() => fs.rmSync(scratch, {recursive: true, force: true}));

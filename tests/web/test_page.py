@@ -130,9 +130,11 @@ def test_net_to_gross_shows_the_found_gross(browser, srv):
 
 
 def requests_sent(browser):
-    """The addresses the browser asked for since the last call, from its network log."""
+    """The addresses the page asked for since the last call, from the browser's network log
+    (without what the browser's own pages load)."""
     events = (json.loads(entry["message"])["message"] for entry in browser.get_log("performance"))
-    return [e["params"]["request"]["url"] for e in events if e["method"] == "Network.requestWillBeSent"]
+    return [e["params"]["request"]["url"] for e in events
+            if e["method"] == "Network.requestWillBeSent" and not e["params"].get("documentURL", "").startswith("chrome")]
 
 
 @pytest.mark.skipif(not IN_BROWSER, reason="built without the WebAssembly module: the server computes")
@@ -167,15 +169,20 @@ def test_cases_are_computed_in_the_browser_without_a_request(browser, srv):
     assert errors == []
 
 
-def sheet_column(inputs):
-    """The gross wage and the deduction or addition as the printed sheet shows them."""
+def printed_sheet(inputs):
+    """The lines of the case's result sheet as `brixo95 sheets --prn` prints them."""
     text = io.StringIO()
     w = csv.writer(text, lineterminator="\n")
     w.writerow(inputs.keys())
     w.writerow(inputs.values())
     code, out = cli("sheets", "--stamm", os.path.join(DATA, "Stamm.dat"), "--prn", "-", stdin=text.getvalue().encode())
     assert code == 0
-    lines = out.decode("cp437").split("\r\n")
+    return out.decode("cp437").split("\r\n")
+
+
+def sheet_column(inputs):
+    """The gross wage and the deduction or addition as the printed sheet shows them."""
+    lines = printed_sheet(inputs)
     amount = lambda label: next(line[68:78].strip() for line in lines if line[40:].startswith(label))
     return amount("Bruttoarbeitslohn"), amount("+ Abzug/Zuzahlung")
 

@@ -192,6 +192,20 @@ async function print(event) {
   download(await response.blob(), "Nettolohn.pdf");
 }
 
+// Without a server the table's CSV is made here, when it is asked for.
+function tableCsv(event) {
+  if (!OFFLINE) return;
+  event.preventDefault();
+  const t = core.table($("t-table").value, $("t-from").value.trim(), $("t-to").value.trim());
+  if (!t.ok) {
+    const control = {N: "t-table", FROM: "t-from", TO: "t-to"}[t.field];
+    showError($("table-error"), control ? $(control) : null, t.message);
+    return;
+  }
+  showError($("table-error"), null, "");
+  download(new Blob([t.csv], {type: "text/csv"}), "Tabelle.csv");
+}
+
 function tableLinks() {
   const q = new URLSearchParams({table: $("t-table").value, from: $("t-from").value.trim(), to: $("t-to").value.trim()});
   for (const format of ["csv", "jsonl", "pdf"]) {
@@ -274,6 +288,7 @@ async function settings() {
     showFunds(core.funds());
     $("stammdaten").hidden = false;
     $("nav-stammdaten").hidden = false;
+    for (const format of ["jsonl", "pdf"]) $("table-" + format).hidden = true;
     return;
   }
   const s = await (await fetch("/api/v1/settings")).json();
@@ -319,6 +334,7 @@ function start() {
   $("table-form").addEventListener("input", tableLinks);
   $("table-form").addEventListener("change", tableLinks);
   $("table-form").addEventListener("submit", (event) => event.preventDefault());
+  $("table-csv").addEventListener("click", tableCsv);
   const laterIncome = debounced(incomeTax);
   $("income-form").addEventListener("input", laterIncome);
   $("income-form").addEventListener("change", laterIncome);

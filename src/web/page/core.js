@@ -118,6 +118,15 @@ class Brixo95Core {
     return {ok: true, lines};
   }
 
+  // The rows of printed table 1-10 as `brixo95 table` writes them: {ok, csv} or a refusal.
+  table(number, from, to) {
+    const [, n, f, t] = this.pack([], [number, from, to]);
+    const pointer = this.m._bx_table(n, f, t);
+    const {lines, refusal} = this.answer(pointer);
+    if (refusal) return refusal;
+    return {ok: true, csv: lines.join("\n") + "\n"};
+  }
+
   // The company pension comparison of a case: {ok, figures by name} or a refusal.
   pension(pairs, contribution, liable) {
     const [at, c, l] = this.pack(pairs, [contribution, liable]);
