@@ -12,6 +12,7 @@ class Brixo95Core {
 
   constructor(module) {
     this.m = module;
+    this.decoder = new TextDecoder();
     this.inputs = this.lines(module._bx_input_names()).slice(0, -1);
     this.results = this.lines(module._bx_result_names()).slice(0, -1);
     this.index = new Map(this.inputs.map((name, k) => [name, k]));
@@ -20,8 +21,10 @@ class Brixo95Core {
     this.buffer = 0;
   }
 
+  // The lines of an answer (UTF-8, ending in a zero byte).
   lines(pointer) {
-    return this.m.UTF8ToString(pointer).split("\n");
+    const heap = this.m.HEAPU8;
+    return this.decoder.decode(heap.subarray(pointer, heap.indexOf(0, pointer))).split("\n");
   }
 
   // Room for n bytes in the module's memory, kept from call to call.
@@ -45,33 +48,35 @@ class Brixo95Core {
   // as the index + 1 of its input in a byte, then its text and a zero byte; a zero byte
   // ends them), then each further text with a zero byte. Returns where each begins.
   pack(pairs, texts = []) {
-    const parts = [];
+    // UTF-8 takes at most three bytes for each UTF-16 unit.
     let n = 1;
-    for (const [name, text] of pairs) {
-      const k = this.index.get(name);
-      if (k === undefined) throw new Error(name + " is no input of a case");
-      const bytes = this.encoder.encode(text);
-      parts.push([k + 1, bytes]);
-      n += bytes.length + 2;
-    }
-    const extra = texts.map((text) => this.encoder.encode(text));
-    for (const bytes of extra) n += bytes.length + 1;
+    for (const [, text] of pairs) n += 3 * text.length + 2;
+    for (const text of texts) n += 3 * text.length + 1;
     const at = this.room(n);
     const heap = this.m.HEAPU8;
     let p = at;
-    for (const [k, bytes] of parts) {
-      heap[p++] = k;
-      heap.set(bytes, p);
-      p += bytes.length;
+    const put = (text) => {
+      for (let i = 0; i < text.length; ++i) {
+        const c = text.charCodeAt(i);
+        if (c >= 0x80) {  // not ASCII: the whole text by the encoder
+          p += this.encoder.encodeInto(text.slice(i), heap.subarray(p)).written;
+          break;
+        }
+        heap[p++] = c;
+      }
       heap[p++] = 0;
+    };
+    for (const [name, text] of pairs) {
+      const k = this.index.get(name);
+      if (k === undefined) throw new Error(name + " is no input of a case");
+      heap[p++] = k + 1;
+      put(text);
     }
     heap[p++] = 0;
     const starts = [at];
-    for (const bytes of extra) {
+    for (const text of texts) {
       starts.push(p);
-      heap.set(bytes, p);
-      p += bytes.length;
-      heap[p++] = 0;
+      put(text);
     }
     return starts;
   }
