@@ -71,6 +71,44 @@ def calc_with(stamm_bytes, inputs):
         return json.loads(r.stdout)
 
 
+CASES_JS = os.path.join(os.path.dirname(__file__), "..", "wasm", "cases.js")
+
+
+def calc_rows(rows, stamm_path):
+    """calc's JSON Lines rows for cases of texts by name (all with the same names)."""
+    text = io.StringIO()
+    w = csv.writer(text, lineterminator="\n")
+    w.writerow(rows[0].keys())
+    for row in rows:
+        w.writerow(row.values())
+    r = subprocess.run([BRIXO95, "calc", "--format", "jsonl", "--stamm", stamm_path], input=text.getvalue().encode(),
+                       capture_output=True, timeout=300)
+    assert r.returncode in (0, 1), r.stderr
+    return [json.loads(line) for line in r.stdout.splitlines()]
+
+
+@in_browser_only
+def test_the_table_of_cases_and_20000_random_ones_give_calcs_rows_in_chromium(browser, page):
+    """The cases under node's test, here through the page's core in the browser."""
+    opened(browser, page)
+    with open(CASES_JS) as f:
+        cases = f.read()
+    table, random_cases = browser.execute_script(cases + "\nreturn [Brixo95Cases.TABLE, Brixo95Cases.randomCases(20000)];")
+    for rows, stamm in [(table, os.path.join(DATA, "Stamm.dat")), (random_cases, os.path.join(DATA, "Stamm.dat")),
+                        (table, os.path.join(page, "other.dat")), (random_cases[:5000], os.path.join(page, "other.dat"))]:
+        with open(stamm, "rb") as f:
+            mine = browser.execute_script(
+                cases + "\nif (!core.settings(Uint8Array.from(arguments[1]))) throw new Error('settings');"
+                "\nreturn arguments[0].map((row) => Object.entries(Brixo95Cases.moduleRow(core, row)));",
+                rows, list(f.read()))
+        native = calc_rows(rows, stamm)
+        assert len(mine) == len(native) == len(rows)
+        for k, (m, n) in enumerate(zip(mine, native)):
+            assert [tuple(pair) for pair in m] == list(n.items()), (k, rows[k])
+        assert sum(1 for n in native if n["error"] is None) > 0.85 * len(rows)
+    only_own_files(browser, page)
+
+
 def shown(browser):
     return {r: text_of(browser, r) for r in RESULTS}
 
