@@ -7,7 +7,7 @@
 #include "cli/commands.h"
 #include "cli/settings.h"
 #include "payroll/settings_file.h"
-#include "platform/atomic_file.h"
+#include "printer/output_file.h"
 #include "web/assets.h"
 
 namespace web {
@@ -34,9 +34,16 @@ void replace_mark(std::string& text, std::string_view mark, std::string_view wit
     if (at != std::string::npos) text.replace(at, mark.size(), with);
 }
 
+// Each file as every writer of the command line writes its -o target.
 void write(const fs::path& file, std::string_view bytes) {
-    if (const int code = atomic_file::replace(file, bytes))
-        throw cli::Failure(file.string() + " could not be written (error " + std::to_string(code) + ")");
+    try {
+        output_file::Output out(file);
+        out.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.stream().flush();
+        out.commit();
+    } catch (const output_file::Error& e) {
+        throw cli::Failure(e.what());
+    }
 }
 
 }  // namespace
