@@ -11,10 +11,10 @@
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
 #include "payroll/brixo95.h"
+#include "platform/cp437.h"
 #include "tables/table_records.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"
-#include "platform/cp437.h"
 #include "web/messages.h"
 
 namespace {
@@ -28,13 +28,13 @@ std::string answer;  // the last answer, read by the page before its next call
 std::string_view input_name(unsigned k) {
     return k == 0 ? std::string_view(brixo95::kDirectionName) : std::string_view(brixo95::case_inputs()[k - 1].name);
 }
-constexpr unsigned kInputCount = 18;
+unsigned input_count() { return 1 + static_cast<unsigned>(brixo95::case_inputs().size()); }
 
 // The texts of a case: for each given input its index + 1 in one byte, then its text up to
 // a zero byte; a zero index ends the list.
 std::vector<brixo95::NamedText> named_texts(const unsigned char* packed) {
     std::vector<brixo95::NamedText> out;
-    while (*packed != 0 && *packed <= kInputCount) {
+    while (*packed != 0 && *packed <= input_count()) {
         const unsigned k = *packed++ - 1u;
         const char* text = reinterpret_cast<const char*>(packed);
         const std::string_view v(text);
@@ -77,7 +77,7 @@ struct Computed {
 std::optional<Computed> computed(const std::vector<brixo95::NamedText>& given) {
     Computed c{brixo95::read_case(given), {}};
     if (!c.reading.errors.empty()) {
-        // calc's error column names every refusal; the page marks the first of them.
+        // calc's error column names every refusal.
         std::string all;
         for (const InputError& e : c.reading.errors) all += (all.empty() ? "" : "; ") + std::string(e.what());
         // The page marks the first in the form's order, as the server's answer names it.
@@ -92,8 +92,8 @@ std::optional<Computed> computed(const std::vector<brixo95::NamedText>& given) {
     }
     c.result = brixo95::calculate(c.reading, *settings);
     if (c.reading.c.direction == payroll::Direction::net_to_gross && c.result.end != brixo95::End::matched) {
-        const std::string why = brixo95::no_match_message(c.reading.c.gross_wage, c.result.trials);
-        refused("gross_wage: " + why, "gross_wage", web::german_message("gross_wage", std::string(c.reading.c.gross_wage == 0 ? "" : brixo95::entry_text(c.reading.c.gross_wage))));
+        const InputError e("gross_wage", brixo95::no_match_message(c.reading.c.gross_wage, c.result.trials));
+        refused(e.what(), e.field(), german(e, given));
         return std::nullopt;
     }
     return c;
@@ -164,7 +164,7 @@ extern "C" {
 // The names of the inputs by index, one a line.
 EMSCRIPTEN_KEEPALIVE const char* bx_input_names() {
     answer.clear();
-    for (unsigned k = 0; k < kInputCount; ++k) line(input_name(k));
+    for (unsigned k = 0; k < input_count(); ++k) line(input_name(k));
     return answer.c_str();
 }
 
