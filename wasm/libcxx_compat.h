@@ -180,6 +180,37 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
             p = q;
         }
     }
+    // Clinger's fast path, as the native reader takes it: at most 15 digits and a power of
+    // ten up to 22 are exact doubles, so one division or product rounds as strtod does.
+    {
+        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        unsigned long long whole = 0;
+        int significant = 0, scale = 0;
+        bool point = false, plain = true;
+        for (const char* q = negative ? first + 1 : first; q != p; ++q) {
+            if (*q == '.') {
+                point = true;
+                continue;
+            }
+            if (*q == 'e' || *q == 'E') {
+                plain = false;  // an exponent: strtod
+                break;
+            }
+            if (significant > 0 || *q != '0') ++significant;
+            whole = whole * 10 + static_cast<unsigned>(*q - '0');
+            if (point) --scale;
+            if (significant > 15) {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && scale >= -22) {
+            const double v = static_cast<double>(whole) / kTens[-scale];
+            value = negative ? -v : v;
+            return {p, errc{}};
+        }
+    }
     // strtod needs a terminated copy; a long text goes on the heap.
     const size_t n = static_cast<size_t>(p - first);
     char small[128];
