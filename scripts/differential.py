@@ -213,8 +213,22 @@ class Faces:
                 ("settings", "GET", "/api/v1/settings", None, None),
                 ("sheet", "POST", "/api/v1/sheet", json.dumps(dict(case, heading="Muster")),
                  "application/json"),
-                ("pension", "POST", "/api/v1/pension",
-                 json.dumps(dict(case, contribution=200)), "application/json"),
+                ("calc null", "POST", "/api/v1/calc", '{"tax_class": null, "gross_wage": "4000"}',
+                 "application/json"),
+                ("calc twice", "POST", "/api/v1/calc", '{"tax_class": 1, "tax_class": 2, "gross_wage": 1}',
+                 "application/json"),
+                ("pension null", "POST", "/api/v1/pension",
+                 json.dumps(dict(case, direct_insurance_contribution=None)), "application/json"),
+                ("pension net to gross", "POST", "/api/v1/pension",
+                 json.dumps(dict(case, direction=1, direct_insurance_contribution=100)), "application/json"),
+            ] + [
+                (f"pension {c} {liable}", "POST", "/api/v1/pension",
+                 json.dumps(dict(case, direct_insurance_contribution=c, direct_insurance_liable=liable)),
+                 "application/json")
+                for c in (-1, 0, 200, "300,5", 4000, 4001, 4200, 4201) for liable in (0, 1)
+            ] + [
+                ("app.js", "GET", "/app.js", None, None),
+                ("style.css", "GET", "/style.css", None, None),
                 ("unknown", "GET", "/api/v1/nothing", None, None),
                 ("page", "GET", "/", None, None),
             ]

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,6 @@
 #include "tables/table_records.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"
-#include "web/messages.h"
 
 namespace {
 
@@ -59,12 +59,9 @@ const char* refused(const std::string& error, const std::string& field, const st
     return answer.c_str();
 }
 
-// The page's German words for a refused input, from the text given for it.
-std::string german(const InputError& e, const std::vector<brixo95::NamedText>& given) {
-    std::optional<std::string> raw;
-    for (const brixo95::NamedText& t : given)
-        if (t.name == e.field()) raw = std::string(t.text);
-    return web::german_message(e.field(), raw);
+// A refused input: calc's words, the input and the page's German words.
+const char* refused(const InputError& e) {
+    return refused(e.what(), e.field(), brixo95::words(e.refusal(), brixo95::Language::german));
 }
 
 const char* no_settings() { return refused("no settings", "", "Keine Stammdaten geladen"); }
@@ -87,13 +84,12 @@ std::optional<Computed> computed(const std::vector<brixo95::NamedText>& given) {
         };
         const InputError& first = *std::min_element(c.reading.errors.begin(), c.reading.errors.end(),
                                                     [&](const InputError& a, const InputError& b) { return rank(a) < rank(b); });
-        refused(all, first.field(), german(first, given));
+        refused(all, first.field(), brixo95::words(first.refusal(), brixo95::Language::german));
         return std::nullopt;
     }
     c.result = brixo95::calculate(c.reading, *settings);
     if (c.reading.c.direction == payroll::Direction::net_to_gross && c.result.end != brixo95::End::matched) {
-        const InputError e("gross_wage", brixo95::no_match_message(c.reading.c.gross_wage, c.result.trials));
-        refused(e.what(), e.field(), german(e, given));
+        refused(InputError(brixo95::no_match_refusal(c.reading.c.gross_wage, c.result.trials)));
         return std::nullopt;
     }
     return c;
@@ -211,7 +207,7 @@ EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
         line(brixo95::sheet_amount(c->reading.c.deduction_or_addition));
         return answer.c_str();
     } catch (const InputError& e) {
-        return refused(e.what(), e.field(), german(e, given));
+        return refused(e);
     }
 }
 
@@ -234,7 +230,7 @@ EMSCRIPTEN_KEEPALIVE const char* bx_sheet(const unsigned char* packed, const cha
         for (const std::string& l : sheet) line(cp437::to_utf8(l));
         return answer.c_str();
     } catch (const InputError& e) {
-        return refused(e.what(), e.field(), german(e, given));
+        return refused(e);
     }
 }
 
@@ -249,7 +245,7 @@ EMSCRIPTEN_KEEPALIVE const char* bx_income_tax(const char* income, int splitting
         for (double v : {t.tax, t.solidarity_surcharge, t.rate}) line(brixo95::sheet_amount(v));
         return answer.c_str();
     } catch (const InputError& e) {
-        return refused(e.what(), e.field(), web::german_message(e.field(), std::string(income)));
+        return refused(e);
     }
 }
 
@@ -259,23 +255,33 @@ EMSCRIPTEN_KEEPALIVE const char* bx_income_tax(const char* income, int splitting
 EMSCRIPTEN_KEEPALIVE const char* bx_pension(const unsigned char* packed, const char* contribution, const char* liable) {
     if (!settings) return no_settings();
     const std::vector<brixo95::NamedText> given = named_texts(packed);
-    double values[2] = {0, 0};
-    const brixo95::PensionInput* fields[] = {&brixo95::kDirectInsuranceContribution, &brixo95::kDirectInsuranceLiable};
-    const char* texts[] = {contribution, liable};
-    for (int k = 0; k < 2; ++k) {
-        const brixo95::Entry e = brixo95::read_entry(texts[k], fields[k]->entry);
-        std::string why = e.error;
-        if (why.empty() && e.given && !fields[k]->accepted(e.value)) why = brixo95::not_accepted(brixo95::trimmed(texts[k]), fields[k]->accepted);
-        if (!why.empty()) return refused(std::string(fields[k]->name) + ": " + why, fields[k]->name, "");
-        values[k] = e.value;
-    }
+    // The two fields as the comparison's window reads them, the contribution's bound by
+    // the gross wage left to the comparison.
+    const brixo95::PensionInput& paid = brixo95::kDirectInsuranceContribution;
+    const brixo95::PensionInput& liability = brixo95::kDirectInsuranceLiable;
+    const std::string paid_text = brixo95::trimmed(contribution), liable_text = brixo95::trimmed(liable);
+    const brixo95::Entry e = brixo95::read_entry(contribution, paid.entry, paid.name);
+    if (e.refusal) return refused(InputError(*e.refusal));
+    if (e.given)
+        if (auto r = brixo95::contribution_refusal(e.value, std::numeric_limits<double>::infinity(), paid_text))
+            return refused(InputError(std::move(*r)));
+    const brixo95::Entry l = brixo95::read_entry(liable, liability.entry, liability.name);
+    if (l.refusal) return refused(InputError(*l.refusal));
+    if (l.given && !liability.accepted(l.value))
+        return refused(InputError(brixo95::not_accepted(liability.name, liable_text, liability.accepted)));
     try {
         const std::optional<Computed> c = computed(given);
         if (!c) return answer.c_str();
         payroll::PayrollCase form = c->reading.c;
         brixo95::take_result(form, c->result);
-        const brixo95::DirectInsurance d =
-            brixo95::compare_direct_insurance(brixo95::inputs_of(form), *settings, values[0], values[1] != 0);
+        brixo95::DirectInsurance d;
+        try {
+            d = brixo95::compare_direct_insurance(brixo95::inputs_of(form), *settings, e.value, l.value != 0);
+        } catch (const InputError& x) {
+            brixo95::Refusal r = x.refusal();
+            if (r.code == brixo95::RefusalCode::contribution) r.text = paid_text;  // quoted as given
+            return refused(InputError(std::move(r)));
+        }
         answer.clear();
         line("ok");
         for (const brixo95::PensionFigure& f : brixo95::pension_figures())
@@ -283,27 +289,23 @@ EMSCRIPTEN_KEEPALIVE const char* bx_pension(const unsigned char* packed, const c
         line(std::string(brixo95::kEffectiveCostName) + '\t' + brixo95::sheet_amount(d.savings.effective_cost()));
         return answer.c_str();
     } catch (const InputError& e) {
-        return refused(e.what(), e.field(), "");
+        return refused(e);
     }
 }
 
 // The rows of printed table 1-10 from..to, the fields read as the table dialogue reads
 // them: "ok" and the CSV `brixo95 table` writes, or a refusal.
 EMSCRIPTEN_KEEPALIVE const char* bx_table(const char* number, const char* from_text, const char* to_text) {
-    const char* const texts[] = {number, from_text, to_text};
-    int reading = 0;  // the field being read, for the words of a refusal
     try {
         const int n = tables::read_table_number("N", number);
-        reading = 1;
         const double from = tables::read_table_amount("FROM", from_text);
-        reading = 2;
         const double to = tables::read_table_amount("TO", to_text);
         answer.clear();
         line("ok");
         table_csv(answer, tables::tax_table(n), from, to);
         return answer.c_str();
     } catch (const InputError& e) {
-        return refused(e.what(), e.field(), web::german_message("", std::string(texts[reading])));
+        return refused(e);
     } catch (const TooManyRows&) {
         const std::string most = std::to_string(kMostTableRows);
         return refused("TO: more than " + most + " rows", "TO", "Höchstens " + most + " Zeilen: bitte den Bereich teilen");

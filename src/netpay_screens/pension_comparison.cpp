@@ -50,10 +50,9 @@ const FigureLayout kPanelLayout{
 
 std::string shown_input(const PanelField& f, double v) { return format::screen_mask(v, f.int_chars, f.decimals); }
 
-// The 250/3000 DM of the hint are advice only; the cap holds whatever the pay period, and
-// the contribution cannot exceed the gross wage it is paid out of.
+// The 250/3000 DM of the hint are advice only.
 bool accepted(std::size_t field, double v, double gross_wage) {
-    return kInputs[field].input.accepted(v) && (field != 0 || v <= gross_wage);
+    return field == 0 ? brixo95::contribution_accepted(v, gross_wage) : kInputs[field].input.accepted(v);
 }
 
 // One input field; returns the field to edit next (2: the panel is complete).

@@ -36,7 +36,8 @@ BRIXO95_API Result calculate(const CaseReading& reading, const Settings& setting
 BRIXO95_API std::map<std::string, std::string> calculate_named(const Settings& settings,
                                                                const std::map<std::string, std::string>& inputs);
 
-// The search's refusal when no gross wage gives the wanted net wage.
+// The search's refusal when no gross wage gives the wanted net wage, and its English words.
+BRIXO95_API Refusal no_match_refusal(double wanted_net, int trials);
 BRIXO95_API std::string no_match_message(double wanted_net, int trials);
 
 // The yearly income tax and Solidaritätszuschlag of a taxable income (DM per year) by the

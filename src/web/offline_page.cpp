@@ -26,8 +26,9 @@ struct PageFile {
     const char* name;
     const char* asset;
 };
-constexpr PageFile kFiles[] = {{"index.html", "/"},  {"app.js", "/app.js"},         {"core.js", "/core.js"},
-                               {"style.css", "/style.css"}, {"brixo95.js", "/brixo95.js"}, {"brixo95-wasm.js", "/brixo95-wasm.js"}};
+constexpr PageFile kFiles[] = {{"index.html", "/"},           {"app.js", "/app.js"},         {"core.js", "/core.js"},
+                               {"schema.js", "/schema.js"},   {"style.css", "/style.css"},   {"brixo95.js", "/brixo95.js"},
+                               {"brixo95-wasm.js", "/brixo95-wasm.js"}};
 
 void replace_mark(std::string& text, std::string_view mark, std::string_view with) {
     const std::size_t at = text.find(mark);

@@ -97,6 +97,14 @@ TEST_F(PensionComparison, InputsOutOfRangeBeepAndAreAskedAgain) {
     EXPECT_EQ(hint(), "0 keine Sozialversicherungspflicht           1 sozialversicherungspflichtig ");
 }
 
+// The contribution's field is as wide as the schema's: a twelfth character is not taken.
+TEST_F(PensionComparison, TheContributionFieldTakesElevenCharacters) {
+    entry("1000.0000001");
+    EXPECT_TRUE(run(Entry::PensionComparison).waiting);
+    EXPECT_EQ(p.screen.cursor_row(), 15);
+    EXPECT_EQ(p.direct_insurance_contribution, 1000);
+}
+
 TEST_F(PensionComparison, UpGoesBackToTheContribution) {
     keys({key::Up});  // the first field asks again
     entry("150");
