@@ -12,6 +12,7 @@
 
 #include "payroll/number_entry.h"
 #include "payroll/number_text.h"
+#include "payroll/refusals.h"
 #include "payroll/schema.h"
 
 namespace {
@@ -119,7 +120,7 @@ void parse(const std::string& text) {
     const brixo95::Entry e = brixo95::read_entry(text, {11, 7});
     std::printf("p [%s] %s %d %016" PRIx64 " %s %016" PRIx64 " %d %016" PRIx64 " %s\n", text.c_str(), error_name(r.ec),
                 static_cast<int>(r.ptr - text.data()), bits_of(v), d ? "y" : "n", d ? bits_of(*d) : 0, e.given ? 1 : 0,
-                bits_of(e.value), e.error.c_str());
+                bits_of(e.value), e.refusal ? brixo95::words(*e.refusal, brixo95::Language::english).c_str() : "");
 }
 
 std::string typed() {

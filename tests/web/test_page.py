@@ -343,7 +343,7 @@ def test_the_fields_are_as_wide_as_the_schema_says(browser, srv):
         "gross_wage": 11, "period_count": 3, "income": 13, "heading": 47, "from": 11, "direct_insurance_contribution": 11}
     fresh(browser, srv)
     widths = browser.execute_script(
-        "return [...document.querySelectorAll('input')].map(c => [c.name, c.getAttribute('maxlength')])")
+        "return [...document.querySelectorAll('input[name]')].map(c => [c.name, c.getAttribute('maxlength')])")
     assert widths and all(width == str(schema["fields"][name]["width"]) for name, width in widths), widths
 
 
