@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "payroll/master_data.h"
-#include "payroll/schema.h"
+#include "payroll/form_case.h"
 
 namespace cli {
 

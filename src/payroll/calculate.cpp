@@ -1,16 +1,22 @@
 // The library's calculation: typed or named inputs in, a result out.
 #include "payroll/brixo95.h"
+
+#include "payroll/case_inputs.h"
+#include "payroll/form_case.h"
 #include "payroll/payroll.h"
+#include "payroll/pension_savings.h"
 
 namespace brixo95 {
 
 namespace {
 
+using payroll::CaseInput;
+using payroll::case_inputs;
 using payroll::PayrollCase;
 
 Result figures_of(const PayrollCase& c) {
     Result r;
-    for (const ResultField& f : kResultTable) r.*f.member = c.*f.record;
+    for (const ResultField& f : kResultTable) r.*f.member = c.*record_of(f);
     r.gross_wage = c.gross_wage;
     r.taxable_wage = c.taxable_wage;
     r.insurable_wage = c.insurable_wage;
@@ -23,7 +29,7 @@ Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_tria
     c.silent_run = false;
     const bool searching = c.direction == Direction::net_to_gross;
     int trials = 0;
-    payroll::TrialObserver observer;
+    std::function<void(const PayrollCase&)> observer;
     if (on_trial)
         observer = [&](const PayrollCase& trial) {
             Result r = figures_of(trial);
@@ -93,7 +99,7 @@ Inputs inputs_of(const PayrollCase& c) {
 // The pass's working values (church_child_reduction, the ceilings) are not in a Result:
 // every pass writes them before it reads them, and nothing reads them after it.
 void take_result(PayrollCase& c, const Result& r) {
-    for (const ResultField& f : kResultTable) c.*f.record = r.*f.member;
+    for (const ResultField& f : kResultTable) c.*record_of(f) = r.*f.member;
     if (c.direction == Direction::net_to_gross) {
         c.wanted_net = c.gross_wage;
         c.found_gross = r.found_gross;

@@ -46,7 +46,7 @@ void finish_search(PayrollCase& c) {
 }  // namespace
 
 CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
-                                    const TrialObserver& on_trial) {
+                                    const std::function<void(const PayrollCase&)>& on_pass) {
     const bool net_to_gross = c.direction == Direction::net_to_gross;
     if (net_to_gross) {
         // First trial at 1.5 times the wanted net (6 times in classes V and VI), first step
@@ -66,7 +66,7 @@ CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
 
     for (int trials = 1;; ++trials) {
         if (calculate_case(c, m) != PassEnd::complete) return {CalculationEnd::early_end, trials};
-        if (on_trial) on_trial(c);
+        if (on_pass) on_pass(c);
         if (!net_to_gross) return {CalculationEnd::full_pass, trials};
 
         if (tenths_of_pfennig(c.net_wage) == tenths_of_pfennig(c.wanted_net)) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <functional>
 
-#include "export.h"
 #include "master_data.h"
 #include "pay_period.h"
 #include "payroll_case.h"
@@ -30,7 +29,7 @@ struct TariffInputs {
 // The yearly income tax of a yearly taxable income: whole DM, and the stepped income in DM.
 TariffResult tariff_tax(const TariffInputs& in);
 // The same from the income (DM per year) and the tariff class.
-BRIXO95_API TariffResult tariff_tax(double income, double tariff_class);
+TariffResult tariff_tax(double income, double tariff_class);
 
 // ---- Table steps --------------------------------------------------------------------
 
@@ -68,11 +67,11 @@ double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances);
 double period_wage_tax(const WageTaxInputs& in);
 
 // The same two (whole DM per year; DM of the period) from the case's fields in their order.
-BRIXO95_API double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
-                                   double period_count, double child_allowances, double tax_free_allowance,
+double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
+                       double period_count, double child_allowances, double tax_free_allowance,
                                    double age_relief, double pension_payments, bool without_age_allowances);
-BRIXO95_API double period_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
-                                   double period_count, double child_allowances, double tax_free_allowance,
+double period_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
+                       double period_count, double child_allowances, double tax_free_allowance,
                                    double age_relief, double pension_payments);
 
 // The passes of a printed wage tax table row: classes I, III, V, VI without children, then
@@ -98,7 +97,7 @@ struct SurchargeInputs {
 // The Solidaritätszuschlag on the period's wage tax, DM for the pay period.
 double solidarity_surcharge(const SurchargeInputs& in);
 // The same from arguments: wage tax (DM), tax class, pay_period_table, day or week count.
-BRIXO95_API double solidarity_surcharge_of(double tax, double tax_class, double pay_period, double count);
+double solidarity_surcharge_of(double tax, double tax_class, double pay_period, double count);
 
 // The Kirchensteuer of the period, DM: writes church_child_reduction and church_tax from
 // wage_tax.
@@ -141,10 +140,6 @@ struct CalculationResult {
     int trials;  // complete or early-ended passes run
 };
 
-// Called after every complete pass (the single one of gross to net, each trial of the
-// search) before the search moves the wages, so the caller can draw the figures.
-using TrialObserver = std::function<void(const PayrollCase&)>;
-
 // A search whose steps cannot reach the wanted net (a negative net, say) gives up here.
 // Never reached: the steps halve after every trial, so within a double's 53 bits (about
 // 55 trials) they no longer move the wages, and the search ends on that rule first. The
@@ -153,8 +148,10 @@ inline constexpr int max_search_trials = 200;
 
 // Computes the case, its results in DM of the pay period. Direction "0": one pass.
 // Otherwise the net-to-gross search from the wanted net held in gross_wage, ending on a match, on steps too small to move the wages any more, or
-// after max_search_trials trials.
+// after max_search_trials trials. on_pass sees the case after every complete pass (the
+// single one of gross to net, each trial of the search) before the search moves the
+// wages; brixo95::calculate hands it on to its TrialObserver as a Result.
 CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
-                                    const TrialObserver& on_trial = {});
+                                    const std::function<void(const PayrollCase&)>& on_pass = {});
 
 }  // namespace payroll

@@ -9,7 +9,7 @@
 #include "cli/entry.h"
 #include "cli/table_output.h"
 #include "payroll/amount_text.h"
-#include "payroll/brixo95.h"
+#include "payroll/form_case.h"
 #include "payroll/case_inputs.h"
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
