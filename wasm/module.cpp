@@ -12,6 +12,7 @@
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
 #include "payroll/brixo95.h"
+#include "payroll/form_case.h"
 #include "platform/cp437.h"
 #include "tables/table_records.h"
 #include "tables/table_rows.h"
@@ -26,9 +27,9 @@ std::string answer;  // the last answer, read by the page before its next call
 
 // Input k: 0 the direction, then the core's inputs in the form's order.
 std::string_view input_name(unsigned k) {
-    return k == 0 ? std::string_view(brixo95::kDirectionName) : std::string_view(brixo95::case_inputs()[k - 1].name);
+    return k == 0 ? std::string_view(brixo95::kDirectionName) : std::string_view(brixo95::input_fields()[k - 1].name);
 }
-unsigned input_count() { return 1 + static_cast<unsigned>(brixo95::case_inputs().size()); }
+unsigned input_count() { return 1 + static_cast<unsigned>(brixo95::input_fields().size()); }
 
 // The texts of a case: for each given input its index + 1 in one byte, then its text up to
 // a zero byte; a zero index ends the list.
@@ -79,8 +80,10 @@ std::optional<Computed> computed(const std::vector<brixo95::NamedText>& given) {
         for (const InputError& e : c.reading.errors) all += (all.empty() ? "" : "; ") + std::string(e.what());
         // The page marks the first in the form's order, as the server's answer names it.
         auto rank = [](const InputError& e) {
-            const brixo95::CaseInput* in = brixo95::find_case_input(e.field());
-            return in ? in - brixo95::case_inputs().data() : -1;
+            const auto fields = brixo95::input_fields();
+            for (std::size_t k = 0; k < fields.size(); ++k)
+                if (e.field() == fields[k].name) return static_cast<long>(k);
+            return -1L;
         };
         const InputError& first = *std::min_element(c.reading.errors.begin(), c.reading.errors.end(),
                                                     [&](const InputError& a, const InputError& b) { return rank(a) < rank(b); });
