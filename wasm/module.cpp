@@ -13,7 +13,7 @@
 #include "netpay/sheet_heading.h"
 #include "payroll/brixo95.h"
 #include "payroll/form_case.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "tables/table_records.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"
@@ -219,15 +219,15 @@ EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
 // line left empty (on paper it is an empty line too); or a refusal.
 EMSCRIPTEN_KEEPALIVE const char* bx_sheet(const unsigned char* packed, const char* heading) {
     if (!settings) return no_settings();
-    const SheetHeading typed = sheet_heading(heading);
-    if (typed.fault != HeadingFault::none) return refused("heading: not a heading of the sheet", "heading", "");
+    const netpay::SheetHeading typed = netpay::sheet_heading(heading);
+    if (typed.fault != netpay::HeadingFault::none) return refused("heading: not a heading of the sheet", "heading", "");
     const std::vector<brixo95::NamedText> given = named_texts(packed);
     try {
         const std::optional<Computed> c = computed(given);
         if (!c) return answer.c_str();
         payroll::PayrollCase form = c->reading.c;
         brixo95::take_result(form, c->result);
-        const std::vector<std::string> sheet = result_sheet(form, *settings, PrinterCodes{}, typed.cp437);
+        const std::vector<std::string> sheet = netpay::result_sheet(form, *settings, PrinterCodes{}, typed.cp437);
         answer.clear();
         line("ok");
         for (const std::string& l : sheet) line(cp437::to_utf8(l));

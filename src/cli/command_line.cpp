@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/version.h"
+#include "records/settings.h"
 
 namespace cli {
 
@@ -115,26 +116,8 @@ std::istream& take_standard_input(Io& io, const std::string& what) {
     return io.in;
 }
 
-void write_output(std::ostream& out, std::string_view bytes) {
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw Failure("the output cannot be written");
-}
-
-CommandOutput::CommandOutput(const std::string& name, Io& io) : io_(io) {
-    if (!name.empty() && name != "-") file_.emplace(name);
-}
-
-const std::filesystem::path& CommandOutput::file() {
-    if (file_) return file_->file();
-    if (!scratch_) scratch_.emplace();
-    return scratch_->path();
-}
-
-void CommandOutput::finish() {
-    if (file_) return file_->commit();
-    if (scratch_ && !scratch_->send([this](const char* data, std::size_t n) { return !!io_.out.write(data, static_cast<std::streamsize>(n)); }))
-        throw Failure("the output cannot be written");
-    if (!io_.out.flush()) throw Failure("the output cannot be written");
+payroll::MasterData load_settings(const std::optional<std::filesystem::path>& file, Io& io) {
+    return records::load_settings(file, [&io]() -> std::istream& { return take_standard_input(io, "--stamm"); });
 }
 
 void add_stamm_option(CLI::App& command, std::optional<std::filesystem::path>& stamm) {
@@ -145,6 +128,17 @@ void add_stamm_option(CLI::App& command, std::optional<std::filesystem::path>& s
 void add_format_option(CLI::App& command, std::string& format) {
     command.add_option("--format", format, "Output format: csv (default) or jsonl")
         ->check(CLI::IsMember({"csv", "jsonl"}));
+}
+
+void add_case_list_options(CLI::App& command, CaseListOptions& o) {
+    command.add_option("--pass", o.pass, "Pass this column through as it is, though its name looks like an input (repeatable)")
+        ->take_last()
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command.add_option("--delimiter", o.delimiter, "Field delimiter of the input: , ; or tab (default: found in the header)")
+        ->check(CLI::IsMember({",", ";", "tab"}));
+    command.add_option("--encoding", o.encoding, "Character set of CSV input and output: utf-8 (default), cp1252, latin1")
+        ->check(CLI::IsMember({"utf-8", "cp1252", "latin1"}));
 }
 
 int run_command_line(const std::vector<std::string>& args, Io& io) {

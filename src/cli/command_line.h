@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "records/failure.h"
+
 namespace cli {
 
-struct ServeOptions;
+// The command line is built on the records layer: its names (Failure, the exit statuses,
+// the readers and writers) are the command line's own.
+using namespace records;
+
 struct PageOptions;
 
-// Exit statuses of every command.
-enum Status : int {
-    status_ok = 0,       // everything computed
-    status_refused = 1,  // some input refused (the rest computed)
-    status_failed = 2,   // the command could not run at all
-};
+struct ServeOptions;
 
 // Where a command reads and writes, and what it hands back.
 struct Io {

@@ -3,12 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "cli/amounts.h"
 #include "cli/commands.h"
-#include "cli/entry.h"
-#include "cli/records.h"
-#include "cli/table_output.h"
-#include "payroll/brixo95.h"
+#include "records/records.h"
+#include "records/table_output.h"
 
 namespace cli {
 
@@ -30,31 +27,6 @@ void run_income_tax(Io& io, const IncomeTaxOptions& o) {
 }
 
 }  // namespace
-
-bool write_income_tax(std::string& text, const std::vector<std::string>& incomes, bool splitting, Format format,
-                      std::optional<brixo95::Refusal>* first_refusal) {
-    const brixo95::Tariff tariff = splitting ? brixo95::Tariff::splittingtabelle : brixo95::Tariff::grundtabelle;
-    RecordWriter writer({brixo95::kIncomeName, "tax", "solidarity_surcharge", "rate", "error"}, format);
-    writer.header(text);
-    bool refused = false;
-    for (const std::string& given : incomes) {
-        brixo95::IncomeTax t;
-        try {
-            t = brixo95::income_tax(std::string_view(given), tariff);
-        } catch (const brixo95::InputError& e) {
-            writer.record(text, {given, std::nullopt, std::nullopt, std::nullopt, e.what()});
-            if (first_refusal && !refused) *first_refusal = e.refusal();
-            refused = true;
-            continue;
-        }
-        writer.begin(text);
-        for (double v : {t.income, t.tax, t.solidarity_surcharge, t.rate})
-            writer.amount(text, v);
-        writer.none(text);
-        writer.end(text);
-    }
-    return refused;
-}
 
 void add_income_tax_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<IncomeTaxOptions>();

@@ -1,6 +1,8 @@
 #include "netpay/sheet_heading.h"
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
+
+namespace netpay {
 
 namespace {
 
@@ -45,3 +47,5 @@ SheetHeading sheet_heading(std::string_view utf8) {
         if (b == ' ') b = '\xFF';
     return out;
 }
+
+}  // namespace netpay

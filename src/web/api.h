@@ -24,9 +24,6 @@ Answer error_answer(unsigned status, const std::string& message, const std::opti
 // 400 with a refused input's words and name.
 Answer refusal_answer(const brixo95::InputError& e);
 
-// The most cases one array may hold.
-inline constexpr std::size_t kMostCases = 10000;
-
 // POST /api/v1/calc with a JSON body: one case (an object) or an array of cases.
 Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m);
 
@@ -59,16 +56,5 @@ Answer income_tax(const std::optional<std::string>& income, const std::optional<
 // GET /api/v1/settings: the funds, the rates, and `file`, the bytes of the Stamm.dat
 // that holds them
 Answer settings(const brixo95::Settings& m);
-
-// The query of a request target: name to value, percent-decoded ('+' is a blank).
-// A name given twice keeps its first value.
-std::vector<std::pair<std::string, std::string>> query_of(std::string_view target);
-std::optional<std::string> query_value(const std::vector<std::pair<std::string, std::string>>& q,
-                                       std::string_view name);
-// The path of a request target (without the query).
-std::string_view path_of(std::string_view target);
-
-// A flag of the query: absent or "0" is false, "1" is true; anything else is nullopt.
-std::optional<bool> flag_value(const std::optional<std::string>& v);
 
 }  // namespace web

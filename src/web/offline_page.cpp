@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "cli/commands.h"
-#include "cli/settings.h"
+#include "records/failure.h"
+#include "records/settings.h"
 #include "payroll/settings_file.h"
 #include "printer/output_file.h"
 #include "web/assets.h"
@@ -43,22 +43,24 @@ void write(const fs::path& file, std::string_view bytes) {
         out.stream().flush();
         out.commit();
     } catch (const output_file::Error& e) {
-        throw cli::Failure(e.what());
+        throw records::Failure(e.what());
     }
 }
 
 }  // namespace
 
-int write_offline_page(const cli::PageOptions& o, cli::Io& io) {
+int write_offline_page(const std::string& folder_name, const std::optional<std::string>& stamm, std::istream& in,
+                       std::ostream& out, std::ostream& err) {
     try {
         if (!embedded_asset("/brixo95.js"))
-            throw cli::Failure("page: this program was built without the page's WebAssembly core (emscripten)");
+            throw records::Failure("page: this program was built without the page's WebAssembly core (emscripten)");
         const brixo95::Settings m =
-            cli::load_settings(o.stamm ? std::optional<fs::path>(*o.stamm) : std::nullopt, io);
-        const fs::path folder(o.folder);
+            records::load_settings(stamm ? std::optional<fs::path>(*stamm) : std::nullopt,
+                                   [&in]() -> std::istream& { return in; });
+        const fs::path folder(folder_name);
         std::error_code ec;
         fs::create_directories(folder, ec);
-        if (!fs::is_directory(folder)) throw cli::Failure(o.folder + " is no folder and cannot be made one");
+        if (!fs::is_directory(folder)) throw records::Failure(folder_name + " is no folder and cannot be made one");
         for (const PageFile& f : kFiles) {
             std::string body(find_asset(f.asset)->body);
             if (f.asset == std::string_view("/")) {
@@ -77,11 +79,11 @@ int write_offline_page(const cli::PageOptions& o, cli::Io& io) {
         }
         settings += "];\n";
         write(folder / "settings.js", settings);
-        io.out << (folder / "index.html").string() << ": the page, computing in the browser alone\n";
-        return cli::status_ok;
-    } catch (const cli::Failure& e) {
-        io.err << "brixo95: " << e.what() << '\n';
-        return cli::status_failed;
+        out << (folder / "index.html").string() << ": the page, computing in the browser alone\n";
+        return records::status_ok;
+    } catch (const records::Failure& e) {
+        err << "brixo95: " << e.what() << '\n';
+        return records::status_failed;
     }
 }
 

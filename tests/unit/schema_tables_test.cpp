@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/case_rows.h"
+#include "records/case_rows.h"
 #include "netpay/result_sheet.h"
 #include "payroll/brixo95.h"
 #include "web/api.h"
@@ -109,13 +109,13 @@ TEST(ResultFields, TheFormsRecordTheResultAndTheColumnsTakeTheTablesResults) {
         expected.push_back(f.name);
     }
     expected.insert(expected.end(), {"found_gross", "trials", "error"});
-    EXPECT_EQ(cli::result_columns(true, false), expected);
+    EXPECT_EQ(records::result_columns(true, false), expected);
 
     // The sheet's column: the gross wage, the results up to the net wage, the deduction or
     // addition, the payout; each deduction under its label.
     c.deduction_or_addition = -7;
-    const Figures f = figures_of(c, 4000, 99);
-    const std::vector<PlacedText> column = figure_column(result_layout(), f, brixo95::sheet_amount);
+    const netpay::Figures f = netpay::figures_of(c, 4000, 99);
+    const std::vector<netpay::PlacedText> column = netpay::figure_column(netpay::result_layout(), f, brixo95::sheet_amount);
     EXPECT_EQ(f.front(), 4000);
     EXPECT_EQ(f[f.size() - 2], -7);
     EXPECT_EQ(f.back(), 99);
@@ -123,7 +123,7 @@ TEST(ResultFields, TheFormsRecordTheResultAndTheColumnsTakeTheTablesResults) {
         const brixo95::ResultField& field = brixo95::result_fields()[k];
         EXPECT_EQ(f[k + 1], c.*brixo95::record_of(field)) << field.name;
         if (k + 2 < brixo95::result_fields().size()) {
-            EXPECT_EQ(std::string(result_layout().labels[k + 1]).find(std::string("- ") + field.label), 0u)
+            EXPECT_EQ(std::string(netpay::result_layout().labels[k + 1]).find(std::string("- ") + field.label), 0u)
                 << field.name;
         }
     }

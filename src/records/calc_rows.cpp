@@ -1,0 +1,94 @@
+#include "records/calc_rows.h"
+
+#include "records/amounts.h"
+
+namespace records {
+
+namespace {
+
+std::vector<std::string> output_names(const ColumnPlan& plan, bool euro) {
+    std::vector<std::string> out = plan.names;
+    for (std::string& name : result_columns(plan.searches(), euro)) out.push_back(std::move(name));
+    return out;
+}
+
+}  // namespace
+
+CalcRowWriter::CalcRowWriter(const ColumnPlan& plan, const CalcStyle& style)
+    : plan_(plan), euro_(style.euro), records_(output_names(plan, style.euro), style.format, style.csv) {
+    // Every column's separator and, in JSON, its key; the amounts' digits.
+    constexpr std::size_t kPerColumn = 16;
+    const std::vector<std::string> names = output_names(plan, style.euro);
+    for (const std::string& name : names) overhead_ += kPerColumn + (style.format == Format::jsonl ? name.size() : 0);
+}
+
+void CalcRowWriter::row(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& r) {
+    records_.begin(out);
+    for (std::size_t k = 0; k < plan_.names.size(); ++k) {
+        if (k < fields.size()) records_.text(out, fields[k]);
+        else records_.none(out);
+    }
+    const bool computed = r.error.empty();
+    for (double a : r.amounts) amount(out, computed, a);
+    if (plan_.searches()) {
+        const bool searched = computed && r.trials > 0;
+        amount(out, searched, r.found_gross);
+        if (searched) records_.count(out, r.trials);
+        else records_.none(out);
+    }
+    if (computed) records_.none(out);
+    else records_.text(out, r.error);
+    records_.end(out);
+}
+
+// An amount as the sheet shows it, and its euro value after it; none when not shown.
+void CalcRowWriter::amount(std::string& out, bool shown, double v) {
+    if (!shown) {
+        records_.none(out);
+        if (euro_) records_.none(out);
+        return;
+    }
+    records_.amount(out, v);
+    if (euro_) records_.amount_text(out, euro_amount(sheet_amount(v)));
+}
+
+CaseRow compute_batch_row(const ColumnPlan& plan, const RowBatch& rows, std::size_t r,
+                          std::vector<std::string_view>& fields, const payroll::MasterData& m,
+                          payroll::PayrollCase* form) {
+    rows.fields(r, fields);
+    if (!rows.too_long(r)) return compute_row(plan, fields, m, form);
+    CaseRow row;
+    row.error = too_long_row_reason();
+    return row;
+}
+
+void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
+                     const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused) {
+    std::vector<std::string_view> fields;
+    for (std::size_t r = 0; r < rows.rows(); ++r) {
+        const CaseRow row = compute_batch_row(plan, rows, r, fields, m);
+        if (!row.error.empty()) refused.add(first_row + r, row.error);
+        writer.row(out, fields, row);
+    }
+}
+
+void RefusedRows::add(std::uint64_t row, const std::string& reason) {
+    if (first.size() < kListed) first.emplace_back(row, reason);
+    ++count;
+}
+
+void RefusedRows::add(const RefusedRows& later) {
+    for (const auto& [row, reason] : later.first)
+        if (first.size() < kListed) first.emplace_back(row, reason);
+    count += later.count;
+}
+
+std::string RefusedRows::summary() const {
+    std::string out = std::to_string(count) + (count == 1 ? " row" : " rows") + " refused (the header is row 1)";
+    for (std::size_t k = 0; k < first.size(); ++k)
+        out += (k == 0 ? ": row " : "; row ") + std::to_string(first[k].first) + ": " + first[k].second;
+    if (count > first.size()) out += "; ...";
+    return out;
+}
+
+}  // namespace records
