@@ -62,7 +62,8 @@ Answer pension(std::string_view body, const brixo95::Settings& m, NumberReading 
 Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting,
                   NumberReading reading = NumberReading::point);
 
-// GET /api/v1/settings
+// GET /api/v1/settings: the funds, the rates, and `file`, the bytes of the Stamm.dat
+// that holds them
 Answer settings(const brixo95::Settings& m);
 
 }  // namespace web
