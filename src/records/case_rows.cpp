@@ -18,6 +18,21 @@ namespace {
 
 using payroll::CaseInput;
 
+// A fund by the name the settings give it ("AOK", any case, blanks around it ignored): its
+// number as text; empty for a text that names none.
+std::string fund_of_name(std::string_view text, const payroll::MasterData& m) {
+    auto lower = [](std::string_view s) {
+        std::string out = brixo95::trimmed(s);
+        for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return out;
+    };
+    const std::string given = lower(text);
+    if (given.empty() || brixo95::number_characters_only(given)) return {};
+    for (std::size_t k = 0; k < m.fund_name.size(); ++k)
+        if (lower(m.fund_name[k]) == given) return std::to_string(k + 1);
+    return {};
+}
+
 }  // namespace
 
 void add_refusal(std::string& words, const brixo95::InputError& e) {
@@ -100,9 +115,14 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
         return row;
     }
     std::vector<brixo95::NamedText> named;
+    std::string fund;  // a fund given by its name: its number
     for (std::size_t col = 0; col < fields.size(); ++col) {
         const brixo95::NumberReading reading = readings ? (*readings)[col] : plan.reading;
-        if (plan.inputs[col]) named.push_back({plan.inputs[col]->name, fields[col], reading});
+        std::string_view text = fields[col];
+        if (plan.inputs[col] && plan.inputs[col]->member == &payroll::PayrollCase::fund_choice &&
+            reading == brixo95::NumberReading::german && !(fund = fund_of_name(text, m)).empty())
+            text = fund;
+        if (plan.inputs[col]) named.push_back({plan.inputs[col]->name, text, reading});
         else if (static_cast<int>(col) == plan.direction) named.push_back({kDirectionColumn, fields[col], reading});
     }
     const brixo95::CaseReading reading = brixo95::read_case(named);

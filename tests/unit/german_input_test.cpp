@@ -234,3 +234,21 @@ TEST_F(CalcFaces, TablesAndIncomeTaxInTheGermanDialect) {
 }
 
 }  // namespace
+
+namespace {
+
+// A German list may name the fund as the settings do (Krankenkasse "DAK" is fund 4); plain
+// CSV refuses the name as it always did.
+TEST_F(CalcFaces, AFundByItsNameInAGermanList) {
+    const CliRun named = calc("Steuerklasse;Krankenkasse;Bruttolohn\n1; dak ;4.000,00\n1;4;4.000,00\n1;XYZ;4000\n",
+                              {"--decimal-comma"});
+    EXPECT_EQ(named.status, 1) << named.err;
+    const std::vector<Record> rows = csv_records(named.out, {';', false, records::Encoding::utf8});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("health_contribution"), rows[1].at("health_contribution"));
+    EXPECT_EQ(rows[0].at("error"), "");
+    EXPECT_NE(rows[2].at("error"), "");
+    EXPECT_NE(calc("tax_class,fund_choice,gross_wage\n1,DAK,4000\n").out.find("is not a number"), std::string::npos);
+}
+
+}  // namespace
