@@ -26,17 +26,17 @@ from pathlib import Path
 
 from mutation import arguments, copy_tree, list_mutants, run, run_mutants
 
-AMOUNTS = "src/cli/amounts.cpp"
-CASE_ROWS = "src/cli/case_rows.cpp"
-CALC_ROWS = "src/cli/calc_rows.cpp"
-CALC_ROWS_H = "src/cli/calc_rows.h"
-CSV = "src/cli/csv.cpp"
-HEADER = "src/cli/calc_header.cpp"
+AMOUNTS = "src/records/amounts.cpp"
+CASE_ROWS = "src/records/case_rows.cpp"
+CALC_ROWS = "src/records/calc_rows.cpp"
+CALC_ROWS_H = "src/records/calc_rows.h"
+CSV = "src/records/csv.cpp"
+HEADER = "src/records/calc_header.cpp"
 CALC = "src/cli/calc_command.cpp"
-ENC = "src/cli/text_encoding.cpp"
-RECORDS = "src/cli/records.cpp"
-XLSX = "src/cli/plugin/xlsx_libxlsxwriter.cpp"
-XLSX_H = "src/cli/xlsx_writer.h"
+ENC = "src/records/text_encoding.cpp"
+RECORDS = "src/records/records.cpp"
+XLSX = "src/records/plugin/xlsx_libxlsxwriter.cpp"
+XLSX_H = "src/records/xlsx_writer.h"
 SETTINGS = "src/payroll/settings_file.cpp"
 FIELDS_H = "src/payroll/setting_fields.h"
 API = "src/web/api.cpp"
@@ -220,16 +220,16 @@ MUTANTS = [
       "an empty flag refused"),
     m("query", API, "    if (*v == \"1\") return true;", "    if (*v == \"1\" || *v == \"true\") return true;",
       "a flag of true taken"),
-    m("query", SERVER, "const std::string format = query_value(query, \"format\").value_or(\"csv\");",
-      "const std::string format = query_value(query, \"format\").value_or(\"jsonl\");", "a table without format in JSON Lines"),
+    m("query", SERVER, "t.format = query_value(query, \"format\").value_or(\"csv\");",
+      "t.format = query_value(query, \"format\").value_or(\"jsonl\");", "a table without format in JSON Lines"),
 
     # Limits, each at its bound and one past it.
     m("limits", SERVER, "constexpr std::uint64_t kMostPdfPages = 2000;", "constexpr std::uint64_t kMostPdfPages = 1999;",
       "a table of 2000 pages refused"),
     m("limits", SERVER, "constexpr std::uint64_t kMostPdfPages = 2000;", "constexpr std::uint64_t kMostPdfPages = 2001;",
       "a table of 2001 pages taken"),
-    m("limits", SERVER, "if ((cli::table_row_count(args) + per_page - 1) / per_page > kMostPdfPages) {",
-      "if (cli::table_row_count(args) / per_page > kMostPdfPages) {", "the pages counted without the last part page"),
+    m("limits", SERVER, "if ((records::table_row_count(args) + per_page - 1) / per_page > kMostPdfPages)",
+      "if (records::table_row_count(args) / per_page > kMostPdfPages)", "the pages counted without the last part page"),
     m("limits", SERVER, "constexpr std::size_t kHeaderLimit = 16 * 1024;", "constexpr std::size_t kHeaderLimit = 8 * 1024;",
       "heads of 8 to 16 KiB refused"),
     m("limits", SERVER, "constexpr std::uint64_t kCsvBodyLimit = std::uint64_t{64} << 20;",
@@ -306,6 +306,21 @@ def build_and_test(scratch, jobs, area=None):
     return None, ""
 
 
+def located(source, path, old):
+    """The file that holds a mutant's line: the one named, or, where a face's files were split
+    or moved, the one file of the named file's folder (or of src/) that holds the line once."""
+    named = source / path
+    if named.exists() and named.read_text().count(old) == 1:
+        return path
+    for folder in (named.parent, source / "src"):
+        if not folder.is_dir():
+            continue
+        found = [f for f in sorted(folder.rglob("*.[ch]*")) if f.is_file() and f.read_text(errors="replace").count(old) == 1]
+        if len(found) == 1:
+            return str(found[0].relative_to(source))
+    return path
+
+
 def main():
     ap = arguments(__doc__, "brixo95-mutate-rules")
     ap.add_argument("--check", action="store_true", help="say whether each mutant's line is found once")
@@ -314,10 +329,11 @@ def main():
 
     source = Path(__file__).resolve().parent.parent
     # (id, path, old, new, what, equivalent, area): the area picks the tests.
-    chosen = [(mid, path, old, new, what, eq, area) for mid, area, path, old, new, what, eq in MUTANTS
-              if not args.only or mid in args.only]
+    chosen = [(mid, located(source, path, old), old, new, what, eq, area)
+              for mid, area, path, old, new, what, eq in MUTANTS if not args.only or mid in args.only]
     if args.check:
-        stale = [mid for mid, path, old, *_ in chosen if (source / path).read_text().count(old) != 1]
+        stale = [mid for mid, path, old, *_ in chosen
+                 if not (source / path).exists() or (source / path).read_text().count(old) != 1]
         for mid in stale:
             print(f"{mid} STALE: its line is not found exactly once")
         return 1 if stale else 0

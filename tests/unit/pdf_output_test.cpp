@@ -9,7 +9,6 @@
 #include <thread>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <sstream>
@@ -24,6 +23,7 @@
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "printer/printout_archive.h"
+#include "child_peak.h"
 #include "cli/pdf_command.h"
 #include "shell/shell.h"
 #include "table_screens/table_printing.h"
@@ -339,13 +339,11 @@ pid_t start_converter(const fs::path& in, const fs::path& out) {
     return pid;
 }
 
-// The converter's exit status and peak resident size in kB.
+// The converter's exit status and its own peak resident size in kB (not this process's,
+// which a forked child starts with).
 std::pair<int, long> convert_in_child(const fs::path& in, const fs::path& out) {
-    const pid_t pid = start_converter(in, out);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+    const ChildRun run = run_measured({BRIXO95_PATH, "pdf", in.string(), "-o", out.string()}, true);
+    return {run.status, run.peak_kB};
 }
 
 std::string repeated(const std::string& piece, std::size_t size) {
