@@ -32,7 +32,7 @@ CALC_ROWS = "src/records/calc_rows.cpp"
 CALC_ROWS_H = "src/records/calc_rows.h"
 CSV = "src/records/csv.cpp"
 HEADER = "src/records/calc_header.cpp"
-CALC = "src/cli/calc_command.cpp"
+CALC = "src/records/calc_pipeline.cpp"
 ENC = "src/records/text_encoding.cpp"
 RECORDS = "src/records/records.cpp"
 XLSX = "src/records/plugin/xlsx_libxlsxwriter.cpp"
@@ -51,7 +51,7 @@ AREAS = {
     "encoding": ("CalcSpreadsheet.*:Cases*", [], []),
     "xlsx": ("CalcXlsx*", [], []),
     "settings": ("MasterDataFile*:Cases*", ["tests/web/test_cases.py"], ["python/tests/test_cases.py"]),
-    "query": ("", ["tests/web/test_query.py"], []),
+    "query": ("WebQuery*", ["tests/web/test_query.py"], []),
     "limits": ("CliLimits*:CalcXlsx*:CalcHeader*:Cases*", ["tests/web/test_query.py"], []),
 }
 
