@@ -159,6 +159,8 @@ if(TARGET brixo95_python)
   set(CPACK_DEBIAN_PYTHON3-BRIXO95_PACKAGE_SECTION python)
   set(CPACK_DEBIAN_PYTHON3-BRIXO95_PACKAGE_DEPENDS
       "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${next_minor})")
+  # brixo95.dask needs Dask's DataFrame on its distributed scheduler; nothing else does.
+  set(CPACK_DEBIAN_PYTHON3-BRIXO95_PACKAGE_SUGGESTS python3-distributed)
   set(CPACK_DEBIAN_PYTHON3-BRIXO95_DESCRIPTION [[German 1995 payroll calculation for Python (BRIXO 95)
 The Python module brixo95 computes the German wage tax, solidarity surcharge,
 church tax, social insurance and net wage of the pay year 1995 exact to the

@@ -10,9 +10,10 @@ BRIXO_BUILD_PACKAGES=(cmake make g++ libncurses-dev libgtest-dev libbenchmark-de
 # What the tests need beyond the build: the packages' checks, the shell completion, the
 # sources of the German locale that tests run under, workbooks read back; the browser,
 # its driver and wrk for the web page's tests; systemd-analyze and libseccomp's Python
-# binding for the unit's check (the package systemd starts nothing in a container).
+# binding for the unit's check (the package systemd starts nothing in a container); Dask's
+# distributed scheduler for the module's cluster test.
 BRIXO_TEST_PACKAGES=(tmux poppler-utils man-db lintian bash-completion pkg-config file locales python3-openpyxl
-    chromium chromium-driver python3-selenium wrk systemd python3-seccomp)
+    chromium chromium-driver python3-selenium wrk systemd python3-seccomp python3-distributed)
 
 install_missing_packages() {
     local missing=() package

@@ -22,10 +22,10 @@ int run_screens(bool pdf_printouts) {
         }
     }
     TerminalConsole console;
-    Program program(console);
+    program::Program program(console);
     vprinter::PrintoutArchive archive(program.folder);
     if (pdf_printouts) cli::archive_printouts(program.printer, archive);
-    const int status = run_on_terminal(console, [&] { return run_program(program); });
+    const int status = shell::run_on_terminal(console, [&] { return shell::run_program(program); });
     if (!pdf_printouts) return status;
     // After the screens, on the normal terminal: the PDFs still being made, and those
     // that could not be.

@@ -77,6 +77,10 @@ class Settings(Mapping[str, Any]):
     def __repr__(self) -> str:
         return f"brixo95.Settings({self._values!r})"
 
+    def __reduce__(self) -> tuple[Any, ...]:
+        # By its values, checked again where it is unpickled (a Dask worker, say).
+        return (Settings, (self._values,))
+
 
 SettingsLike = Union[Settings, Mapping[str, Any]]
 
@@ -147,7 +151,9 @@ def calculate_batch(settings: SettingsLike, cases: Cases, *, errors: Errors = "r
     cases is a mapping of columns (input name -> a list, array('d') or other sequence of
     one value per case; a dict, a pandas DataFrame) or a list of dicts (one per case, as
     calculate() takes them). Each value is read as calculate() reads it, except in a typed
-    column of booleans (numpy's bool, pandas' boolean), which is read as 0 and 1. A name
+    column of booleans (numpy's bool, pandas' boolean), which is read as 0 and 1. A column
+of doubles, floats or whole numbers in a buffer (array('d'), a numpy array, a DataFrame's
+float64 or int64 column) is read straight from it, with the same outcome. A name
     given to two columns raises ValueError. Returns a dict of array('q') columns: each
     amount of calculate() in whole pfennigs, rounded as the result sheet rounds it, with
     found_gross (0 for gross to net) and trials. The columns are read whole before the

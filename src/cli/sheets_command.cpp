@@ -36,13 +36,13 @@ struct SheetsOptions {
 };
 
 // Why a heading cannot be typed into the form's heading field.
-brixo95::InputError heading_refusal(const std::string& column, std::string_view text, HeadingFault fault) {
+brixo95::InputError heading_refusal(const std::string& column, std::string_view text, netpay::HeadingFault fault) {
     using brixo95::RefusalCode;
-    brixo95::Refusal r(fault == HeadingFault::control_character ? RefusalCode::heading_control_character
-                       : fault == HeadingFault::not_in_code_page ? RefusalCode::heading_not_in_code_page
+    brixo95::Refusal r(fault == netpay::HeadingFault::control_character ? RefusalCode::heading_control_character
+                       : fault == netpay::HeadingFault::not_in_code_page ? RefusalCode::heading_not_in_code_page
                                                                  : RefusalCode::heading_too_long,
                        column, text);
-    r.limit = kSheetHeadingLength;
+    r.limit = netpay::kSheetHeadingLength;
     return brixo95::InputError(std::move(r));
 }
 
@@ -78,8 +78,8 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
             CaseRow c = compute_batch_row(plan, batch, r, fields, m, &form);
             if (c.error.empty() && heading >= 0 && static_cast<std::size_t>(heading) < fields.size()) {
                 const std::string_view text = fields[static_cast<std::size_t>(heading)];
-                SheetHeading typed = sheet_heading(text);
-                if (typed.fault != HeadingFault::none) c.error = heading_refusal(heading_name, text, typed.fault).what();
+                netpay::SheetHeading typed = netpay::sheet_heading(text);
+                if (typed.fault != netpay::HeadingFault::none) c.error = heading_refusal(heading_name, text, typed.fault).what();
                 heading_text = std::move(typed.cp437);
             } else {
                 heading_text.clear();
@@ -90,7 +90,7 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
             }
             try {
                 port.name_printout("Nettolohn");
-                for (const std::string& line : result_sheet(form, m, codes, heading_text)) port.print_line(line);
+                for (const std::string& line : netpay::result_sheet(form, m, codes, heading_text)) port.print_line(line);
                 port.finish();
                 port.close();
             } catch (const std::exception& e) {

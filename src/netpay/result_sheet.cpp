@@ -5,6 +5,8 @@
 #include "payroll/pay_period.h"
 #include "cp437/cp437.h"
 
+namespace netpay {
+
 namespace {
 
 constexpr const char* kGrossLabel = "Bruttoarbeitslohn";
@@ -157,3 +159,5 @@ std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payro
     sheet.push_back(codes.PrinterPageEject);
     return sheet;
 }
+
+}  // namespace netpay

@@ -2,6 +2,8 @@
 
 #include "cp437/cp437.h"
 
+namespace netpay {
+
 namespace {
 
 // The character a byte is in code page 437 itself (255 the no-break space), not the
@@ -45,3 +47,5 @@ SheetHeading sheet_heading(std::string_view utf8) {
         if (b == ' ') b = '\xFF';
     return out;
 }
+
+}  // namespace netpay

@@ -1,6 +1,7 @@
 #include "payroll/case_inputs.h"
 
 #include <array>
+#include <utility>
 
 #include "payroll/pay_period.h"
 #include "payroll/refusals.h"
@@ -65,32 +66,47 @@ const CaseInput* find_case_input(double PayrollCase::*member) {
     return nullptr;
 }
 
-double adjusted_case_input(double PayrollCase::*member, double value) {
+namespace {
+
+double adjusted(double PayrollCase::*member, double value) {
     if (member == &C::period_count && value == 0) return 1;
     if ((member == &C::tax_free_allowance || member == &C::pension_payments) && value < 0)
         return 0;
     return value;
 }
 
+// One input's test and adjustment. A step of its own for each input, its field and rule
+// known when it is compiled: every case of a batch runs all of them.
+template <std::size_t k>
+void settle_input(PayrollCase& c, GivenInputs given, bool counts_days, bool net_to_gross, GivenInputs& refused) {
+    constexpr const CaseInput& in = kInputs[k];
+    if (in.member == &C::period_count && !counts_days) return;
+    const bool searched = in.member == &C::taxable_wage || in.member == &C::insurable_wage;
+    if (searched && net_to_gross) return;  // the search sets these itself
+    double& value = c.*in.member;
+    if (!in.accepted(value)) {
+        refused |= given_input(k);
+        return;
+    }
+    value = adjusted(in.member, value);
+    const bool was_given = (given & given_input(k)) != 0;
+    if (!was_given && in.member == &C::taxable_wage) value = c.gross_wage;
+    if (!was_given && in.member == &C::insurable_wage) value = c.taxable_wage;
+}
+
+}  // namespace
+
+double adjusted_case_input(double PayrollCase::*member, double value) { return adjusted(member, value); }
+
 GivenInputs settle_case_inputs(PayrollCase& c, GivenInputs given) {
     GivenInputs refused = 0;
     const bool net_to_gross = c.direction == Direction::net_to_gross;
-    for (std::size_t k = 0; k < kInputs.size(); ++k) {
-        const CaseInput& in = kInputs[k];
-        const bool counts_days = rules_of(pay_period_of(c.pay_period_table)).per_day_or_week;
-        if (in.member == &C::period_count && !counts_days) continue;
-        const bool searched = in.member == &C::taxable_wage || in.member == &C::insurable_wage;
-        if (searched && net_to_gross) continue;  // the search sets these itself
-        double& value = c.*in.member;
-        if (!in.accepted(value)) {
-            refused |= given_input(k);
-            continue;
-        }
-        value = adjusted_case_input(in.member, value);
-        const bool was_given = (given & given_input(k)) != 0;
-        if (!was_given && in.member == &C::taxable_wage) value = c.gross_wage;
-        if (!was_given && in.member == &C::insurable_wage) value = c.taxable_wage;
-    }
+    // No test or adjustment changes the pay period.
+    const bool counts_days = rules_of(pay_period_of(c.pay_period_table)).per_day_or_week;
+    // From the top of the form down: a wage not given takes over the one above it.
+    [&]<std::size_t... k>(std::index_sequence<k...>) {
+        (settle_input<k>(c, given, counts_days, net_to_gross, refused), ...);
+    }(std::make_index_sequence<kInputs.size()>{});
     return refused;
 }
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "format/format.h"
+#include "payroll/amount_text.h"
 
 namespace records {
 
 // The digits of the printed masks without their padding, shared with the Python module.
-using format::mask_digits;
-using format::sheet_amount;
+using brixo95::mask_digits;
+using brixo95::sheet_amount;
 
 // A two-decimal text in pfennig, and back.
 std::int64_t pfennig_of(std::string_view amount);

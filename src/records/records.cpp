@@ -8,7 +8,7 @@
 #include "records/amounts.h"
 #include "records/failure.h"
 #include "records/csv.h"
-#include "format/format.h"
+#include "payroll/quick_masks.h"
 #include "payroll/shown_text.h"
 
 namespace records {
@@ -142,7 +142,7 @@ void RecordWriter::append_csv_text(std::string& out, std::string_view value) con
 void RecordWriter::amount(std::string& out, double value, int decimals) {
     if (format_ == Format::xlsx) {
         std::string digits;
-        format::append_mask_digits(digits, value, decimals);
+        brixo95::append_mask_digits(digits, value, decimals);
         cells_.push_back({Cell::figure, {}, number_of(digits)});
         return;
     }
@@ -150,7 +150,7 @@ void RecordWriter::amount(std::string& out, double value, int decimals) {
     // Digits, a point and a minus sign: never quoted in CSV, never escaped in JSON.
     const std::size_t at = out.size();
     if (format_ == Format::jsonl) out += '"';
-    format::append_mask_digits(out, value, decimals);
+    brixo95::append_mask_digits(out, value, decimals);
     if (format_ == Format::jsonl) out += '"';
     else if (style_.decimal_comma) comma_for_point(out, at);
 }

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "payroll/brixo95.h"
+#include "payroll/quick_masks.h"
 #include "records/amounts.h"
 #include "records/entry.h"
 #include "records/failure.h"
@@ -69,7 +70,7 @@ private:
     bool put_values(double bound, const tables::WageTaxes& taxes) {
         auto put = [&](std::size_t i, double v) {
             char* cell = cells_.data() + i * kWidth;
-            if (!format::put_mask(cell, v, 7, 2)) return false;
+            if (!brixo95::put_mask(cell, v, 7, 2)) return false;
             std::size_t lead = 0;
             while (lead < kWidth && cell[lead] == ' ') ++lead;
             values_[i] = std::string_view(cell + lead, kWidth - lead);

@@ -14,7 +14,7 @@ struct SharedText {
     std::string_view mark, text;
 };
 constexpr SharedText kSharedTexts[] = {
-    {"<!--taxes-include-surcharge-->", kTaxesIncludeSurcharge},
+    {"<!--taxes-include-surcharge-->", netpay::kTaxesIncludeSurcharge},
 };
 
 std::string filled(std::string_view body) {

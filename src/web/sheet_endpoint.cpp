@@ -14,11 +14,11 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
     if ((out.refusal = one_case(body, given))) return out;
     std::string heading;
     if (const Given* h = find_given(given, "heading")) {
-        SheetHeading typed;
-        if (!h->wrong) typed = sheet_heading(h->text);
-        if (h->wrong || typed.fault != HeadingFault::none) {
+        netpay::SheetHeading typed;
+        if (!h->wrong) typed = netpay::sheet_heading(h->text);
+        if (h->wrong || typed.fault != netpay::HeadingFault::none) {
             brixo95::Refusal r(brixo95::RefusalCode::heading, "heading", h->text);
-            r.limit = kSheetHeadingLength;
+            r.limit = netpay::kSheetHeadingLength;
             out.refusal = refusal_answer(brixo95::InputError(std::move(r)));
             return out;
         }
@@ -31,7 +31,7 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
     }
     PrinterCodes codes;
     SetPrinterCodes(codes, m.printer_type);
-    for (const std::string& line : result_sheet(read.c, m, codes, heading)) {
+    for (const std::string& line : netpay::result_sheet(read.c, m, codes, heading)) {
         out.bytes += line;
         out.bytes += "\r\n";
     }
@@ -51,7 +51,7 @@ Answer sheet_figures(std::string_view body, const brixo95::Settings& m) {
     if (read.refusal) return *read.refusal;
     const payroll::PayrollCase& c = read.c;
     ojson j = ojson::object();
-    j["gross_wage"] = brixo95::sheet_amount(sheet_gross(c));
+    j["gross_wage"] = brixo95::sheet_amount(netpay::sheet_gross(c));
     for (const brixo95::ResultField& f : brixo95::result_fields()) j[f.name] = brixo95::sheet_amount(read.result.*f.member);
     j["deduction_or_addition"] = brixo95::sheet_amount(c.deduction_or_addition);
     return json_answer(200, j);

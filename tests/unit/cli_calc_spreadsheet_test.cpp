@@ -71,6 +71,18 @@ TEST_F(CalcHeader, RefusedRowsAreCountedAndTheFirstListedOnStandardError) {
     EXPECT_EQ(csv_records(r.out).at(2).at("error"), "child_allowances: \"0.25\" is not accepted (0 to 12 in steps of 0.5)");
 }
 
+TEST_F(CalcHeader, FiveRefusedRowsAreListedAllASixthOnlyCounted) {
+    for (const int refused : {5, 6}) {
+        std::string input = "tax_class,gross_wage\n";
+        for (int k = 0; k < refused; ++k) input += "9,4000\n";
+        const CliRun r = calc(input);
+        std::string said = "brixo95: " + std::to_string(refused) + " rows refused (the header is row 1)";
+        for (int k = 0; k < 5; ++k)
+            said += (k == 0 ? ": row " : "; row ") + std::to_string(k + 2) + ": tax_class: \"9\" is not accepted (0 to 6)";
+        EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), said + (refused > 5 ? "; ...\n" : "\n"));
+    }
+}
+
 TEST_F(CalcSpreadsheet, TheGermanExcelCsvRoundTripsByteForByteWithTheFiguresOfThePlainCsv) {
     // Semicolons, decimal commas, umlauts and the euro sign in Windows-1252, CR LF lines.
     const CliRun r = run_cli({"calc", "--stamm", stamm, "--excel", (kData / "staff_excel.csv").string()});

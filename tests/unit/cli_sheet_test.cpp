@@ -238,7 +238,7 @@ TEST_F(SheetsMatchTheScreens, AnAllowancePrintsInItsShortestForm) {
             if (line.starts_with("Steuerfreibetrag :")) allowances.push_back(line.substr(0, 42));
         ASSERT_EQ(allowances.size(), rows.size()) << (printed == &screens ? "screens" : "sheets");
         for (std::size_t k = 0; k < rows.size(); ++k)
-            EXPECT_EQ(allowances[k], padded("Steuerfreibetrag :" + rows[k].at("printed"), 42))
+            EXPECT_EQ(allowances[k], netpay::padded("Steuerfreibetrag :" + rows[k].at("printed"), 42))
                 << (printed == &screens ? "screens, " : "sheets, ") << rows[k].at("allowance");
     }
 }

@@ -111,8 +111,8 @@ TEST(ResultFields, TheFormsRecordTheResultAndTheColumnsTakeTheTablesResults) {
     // The sheet's column: the gross wage, the results up to the net wage, the deduction or
     // addition, the payout; each deduction under its label.
     c.deduction_or_addition = -7;
-    const Figures f = figures_of(c, 4000, 99);
-    const std::vector<PlacedText> column = figure_column(result_layout(), f, brixo95::sheet_amount);
+    const netpay::Figures f = netpay::figures_of(c, 4000, 99);
+    const std::vector<netpay::PlacedText> column = netpay::figure_column(netpay::result_layout(), f, brixo95::sheet_amount);
     EXPECT_EQ(f.front(), 4000);
     EXPECT_EQ(f[f.size() - 2], -7);
     EXPECT_EQ(f.back(), 99);
@@ -120,7 +120,7 @@ TEST(ResultFields, TheFormsRecordTheResultAndTheColumnsTakeTheTablesResults) {
         const brixo95::ResultField& field = brixo95::result_fields()[k];
         EXPECT_EQ(f[k + 1], c.*brixo95::record_of(field)) << field.name;
         if (k + 2 < brixo95::result_fields().size()) {
-            EXPECT_EQ(std::string(result_layout().labels[k + 1]).find(std::string("- ") + field.label), 0u)
+            EXPECT_EQ(std::string(netpay::result_layout().labels[k + 1]).find(std::string("- ") + field.label), 0u)
                 << field.name;
         }
     }
