@@ -8,6 +8,7 @@
 #include "platform/terminal_console.h"
 #include "program/program.h"
 #include "shell/shell.h"
+#include "web/offline_page.h"
 #include "web/server.h"
 
 namespace {
@@ -47,5 +48,6 @@ int main(int argc, char** argv) {
             options.allow_origin = o.allow_origin;
             options.hosts = o.hosts;
             return web::serve(options, o.stamm, io.in, io.err);
-        });
+        },
+        [](const cli::PageOptions& o, cli::Io& io) { return web::write_offline_page(o.folder, o.stamm, io.in, io.out, io.err); });
 }

@@ -153,6 +153,7 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
     add_pdf_command(app, io);
     add_pdf_flag(app, io);
     add_serve_command(app, io);
+    add_page_command(app, io);
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -184,12 +185,14 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
 }
 
 int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_screens,
-                     std::function<int(const ServeOptions&, Io&)> serve) {
+                     std::function<int(const ServeOptions&, Io&)> serve,
+                     std::function<int(const PageOptions&, Io&)> page) {
     std::ios::sync_with_stdio(false);
     Io io(std::cin, std::cout, std::cerr);
     io.err_is_terminal = isatty(STDERR_FILENO) == 1;
     io.run_screens = std::move(run_screens);
     io.serve = std::move(serve);
+    io.page = std::move(page);
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const int status = run_command_line(args, io);
     std::cout.flush();

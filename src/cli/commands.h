@@ -42,5 +42,6 @@ void add_law_command(CLI::App& app, Io& io);
 void add_pdf_command(CLI::App& app, Io& io);
 void add_pdf_flag(CLI::App& app, Io& io);
 void add_serve_command(CLI::App& app, Io& io);
+void add_page_command(CLI::App& app, Io& io);
 
 }  // namespace cli

@@ -248,7 +248,7 @@ void WageRowFeed::launch() {
     while (chunk->rows < next_size_) {
         const double bound = next_bound_;
         ++chunk->rows;
-        if (to_ <= bound || bound > last_bound_) {
+        if (last_bracket(bound, to_, last_bound_)) {
             chunk->ends_table = true;
             all_launched_ = true;
             break;

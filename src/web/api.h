@@ -53,7 +53,8 @@ Answer pension(std::string_view body, const brixo95::Settings& m);
 // GET /api/v1/income-tax?income=...&splitting=0|1
 Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting);
 
-// GET /api/v1/settings
+// GET /api/v1/settings: the funds, the rates, and `file`, the bytes of the Stamm.dat
+// that holds them
 Answer settings(const brixo95::Settings& m);
 
 }  // namespace web

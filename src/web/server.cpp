@@ -428,7 +428,8 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     }
 
     void add_common_headers(Response& res, const Head& h) const {
-        res.set("Content-Security-Policy", "default-src 'self'");
+        // WebAssembly compiles only where the policy allows it; eval stays forbidden.
+        res.set("Content-Security-Policy", "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'");
         res.set("X-Content-Type-Options", "nosniff");
         res.set(http::field::cache_control, "no-store");
         if (options.allow_origin) {

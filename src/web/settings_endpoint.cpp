@@ -1,5 +1,6 @@
 // GET /api/v1/settings: the settings the server was started with.
 #include "cp437/cp437.h"
+#include "payroll/settings_file.h"
 #include "payroll/brixo95.h"
 #include "web/answers.h"
 #include "web/api.h"
@@ -34,6 +35,10 @@ Answer settings(const brixo95::Settings& m) {
     j["funds"] = std::move(funds);
     for (const brixo95::SettingField& field : brixo95::setting_fields())
         if (!field.per_fund()) j[field.name] = value({&field, 0});
+    // The settings as Stamm.dat holds them, for the page's own core to read.
+    ojson file = ojson::array();
+    for (const char byte : brixo95::settings_file_bytes(m)) file.push_back(static_cast<unsigned char>(byte));
+    j["file"] = std::move(file);
     return json_answer(200, j);
 }
 

@@ -71,7 +71,10 @@ TEST(SettingFields, TheApiAnswersTheTablesFieldsInItsOrder) {
     for (const auto& [key, value] : j.items()) keys.push_back(key);
     for (const brixo95::SettingField& f : brixo95::setting_fields())
         (f.per_fund() ? fund_keys : expected).push_back(f.name);
+    expected.push_back("file");  // the bytes of the Stamm.dat, for the page's own core
     EXPECT_EQ(keys, expected);
+    const std::string bytes = brixo95::settings_file_bytes(m);
+    EXPECT_EQ(j["file"], std::vector<unsigned char>(bytes.begin(), bytes.end()));
     ASSERT_EQ(j["funds"].size(), brixo95::kFunds);
     for (std::size_t fund = 0; fund < brixo95::kFunds; ++fund) {
         std::vector<std::string> given;

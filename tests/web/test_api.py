@@ -241,6 +241,9 @@ def test_settings_answer_the_funds_of_stamm_dat(srv):
     assert status == 200
     assert [f["fund_name"] for f in s["funds"]] == [n.strip('"') for n in first[0:10:2]]
     assert [float(f["fund_rate"]) for f in s["funds"]] == [float(r) for r in first[1:10:2]]
+    # The file itself, for the page's own core: the shipped Stamm.dat, saved unchanged.
+    with open(os.path.join(DATA, "Stamm.dat"), "rb") as f:
+        assert bytes(s["file"]) == f.read()
 
 
 BIG_JSON = b"[" + b",".join([b'{"tax_class":1,"gross_wage":"4000"}'] * 250000) + b"]"
@@ -290,7 +293,7 @@ def test_errors_answer_json_with_status_and_field(srv, method, target, headers, 
     assert got == status
     assert e["error"]
     assert e.get("field") == field
-    assert h["Content-Security-Policy"] == "default-src 'self'"
+    assert h["Content-Security-Policy"] == "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
     assert h["X-Content-Type-Options"] == "nosniff"
     assert "Access-Control-Allow-Origin" not in h
     if status == 405:

@@ -21,6 +21,8 @@ from server import DATA, cli, running
 
 RESULTS = ["wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
            "unemployment_contribution", "care_contribution", "chamber_contribution", "net_wage", "payout"]
+# The build made the core's WebAssembly module: the page computes in the browser.
+IN_BROWSER = os.environ.get("BRIXO_WASM", "0") == "1"
 SHOTS = os.environ.get("BRIXO_SCREENSHOTS", os.path.join(tempfile.gettempdir(), "brixo95-screenshots"))
 
 
@@ -50,7 +52,7 @@ def browser(downloads):
         options.add_argument("--no-sandbox")
     options.add_experimental_option("prefs", {"download.default_directory": downloads,
                                               "download.prompt_for_download": False})
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
                               options=options)
     yield driver
@@ -127,15 +129,60 @@ def test_net_to_gross_shows_the_found_gross(browser, srv):
     assert text_of(browser, "net_wage") == expected["net_wage"]
 
 
-def sheet_column(inputs):
-    """The gross wage and the deduction or addition as the printed sheet shows them."""
+def requests_sent(browser):
+    """The addresses the page asked for since the last call, from the browser's network log
+    (without what the browser's own pages load)."""
+    events = (json.loads(entry["message"])["message"] for entry in browser.get_log("performance"))
+    return [e["params"]["request"]["url"] for e in events
+            if e["method"] == "Network.requestWillBeSent" and not e["params"].get("documentURL", "").startswith("chrome")]
+
+
+@pytest.mark.skipif(not IN_BROWSER, reason="built without the WebAssembly module: the server computes")
+def test_cases_are_computed_in_the_browser_without_a_request(browser, srv):
+    fresh(browser, srv)
+    requests_sent(browser)
+    browser.get_log("browser")
+    cases = [({"tax_class": "1"}, "4000"), ({"tax_class": "3"}, "3500,50"), ({"tax_class": "5"}, "1234,56"),
+             ({"tax_class": "6", "fund_choice": "3"}, "800")]
+    for chosen, gross in cases:
+        for name, value in chosen.items():
+            Select(field(browser, name)).select_by_value(value)
+        typed(browser, "gross_wage", gross)
+        expected = calc_row({**chosen, "gross_wage": gross})
+        WebDriverWait(browser, 20).until(lambda d: text_of(d, "payout") == expected["payout"])
+        assert {r: text_of(browser, r) for r in RESULTS} == {r: expected[r] for r in RESULTS}
+    typed(browser, "gross_wage", "1.2,3")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "error") == "Nur 1 Komma kann eingegeben werden")
+    typed(browser, "gross_wage", "4000")
+    browser.find_element(By.ID, "p-contribution").send_keys("200")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "effective_cost") != "")
+    status, _, body = srv.request("POST", "/api/v1/pension", json.dumps(
+        {"tax_class": "6", "fund_choice": "3", "gross_wage": "4000", "direct_insurance_contribution": "200"}),
+        {"Content-Type": "application/json"})
+    assert status == 200
+    assert text_of(browser, "effective_cost") == json.loads(body)["effective_cost"]
+    browser.find_element(By.ID, "i-income").send_keys("50000")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "income_tax") == "11084.00")
+    assert requests_sent(browser) == []
+    # The browser asks for a favicon of its own accord, which the page does not have.
+    errors = [e["message"] for e in browser.get_log("browser") if e["level"] == "SEVERE" and "favicon" not in e["message"]]
+    assert errors == []
+
+
+def printed_sheet(inputs):
+    """The lines of the case's result sheet as `brixo95 sheets --prn` prints them."""
     text = io.StringIO()
     w = csv.writer(text, lineterminator="\n")
     w.writerow(inputs.keys())
     w.writerow(inputs.values())
     code, out = cli("sheets", "--stamm", os.path.join(DATA, "Stamm.dat"), "--prn", "-", stdin=text.getvalue().encode())
     assert code == 0
-    lines = out.decode("cp437").split("\r\n")
+    return out.decode("cp437").split("\r\n")
+
+
+def sheet_column(inputs):
+    """The gross wage and the deduction or addition as the printed sheet shows them."""
+    lines = printed_sheet(inputs)
     amount = lambda label: next(line[68:78].strip() for line in lines if line[40:].startswith(label))
     return amount("Bruttoarbeitslohn"), amount("+ Abzug/Zuzahlung")
 
@@ -296,7 +343,7 @@ def test_the_fields_are_as_wide_as_the_schema_says(browser, srv):
         "gross_wage": 11, "period_count": 3, "income": 13, "heading": 47, "from": 11, "direct_insurance_contribution": 11}
     fresh(browser, srv)
     widths = browser.execute_script(
-        "return [...document.querySelectorAll('input')].map(c => [c.name, c.getAttribute('maxlength')])")
+        "return [...document.querySelectorAll('input[name]')].map(c => [c.name, c.getAttribute('maxlength')])")
     assert widths and all(width == str(schema["fields"][name]["width"]) for name, width in widths), widths
 
 

@@ -1,5 +1,7 @@
-// The page of brixo95 serve: every figure comes from the server's API, which computes as
-// the screens and `brixo95 calc` do; the page only reads the form and shows the answers.
+// The page of brixo95 serve: every figure comes from the core, which computes as the
+// screens and `brixo95 calc` do: in the browser through the WebAssembly module where the
+// page has it (core.js), else from the server's API. The page only reads the form and
+// shows the answers; the server still makes the PDFs and the tables.
 "use strict";
 
 const RESULTS = ["wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
@@ -9,6 +11,14 @@ const PENSION = ["taxes_without_direct_insurance", "taxes_with_direct_insurance"
 
 const $ = (id) => document.getElementById(id);
 const caseForm = $("case");
+
+// The module, once started and given the settings; null while the server computes.
+let core = null;
+// The page written by `brixo95 page` has no server: its settings come with it
+// (settings.js), and it computes, prints and makes its tables in the browser alone.
+const OFFLINE = typeof Brixo95Settings !== "undefined";
+// The screens' words for a settings file they cannot read (error 62).
+const DAMAGED_SETTINGS = "Die Dateien sind nicht in Ordnung";
 
 function netToGross() { return $("f-direction").value === "1"; }
 
@@ -68,6 +78,22 @@ function fill(ids, values, names = {}) {
 const COLUMN = RESULTS.concat(["gross", "found_gross", "addition"]);
 const COLUMN_NAMES = {gross: "gross_wage", found_gross: "gross_wage", addition: "deduction_or_addition"};
 
+// The server's answer for the case: calc's row for the refusal's words, the sheet's column
+// for the figures, in the module's form.
+async function askServer(inputs) {
+  const [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
+    .map(async (asking) => (await asking).json()));
+  if (answer.error || sheet.error)
+    return {ok: false, field: answer.field || sheet.field, message: answer.message || answer.error || sheet.error};
+  return {ok: true, column: sheet};
+}
+
+function computed(inputs) {
+  const r = core.calc(Object.entries(inputs));
+  if (!r.ok) return r;
+  return {ok: true, column: {...r.amounts, gross_wage: r.gross, deduction_or_addition: r.addition}};
+}
+
 let asked = 0;
 async function calculate() {
   const mine = ++asked;
@@ -77,23 +103,21 @@ async function calculate() {
     showError($("error"), null, "");
     return;
   }
-  let answer, sheet;
+  let answer;
   try {
-    [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
-      .map(async (asking) => (await asking).json()));
+    answer = core ? computed(inputs) : await askServer(inputs);
   } catch (e) {
     if (mine === asked) showError($("error"), null, "Der Server antwortet nicht");
     return;
   }
   if (mine !== asked) return;  // a later input has been sent meanwhile
-  if (answer.error || sheet.error) {
+  if (!answer.ok) {
     fill(COLUMN, null);
-    showError($("error"), caseForm.elements[answer.field || sheet.field] || null,
-      answer.message || answer.error || sheet.error);
+    showError($("error"), caseForm.elements[answer.field] || null, answer.message);
     return;
   }
   showError($("error"), null, "");
-  fill(COLUMN, sheet, COLUMN_NAMES);
+  fill(COLUMN, answer.column, COLUMN_NAMES);
   if (!netToGross()) pension();
 }
 
@@ -132,26 +156,54 @@ function nextOnEnter(form, last) {
   });
 }
 
-async function print(event) {
-  event.preventDefault();
-  const body = caseInputs();
-  body.heading = $("heading").value;
-  const response = await post("/api/v1/sheet", body);
-  if (!response.ok) {
-    const answer = await response.json();
-    const control = answer.field === "heading" ? $("heading") : caseForm.elements[answer.field];
-    showError($("error"), control || null,
-      answer.field === "heading" ? SCHEMA.refusals.heading : answer.message || answer.error);
-    return;
-  }
-  const url = URL.createObjectURL(await response.blob());
+// A refusal of the print dialogue: at the heading, or at the case's refused field.
+function printRefused(answer) {
+  const control = answer.field === "heading" ? $("heading") : caseForm.elements[answer.field];
+  showError($("error"), control || null,
+    answer.field === "heading" ? SCHEMA.refusals.heading : answer.message || answer.error);
+}
+
+// A download of bytes made here or answered by the server.
+function download(blob, name) {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement("a");
   link.href = url;
-  link.download = "Nettolohn.pdf";
+  link.download = name;
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+async function print(event) {
+  event.preventDefault();
+  const body = caseInputs();
+  if (OFFLINE) {
+    // The browser prints the sheet's lines in the print style sheet's layout.
+    const sheet = core.sheet(Object.entries(body), $("heading").value);
+    if (!sheet.ok) return printRefused(sheet);
+    $("printout").textContent = sheet.lines.join("\n");
+    window.print();
+    return;
+  }
+  body.heading = $("heading").value;
+  const response = await post("/api/v1/sheet", body);
+  if (!response.ok) return printRefused(await response.json());
+  download(await response.blob(), "Nettolohn.pdf");
+}
+
+// Without a server the table's CSV is made here, when it is asked for.
+function tableCsv(event) {
+  if (!OFFLINE) return;
+  event.preventDefault();
+  const t = core.table($("t-table").value, $("t-from").value.trim(), $("t-to").value.trim());
+  if (!t.ok) {
+    const control = {N: "t-table", FROM: "t-from", TO: "t-to"}[t.field];
+    showError($("table-error"), control ? $(control) : null, t.message);
+    return;
+  }
+  showError($("table-error"), null, "");
+  download(new Blob([t.csv], {type: "text/csv"}), "Tabelle.csv");
 }
 
 function tableLinks() {
@@ -169,8 +221,14 @@ async function incomeTax() {
     showError($("income-error"), null, "");
     return;
   }
-  const q = new URLSearchParams({income: income, splitting: $("i-splitting").value});
-  const answer = await (await fetch("/api/v1/income-tax?" + q.toString())).json();
+  const splitting = $("i-splitting").value;
+  let answer;
+  if (core) {
+    answer = core.incomeTax(income, splitting === "1");
+  } else {
+    const q = new URLSearchParams({income: income, splitting: splitting});
+    answer = await (await fetch("/api/v1/income-tax?" + q.toString())).json();
+  }
   if (answer.error) {
     fill(["income_tax", "income_solidarity_surcharge", "income_rate"], null);
     showError($("income-error"), $("i-income"), answer.message || answer.error);
@@ -190,9 +248,15 @@ async function pension() {
     return;
   }
   const body = caseInputs();
-  body.direct_insurance_contribution = contribution;
-  body.direct_insurance_liable = $("p-liable").value;
-  const answer = await (await post("/api/v1/pension", body)).json();
+  let answer;
+  if (core) {
+    const r = core.pension(Object.entries(body), contribution, $("p-liable").value);
+    answer = r.ok ? r.figures : r;
+  } else {
+    body.direct_insurance_contribution = contribution;
+    body.direct_insurance_liable = $("p-liable").value;
+    answer = await (await post("/api/v1/pension", body)).json();
+  }
   if (answer.error) {
     fill(PENSION, null);
     const control = answer.field === "direct_insurance_contribution" ? $("p-contribution") : null;
@@ -204,12 +268,48 @@ async function pension() {
   fill(PENSION, answer);
 }
 
-async function settings() {
-  const s = await (await fetch("/api/v1/settings")).json();
-  for (const fund of s.funds) {
+// The module where the page has it, with the settings of that Stamm.dat; else null.
+async function startCore(file) {
+  if (typeof Brixo95Module === "undefined" || typeof Brixo95Wasm === "undefined") return null;
+  const started = await Brixo95Core.start(Brixo95Module, Brixo95Wasm);
+  return started.settings(Uint8Array.from(file)) ? started : null;
+}
+
+function showFunds(funds) {
+  for (const fund of funds) {
     const option = $("f-fund_choice").querySelector(`option[value="${fund.fund_choice}"]`);
     option.textContent = `${fund.fund_choice} ${fund.fund_name} (${fund.fund_rate.replace(".", ",")} %)`;
   }
+}
+
+async function settings() {
+  if (OFFLINE) {
+    core = await startCore(Brixo95Settings);
+    showFunds(core.funds());
+    $("stammdaten").hidden = false;
+    $("nav-stammdaten").hidden = false;
+    for (const format of ["jsonl", "pdf"]) $("table-" + format).hidden = true;
+    return;
+  }
+  const s = await (await fetch("/api/v1/settings")).json();
+  core = await startCore(s.file);
+  showFunds(s.funds);
+}
+
+// Another Stamm.dat, read here and checked by the core's reader; a damaged one leaves the
+// settings as they were.
+async function loadSettings() {
+  const file = $("stamm-file").files[0];
+  if (!file) return;
+  if (!core.settings(new Uint8Array(await file.arrayBuffer()))) {
+    showError($("stamm-error"), $("stamm-file"), DAMAGED_SETTINGS);
+    return;
+  }
+  showError($("stamm-error"), null, "");
+  $("stamm-name").textContent = "Geladen: " + file.name;
+  showFunds(core.funds());
+  calculate();
+  incomeTax();
 }
 
 // The fields as the program's schema has them: each text field as wide as the form's
@@ -241,9 +341,11 @@ function start() {
   });
   nextOnEnter(caseForm, calculate);
   $("print-form").addEventListener("submit", print);
+  $("stamm-file").addEventListener("change", loadSettings);
   $("table-form").addEventListener("input", tableLinks);
   $("table-form").addEventListener("change", tableLinks);
   $("table-form").addEventListener("submit", (event) => event.preventDefault());
+  $("table-csv").addEventListener("click", tableCsv);
   const laterIncome = debounced(incomeTax);
   $("income-form").addEventListener("input", laterIncome);
   $("income-form").addEventListener("change", laterIncome);
