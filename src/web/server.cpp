@@ -28,6 +28,7 @@
 #include "web/api.h"
 #include "web/assets.h"
 #include "web/limits.h"
+#include "web/post_request.h"
 #include "web/query.h"
 #include "web/request_head.h"
 #include "web/streams.h"
@@ -658,11 +659,6 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         return a;
     }
 
-    static Answer too_large(bool csv) {
-        return error_answer(413, csv ? "a CSV body may have at most " + in_mebibytes(kCsvBodyLimit)
-                                     : "a JSON body may have at most " + in_mebibytes(kJsonBodyLimit));
-    }
-
     static Answer busy() {
         Answer a = error_answer(503, "the server is busy with other large requests; try again shortly");
         a.headers.emplace_back("Retry-After", "1");
@@ -726,36 +722,19 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         Request& req = x.req;
         const Head& h = x.h;
         const auto& head = req.get();
-        const std::optional<bool> euro = flag_value(query_value(query, "euro"));
-        if (!euro) {
-            const Answer reply = error_answer(400, "euro: give 0 or 1", "euro");
-            co_return co_await refuse(x, reply);
-        }
-        const std::optional<std::string> format = query_value(query, "format");
-        if (path == "/api/v1/sheet" && format && *format != "pdf" && *format != "json") {
-            const Answer reply = error_answer(400, "format: " + *format + " is not one of pdf, json", "format");
-            co_return co_await refuse(x, reply);
-        }
-        const std::string_view type = view(head[http::field::content_type]);
-        const bool csv = path == "/api/v1/calc" && is_media(type, "text/csv");
-        if (!csv && !is_media(type, "application/json"))
-            {
-            const Answer reply = error_answer(415, path == "/api/v1/calc" ? "the body must be application/json or text/csv"
-                                                                          : "the body must be application/json");
-            co_return co_await refuse(x, reply);
-        }
-        const std::uint64_t limit = csv ? kCsvBodyLimit : kJsonBodyLimit;
-        if (req.content_length() && *req.content_length() > limit)
-            {
-            const Answer reply = too_large(csv);
-            co_return co_await refuse(x, reply);
-        }
+        const std::optional<std::uint64_t> length =
+            req.content_length() ? std::optional<std::uint64_t>(*req.content_length()) : std::nullopt;
+        const PostRequest post = post_request(query, path, view(head[http::field::content_type]), length);
+        if (post.refusal) co_return co_await refuse(x, *post.refusal);
+        const bool euro = post.euro;
+        const std::optional<std::string>& format = post.format;
+        const bool csv = post.csv;
         if (beast::iequals(head[http::field::expect], "100-continue")) {
             static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
             c.stream.expires_after(options.header_timeout);
             co_await net::async_write(c.stream, net::buffer(kContinue), use_awaitable);
         }
-        if (csv) co_return co_await calc_csv(x, *euro, strings);
+        if (csv) co_return co_await calc_csv(x, euro, strings);
 
         // The whole body is read before the work takes a place.
         http::request_parser<http::string_body> body(std::move(req));
@@ -783,7 +762,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             if (sheet_json) return web::sheet_figures(text, settings, strings);
             if (sheet) return web::sheet(text, settings, strings);
             if (path == "/api/v1/pension") return web::pension(text, settings, strings);
-            return calc_json(text, *euro, settings, strings);
+            return calc_json(text, euro, settings, strings);
         };
         Answer a;
         if (heavy_work) {
