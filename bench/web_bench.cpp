@@ -138,18 +138,29 @@ public:
         std::thread sending;
         if (alongside) sending = std::thread([&] { http::write(socket_, req); });
         else http::write(socket_, req);
-        http::response_parser<http::string_body> res;
+        // The body is taken piece by piece and dropped, as calc's output is from its pipe.
+        http::response_parser<http::buffer_body> res;
         res.body_limit(std::uint64_t{1} << 40);
-        http::read(socket_, buffer_, res);
+        http::read_header(socket_, buffer_, res);
+        std::size_t size = 0;
+        while (!res.is_done()) {
+            res.get().body().data = piece_.data();
+            res.get().body().size = piece_.size();
+            beast::error_code ec;
+            http::read(socket_, buffer_, res, ec);
+            if (ec && ec != http::error::need_buffer) throw beast::system_error(ec);
+            size += piece_.size() - res.get().body().size;
+        }
         if (sending.joinable()) sending.join();
         if (res.get().result() != http::status::ok) throw std::runtime_error("status " + std::to_string(res.get().result_int()));
-        return res.get().body().size();
+        return size;
     }
 
 private:
     boost::asio::io_context io_;
     tcp::socket socket_;
     beast::flat_buffer buffer_;
+    std::vector<char> piece_ = std::vector<char>(1 << 16);
 };
 
 constexpr const char* kCase = R"({"tax_class":"1","gross_wage":"4000","church_taxable":"1"})";
@@ -235,7 +246,8 @@ double run_calc(const std::vector<std::string>& args) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDERR_FILENO);
         ::close(fds[0]);
-        std::vector<const char*> argv{BRIXO95_PATH, "calc", "--stamm", stamm().c_str()};
+        const std::string settings = stamm().string();
+        std::vector<const char*> argv{BRIXO95_PATH, "calc", "--stamm", settings.c_str()};
         for (const std::string& a : args) argv.push_back(a.c_str());
         argv.push_back(nullptr);
         ::execv(argv[0], const_cast<char* const*>(argv.data()));
@@ -291,6 +303,8 @@ void against_calc(benchmark::State& state, const http::request<http::string_body
     state.counters["calc/s"] = static_cast<double>(cases) * n / calc;
     state.counters["ratio"] = calc / served;
     state.counters["calc_startup_ms"] = startup / n * 1e3;
+    // calc's time without its start-up (a one-row run), for the work alone.
+    state.counters["ratio_no_startup"] = (calc - startup) / served;
 }
 
 constexpr long kArrayCases = 10000;
