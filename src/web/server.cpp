@@ -596,6 +596,14 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBodyPiece));
         if (buffer.capacity() - buffer.size() < room) buffer.reserve(buffer.size() + room);
         beast::error_code ec;
+        // What came with the header is parsed at once, without a read and its timer: a
+        // small body usually comes whole with it.
+        while (!body.is_done() && buffer.size() > 0) {
+            const std::size_t used = body.put(buffer.data(), ec);
+            buffer.consume(used);
+            if (ec == http::error::need_more) ec = {};
+            if (ec || used == 0) break;
+        }
         while (!ec && !body.is_done()) {
             clock.reading();
             c.stream.expires_after(clock.left());
