@@ -72,7 +72,7 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
         }
         if (heading >= 0) break;
     }
-    if (heading < 0 && o.heading_column) throw Failure(tr("the input has no heading column {1}", {in_quotes(heading_name)}));
+    if (heading < 0 && o.heading_column) throw Failure("the input has no heading column {1}", {in_quotes(heading_name)});
     if (heading >= 0) heading_name = trimmed(plan.names[static_cast<std::size_t>(heading)]);
 
     PrinterCodes codes;
@@ -122,15 +122,15 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
 
 void run_sheets(Io& io, const SheetsOptions& o) {
     if (o.output.empty() == o.prn.empty())
-        throw Failure(o.output.empty() ? tr("sheets needs -o FILE.pdf or --prn FILE") : tr("-o and --prn cannot both be given"));
+        throw Failure(o.output.empty() ? message("sheets needs -o FILE.pdf or --prn FILE") : message("-o and --prn cannot both be given"));
     std::istream* in = o.input == "-" ? &take_standard_input(io, "the CSV input") : nullptr;
     const payroll::MasterData m = load_settings(o.stamm, io);
     std::ifstream file;
     if (!in) {
         std::error_code ec;
-        if (fs::is_directory(o.input, ec)) throw Failure(tr("the input {1} is a folder", {o.input}));
+        if (fs::is_directory(o.input, ec)) throw Failure("the input {1} is a folder", {o.input});
         file.open(o.input, std::ios::binary);
-        if (!file) throw Failure(tr("the input {1} cannot be opened", {o.input}));
+        if (!file) throw Failure("the input {1} cannot be opened", {o.input});
         in = &file;
     }
     io.ran = true;
