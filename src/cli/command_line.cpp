@@ -148,8 +148,8 @@ void describe(CLI::App& app) {
 
 std::istream& take_standard_input(Io& io, const std::string& what) {
     if (!io.stdin_taken_by.empty() && io.stdin_taken_by != what)
-        throw Failure("standard input can be read only once: " + io.stdin_taken_by + " and " + what +
-                      " both name it (-); give a file for one of them");
+        throw Failure("standard input can be read only once: {1} and {2} both name it (-); give a file for one of them",
+                      {io.stdin_taken_by, what});
     io.stdin_taken_by = what;
     return io.in;
 }

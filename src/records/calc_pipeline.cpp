@@ -92,7 +92,7 @@ private:
         refused_.add(b.refused);
         rows_written_ += b.rows.rows();
         if (io_.err_is_terminal && rows_written_ >= next_progress_) {
-            io_.err << "\rbrixo95 calc: " << rows_written_ << " rows" << std::flush;
+            io_.err << "\rbrixo95 calc: " << tr("{1} rows", {std::to_string(rows_written_)}) << std::flush;
             next_progress_ += kProgressEvery;
         }
     }
@@ -266,7 +266,7 @@ bool calculate(std::istream& in, const CalcStreams& io, const CalcOptions& o, co
         if (!io.out.flush()) throw Failure("the output cannot be written", {});
     }
     if (io.err_is_terminal && reader.rows_read() - 1 >= kProgressEvery)
-        io.err << "\rbrixo95 calc: " << reader.rows_read() - 1 << " rows\n";
+        io.err << "\rbrixo95 calc: " << tr("{1} rows", {std::to_string(reader.rows_read() - 1)}) << '\n';
     refused.tell(io.err);
     return refused.count > 0;
 }

@@ -20,6 +20,8 @@ enum Status : int {
 // It says it in the user's language; `words` holds it in both (the HTTP API gives both).
 struct Failure : std::runtime_error {
     explicit Failure(Message m) : std::runtime_error(m.in_user_language()), words(std::move(m)) {}
+    // The message of the catalogue.
+    explicit Failure(const char* english) : Failure(message(english)) {}
     // Words that have no translation (a library's own, or the user's).
     explicit Failure(const std::string& text) : Failure(untranslated(text)) {}
     // The message of the catalogue with its {1}, {2}, ...
