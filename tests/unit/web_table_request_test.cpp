@@ -54,7 +54,7 @@ TEST(WebTableRequest, RefusalsNameTheArgumentTheyAreAbout) {
         const web::TableRequest t = request(kCases[k].target);
         ASSERT_TRUE(t.refusal) << kCases[k].target;
         EXPECT_EQ(t.refusal->status, kCases[k].status);
-        if (kCases[k].body) EXPECT_EQ(t.refusal->body, kCases[k].body);
+        if (kCases[k].body) { EXPECT_EQ(t.refusal->body, kCases[k].body); }
         EXPECT_NE(t.refusal->body.find(std::string("\"field\":\"") + fields[k] + "\""), std::string::npos) << t.refusal->body;
         EXPECT_EQ(t.refusal->body.rfind(std::string("{\"error\":\"") + fields[k] + ": ", 0), 0u) << t.refusal->body;
     }
@@ -72,7 +72,7 @@ TEST(WebTableRequest, RowsAtTheirBoundAndOnePast) {
         const web::TableRequest taken = request(query + amount(at));
         const web::TableRequest refused = request(query + amount(past));
         // A PDF of that many rows is refused for its pages first.
-        if (std::string(format) != "pdf") EXPECT_FALSE(taken.refusal) << format;
+        if (std::string(format) != "pdf") { EXPECT_FALSE(taken.refusal) << format; }
         ASSERT_TRUE(refused.refusal) << format;
         EXPECT_EQ(refused.refusal->status, 400u);
         EXPECT_EQ(refused.refusal->body,
