@@ -110,7 +110,7 @@ const chart = (() => {
     const limits = ceilings(inputs);
     const xMax = Math.max(2 * gross, limits.pension, 10000);
     const step = Math.ceil(xMax / STEPS / 100) * 100;
-    const xs = new Set([gross, limits.health, limits.pension].filter((x) => x > 0 && x <= xMax));
+    const xs = new Set([gross, limits.health, limits.pension, xMax].filter((x) => x > 0 && x <= xMax));
     for (let k = 0; k * step <= xMax; ++k) xs.add(k * step);
     const grosses = [...xs].sort((a, b) => a - b);
     // The case's other inputs; the taxable and insurable wage follow the gross wage.
