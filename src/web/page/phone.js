@@ -13,6 +13,13 @@
     $("bar-net").textContent = $("net_wage").textContent;
     $("bar-payout").textContent = $("payout").textContent;
   });
+  // The field being typed into is never under the bar: it moves up above it.
+  // (measured once the browser has brought it into view itself)
+  document.addEventListener("focusin", (event) => requestAnimationFrame(() => {
+    const top = bar.getBoundingClientRect().top;
+    const bottom = event.target.getBoundingClientRect().bottom;
+    if (getComputedStyle(bar).display !== "none" && bottom > top) window.scrollBy(0, bottom - top + 8);
+  }));
   // Out of the way where the result column itself is in sight.
   new IntersectionObserver(([entry]) => bar.classList.toggle("away", entry.isIntersecting))
     .observe(document.querySelector(".result table"));
