@@ -37,8 +37,8 @@ def test_the_bar_follows_the_typing_and_never_covers_the_field(phone, srv):
     # Every field the form walks to stays above the bar.
     for _ in range(4):
         WebDriverWait(phone, 5).until(lambda d: d.execute_script(
-            "return document.activeElement.getBoundingClientRect().bottom"
-            " <= document.getElementById('phone-bar').getBoundingClientRect().top"),
+            "const bar = document.getElementById('phone-bar').getBoundingClientRect();"
+            "return bar.height === 0 || document.activeElement.getBoundingClientRect().bottom <= bar.top"),
             phone.switch_to.active_element.get_attribute("name"))
         phone.switch_to.active_element.send_keys(Keys.ENTER)
     # Where the result itself is in sight the bar steps aside.

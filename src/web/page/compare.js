@@ -9,7 +9,7 @@ const compare = (() => {
 <h2 id="vergleich-title">Fälle vergleichen</h2>
 <p class="note">Fall A ist der Fall der Nettolohnberechnung; B, C und D beginnen als seine Kopie.
 Geänderte Eingaben sind mit ≠ markiert, unter jedem Betrag steht der Unterschied zu A.</p>
-<div class="wide"><table class="cases" id="compare-table"><thead></thead><tbody></tbody></table></div>
+<div class="wide" role="region" tabindex="0" aria-label="Die Fälle nebeneinander"><table class="cases" id="compare-table"><thead></thead><tbody></tbody></table></div>
 <p class="tools"><button type="button" id="compare-add">Fall hinzufügen</button>
 <button type="button" id="compare-remove">Letzten Fall entfernen</button>
 <button type="button" id="compare-close">Vergleich schließen</button></p>

@@ -21,9 +21,9 @@ die Steuer des Paares für das Jahr ergibt sich erst bei der Veranlagung zur Ein
 die hier nicht berechnet wird.</p>
 <div class="field"><label for="couple-children">Kinderfreibeträge des Paares</label>
 <select id="couple-children" name="couple_children"></select></div>
-<div class="wide"><table class="cases" id="couple-inputs"><thead><tr><th scope="col">Eingabe</th>
+<div class="wide" role="region" tabindex="0" aria-label="Die Eingaben der Ehegatten"><table class="cases" id="couple-inputs"><thead><tr><th scope="col">Eingabe</th>
 <th scope="col">Ehegatte 1</th><th scope="col">Ehegatte 2</th></tr></thead><tbody></tbody></table></div>
-<div class="wide"><table class="cases" id="couple-table"><thead></thead><tbody></tbody></table></div>
+<div class="wide" role="region" tabindex="0" aria-label="Die Steuerklassen nebeneinander"><table class="cases" id="couple-table"><thead></thead><tbody></tbody></table></div>
 <p class="tools"><button type="button" id="couple-close">Steuerklassenwahl schließen</button></p>
 <p id="couple-error" class="error" role="alert" hidden></p>`);
   const inputs = section.querySelector("#couple-inputs");
