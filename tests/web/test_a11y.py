@@ -81,18 +81,20 @@ def chart(browser, srv):
     WebDriverWait(browser, 30).until(lambda d: d.find_elements(By.CSS_SELECTOR, "#chart-marginal polyline"))
 
 
-STATES = [form, result, refused, euro, comparison, couple, chart]
+# Each state, and where its screenshot looks.
+STATES = [(form, "nettolohn"), (result, "nettolohn"), (refused, "error"), (euro, "nettolohn"),
+          (comparison, "vergleich"), (couple, "steuerklassen"), (chart, "bild")]
 
 
 @pytest.mark.parametrize("width,height", [(1280, 800), (390, 844)])
-@pytest.mark.parametrize("state", STATES, ids=lambda s: s.__name__)
-def test_no_serious_violation_in_any_state(browser, srv, axe, state, width, height):
+@pytest.mark.parametrize("state,seen", STATES, ids=lambda s: getattr(s, "__name__", ""))
+def test_no_serious_violation_in_any_state(browser, srv, axe, state, seen, width, height):
     browser.set_window_size(width, height)
     try:
         state(browser, srv)
         assert violations(browser, axe) == []
         os.makedirs(SHOTS, exist_ok=True)
-        browser.execute_script("document.activeElement.blur()")
+        browser.execute_script("document.activeElement.blur(); document.getElementById(arguments[0]).scrollIntoView()", seen)
         browser.save_screenshot(os.path.join(SHOTS, f"{state.__name__}-{width}x{height}.png"))
     finally:
         browser.set_window_size(1280, 800)

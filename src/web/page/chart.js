@@ -17,16 +17,16 @@ const chart = (() => {
     {key: "taxes", label: "Lohnsteuer, Solidaritätszuschlag und Kirchensteuer", className: "line-taxes"},
     {key: "contributions", label: "Beiträge des Arbeitnehmers (KV, RV, AV, PV, Arbeitskammer)", className: "line-contributions"},
   ];
-  const WIDTH = 720, HEIGHT = 300, LEFT = 78, RIGHT = 36, TOP = 16, BOTTOM = 42;
+  const HEIGHT = 300, LEFT = 78, RIGHT = 36, TOP = 16, BOTTOM = 42;
 
   const section = featureSection("bild", `
 <h2 id="bild-title">Bild des Falls</h2>
 <p class="note" id="bild-note"></p>
-<figure><svg id="chart-amounts" viewBox="0 0 ${WIDTH} ${HEIGHT}" role="img" aria-labelledby="chart-amounts-title chart-amounts-desc"></svg>
+<figure><svg id="chart-amounts" role="img" aria-labelledby="chart-amounts-title chart-amounts-desc"></svg>
 <figcaption><ul class="legend">${LINES.map((l) =>
     `<li><svg viewBox="0 0 30 10" aria-hidden="true"><line x1="0" y1="5" x2="30" y2="5" class="${l.className}"/></svg>${l.label}</li>`).join("")}
 <li><svg viewBox="0 0 30 10" aria-hidden="true"><line x1="0" y1="5" x2="30" y2="5" class="ceiling"/></svg>Beitragsbemessungsgrenzen</li></ul></figcaption></figure>
-<figure><svg id="chart-marginal" viewBox="0 0 ${WIDTH} ${HEIGHT}" role="img" aria-labelledby="chart-marginal-title chart-marginal-desc"></svg>
+<figure><svg id="chart-marginal" role="img" aria-labelledby="chart-marginal-title chart-marginal-desc"></svg>
 <figcaption>Grenzbelastung: Abzüge von den nächsten 100 DM Bruttolohn, in Prozent</figcaption></figure>
 <p class="tools"><button type="button" id="chart-close">Bild schließen</button></p>
 <p id="chart-error" class="error" role="alert" hidden></p>`);
@@ -58,6 +58,9 @@ const chart = (() => {
   // One panel: axes with ticks, the lines (points in DM and percent as drawn), marks.
   function panel(svg, title, desc, {xMax, yMax, yMin = 0, yUnit, lines, marks, caseX}) {
     svg.replaceChildren(element("title", {id: svg.id + "-title"}, title), element("desc", {id: svg.id + "-desc"}, desc));
+    // As wide as the page gives it room, so that its texts keep their size on a phone.
+    const WIDTH = Math.round(Math.min(720, Math.max(360, svg.getBoundingClientRect().width || 720)));
+    svg.setAttribute("viewBox", `0 0 ${WIDTH} ${HEIGHT}`);
     const w = WIDTH - LEFT - RIGHT, h = HEIGHT - TOP - BOTTOM;
     const px = (x) => LEFT + (x / xMax) * w;
     const py = (y) => TOP + h - ((y - yMin) / (yMax - yMin)) * h;

@@ -63,8 +63,20 @@ function inputNames() {
 
 // What an input holds as the user reads it: a choice's text, or the text typed.
 function shownValue(control) {
-  if (control.tagName === "SELECT") return control.selectedOptions[0] ? control.selectedOptions[0].textContent : "";
-  return control.value;
+  if (control.tagName !== "SELECT") return control.value;
+  const chosen = control.selectedOptions[0];
+  return chosen ? chosen.dataset.words || chosen.textContent : "";
+}
+
+// A choice of long words shows in a case column by its number alone, as the 1995 form's
+// field holds it; its words stay in the option's title and beside it on paper.
+const LONG_CHOICE = 20;
+function shortChoices(select) {
+  if (Math.max(...[...select.options].map((o) => o.text.length)) <= LONG_CHOICE) return;
+  for (const option of select.options) {
+    option.dataset.words = option.title = option.text;
+    option.text = option.text.split(" ")[0];
+  }
 }
 
 // A copy of the form's control of an input for a case column: owned by the form `formId`,
@@ -78,6 +90,7 @@ function caseControl(name, formId, column, from) {
   control.removeAttribute("aria-invalid");
   control.setAttribute("form", formId);
   control.setAttribute("aria-label", `${inputLabel(name)}, ${column}`);
+  if (control.tagName === "SELECT") shortChoices(control);
   control.value = from.value;
   const shown = document.createElement("span");
   shown.className = "shown";
