@@ -1,12 +1,19 @@
 """Vergleichen: the net pay form's case as A beside changed copies, each column's figures
 against `brixo95 calc`, the differences to A, the changed inputs marked, a refusal in its
 own column, and A following the form."""
+import shutil
+import subprocess
+import tempfile
+
 import pytest
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
+from server import BRIXO95, DATA
+from test_offline import only_own_files
+from test_offline import opened as opened_offline
 from test_page import browser, downloads, srv  # noqa: F401
-from workbench import PATHS, calc_row, de, field, opened, set_control, text_of, tool, typed, wait_text
+from workbench import IN_BROWSER, PATHS, calc_euro_row, calc_row, de, opened, set_control, text_of, tool, typed, wait_text
 
 AMOUNTS = ["wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
            "unemployment_contribution", "care_contribution", "chamber_contribution", "net_wage", "payout"]
@@ -88,3 +95,22 @@ def test_up_to_four_cases_a_refusal_in_its_column_and_a_following_the_form(brows
     assert [h.text for h in browser.find_elements(By.CSS_SELECTOR, "#compare-table thead th")] == ["Fall", "A", "B", "C"]
     assert control(browser, "C", "gross_wage").get_attribute("value") == "1,2,3"
     assert text_of(browser, "error") == ""
+
+
+def test_the_page_without_a_server_compares_too(browser):
+    """The folder `brixo95 page` writes carries the workbench's files: offline, the comparison
+    and its euro come from the page's own core, with no request and no policy error."""
+    if not IN_BROWSER:
+        pytest.skip("built without the WebAssembly module: no offline page")
+    folder = tempfile.mkdtemp(prefix="brixo95-page-")
+    subprocess.run([BRIXO95, "page", "-o", folder, "--stamm", DATA + "/Stamm.dat"], check=True, capture_output=True)
+    opened_offline(browser, folder)
+    typed(browser, "gross_wage", "4000")
+    tool(browser, "euro-switch")
+    tool(browser, "compare-open")
+    set_control(control(browser, "B", "tax_class"), "3")
+    b = calc_euro_row({"tax_class": "3", "gross_wage": "4000"})
+    wait_text(browser, '#compare-table tr[data-result="net_wage"] td[data-case="B"] .amount',
+              f'{de(b["net_wage"])} ({de(b["net_wage_eur"])} €)')
+    only_own_files(browser, folder)
+    shutil.rmtree(folder, ignore_errors=True)

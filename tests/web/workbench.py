@@ -1,9 +1,14 @@
 """What the tests of the page's workbench share: opening a feature from the tool bar, the
 case columns' controls and figures, and the page computing through the server instead of
 the module (as a build without the WebAssembly core does)."""
+import csv
+import io
+import json
+
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
+from server import cli
 from test_page import IN_BROWSER, calc_row, de, field, fresh, text_of, typed, wait_figures  # noqa: F401
 
 # Through the module where the build has it, and through the API's array route always.
@@ -39,3 +44,13 @@ def wait_text(browser, css, expected, timeout=20):
     WebDriverWait(browser, timeout).until(
         lambda d: d.find_element(By.CSS_SELECTOR, css).text == expected,
         f"{css} never showed {expected!r}")
+
+
+def calc_euro_row(inputs):
+    """calc --euro's row of the inputs, read as German numbers as the page reads them."""
+    text = io.StringIO()
+    w = csv.writer(text, lineterminator="\n")
+    w.writerow(inputs.keys())
+    w.writerow(inputs.values())
+    code, out = cli("calc", "--format", "jsonl", "--decimal-comma", "--euro", stdin=text.getvalue().encode())
+    return json.loads(out)
