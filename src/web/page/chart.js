@@ -122,15 +122,8 @@ const chart = (() => {
     delete base.insurable_wage;
     const text = (pf) => amountOfPfennig(pf).replace(".", ",");
     const cases = grosses.flatMap((x) => [{...base, gross_wage: text(x)}, {...base, gross_wage: text(x + NEXT)}]);
-    let rows;
-    try {
-      rows = await computeMany(cases);
-    } catch (e) {
-      showError($("chart-error"), null, "Der Server antwortet nicht");
-      return;
-    }
-    if (mine !== asked) return;
-    showError($("chart-error"), null, "");
+    const rows = await computedOrSaid(cases, $("chart-error"));
+    if (!rows || mine !== asked) return;
     const sum = (row, names) => names.reduce((t, name) => t + pfennig(row[name]), 0);
     const points = {net: [], taxes: [], contributions: [], marginal: []};
     grosses.forEach((x, k) => {
@@ -161,14 +154,6 @@ const chart = (() => {
   }
 
   document.addEventListener("brixo95:case", draw);
-  $("chart-close").addEventListener("click", () => {
-    section.hidden = true;
-    $("chart-open").focus();
-  });
-  toolButton("chart-open", "Bild", () => {
-    section.hidden = false;
-    draw();
-    section.scrollIntoView();
-  });
+  openAndClose(section, "chart-open", "Bild", "chart-close", draw);
   return {draw};
 })();

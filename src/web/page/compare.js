@@ -87,14 +87,8 @@ Geänderte Eingaben sind mit ≠ markiert, unter jedem Betrag steht der Untersch
       }
     }
     const cases = letters.map((l) => (l === "A" ? caseInputs() : caseInputs(formOf(l))));
-    let rows;
-    try {
-      rows = await computeMany(cases, {euro: euroShown()});
-    } catch (e) {
-      showError($("compare-error"), null, "Der Server antwortet nicht");
-      return;
-    }
-    showError($("compare-error"), null, "");
+    const rows = await computedOrSaid(cases, $("compare-error"), {euro: euroShown()});
+    if (!rows) return;
     const a = rows[0];
     letters.forEach((letter, k) => {
       const row = rows[k];
@@ -128,17 +122,6 @@ Geänderte Eingaben sind mit ≠ markiert, unter jedem Betrag steht der Untersch
   caseForm.addEventListener("change", refreshLater);
   document.addEventListener("brixo95:euro", refresh);
 
-  function open() {
-    section.hidden = false;
-    if (columns === 1) {
-      columns = 2;
-      build();
-    } else {
-      refresh();
-    }
-    section.scrollIntoView();
-    table.querySelector('td[data-case="B"] [name]').focus();
-  }
   $("compare-add").addEventListener("click", () => {
     columns = Math.min(columns + 1, LETTERS.length);
     build();
@@ -149,10 +132,14 @@ Geänderte Eingaben sind mit ≠ markiert, unter jedem Betrag steht der Untersch
     for (const control of [...formOf(LETTERS[columns]).elements]) control.remove();
     build();
   });
-  $("compare-close").addEventListener("click", () => {
-    section.hidden = true;
-    $("compare-open").focus();
+  openAndClose(section, "compare-open", "Vergleichen", "compare-close", () => {
+    if (columns === 1) {
+      columns = 2;
+      build();
+    } else {
+      refresh();
+    }
+    table.querySelector('td[data-case="B"] [name]').focus();
   });
-  toolButton("compare-open", "Vergleichen", open);
   return {refresh};
 })();

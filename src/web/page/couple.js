@@ -87,13 +87,8 @@ die hier nicht berechnet wird.</p>
     for (const pair of COMBINATIONS)
       SPOUSES.forEach((spouse, s) => cases.push({...caseInputs(formOf(spouse)), direction: "0",
         tax_class: pair[s], child_allowances: allowances(pair[s], children).count}));
-    let rows;
-    try {
-      rows = await computeMany(cases, {euro: euroShown()});
-    } catch (e) {
-      showError($("couple-error"), null, "Der Server antwortet nicht");
-      return;
-    }
+    const rows = await computedOrSaid(cases, $("couple-error"), {euro: euroShown()});
+    if (!rows) return;
     const refused = rows.find((r) => r.error);
     const missing = cases.find((c) => c.gross_wage === "");
     showError($("couple-error"), null, missing ? "Bitte beide Bruttolöhne eingeben" : refused ? refused.message : "");
@@ -132,15 +127,9 @@ die hier nicht berechnet wird.</p>
   });
   section.addEventListener("change", refreshLater);
   document.addEventListener("brixo95:euro", refresh);
-  $("couple-close").addEventListener("click", () => {
-    section.hidden = true;
-    $("couple-open").focus();
-  });
-  toolButton("couple-open", "Steuerklassenwahl", () => {
-    section.hidden = false;
+  openAndClose(section, "couple-open", "Steuerklassenwahl", "couple-close", () => {
     if (!built) build();
     refresh();
-    section.scrollIntoView();
     $("couple-children").focus();
   });
   return {refresh};

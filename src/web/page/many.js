@@ -28,6 +28,18 @@ async function computeMany(list, {euro = false} = {}) {
   }));
 }
 
+// computeMany's rows, or null when the server does not answer, which `box` then says.
+async function computedOrSaid(list, box, options) {
+  try {
+    const rows = await computeMany(list, options);
+    showError(box, null, "");
+    return rows;
+  } catch (e) {
+    showError(box, null, "Der Server antwortet nicht");
+    return null;
+  }
+}
+
 // Amounts in pfennig, from the API's text ("-200.00") and back as the page shows them.
 function pfennig(text) {
   const [whole, cents = "0"] = text.replace("-", "").split(".");
@@ -132,4 +144,18 @@ function featureSection(id, html) {
   section.innerHTML = html;
   $("tabellen").before(section);
   return section;
+}
+
+// The tool bar's button that opens a feature's section, and the section's button that
+// closes it again, back at the first; `opened` runs each time it opens.
+function openAndClose(section, openId, openText, closeId, opened) {
+  const open = toolButton(openId, openText, () => {
+    section.hidden = false;
+    opened();
+    section.scrollIntoView();
+  });
+  $(closeId).addEventListener("click", () => {
+    section.hidden = true;
+    open.focus();
+  });
 }
