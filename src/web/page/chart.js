@@ -122,7 +122,7 @@ const chart = (() => {
     delete base.insurable_wage;
     const text = (pf) => amountOfPfennig(pf).replace(".", ",");
     const cases = grosses.flatMap((x) => [{...base, gross_wage: text(x)}, {...base, gross_wage: text(x + NEXT)}]);
-    const rows = await computedOrSaid(cases, $("chart-error"));
+    const rows = await computedOrSaid(cases, $("chart-error"), {words: false});
     if (!rows || mine !== asked) return;
     const sum = (row, names) => names.reduce((t, name) => t + pfennig(row[name]), 0);
     const points = {net: [], taxes: [], contributions: [], marginal: []};

@@ -52,7 +52,7 @@ die hier nicht berechnet wird.</p>
       }
     }
     for (const spouse of SPOUSES) arrangeCase(formOf(spouse));
-    table.tHead.innerHTML = "<tr><th scope=\"col\">Steuerklassen</th>" + COMBINATIONS.map(([a, b], k) =>
+    table.tHead.innerHTML = "<tr><th scope=\"col\">Steuerklassen (Ehegatte 1/2)</th>" + COMBINATIONS.map(([a, b], k) =>
       `<th scope="col" data-combination="${k}">${CLASS_NAMES[a]}/${CLASS_NAMES[b]}<span class="best"></span></th>`).join("") + "</tr>";
     const rows = [];
     for (const spouse of SPOUSES) {

@@ -6,8 +6,9 @@
 const AMOUNTS = RESULTS.concat(["found_gross"]);
 
 // calc's row of each case: the amounts by name (found_gross when searched; with euro each
-// amount's ..._eur as `calc --euro` gives it), or {error, field, message} when refused.
-async function computeMany(list, {euro = false} = {}) {
+// amount's ..._eur as `calc --euro` gives it), or {error, field, message} when refused
+// (without words, as the chart needs them, the server is not asked for the message).
+async function computeMany(list, {euro = false, words = true} = {}) {
   if (core) {
     return list.map((inputs) => {
       const r = core.calc(Object.entries(inputs));
@@ -22,7 +23,7 @@ async function computeMany(list, {euro = false} = {}) {
   if (!Array.isArray(rows)) throw new Error(rows.message || rows.error);
   // The array's rows give calc's English error; the form's German words come with the case alone.
   return Promise.all(rows.map(async (row, k) => {
-    if (!row.error) return row;
+    if (!row.error || !words) return row;
     const single = await (await post("/api/v1/calc", list[k])).json();
     return {error: row.error, field: single.field, message: single.message || row.error};
   }));

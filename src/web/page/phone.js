@@ -8,10 +8,12 @@
   bar.className = "phone-bar";
   bar.setAttribute("aria-hidden", "true");  // the same figures as the result column
   bar.innerHTML = "<span>Netto <b id=\"bar-net\"></b></span> <span>Auszahlung <b id=\"bar-payout\"></b></span>";
+  bar.hidden = true;  // until there are figures
   document.body.append(bar);
   document.addEventListener("brixo95:case", () => {
     $("bar-net").textContent = $("net_wage").textContent;
     $("bar-payout").textContent = $("payout").textContent;
+    bar.hidden = $("net_wage").textContent === "";
   });
   // The field being typed into is never under the bar: it moves up above it.
   // (measured once the browser has brought it into view itself)
