@@ -49,6 +49,8 @@ def test_the_bar_follows_the_typing_and_never_covers_the_field(phone, srv):
 def test_the_title_stays_whole_and_no_select_is_cut(phone, srv):
     fresh(phone, srv)
     field(phone, "gross_wage").send_keys("4000")
+    tool(phone, "euro-switch")
+    WebDriverWait(phone, 20).until(lambda d: text_of(d, "payout_eur") != "")
     tool(phone, "compare-open")
     tool(phone, "couple-open")
     tool(phone, "chart-open")

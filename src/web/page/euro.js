@@ -45,6 +45,7 @@ function euroBeside(eur) { return euroOn && eur ? ` (${shownAmount(eur)} €)` :
   const button = toolButton("euro-switch", "DM / €", () => {
     euroOn = !euroOn;
     button.setAttribute("aria-pressed", String(euroOn));
+    $("net_wage").closest("table").classList.toggle("with-euro", euroOn);
     show(last);
     document.dispatchEvent(new CustomEvent("brixo95:euro"));
   });
