@@ -3,16 +3,20 @@ the couple's tax classes and the chart, as Chromium's printToPDF makes them: no 
 over another's (`pdftotext -bbox`), nothing cut at the paper's edge, no control or other
 section printed."""
 import base64
-import os
 import re
+import shutil
 import subprocess
 import tempfile
+
+import pytest
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
+from server import BRIXO95, DATA
+from test_offline import opened as opened_offline
 from test_page import browser, downloads, srv  # noqa: F401
-from workbench import PATHS, opened, set_control, tool, wait_text
+from workbench import IN_BROWSER, PATHS, opened, set_control, tool, typed, wait_figures, wait_text
 
 WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>')
 PAGE = re.compile(r'<page width="([\d.]+)" height="([\d.]+)">')
@@ -70,3 +74,29 @@ def test_the_printed_page_has_no_overlapping_text(browser, srv):
     for absent in ["Drucken", "Vergleichen", "hinzufügen", "Überschrift", "Tabellen", "Direktversicherung"]:
         assert absent not in text.split(), absent
     assert len(pages) <= 5
+
+
+def test_after_drucken_without_a_server_ctrl_p_prints_the_page_again(browser):
+    """The page's own "Drucken" prints the 1995 sheet alone; once that print is done, Ctrl+P
+    prints the page's case and result again."""
+    if not IN_BROWSER:
+        pytest.skip("built without the WebAssembly module: no offline page")
+    folder = tempfile.mkdtemp(prefix="brixo95-page-")
+    try:
+        subprocess.run([BRIXO95, "page", "-o", folder, "--stamm", DATA + "/Stamm.dat"], check=True, capture_output=True)
+        opened_offline(browser, folder)
+        typed(browser, "gross_wage", "4000")
+        wait_figures(browser)
+        browser.execute_script("window.print = () => { window.printed = (window.printed || 0) + 1; };")
+        browser.find_element(By.ID, "print").click()
+        WebDriverWait(browser, 20).until(lambda d: d.execute_script("return window.printed") == 1)
+        printed = lambda: " ".join(w for _, words in pages_of(base64.b64decode(
+            browser.execute_cdp_cmd("Page.printToPDF", {"preferCSSPageSize": True})["data"])) for _, w in words)
+        # the sheet prints its amounts with the point, the page with the comma
+        sheet = printed().split()
+        assert "2364.63" in sheet and "2364,63" not in sheet
+        browser.execute_script("window.dispatchEvent(new Event('afterprint'))")
+        page = printed().split()
+        assert "2364,63" in page and "2364.63" not in page
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
