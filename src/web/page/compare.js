@@ -40,7 +40,8 @@ Geänderte Eingaben sind mit ≠ markiert, unter jedem Betrag steht der Untersch
       const row = body.insertRow();
       row.className = "input";
       row.dataset.input = name;
-      row.innerHTML = `<th scope="row">${inputLabel(name)}</th>`;
+      // the wage is the wanted net where a case searches net to gross
+      row.innerHTML = `<th scope="row">${name === "gross_wage" ? "Bruttolohn (Netto ──> Brutto: Nettolohn)" : inputLabel(name)}</th>`;
       for (const letter of letters) {
         const cell = row.insertCell();
         cell.dataset.case = letter;
