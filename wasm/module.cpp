@@ -14,6 +14,7 @@
 #include "payroll/brixo95.h"
 #include "payroll/form_case.h"
 #include "cp437/cp437.h"
+#include "records/amounts.h"
 #include "tables/table_records.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"
@@ -226,6 +227,12 @@ EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
     } catch (const InputError& e) {
         return refused(e);
     }
+}
+
+// A two-decimal DM text ("2364.63") in euro as `calc --euro` converts it ("1209.02").
+EMSCRIPTEN_KEEPALIVE const char* bx_euro(const char* dm) {
+    answer = records::euro_amount(dm);
+    return answer.c_str();
 }
 
 // The result sheet of a case as "D" prints it, with the heading (UTF-8) as the print
