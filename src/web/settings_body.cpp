@@ -28,13 +28,13 @@ std::optional<Answer> enter(brixo95::Settings& m, const brixo95::SettingValue& v
         return refused(field, v.field->is_text() ? "give a string" : "give a string or a number");
     }
     if (v.field->is_text()) {
-        const std::string cp = cp437::from_utf8(text);
-        in_code_page = cp437::to_utf8(cp) == text;
-        text = cp;
+        const std::optional<std::string> cp = cp437::exact_from_utf8(text);
+        in_code_page = cp.has_value();
+        if (cp) text = *cp;
     }
     std::optional<brixo95::Refusal> r = brixo95::enter_setting(m, v, text, reading, in_code_page);
     if (!r) return std::nullopt;
-    if (v.field->is_text()) r->text = cp437::to_utf8(r->text);
+    if (v.field->is_text()) r->text = value.get<std::string>();  // quoted as given
     Answer a = refused(field, brixo95::words(*r, brixo95::Language::english));
     return with_message(std::move(a), *r);
 }
