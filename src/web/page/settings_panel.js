@@ -68,12 +68,15 @@
     }
   }
 
-  function fill() {
+  // The values the settings had before any change here.
+  function load() {
     original = {};
     for (const v of values()) {
       const f = fields.find((x) => x.name === v.name);
       original[id(f, v.fund)] = shown(f, v.value);
     }
+  }
+  function fill() {
     for (const [key, text] of Object.entries(original)) $(key).value = key in changed ? changed[key] : text;
   }
 
@@ -159,6 +162,7 @@
   page.settingsLoaded = () => {
     changed = {};
     remember();
+    load();
     fill();
   };
 
@@ -168,6 +172,7 @@
   } catch (e) {
     changed = {};
   }
+  load();
   fill();
   // The values kept from before a reload, entered again.
   const kept = Object.keys(changed);
