@@ -73,6 +73,7 @@ def shot(browser, name):
         browser.set_window_size(width, height)
         browser.execute_script("document.getElementById('faelle').scrollIntoView()")
         os.makedirs(SHOTS, exist_ok=True)
+        browser.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
         browser.save_screenshot(os.path.join(SHOTS, f"{name}-{width}x{height}.png"))
     browser.set_window_size(1280, 800)
 
@@ -147,7 +148,7 @@ def test_export_and_import_and_a_bad_file_changes_nothing(browser, srv, download
         assert text_of(browser, "cases-error").startswith("Schlecht.json: " + reason), content
         assert text_of(browser, "cases-error").endswith("nichts importiert")
         assert kept(browser) == ["Müller", "Müller (2)", "Schulz", "Schulz (2)"]
-        if "Neu" in content and "9" in content:
+        if "Zulässig" in reason:
             shot(browser, "cases-import-refused")
         browser.execute_script("document.getElementById('cases-error').hidden = true;"
                                "document.getElementById('cases-error').textContent = ''")

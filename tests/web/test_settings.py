@@ -173,6 +173,7 @@ def test_changed_settings_give_the_figures_and_the_paper_of_that_stamm_dat(brows
         browser.set_window_size(width, height)
         browser.execute_script("document.getElementById('einstellungen').scrollIntoView()")
         os.makedirs(SHOTS, exist_ok=True)
+        browser.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
         browser.save_screenshot(os.path.join(SHOTS, f"settings-refused-{width}x{height}.png"))
     browser.set_window_size(1280, 800)
     set_setting(browser, "s-fund_rate-0", "14,9")

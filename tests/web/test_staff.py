@@ -158,6 +158,7 @@ def test_the_page_shows_the_list_with_calcs_figures_a_refused_row_and_the_sums(b
         browser.set_window_size(width, height)
         browser.execute_script("document.getElementById('personalliste').scrollIntoView()")
         os.makedirs(SHOTS, exist_ok=True)
+        browser.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
         browser.save_screenshot(os.path.join(SHOTS, f"staff-{width}x{height}.png"))
         # The wide table scrolls in its own box; the page does not.
         assert browser.execute_script("return document.documentElement.scrollWidth <= document.documentElement.clientWidth")

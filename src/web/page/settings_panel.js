@@ -14,6 +14,13 @@
   let changed = {};
   let original = {};
 
+  // A refusal at its field; below the funds' table for a fund's field.
+  function refuse(control, message) {
+    page.showError($("settings-error"), control, message);
+    const table = control && control.closest("table");
+    if (table) table.after($("settings-error"));
+  }
+
   const id = (f, fund) => `s-${f.name}${f.per_fund ? "-" + fund : ""}`;
   const shown = (f, value) => (f.text ? value : value.replace(".", ","));
 
@@ -118,7 +125,7 @@
     const text = control.value.trim();
     if (page.core) {
       const r = page.core.setting(control.dataset.name, Number(control.dataset.fund), text);
-      if (!r.ok) return page.showError($("settings-error"), control, r.message || r.error);
+      if (!r.ok) return refuse(control, r.message || r.error);
     }
     page.showError($("settings-error"), null, "");
     if (text === original[control.id]) delete changed[control.id];
@@ -154,7 +161,7 @@
   page.settingsRefused = (answer) => {
     const control = controlOf(answer.field);
     if (!control) return false;
-    page.showError($("settings-error"), control, answer.message || answer.error);
+    refuse(control, answer.message || answer.error);
     $("einstellungen").scrollIntoView({block: "nearest"});
     return true;
   };
