@@ -10,7 +10,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 from server import running
-from test_page import RESULTS, SHOTS, browser, calc_row, de, downloads, field, text_of, typed, wait_download  # noqa: F401
+from test_staff import shots
+from test_page import RESULTS, browser, calc_row, de, downloads, field, text_of, typed, wait_download  # noqa: F401
 
 MUELLER = {"tax_class": "3", "child_allowances": "1,5", "church_taxable": "0", "gross_wage": "3.500,50"}
 SCHULZ = {"tax_class": "5", "pay_period_table": "3", "period_count": "2", "gross_wage": "1234,56",
@@ -68,16 +69,6 @@ def kept(browser):
     return [o.text for o in Select(browser.find_element(By.ID, "case-list")).options]
 
 
-def shot(browser, name):
-    for width, height in [(1280, 800), (390, 844)]:
-        browser.set_window_size(width, height)
-        browser.execute_script("document.getElementById('faelle').scrollIntoView()")
-        os.makedirs(SHOTS, exist_ok=True)
-        browser.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
-        browser.save_screenshot(os.path.join(SHOTS, f"{name}-{width}x{height}.png"))
-    browser.set_window_size(1280, 800)
-
-
 def test_saved_kept_over_a_reload_opened_renamed_deleted(browser, srv):
     forget(browser, srv)
     save_as(browser, srv, "Müller", MUELLER)
@@ -87,7 +78,7 @@ def test_saved_kept_over_a_reload_opened_renamed_deleted(browser, srv):
     Select(browser.find_element(By.ID, "case-list")).select_by_visible_text("Müller")
     browser.find_element(By.ID, "case-open").click()
     shows(browser, MUELLER)
-    shot(browser, "cases-opened")
+    shots(browser, "faelle", "cases-opened")
     # Another case saved beside it, then renamed onto a taken name (refused) and a free one.
     save_as(browser, srv, "Schulz", SCHULZ)
     assert kept(browser) == ["Müller", "Schulz"]
@@ -149,7 +140,7 @@ def test_export_and_import_and_a_bad_file_changes_nothing(browser, srv, download
         assert text_of(browser, "cases-error").endswith("nichts importiert")
         assert kept(browser) == ["Müller", "Müller (2)", "Schulz", "Schulz (2)"]
         if "Zulässig" in reason:
-            shot(browser, "cases-import-refused")
+            shots(browser, "faelle", "cases-import-refused")
         browser.execute_script("document.getElementById('cases-error').hidden = true;"
                                "document.getElementById('cases-error').textContent = ''")
 

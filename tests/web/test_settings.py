@@ -12,9 +12,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 from server import BRIXO95, DATA, running
-from test_page import (IN_BROWSER, RESULTS, SHOTS, browser, de, downloads, field, text_of, typed,  # noqa: F401
+from test_page import (IN_BROWSER, RESULTS, browser, de, downloads, field, text_of, typed,  # noqa: F401
                        wait_download)
-from test_staff import STAFF, pdf_text, run, staff_form
+from test_staff import STAFF, pdf_text, run, shots, staff_form
 
 STAMM = os.path.join(DATA, "Stamm.dat")
 
@@ -169,13 +169,7 @@ def test_changed_settings_give_the_figures_and_the_paper_of_that_stamm_dat(brows
     WebDriverWait(browser, 20).until(lambda d: text_of(d, "settings-error") != "")
     assert text_of(browser, "settings-error") == "zu viele Vorkommastellen oder falsche Eingabe"
     assert browser.find_element(By.ID, "s-fund_rate-0").get_attribute("aria-invalid") == "true"
-    for width, height in [(1280, 800), (390, 844)]:
-        browser.set_window_size(width, height)
-        browser.execute_script("document.getElementById('einstellungen').scrollIntoView()")
-        os.makedirs(SHOTS, exist_ok=True)
-        browser.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
-        browser.save_screenshot(os.path.join(SHOTS, f"settings-refused-{width}x{height}.png"))
-    browser.set_window_size(1280, 800)
+    shots(browser, "einstellungen", "settings-refused")
     set_setting(browser, "s-fund_rate-0", "14,9")
     WebDriverWait(browser, 20).until(lambda d: text_of(d, "settings-error") == "")
     assert shown(browser) == expected
@@ -210,5 +204,4 @@ def test_the_page_without_a_server_computes_with_the_changed_settings(browser, t
     set_setting(browser, "s-monitor_type", "3")
     WebDriverWait(browser, 20).until(lambda d: text_of(d, "settings-error") == "Zulässig sind nur 0 bis 2")
     assert shown(browser) == calc_with(changed_stamm)
-    browser.execute_script("document.getElementById('einstellungen').scrollIntoView()")
-    browser.save_screenshot(os.path.join(SHOTS, "settings-offline-1280x800.png"))
+    shots(browser, "einstellungen", "settings-offline")

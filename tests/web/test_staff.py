@@ -122,6 +122,19 @@ def test_a_bad_list_is_refused_with_its_reason(srv, path, body, status, error):
 
 # ---- The page -------------------------------------------------------------------------
 
+def shots(browser, part, name):
+    """Screenshots of a part of the page at a desktop's and a phone's size, once painted;
+    the page itself never scrolls sideways."""
+    for width, height in [(1280, 800), (390, 844)]:
+        browser.set_window_size(width, height)
+        browser.execute_script(f"document.getElementById('{part}').scrollIntoView()")
+        os.makedirs(SHOTS, exist_ok=True)
+        browser.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+        browser.save_screenshot(os.path.join(SHOTS, f"{name}-{width}x{height}.png"))
+        assert browser.execute_script("return document.documentElement.scrollWidth <= document.documentElement.clientWidth")
+    browser.set_window_size(1280, 800)
+
+
 def open_list(browser, srv, folder):
     path = os.path.join(folder, "Personal.csv")
     with open(path, "wb") as f:
@@ -154,15 +167,7 @@ def test_the_page_shows_the_list_with_calcs_figures_a_refused_row_and_the_sums(b
     total = table_rows(browser, "tfoot")[0]
     assert total[0] == "Summe"
     assert total[5:15] == [f"{s // 100},{s % 100:02d}" for s in sums]
-    for width, height in [(1280, 800), (390, 844)]:
-        browser.set_window_size(width, height)
-        browser.execute_script("document.getElementById('personalliste').scrollIntoView()")
-        os.makedirs(SHOTS, exist_ok=True)
-        browser.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
-        browser.save_screenshot(os.path.join(SHOTS, f"staff-{width}x{height}.png"))
-        # The wide table scrolls in its own box; the page does not.
-        assert browser.execute_script("return document.documentElement.scrollWidth <= document.documentElement.clientWidth")
-    browser.set_window_size(1280, 800)
+    shots(browser, "personalliste", "staff")  # the wide table scrolls in its own box, the page does not
 
 
 def test_csv_speichern_and_lohnzettel_download_what_calc_and_sheets_give(browser, srv, downloads, tmp_path):
@@ -187,5 +192,4 @@ def test_the_page_without_a_server_says_a_list_needs_it(browser, tmp_path):
     browser.get("file://" + str(tmp_path / "index.html"))
     WebDriverWait(browser, 20).until(lambda d: "braucht den Server" in d.find_element(By.ID, "staff-note").text)
     assert not browser.find_element(By.ID, "staff-file").is_enabled()
-    browser.execute_script("document.getElementById('personalliste').scrollIntoView()")
-    browser.save_screenshot(os.path.join(SHOTS, "staff-offline-1280x800.png"))
+    shots(browser, "personalliste", "staff-offline")

@@ -117,7 +117,7 @@
     page.download(new Blob([text + "\n"], {type: "application/json"}), "Faelle.json");
   }
 
-  // The refusal of a case of a file: by the module, or by the API (an array of the cases).
+  // The refusal of each case of a file: by the module, or by the API.
   async function refusals(cases) {
     if (page.core) {
       return cases.map((c) => {
@@ -129,11 +129,11 @@
         }
       });
     }
-    const response = await fetch(page.german("/api/v1/calc"), {method: "POST",
-      headers: {"Content-Type": "application/json"}, body: JSON.stringify(cases.map((c) => c.inputs))});
-    const answer = await response.json();
-    if (!Array.isArray(answer)) return cases.map(() => answer.error);
-    return answer.map((row) => row.error || null);
+    // One request a case: a refusal answers the form's German words.
+    return Promise.all(cases.map(async (c) => {
+      const answer = await (await page.post("/api/v1/calc", c.inputs)).json();
+      return answer.error ? answer.message || answer.error : null;
+    }));
   }
 
   // The cases of an exported file, or the reason the file is refused.
