@@ -36,7 +36,7 @@
     return out;
   }
 
-  function input(f, fund, label) {
+  function input(f, fund) {
     const control = document.createElement("input");
     control.id = id(f, fund);
     control.dataset.name = f.name;
@@ -44,7 +44,6 @@
     control.autocomplete = "off";
     control.maxLength = f.text ? f.width : f.width + 1;
     if (!f.text) control.inputMode = "decimal";
-    if (label) control.setAttribute("aria-label", label);
     return control;
   }
 
@@ -58,7 +57,11 @@
       row.append(number);
       for (const f of fields.filter((f) => f.per_fund)) {
         const cell = document.createElement("td");
-        cell.append(input(f, k, `Krankenkasse ${k + 1}: ${f.label}`));
+        const label = document.createElement("label");
+        label.className = "visually-hidden";
+        label.htmlFor = id(f, k);
+        label.textContent = `Krankenkasse ${k + 1}: ${f.label}`;
+        cell.append(label, input(f, k));
         row.append(cell);
       }
       funds.append(row);
