@@ -88,7 +88,8 @@ async function askServer(inputs) {
   const [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
     .map(async (asking) => (await asking).json()));
   if (answer.error || sheet.error)
-    return {ok: false, field: answer.field || sheet.field, message: answer.message || answer.error || sheet.error};
+    return {ok: false, field: answer.field || sheet.field,
+      message: answer.message || answer.error || sheet.message || sheet.error};
   return {ok: true, column: sheet};
 }
 
