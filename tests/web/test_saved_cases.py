@@ -79,6 +79,7 @@ def test_saved_kept_over_a_reload_opened_renamed_deleted(browser, srv):
     browser.find_element(By.ID, "case-open").click()
     shows(browser, MUELLER)
     shots(browser, "faelle", "cases-opened")
+    shots(browser, "nettolohn", "cases-opened-form")
     # Another case saved beside it, then renamed onto a taken name (refused) and a free one.
     save_as(browser, srv, "Schulz", SCHULZ)
     assert kept(browser) == ["Müller", "Schulz"]
