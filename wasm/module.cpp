@@ -13,6 +13,7 @@
 #include "netpay/sheet_heading.h"
 #include "payroll/brixo95.h"
 #include "payroll/form_case.h"
+#include "payroll/setting_entry.h"
 #include "cp437/cp437.h"
 #include "records/amounts.h"
 #include "tables/table_records.h"
@@ -329,6 +330,43 @@ EMSCRIPTEN_KEEPALIVE const char* bx_table(const char* number, const char* from_t
         const std::string most = std::to_string(kMostTableRows);
         return refused("TO: more than " + most + " rows", "TO", "Höchstens " + most + " Zeilen: bitte den Bereich teilen");
     }
+}
+
+// The values of the settings in the settings screens' order: "name<TAB>fund<TAB>value" a
+// line (fund 0 for the fields of all funds), a name in UTF-8, a number in its shortest text.
+EMSCRIPTEN_KEEPALIVE const char* bx_setting_values() {
+    if (!settings) return no_settings();
+    answer.clear();
+    line("ok");
+    for (const brixo95::SettingValue& v : brixo95::kSettingValues) {
+        const std::string* text = brixo95::text_in(*settings, v);
+        line(std::string(v.field->name) + '\t' + std::to_string(v.fund) + '\t' +
+             (text ? cp437::to_utf8(*text) : brixo95::entry_text(*brixo95::number_in(*settings, v))));
+    }
+    return answer.c_str();
+}
+
+// One value of the settings typed on the page (fund 0-4 for a fund's field), entered as
+// the settings screens take it: "ok", or a refusal; the settings change only when taken.
+EMSCRIPTEN_KEEPALIVE const char* bx_setting(const char* name, int fund, const char* text) {
+    if (!settings) return no_settings();
+    const brixo95::SettingField* f = brixo95::find_setting_field(name);
+    if (!f || fund < 0 || static_cast<std::size_t>(fund) >= brixo95::kFunds) return refused("no such setting", name, "");
+    const brixo95::SettingValue v{f, f->per_fund() ? static_cast<std::size_t>(fund) : 0};
+    std::string typed(text);
+    bool in_code_page = true;
+    if (f->is_text()) {
+        const std::optional<std::string> cp = cp437::exact_from_utf8(typed);
+        in_code_page = cp.has_value();
+        if (cp) typed = *cp;
+    }
+    if (std::optional<brixo95::Refusal> r = brixo95::enter_setting(*settings, v, typed, reading, in_code_page)) {
+        if (f->is_text()) r->text = text;
+        return refused(InputError(std::move(*r)));
+    }
+    answer.clear();
+    line("ok");
+    return answer.c_str();
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@ keyboard alone."""
 import os
 
 import pytest
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -102,7 +103,9 @@ def test_no_serious_violation_in_any_state(browser, srv, axe, state, seen, width
 
 def tab_to(browser, id_, limit=80, back=False):
     for _ in range(limit):
-        browser.switch_to.active_element.send_keys(Keys.SHIFT + Keys.TAB if back else Keys.TAB)
+        # Keys to the page, not to the element: a file field would take them for a file's name.
+        keys = ActionChains(browser)
+        (keys.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT) if back else keys.send_keys(Keys.TAB)).perform()
         if browser.switch_to.active_element.get_attribute("id") == id_:
             return browser.switch_to.active_element
     raise AssertionError("Tab never reached " + id_)

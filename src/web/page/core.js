@@ -149,6 +149,24 @@ class Brixo95Core {
     if (refusal) return refusal;
     return {ok: true, figures: Object.fromEntries(lines.map((line) => line.split("\t")))};
   }
+
+  // The settings' values: [{name, fund (0-4; 0 for the others), value}], names in UTF-8,
+  // numbers as typed ("13.4").
+  settingValues() {
+    const {lines} = this.answer(this.m._bx_setting_values());
+    return (lines || []).map((line) => {
+      const [name, fund, value] = line.split("\t");
+      return {name, fund: Number(fund), value};
+    });
+  }
+
+  // One value of the settings as typed, entered as the settings screens take it: {ok} or a
+  // refusal; the settings change only when it is taken.
+  setting(name, fund, text) {
+    const [, n, t] = this.pack([], [name, text]);
+    const {refusal} = this.answer(this.m._bx_setting(n, fund, t));
+    return refusal || {ok: true};
+  }
 }
 
 if (typeof module !== "undefined") module.exports = {Brixo95Core};
