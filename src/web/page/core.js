@@ -23,7 +23,8 @@ class Brixo95Core {
     this.views();
     this.inputs = this.lines(module._bx_input_names()).slice(0, -1);
     this.results = this.lines(module._bx_result_names()).slice(0, -1);
-    this.index = new Map(this.inputs.map((name, k) => [name, k]));
+    // The index of each input by name (without a prototype, which would answer other names).
+    this.index = Object.assign(Object.create(null), Object.fromEntries(this.inputs.map((name, k) => [name, k])));
     this.encoder = new TextEncoder();
     this.size = 0;
     this.buffer = 0;
@@ -90,7 +91,7 @@ class Brixo95Core {
     let at = 0;
     this.heap();
     for (const name in inputs) {
-      const k = this.index.get(name);
+      const k = this.index[name];
       if (k === undefined) throw new Error(name + " is no input of a case");
       const text = inputs[name];
       // A text too long for its slot makes a larger area (perhaps at the same place): all again.
