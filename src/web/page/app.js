@@ -96,11 +96,7 @@ async function askServer(inputs) {
   return {ok: true, column: sheet};
 }
 
-function computed(inputs) {
-  const r = core.calc(Object.entries(inputs));
-  if (!r.ok) return r;
-  return {ok: true, column: {...r.amounts, gross_wage: r.gross, deduction_or_addition: r.addition}};
-}
+function computed(inputs) { return core.column(inputs); }
 
 let asked = 0;
 async function calculate() {
