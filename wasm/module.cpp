@@ -35,6 +35,14 @@ unsigned input_count() { return 1 + static_cast<unsigned>(brixo95::input_fields(
 // German writes numbers (bx_german).
 brixo95::NumberReading reading = brixo95::NumberReading::point;
 
+// Whether a case's answer brings the employer's shares and total cost too (bx_employer).
+bool employer = false;
+
+// The results shown only on request: the employer's, after the others.
+std::span<const brixo95::ResultField> employer_fields() {
+    return brixo95::result_fields(true).subspan(brixo95::kShownResultCount);
+}
+
 // The texts of a case: for each given input its index + 1 in one byte, then its text up to
 // a zero byte; a zero index ends the list.
 std::vector<brixo95::NamedText> named_texts(const unsigned char* packed) {
@@ -182,6 +190,17 @@ EMSCRIPTEN_KEEPALIVE const char* bx_result_names() {
     return answer.c_str();
 }
 
+// 1: the answer of a case ends with the employer's shares and total cost (bx_employer_names);
+// 0: without them, as calc without --employer.
+EMSCRIPTEN_KEEPALIVE void bx_employer(int on) { employer = on != 0; }
+
+// The names of the employer's figures, one a line.
+EMSCRIPTEN_KEEPALIVE const char* bx_employer_names() {
+    answer.clear();
+    for (const brixo95::ResultField& f : employer_fields()) line(f.name);
+    return answer.c_str();
+}
+
 // The settings from the bytes of a Stamm.dat, checked by the core's reader: 0 taken, 1 the
 // file is damaged (the settings before stay).
 EMSCRIPTEN_KEEPALIVE int bx_settings(const char* bytes, int size) {
@@ -201,7 +220,8 @@ EMSCRIPTEN_KEEPALIVE const char* bx_funds() {
 }
 
 // A case: "ok", the ten amounts, found_gross and trials (empty from gross to net), the gross
-// wage the sheet prints and deduction_or_addition; or a refusal.
+// wage the sheet prints and deduction_or_addition, after bx_employer(1) the employer's
+// figures; or a refusal.
 EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
     if (!settings) return no_settings();
     const std::vector<brixo95::NamedText> given = named_texts(packed);
@@ -216,6 +236,8 @@ EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
         line(searched ? std::to_string(c->result.trials) : "");
         line(brixo95::sheet_amount(c->result.gross_wage));
         line(brixo95::sheet_amount(c->reading.c.deduction_or_addition));
+        if (employer)
+            for (const brixo95::ResultField& f : employer_fields()) line(brixo95::sheet_amount(c->result.*f.member));
         return answer.c_str();
     } catch (const InputError& e) {
         return refused(e);

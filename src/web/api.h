@@ -29,9 +29,10 @@ Answer refusal_answer(const brixo95::InputError& e);
 // as German writes numbers; JSON numbers as the form's field reads their text.
 using brixo95::NumberReading;
 
-// POST /api/v1/calc with a JSON body: one case (an object) or an array of cases.
+// POST /api/v1/calc with a JSON body: one case (an object) or an array of cases; employer
+// as calc --employer.
 Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m,
-                 NumberReading strings = NumberReading::point);
+                 NumberReading strings = NumberReading::point, bool employer = false);
 
 // POST /api/v1/sheet: the case's inputs and `heading`; the result sheet as the screens
 // print it with D, through the virtual printer, as application/pdf.

@@ -15,6 +15,8 @@ class Brixo95Core {
     this.decoder = new TextDecoder();
     this.inputs = this.lines(module._bx_input_names()).slice(0, -1);
     this.results = this.lines(module._bx_result_names()).slice(0, -1);
+    this.employerResults = this.lines(module._bx_employer_names()).slice(0, -1);
+    this.withEmployer = false;
     this.index = new Map(this.inputs.map((name, k) => [name, k]));
     this.encoder = new TextEncoder();
     this.size = 0;
@@ -91,6 +93,12 @@ class Brixo95Core {
   // Whether the texts given from now on are German numbers (4.000,00).
   german(on) { this.m._bx_german(on ? 1 : 0); }
 
+  // Whether a case's amounts from now on hold the employer's shares and total cost too.
+  employer(on) {
+    this.withEmployer = on;
+    this.m._bx_employer(on ? 1 : 0);
+  }
+
   // A case: {ok, amounts by name, found_gross, trials (both "" from gross to net), gross
   // (as the sheet prints it), addition (deduction_or_addition)} or a refusal.
   calc(pairs) {
@@ -99,6 +107,7 @@ class Brixo95Core {
     const amounts = {};
     this.results.forEach((name, k) => { amounts[name] = lines[k]; });
     const r = this.results.length;
+    if (this.withEmployer) this.employerResults.forEach((name, k) => { amounts[name] = lines[r + 4 + k]; });
     return {ok: true, amounts, found_gross: lines[r], trials: lines[r + 1], gross: lines[r + 2], addition: lines[r + 3]};
   }
 
