@@ -84,11 +84,12 @@ const COLUMN_NAMES = {gross: "gross_wage", found_gross: "gross_wage", addition: 
 // The server's answer for the case: calc's row for the refusal's words, the sheet's column
 // for the figures, in the module's form.
 async function askServer(inputs) {
-  const [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
-    .map(async (asking) => (await asking).json()));
+  const [answer, sheet] = await Promise.all([post("/api/v1/calc?employer=1", inputs),
+    post("/api/v1/sheet?format=json", inputs)].map(async (asking) => (await asking).json()));
   if (answer.error || sheet.error)
     return {ok: false, field: answer.field || sheet.field, message: answer.message || answer.error || sheet.error};
-  return {ok: true, column: sheet};
+  // calc's row also brings the figures the sheet does not print (the employer's).
+  return {ok: true, column: {...answer, ...sheet}};
 }
 
 function computed(inputs) {
@@ -97,12 +98,19 @@ function computed(inputs) {
   return {ok: true, column: {...r.amounts, gross_wage: r.gross, deduction_or_addition: r.addition}};
 }
 
+// The result column shown, or emptied (null); other parts of the page (employer.js) show
+// more of it on the event.
+function showColumn(column) {
+  fill(COLUMN, column, COLUMN_NAMES);
+  document.dispatchEvent(new CustomEvent("brixo95-result", {detail: column}));
+}
+
 let asked = 0;
 async function calculate() {
   const mine = ++asked;
   const inputs = caseInputs();
   if (inputs.gross_wage === "") {
-    fill(COLUMN, null);
+    showColumn(null);
     showError($("error"), null, "");
     return;
   }
@@ -115,12 +123,12 @@ async function calculate() {
   }
   if (mine !== asked) return;  // a later input has been sent meanwhile
   if (!answer.ok) {
-    fill(COLUMN, null);
+    showColumn(null);
     showError($("error"), caseForm.elements[answer.field] || null, answer.message);
     return;
   }
   showError($("error"), null, "");
-  fill(COLUMN, answer.column, COLUMN_NAMES);
+  showColumn(answer.column);
   if (!netToGross()) pension();
 }
 
@@ -280,6 +288,7 @@ async function startCore(file) {
   const started = await Brixo95Core.start(Brixo95Module, Brixo95Wasm);
   if (!started.settings(Uint8Array.from(file))) return null;
   started.german(true);  // the page reads every number as German writes it
+  started.employer(true);  // and shows the employer's figures (employer.js)
   return started;
 }
 

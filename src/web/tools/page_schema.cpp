@@ -56,7 +56,12 @@ int main(int argc, char** argv) {
     refusals["net_to_gross_comparison"] = german({brixo95::RefusalCode::net_to_gross_comparison});
     refusals["heading"] = german(heading);
 
-    const ojson schema = {{"fields", fields}, {"refusals", refusals}};
+    // The results by name, German label and whether a face shows them only when asked.
+    ojson results = ojson::array();
+    for (const brixo95::ResultField& r : brixo95::kResultTable)
+        results.push_back({{"name", r.name}, {"label", r.label}, {"on_request", r.on_request}});
+
+    const ojson schema = {{"fields", fields}, {"refusals", refusals}, {"results", results}};
     std::ofstream out(argv[1], std::ios::binary);
     out << "// Generated at build time from the program's schema (src/web/tools/page_schema.cpp).\n"
         << "\"use strict\";\nconst SCHEMA = " << schema.dump(1) << ";\n";

@@ -1,0 +1,208 @@
+"""The employer's shares and total cost, asked for: the cases of tests/data/employer_shares.csv
+(worked by hand at and above each ceiling) through `brixo95 calc --employer`, the API's
+?employer=1 and the page's "Arbeitgeberanteile" under the result, computed in the browser
+and by the server; a bad flag refused; nothing added where it is not asked for."""
+import csv
+import io
+import json
+import os
+
+import pytest
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+from server import DATA, cli, running
+from test_page import (IN_BROWSER, RESULTS, SHOTS, browser, de, downloads, field, requests_sent,  # noqa: F401
+                       text_of, typed)
+
+JSON = {"Content-Type": "application/json"}
+CSV = {"Content-Type": "text/csv"}
+EMPLOYER = ["employer_health_contribution", "employer_pension_contribution", "employer_unemployment_contribution",
+            "employer_care_contribution", "employer_total_cost"]
+INPUTS = ["direction", "pay_period_table", "period_count", "fund_choice", "pension_insured", "unemployment_insured",
+          "care_insured", "tax_class", "gross_wage", "insurable_wage", "deduction_or_addition"]
+
+with open(os.path.join(os.path.dirname(__file__), "..", "data", "employer_shares.csv"), newline="", encoding="utf-8") as f:
+    TABLE = list(csv.DictReader(f))
+BY_NAME = {row["case"]: row for row in TABLE}
+
+
+def inputs_of(row):
+    """The row's inputs as calc and the API take them (an empty cell is not given)."""
+    return {k: row[k] for k in INPUTS if row[k] != ""}
+
+
+def csv_of(rows):
+    text = io.StringIO()
+    w = csv.DictWriter(text, INPUTS, lineterminator="\n")
+    w.writeheader()
+    w.writerows({k: row[k] for k in INPUTS} for row in rows)
+    return text.getvalue().encode()
+
+
+@pytest.fixture(scope="module")
+def srv():
+    with running() as s:
+        yield s
+
+
+def test_calc_gives_the_hand_worked_shares_and_only_when_asked():
+    code, out = cli("calc", "--employer", stdin=csv_of(TABLE))
+    assert code == 0
+    got = list(csv.DictReader(io.StringIO(out.decode())))
+    assert [{k: g[k] for k in EMPLOYER} for g in got] == [{k: row[k] for k in EMPLOYER} for row in TABLE]
+    # The employer's columns follow payout; without --employer calc is that output without them.
+    header = out.decode().splitlines()[0].split(",")
+    assert header[header.index("payout") + 1:header.index("payout") + 6] == EMPLOYER
+    code, plain = cli("calc", stdin=csv_of(TABLE))
+    assert code == 0
+    assert list(csv.DictReader(io.StringIO(plain.decode()))) == [{k: v for k, v in g.items() if k not in EMPLOYER}
+                                                                 for g in got]
+
+
+def test_calc_heads_them_in_german_and_refuses_their_names_as_inputs_only_when_asked():
+    code, out = cli("calc", "--employer", "--headings", "de", stdin=b"tax_class,gross_wage\n1,9000\n")
+    assert code == 0
+    header, row = out.decode().splitlines()
+    cells = dict(zip(header.split(","), row.split(",")))
+    assert {h: cells[h] for h in ["AG-Anteil KV", "AG-Anteil RV", "AG-Anteil AV", "AG-Anteil PV", "Gesamtkosten AG"]} == \
+        {k: BY_NAME["above the pension ceiling"][e] for k, e in
+         zip(["AG-Anteil KV", "AG-Anteil RV", "AG-Anteil AV", "AG-Anteil PV", "Gesamtkosten AG"], EMPLOYER)}
+    # A column of that name is the user's own without the flag, and would be doubled with it.
+    given = b"tax_class,gross_wage,employer_total_cost\n1,4000,x\n"
+    code, out = cli("calc", stdin=given)
+    assert code == 0 and out.decode().splitlines()[1].startswith("1,4000,x,720.50,")
+    assert cli("calc", "--employer", stdin=given)[0] == 2
+
+
+def test_a_bad_flag_value_is_refused(srv):
+    assert cli("calc", "--employer=maybe", stdin=b"tax_class,gross_wage\n1,4000\n")[0] == 2
+    for body, headers in [(b'{"tax_class":1,"gross_wage":4000}', JSON), (b"tax_class,gross_wage\n1,4000\n", CSV)]:
+        for value in ["2", "yes", "true"]:
+            status, _, answer = srv.request("POST", "/api/v1/calc?employer=" + value, body, headers)
+            assert status == 400, value
+            assert json.loads(answer) == {"error": "employer: give 0 or 1", "field": "employer"}
+        status, _, answer = srv.request("POST", "/api/v1/calc?employer=0", body, headers)
+        assert status == 200 and b"employer_total_cost" not in answer
+
+
+def test_the_api_gives_calcs_shares_as_json_and_csv(srv):
+    cases = [inputs_of(row) for row in TABLE]
+    status, _, body = srv.request("POST", "/api/v1/calc?employer=1", json.dumps(cases), JSON)
+    assert status == 200
+    answers = json.loads(body)
+    assert [{k: a[k] for k in EMPLOYER} for a in answers] == [{k: row[k] for k in EMPLOYER} for row in TABLE]
+    # One case, and with the euro beside each amount.
+    status, _, body = srv.request("POST", "/api/v1/calc?employer=1&euro=1", json.dumps(cases[0]), JSON)
+    assert status == 200
+    one = json.loads(body)
+    assert one["employer_total_cost"] == "4790.00" and one["employer_total_cost_eur"] == "2449.09"  # 4790 / 1.95583
+    # The CSV body answers the bytes of calc --employer; without the flag no employer's figure.
+    status, _, body = srv.request("POST", "/api/v1/calc?employer=1", csv_of(TABLE), CSV)
+    assert status == 200
+    assert body == cli("calc", "--employer", stdin=csv_of(TABLE))[1]
+    status, _, body = srv.request("POST", "/api/v1/calc", json.dumps(cases[0]), JSON)
+    assert status == 200 and not any(k in json.loads(body) for k in EMPLOYER)
+
+
+# ---- The page ----------------------------------------------------------------------
+
+# The cases typed into the page: month at and above each ceiling, days, a deduction, none
+# insured, net to gross.
+TYPED = ["below the ceilings", "the deduction does not count", "at the health ceiling", "above the pension ceiling",
+         "another fund above the ceiling", "insurable wage below the gross", "not insured", "days above both ceilings",
+         "net to gross"]
+CHOSEN = ["direction", "pay_period_table", "fund_choice", "pension_insured", "unemployment_insured", "care_insured",
+          "tax_class"]
+
+
+@pytest.fixture(params=["module", "server"])
+def computing(request, browser, srv):
+    """The page computing with its WebAssembly module, or (the module's scripts blocked) by
+    asking the server."""
+    if request.param == "module" and not IN_BROWSER:
+        pytest.skip("built without the WebAssembly module")
+    browser.execute_cdp_cmd("Network.enable", {})
+    blocked = ["*/brixo95.js", "*/brixo95-wasm.js"] if request.param == "server" else []
+    browser.execute_cdp_cmd("Network.setBlockedURLs", {"urls": blocked})
+    yield request.param
+    browser.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+
+
+def opened(browser, srv):
+    browser.get(srv.url)
+    WebDriverWait(browser, 20).until(lambda d: "AOK" in d.find_element(By.ID, "f-fund_choice").text)
+
+
+def entered(browser, row):
+    for name in CHOSEN:
+        Select(field(browser, name)).select_by_value(row[name])
+    if row["pay_period_table"] in ("2", "3"):
+        typed(browser, "period_count", row["period_count"])
+    for name in ["insurable_wage", "deduction_or_addition"]:
+        if row["direction"] == "0":
+            typed(browser, name, row[name])
+    typed(browser, "gross_wage", row["gross_wage"])
+
+
+def employer_shown(browser):
+    return {k: text_of(browser, k) for k in EMPLOYER}
+
+
+def test_the_page_shows_the_shares_under_the_result(browser, srv, computing):
+    opened(browser, srv)
+    requests_sent(browser)
+    box = browser.find_element(By.ID, "employer")
+    assert box.find_element(By.TAG_NAME, "h3").text == "Arbeitgeberanteile"
+    # Under the figures of the result, in its column.
+    result = browser.find_element(By.CSS_SELECTOR, "#nettolohn .result table")
+    assert box.location["y"] > result.location["y"] + result.size["height"] - 1
+    labels = [th.text for th in box.find_elements(By.CSS_SELECTOR, "th")]
+    assert labels[0] == "Bruttoarbeitslohn" and labels[-1] == "Gesamtkosten des Arbeitgebers"
+    assert "+ Arbeitgeberanteil Krankenversicherung" in labels and not any("Arbeitskammer" in l for l in labels)
+    note = text_of(browser, "employer-note")
+    for words in ["Geringverdienergrenze", "geringfügige Beschäftigung", "brixo95 law", "Arbeitskammer"]:
+        assert words in note
+
+    for name in TYPED:
+        row = BY_NAME[name]
+        opened(browser, srv)
+        entered(browser, row)
+        WebDriverWait(browser, 20).until(lambda d: text_of(d, "employer_total_cost") == de(row["employer_total_cost"]),
+                                         name)
+        assert employer_shown(browser) == {k: de(row[k]) for k in EMPLOYER}, name
+        gross = "found_gross" if row["direction"] == "1" else "gross"
+        assert text_of(browser, "employer-gross") == text_of(browser, gross) != ""
+    asked = [u for u in requests_sent(browser) if "/api/v1/calc" in u]
+    if computing == "server":
+        assert asked and all("employer=1" in u for u in asked)
+    else:
+        assert asked == []
+
+    # A refused input, and an empty gross wage, empty the employer's figures with the others.
+    typed(browser, "gross_wage", "1,2,3")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "error") != "")
+    assert set(employer_shown(browser).values()) == {""} and text_of(browser, "employer-gross") == ""
+    typed(browser, "gross_wage", "4000")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "employer_total_cost") != "")
+    field(browser, "gross_wage").clear()
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "employer_total_cost") == "")
+
+
+@pytest.mark.parametrize("width,height", [(1280, 800), (390, 844)])
+def test_screenshots_with_the_shares_and_no_sideways_scrolling(browser, srv, width, height):
+    browser.set_window_size(width, height)
+    browser.get_log("browser")
+    try:
+        opened(browser, srv)
+        typed(browser, "gross_wage", "9000")
+        WebDriverWait(browser, 20).until(lambda d: text_of(d, "employer_total_cost") == "10400,10")
+        assert browser.execute_script("return document.documentElement.scrollWidth") <= \
+            browser.execute_script("return document.documentElement.clientWidth")
+        browser.execute_script("document.activeElement.blur(); document.getElementById('employer').scrollIntoView()")
+        os.makedirs(SHOTS, exist_ok=True)
+        browser.save_screenshot(os.path.join(SHOTS, f"employer-{width}x{height}.png"))
+        problems = [e for e in browser.get_log("browser") if e["level"] == "SEVERE" and "favicon.ico" not in e["message"]]
+        assert problems == []
+    finally:
+        browser.set_window_size(1280, 800)
