@@ -1,42 +1,40 @@
-"""The employer's shares and total cost, asked for: the cases of tests/data/employer_shares.csv
-(worked by hand at and above each ceiling) through `brixo95 calc --employer`, the API's
-?employer=1 and the page's "Arbeitgeberanteile" under the result, computed in the browser
-and by the server; a bad flag refused; nothing added where it is not asked for."""
+"""The employer's shares and total cost only where asked for: `brixo95 calc --employer` and
+the API's ?employer=1 add them and change nothing else, a bad flag is refused, and the page
+shows them under the result ("Arbeitgeberanteile"), computed in the browser and by the
+server, for the cases of tests/data/cases/employer_shares.csv (worked by hand at and above
+each ceiling; calc, the module and the API run every row in the case tables' tests)."""
 import csv
 import io
 import json
 import os
+import pathlib
+import sys
 
 import pytest
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
-from server import DATA, cli, running
-from test_page import (IN_BROWSER, RESULTS, SHOTS, browser, de, downloads, field, requests_sent,  # noqa: F401
-                       text_of, typed)
+from server import cli, running
+from test_page import IN_BROWSER, SHOTS, browser, de, downloads, field, requests_sent, text_of, typed  # noqa: F401
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "data" / "cases"))
+from case_tables import cases, inputs_of  # noqa: E402
 
 JSON = {"Content-Type": "application/json"}
 CSV = {"Content-Type": "text/csv"}
 EMPLOYER = ["employer_health_contribution", "employer_pension_contribution", "employer_unemployment_contribution",
             "employer_care_contribution", "employer_total_cost"]
-INPUTS = ["direction", "pay_period_table", "period_count", "fund_choice", "pension_insured", "unemployment_insured",
-          "care_insured", "tax_class", "gross_wage", "insurable_wage", "deduction_or_addition"]
-
-with open(os.path.join(os.path.dirname(__file__), "..", "data", "employer_shares.csv"), newline="", encoding="utf-8") as f:
-    TABLE = list(csv.DictReader(f))
+TABLE = cases("employer_shares.csv")
 BY_NAME = {row["case"]: row for row in TABLE}
-
-
-def inputs_of(row):
-    """The row's inputs as calc and the API take them (an empty cell is not given)."""
-    return {k: row[k] for k in INPUTS if row[k] != ""}
+NAMES = list(dict.fromkeys(name for row in TABLE for name in inputs_of(row["inputs"])))
 
 
 def csv_of(rows):
+    """The table's cases as one CSV (an input a case does not give is an empty cell: not given)."""
     text = io.StringIO()
-    w = csv.DictWriter(text, INPUTS, lineterminator="\n")
+    w = csv.DictWriter(text, NAMES, lineterminator="\n")
     w.writeheader()
-    w.writerows({k: row[k] for k in INPUTS} for row in rows)
+    w.writerows(inputs_of(row["inputs"]) for row in rows)
     return text.getvalue().encode()
 
 
@@ -46,12 +44,11 @@ def srv():
         yield s
 
 
-def test_calc_gives_the_hand_worked_shares_and_only_when_asked():
+def test_calc_adds_them_after_payout_and_nothing_else():
     code, out = cli("calc", "--employer", stdin=csv_of(TABLE))
     assert code == 0
     got = list(csv.DictReader(io.StringIO(out.decode())))
     assert [{k: g[k] for k in EMPLOYER} for g in got] == [{k: row[k] for k in EMPLOYER} for row in TABLE]
-    # The employer's columns follow payout; without --employer calc is that output without them.
     header = out.decode().splitlines()[0].split(",")
     assert header[header.index("payout") + 1:header.index("payout") + 6] == EMPLOYER
     code, plain = cli("calc", stdin=csv_of(TABLE))
@@ -65,9 +62,8 @@ def test_calc_heads_them_in_german_and_refuses_their_names_as_inputs_only_when_a
     assert code == 0
     header, row = out.decode().splitlines()
     cells = dict(zip(header.split(","), row.split(",")))
-    assert {h: cells[h] for h in ["AG-Anteil KV", "AG-Anteil RV", "AG-Anteil AV", "AG-Anteil PV", "Gesamtkosten AG"]} == \
-        {k: BY_NAME["above the pension ceiling"][e] for k, e in
-         zip(["AG-Anteil KV", "AG-Anteil RV", "AG-Anteil AV", "AG-Anteil PV", "Gesamtkosten AG"], EMPLOYER)}
+    headings = ["AG-Anteil KV", "AG-Anteil RV", "AG-Anteil AV", "AG-Anteil PV", "Gesamtkosten AG"]
+    assert [cells[h] for h in headings] == [BY_NAME["above the pension ceiling"][k] for k in EMPLOYER]
     # A column of that name is the user's own without the flag, and would be doubled with it.
     given = b"tax_class,gross_wage,employer_total_cost\n1,4000,x\n"
     code, out = cli("calc", stdin=given)
@@ -86,23 +82,18 @@ def test_a_bad_flag_value_is_refused(srv):
         assert status == 200 and b"employer_total_cost" not in answer
 
 
-def test_the_api_gives_calcs_shares_as_json_and_csv(srv):
-    cases = [inputs_of(row) for row in TABLE]
-    status, _, body = srv.request("POST", "/api/v1/calc?employer=1", json.dumps(cases), JSON)
+def test_the_api_adds_them_to_json_and_csv_as_calc_does(srv):
+    one = json.dumps(inputs_of(BY_NAME["below the ceilings"]["inputs"]))
+    status, _, body = srv.request("POST", "/api/v1/calc?employer=1&euro=1", one, JSON)
     assert status == 200
-    answers = json.loads(body)
-    assert [{k: a[k] for k in EMPLOYER} for a in answers] == [{k: row[k] for k in EMPLOYER} for row in TABLE]
-    # One case, and with the euro beside each amount.
-    status, _, body = srv.request("POST", "/api/v1/calc?employer=1&euro=1", json.dumps(cases[0]), JSON)
-    assert status == 200
-    one = json.loads(body)
-    assert one["employer_total_cost"] == "4790.00" and one["employer_total_cost_eur"] == "2449.09"  # 4790 / 1.95583
-    # The CSV body answers the bytes of calc --employer; without the flag no employer's figure.
+    answer = json.loads(body)
+    assert answer["employer_total_cost"] == "4790.00" and answer["employer_total_cost_eur"] == "2449.09"  # / 1.95583
+    status, _, body = srv.request("POST", "/api/v1/calc", one, JSON)
+    assert status == 200 and not any(k in json.loads(body) for k in EMPLOYER)
+    # The CSV body answers the bytes of calc --employer.
     status, _, body = srv.request("POST", "/api/v1/calc?employer=1", csv_of(TABLE), CSV)
     assert status == 200
     assert body == cli("calc", "--employer", stdin=csv_of(TABLE))[1]
-    status, _, body = srv.request("POST", "/api/v1/calc", json.dumps(cases[0]), JSON)
-    assert status == 200 and not any(k in json.loads(body) for k in EMPLOYER)
 
 
 # ---- The page ----------------------------------------------------------------------
@@ -134,15 +125,15 @@ def opened(browser, srv):
     WebDriverWait(browser, 20).until(lambda d: "AOK" in d.find_element(By.ID, "f-fund_choice").text)
 
 
-def entered(browser, row):
-    for name in CHOSEN:
-        Select(field(browser, name)).select_by_value(row[name])
-    if row["pay_period_table"] in ("2", "3"):
-        typed(browser, "period_count", row["period_count"])
-    for name in ["insurable_wage", "deduction_or_addition"]:
-        if row["direction"] == "0":
-            typed(browser, name, row[name])
-    typed(browser, "gross_wage", row["gross_wage"])
+def entered(browser, inputs):
+    """The case chosen and typed into the form, its wage last."""
+    for name, value in inputs.items():
+        if name in CHOSEN:
+            Select(field(browser, name)).select_by_value(value)
+    for name, value in inputs.items():
+        if name not in CHOSEN and name != "gross_wage":
+            typed(browser, name, value)
+    typed(browser, "gross_wage", inputs["gross_wage"])
 
 
 def employer_shown(browser):
@@ -167,11 +158,11 @@ def test_the_page_shows_the_shares_under_the_result(browser, srv, computing):
     for name in TYPED:
         row = BY_NAME[name]
         opened(browser, srv)
-        entered(browser, row)
+        entered(browser, inputs_of(row["inputs"]))
         WebDriverWait(browser, 20).until(lambda d: text_of(d, "employer_total_cost") == de(row["employer_total_cost"]),
                                          name)
         assert employer_shown(browser) == {k: de(row[k]) for k in EMPLOYER}, name
-        gross = "found_gross" if row["direction"] == "1" else "gross"
+        gross = "found_gross" if "direction=1" in row["inputs"] else "gross"
         assert text_of(browser, "employer-gross") == text_of(browser, gross) != ""
     asked = [u for u in requests_sent(browser) if "/api/v1/calc" in u]
     if computing == "server":
