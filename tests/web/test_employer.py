@@ -8,13 +8,14 @@ import io
 import json
 import os
 import pathlib
+import subprocess
 import sys
 
 import pytest
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
-from server import cli, running
+from server import BRIXO95, DATA, cli, running
 from test_page import IN_BROWSER, SHOTS, browser, de, downloads, field, requests_sent, text_of, typed  # noqa: F401
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "data" / "cases"))
@@ -178,6 +179,21 @@ def test_the_page_shows_the_shares_under_the_result(browser, srv, computing):
     WebDriverWait(browser, 20).until(lambda d: text_of(d, "employer_total_cost") != "")
     field(browser, "gross_wage").clear()
     WebDriverWait(browser, 20).until(lambda d: text_of(d, "employer_total_cost") == "")
+
+
+@pytest.mark.skipif(not IN_BROWSER, reason="built without the WebAssembly module: no offline page")
+def test_the_page_without_a_server_shows_them_too(browser, tmp_path):
+    r = subprocess.run([BRIXO95, "page", "-o", str(tmp_path), "--stamm", os.path.join(DATA, "Stamm.dat")],
+                       capture_output=True, text=True, timeout=60)
+    assert r.returncode == 0, r.stderr
+    browser.get_log("browser")
+    browser.get((tmp_path / "index.html").as_uri())
+    WebDriverWait(browser, 20).until(lambda d: "AOK" in d.find_element(By.ID, "f-fund_choice").text)
+    row = BY_NAME["weeks above both ceilings"]
+    entered(browser, inputs_of(row["inputs"]))
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "employer_total_cost") == de(row["employer_total_cost"]))
+    assert employer_shown(browser) == {k: de(row[k]) for k in EMPLOYER}
+    assert [e["message"] for e in browser.get_log("browser")] == []
 
 
 @pytest.mark.parametrize("width,height", [(1280, 800), (390, 844)])
