@@ -14,12 +14,15 @@ PostRequest post_request(const Query& query, std::string_view path, std::string_
         return r;
     }
     r.euro = *euro;
-    const std::optional<bool> employer = flag_value(query_value(query, "employer"));
-    if (!employer) {
-        r.refusal = error_answer(400, "employer: give 0 or 1", "employer");
-        return r;
+    // Only calc takes it; the other paths answer as they always did.
+    if (path == "/api/v1/calc") {
+        const std::optional<bool> employer = flag_value(query_value(query, "employer"));
+        if (!employer) {
+            r.refusal = error_answer(400, "employer: give 0 or 1", "employer");
+            return r;
+        }
+        r.employer = *employer;
     }
-    r.employer = *employer;
     r.format = query_value(query, "format");
     const std::optional<std::string>& format = r.format;
     if (path == "/api/v1/sheet" && format && *format != "pdf" && *format != "json") {

@@ -81,6 +81,9 @@ def test_a_bad_flag_value_is_refused(srv):
             assert json.loads(answer) == {"error": "employer: give 0 or 1", "field": "employer"}
         status, _, answer = srv.request("POST", "/api/v1/calc?employer=0", body, headers)
         assert status == 200 and b"employer_total_cost" not in answer
+    # The sheet's figures are the sheet's: the flag is not read there, as before.
+    status, _, answer = srv.request("POST", "/api/v1/sheet?format=json&employer=2", b'{"tax_class":1,"gross_wage":4000}', JSON)
+    assert status == 200 and b"employer" not in answer
 
 
 def test_the_api_adds_them_to_json_and_csv_as_calc_does(srv):
