@@ -22,6 +22,7 @@ PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
     church_tax_step(c, m);
     social_insurance_step(c, m);
     chamber_step(c, m);
+    employer_step(c);
     if (c.silent_run) {
         c.silent_run = false;
         return PassEnd::after_contributions;
