@@ -1,6 +1,8 @@
 // Speed of the payroll calculation: one wage tax, one full pass, one printed table row
 // (28 passes) and a whole monthly general wage tax table from 0 to 20000 DM.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -122,3 +124,88 @@ void BM_MonthlyGeneralTable(benchmark::State& state) {
 BENCHMARK(BM_MonthlyGeneralTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// 4,096 gross-to-net monthly cases as a DataFrame of the Python module's benchmark holds
+// them: varied wages, every class, 0 to 2 child allowances.
+std::vector<payroll::PayrollCase> varied_cases() {
+    std::vector<payroll::PayrollCase> cases;
+    for (int i = 0; i < 4096; ++i) {
+        payroll::PayrollCase c = monthly_class_i_case(std::round(100 * (500 + std::fmod(i * 37.17, 9500))) / 100);
+        c.tax_class = 1 + i % 6;
+        c.child_allowances = (i % 5) / 2.0;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// One pass a case, a case after the other.
+void BM_CasesOneByOne(benchmark::State& state) {
+    const payroll::MasterData m = payroll_test_master_data();
+    std::vector<payroll::PayrollCase> cases = varied_cases();
+    for (auto _ : state) {
+        for (payroll::PayrollCase& c : cases) payroll::calculate_case(c, m);
+        benchmark::DoNotOptimize(cases.data());
+    }
+    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CasesOneByOne);
+
+}  // namespace
+
+namespace {
+void BM_CasesSortedByClass(benchmark::State& state) {
+    const payroll::MasterData m = payroll_test_master_data();
+    std::vector<payroll::PayrollCase> cases = varied_cases();
+    std::stable_sort(cases.begin(), cases.end(), [](auto& a, auto& b) { return a.tax_class < b.tax_class; });
+    for (auto _ : state) {
+        for (payroll::PayrollCase& c : cases) payroll::calculate_case(c, m);
+        benchmark::DoNotOptimize(cases.data());
+    }
+    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CasesSortedByClass);
+void BM_CasesSortedByClassWage(benchmark::State& state) {
+    const payroll::MasterData m = payroll_test_master_data();
+    std::vector<payroll::PayrollCase> cases = varied_cases();
+    std::stable_sort(cases.begin(), cases.end(), [](auto& a, auto& b) { return a.tax_class < b.tax_class || (a.tax_class == b.tax_class && a.gross_wage < b.gross_wage); });
+    for (auto _ : state) {
+        for (payroll::PayrollCase& c : cases) payroll::calculate_case(c, m);
+        benchmark::DoNotOptimize(cases.data());
+    }
+    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CasesSortedByClassWage);
+}
+namespace {
+// The same cases through calculate_cases.
+void BM_CasesStaged(benchmark::State& state) {
+    const payroll::MasterData m = payroll_test_master_data();
+    std::vector<payroll::PayrollCase> cases = varied_cases();
+    for (auto _ : state) {
+        payroll::calculate_cases(cases, m);
+        benchmark::DoNotOptimize(cases.data());
+    }
+    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CasesStaged);
+}
+namespace {
+void BM_CasesStagedSorted(benchmark::State& state) {
+    const payroll::MasterData m = payroll_test_master_data();
+    std::vector<payroll::PayrollCase> cases = varied_cases();
+    std::stable_sort(cases.begin(), cases.end(), [](auto& a, auto& b) { return a.tax_class < b.tax_class || (a.tax_class == b.tax_class && a.gross_wage < b.gross_wage); });
+    for (auto _ : state) {
+        payroll::calculate_cases(cases, m);
+        benchmark::DoNotOptimize(cases.data());
+    }
+    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CasesStagedSorted);
+}

@@ -1,6 +1,10 @@
 // The library's calculation: typed or named inputs in, a result out.
 #include "payroll/brixo95.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "payroll/case_inputs.h"
 #include "payroll/form_case.h"
 #include "payroll/payroll.h"
@@ -16,7 +20,7 @@ using payroll::PayrollCase;
 
 Result figures_of(const PayrollCase& c) {
     Result r;
-    for (const ResultField& f : kResultTable) r.*f.member = c.*record_of(f);
+    for (std::size_t k = 0; k < std::size(kResultTable); ++k) r.*kResultTable[k].member = c.*kResultRecords[k];
     r.gross_wage = c.gross_wage;
     r.taxable_wage = c.taxable_wage;
     r.insurable_wage = c.insurable_wage;
@@ -129,6 +133,36 @@ Result calculate(const Inputs& in, const Settings& settings, const TrialObserver
 Result calculate(const CaseReading& reading, const Settings& settings, const TrialObserver& on_trial) {
     if (!reading.errors.empty()) throw reading.errors.front();
     return run(reading.c, settings, on_trial);
+}
+
+void calculate_cases(std::span<const PayrollCase> cases, const Settings& settings, std::span<Result> results) {
+    // Gross to net a part at a time through payroll::calculate_cases, on copies prepared
+    // as run() prepares its copy; each search on its own.
+    constexpr std::size_t kPart = 256;
+    std::vector<PayrollCase> part;
+    std::vector<std::size_t> at;
+    part.reserve(std::min(kPart, cases.size()));
+    at.reserve(part.capacity());
+    for (std::size_t first = 0; first < cases.size(); first += kPart) {
+        part.clear();
+        at.clear();
+        for (std::size_t i = first; i < std::min(cases.size(), first + kPart); ++i) {
+            if (cases[i].direction == Direction::net_to_gross) {
+                results[i] = run(cases[i], settings, {});
+                continue;
+            }
+            PayrollCase& c = part.emplace_back(cases[i]);
+            c.wage_tax_only = false;
+            c.silent_run = false;
+            at.push_back(i);
+        }
+        payroll::calculate_cases(part, settings);
+        for (std::size_t k = 0; k < part.size(); ++k) {
+            Result& r = results[at[k]];
+            r = figures_of(part[k]);
+            r.trials = 1;  // the one full pass
+        }
+    }
 }
 
 DirectInsurance compare_direct_insurance(const Inputs& in, const Settings& settings, double contribution,
