@@ -153,59 +153,19 @@ void BM_CasesOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_CasesOneByOne);
 
-}  // namespace
+// The same cases in turns, as a batch computes them.
+void BM_CasesInTurns(benchmark::State& state) {
+    const payroll::MasterData m = payroll_test_master_data();
+    std::vector<payroll::PayrollCase> cases = varied_cases();
+    std::vector<payroll::PayrollCase*> each;
+    for (payroll::PayrollCase& c : cases) each.push_back(&c);
+    for (auto _ : state) {
+        payroll::calculate_cases(each, m);
+        benchmark::DoNotOptimize(cases.data());
+    }
+    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CasesInTurns);
 
-namespace {
-void BM_CasesSortedByClass(benchmark::State& state) {
-    const payroll::MasterData m = payroll_test_master_data();
-    std::vector<payroll::PayrollCase> cases = varied_cases();
-    std::stable_sort(cases.begin(), cases.end(), [](auto& a, auto& b) { return a.tax_class < b.tax_class; });
-    for (auto _ : state) {
-        for (payroll::PayrollCase& c : cases) payroll::calculate_case(c, m);
-        benchmark::DoNotOptimize(cases.data());
-    }
-    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_CasesSortedByClass);
-void BM_CasesSortedByClassWage(benchmark::State& state) {
-    const payroll::MasterData m = payroll_test_master_data();
-    std::vector<payroll::PayrollCase> cases = varied_cases();
-    std::stable_sort(cases.begin(), cases.end(), [](auto& a, auto& b) { return a.tax_class < b.tax_class || (a.tax_class == b.tax_class && a.gross_wage < b.gross_wage); });
-    for (auto _ : state) {
-        for (payroll::PayrollCase& c : cases) payroll::calculate_case(c, m);
-        benchmark::DoNotOptimize(cases.data());
-    }
-    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_CasesSortedByClassWage);
-}
-namespace {
-// The same cases through calculate_cases.
-void BM_CasesStaged(benchmark::State& state) {
-    const payroll::MasterData m = payroll_test_master_data();
-    std::vector<payroll::PayrollCase> cases = varied_cases();
-    for (auto _ : state) {
-        payroll::calculate_cases(cases, m);
-        benchmark::DoNotOptimize(cases.data());
-    }
-    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_CasesStaged);
-}
-namespace {
-void BM_CasesStagedSorted(benchmark::State& state) {
-    const payroll::MasterData m = payroll_test_master_data();
-    std::vector<payroll::PayrollCase> cases = varied_cases();
-    std::stable_sort(cases.begin(), cases.end(), [](auto& a, auto& b) { return a.tax_class < b.tax_class || (a.tax_class == b.tax_class && a.gross_wage < b.gross_wage); });
-    for (auto _ : state) {
-        payroll::calculate_cases(cases, m);
-        benchmark::DoNotOptimize(cases.data());
-    }
-    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_CasesStagedSorted);
-}
+}  // namespace

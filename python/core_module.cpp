@@ -633,7 +633,8 @@ private:
     // and the case needs none of the form's refusals: what read_case makes of the same
     // texts. False for anything else, which is then read from its texts.
     bool read_typed(std::size_t i, payroll::PayrollCase& c) const {
-        c = payroll::PayrollCase{};
+        static payroll::PayrollCase fresh{};  // copied: quicker than building it anew
+        std::memcpy(static_cast<void*>(&c), &fresh, sizeof c);
         const std::span<const payroll::CaseInput> inputs = payroll::case_inputs();
         payroll::GivenInputs given = 0;
         for (const Column& col : cols_) {
@@ -730,6 +731,7 @@ public:
         const auto fields = brixo95::result_fields();
         for (std::size_t k = 0; k < kAmounts; ++k) {
             const char* name = k < fields.size() ? fields[k].name : brixo95::kFoundGrossName;
+            members_[k] = k < fields.size() ? fields[k].member : &Result::found_gross;
             out_[name] = raw ? zero_array("d", n, doubles_[k]) : zero_array("q", n, pfennigs_[k]);
         }
         out_[brixo95::kTrialsName] = zero_array("q", n, trials_);
@@ -743,19 +745,20 @@ public:
     // Case i's figures; false with the refusal when an amount does not fit whole pfennigs.
     // Runs without the interpreter lock.
     bool put(std::size_t i, const Result& r, std::string& error) {
-        const auto fields = brixo95::result_fields();
-        for (std::size_t k = 0; k < kAmounts; ++k) {
-            const double v = k < fields.size() ? r.*fields[k].member : r.found_gross;
-            if (raw_) {
-                doubles_[k][i] = v;
-            } else if (!sheet_pfennigs(v, pfennigs_[k][i])) {
-                for (std::size_t z = 0; z <= k; ++z) pfennigs_[z][i] = 0;
-                error = std::string(k < fields.size() ? fields[k].name : brixo95::kFoundGrossName) +
-                        ": too large for whole pfennigs in 64 bits (use calculate_batch_raw)";
-                return false;
-            }
-        }
         trials_[i] = r.trials;
+        if (raw_) {
+            for (std::size_t k = 0; k < kAmounts; ++k) doubles_[k][i] = r.*members_[k];
+            return true;
+        }
+        for (std::size_t k = 0; k < kAmounts; ++k) {
+            if (sheet_pfennigs(r.*members_[k], pfennigs_[k][i])) continue;
+            for (std::size_t z = 0; z <= k; ++z) pfennigs_[z][i] = 0;
+            trials_[i] = 0;
+            const auto fields = brixo95::result_fields();
+            error = std::string(k < fields.size() ? fields[k].name : brixo95::kFoundGrossName) +
+                    ": too large for whole pfennigs in 64 bits (use calculate_batch_raw)";
+            return false;
+        }
         return true;
     }
 
@@ -766,6 +769,7 @@ private:
     static constexpr std::size_t kAmounts = brixo95::kShownResultCount + 1;  // the amounts and found_gross
     bool raw_;
     py::dict out_;
+    std::array<double Result::*, kAmounts> members_{};
     std::array<double*, kAmounts> doubles_{};
     std::array<std::int64_t*, kAmounts> pfennigs_{};
     std::int64_t* trials_ = nullptr;
@@ -783,7 +787,7 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool
     const std::size_t n = cases.size();
     BatchResults results(n, raw, keep_errors);
 
-    constexpr std::size_t kChunk = 4096;
+    constexpr std::size_t kChunk = 512;  // the chunk's cases and results stay in the cache
     const std::size_t chunk = std::min(n, kChunk);
     std::vector<payroll::PayrollCase> settled(chunk);  // the chunk's cases read, in their order
     std::vector<std::size_t> at(chunk);                 // where in the chunk each of them is

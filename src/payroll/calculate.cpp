@@ -1,9 +1,8 @@
 // The library's calculation: typed or named inputs in, a result out.
 #include "payroll/brixo95.h"
 
-#include <algorithm>
+#include <array>
 #include <iterator>
-#include <vector>
 
 #include "payroll/case_inputs.h"
 #include "payroll/form_case.h"
@@ -135,31 +134,29 @@ Result calculate(const CaseReading& reading, const Settings& settings, const Tri
     return run(reading.c, settings, on_trial);
 }
 
-void calculate_cases(std::span<const PayrollCase> cases, const Settings& settings, std::span<Result> results) {
-    // Gross to net a part at a time through payroll::calculate_cases, on copies prepared
-    // as run() prepares its copy; each search on its own.
+void calculate_cases(std::span<PayrollCase> cases, const Settings& settings, std::span<Result> results) {
+    // Gross to net through payroll::calculate_cases, each case prepared as run() prepares
+    // its copy; each search on its own.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        PayrollCase& c = cases[i];
+        c.wage_tax_only = false;
+        c.silent_run = false;
+        if (c.direction == Direction::net_to_gross) results[i] = run(c, settings, {});
+    }
     constexpr std::size_t kPart = 256;
-    std::vector<PayrollCase> part;
-    std::vector<std::size_t> at;
-    part.reserve(std::min(kPart, cases.size()));
-    at.reserve(part.capacity());
-    for (std::size_t first = 0; first < cases.size(); first += kPart) {
-        part.clear();
-        at.clear();
-        for (std::size_t i = first; i < std::min(cases.size(), first + kPart); ++i) {
-            if (cases[i].direction == Direction::net_to_gross) {
-                results[i] = run(cases[i], settings, {});
-                continue;
-            }
-            PayrollCase& c = part.emplace_back(cases[i]);
-            c.wage_tax_only = false;
-            c.silent_run = false;
-            at.push_back(i);
+    std::array<PayrollCase*, kPart> part;
+    std::array<std::size_t, kPart> at;
+    for (std::size_t i = 0; i < cases.size();) {
+        std::size_t n = 0;
+        for (; i < cases.size() && n < kPart; ++i) {
+            if (cases[i].direction == Direction::net_to_gross) continue;
+            part[n] = &cases[i];
+            at[n++] = i;
         }
-        payroll::calculate_cases(part, settings);
-        for (std::size_t k = 0; k < part.size(); ++k) {
+        payroll::calculate_cases({part.data(), n}, settings);
+        for (std::size_t k = 0; k < n; ++k) {
             Result& r = results[at[k]];
-            r = figures_of(part[k]);
+            r = figures_of(*part[k]);
             r.trials = 1;  // the one full pass
         }
     }

@@ -44,17 +44,17 @@ PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
     return after_wage_tax(c, m);
 }
 
-void calculate_cases(std::span<PayrollCase> cases, const MasterData& m) {
+void calculate_cases(std::span<PayrollCase* const> cases, const MasterData& m) {
     constexpr std::size_t kStage = 256;
     WageTaxInputs in[kStage];
     double tax[kStage];
     for (std::size_t first = 0; first < cases.size(); first += kStage) {
-        const std::span<PayrollCase> part = cases.subspan(first, std::min(kStage, cases.size() - first));
-        for (std::size_t i = 0; i < part.size(); ++i) in[i] = wage_tax_inputs_of(part[i]);
+        const std::span<PayrollCase* const> part = cases.subspan(first, std::min(kStage, cases.size() - first));
+        for (std::size_t i = 0; i < part.size(); ++i) in[i] = wage_tax_inputs_of(*part[i]);
         period_wage_taxes({in, part.size()}, {tax, part.size()});
         for (std::size_t i = 0; i < part.size(); ++i) {
-            part[i].wage_tax = tax[i];
-            after_wage_tax(part[i], m);
+            part[i]->wage_tax = tax[i];
+            after_wage_tax(*part[i], m);
         }
     }
 }

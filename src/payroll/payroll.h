@@ -132,7 +132,7 @@ enum class PassEnd {
 // results after an early end keep their previous values.
 PassEnd calculate_case(PayrollCase& c, const MasterData& m);
 // calculate_case of each case, bit for bit, the wage taxes worked as period_wage_taxes does.
-void calculate_cases(std::span<PayrollCase> cases, const MasterData& m);
+void calculate_cases(std::span<PayrollCase* const> cases, const MasterData& m);
 
 enum class CalculationEnd {
     full_pass,  // gross to net: one complete pass
