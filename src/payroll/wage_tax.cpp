@@ -201,7 +201,8 @@ double period_wage_tax(const WageTaxInputs& in) {
     return relieved_period_tax(annual_on(w.with_allowances, in), w, in);
 }
 
-void period_wage_taxes(std::span<const WageTaxInputs> in, std::span<double> out) {
+// Flattened: the steps' calls inlined, so that no value of a case waits in memory across a call.
+[[gnu::flatten]] void period_wage_taxes(std::span<const WageTaxInputs> in, std::span<double> out) {
     // The steps of period_wage_tax, each over a few cases before the next: a case's steps
     // wait on one another, the cases' do not, so the processor works on several at once.
     constexpr std::size_t kStage = 32;
