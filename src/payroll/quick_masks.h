@@ -40,7 +40,7 @@ inline bool quick_units(double v, int decimals, std::uint64_t& units) {
     // Away from a rounding tie, and small enough that sixteen significant digits reach
     // well past the last place, plain rounding gives PRINT USING's digits.
     if (!(scaled < 1e11)) return false;
-    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));  // the signed one is quicker
+    const auto whole = static_cast<std::uint64_t>(scaled);
     const double frac = scaled - static_cast<double>(whole);
     if (!(frac < 0.499 || frac > 0.501)) return false;
     units = whole + (frac > 0.5 ? 1 : 0);
