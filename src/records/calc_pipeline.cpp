@@ -25,11 +25,15 @@ constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 // A piece of the input: read to this size, then cut after its last whole row; its rows
 // also at most as many as make this much output, about. A piece in flight holds both.
 constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
-constexpr std::size_t kPieceOutput = std::size_t{1} << 20;
+constexpr std::size_t kPieceOutput = std::size_t{256} << 10;
 // No row's end within this many bytes: the rest of the input is read in turn, where the
 // bound on a row's length keeps a longer row out of memory.
 constexpr std::size_t kMostPieceBytes = std::size_t{4} << 20;
-// A worker parses and computes a piece this much at a time.
+// Pieces in flight beyond one for each worker: the next few, read or written while the
+// one due next is computed.
+constexpr unsigned kSpareJobs = 4;
+// A worker parses and computes a piece this much at a time; the first piece, which the
+// header's reader parses, is read to this size too.
 constexpr std::size_t kSliceBytes = std::size_t{64} << 10;
 constexpr std::uint64_t kProgressEvery = 1 << 17;
 
@@ -101,6 +105,9 @@ public:
             }
     }
 
+    // Whether rows may follow those of the first piece.
+    bool more() const { return in_turn_ || !ended_ || !carry_.empty(); }
+
     // The next rows into the job; false at the input's end. Throws as reading fails.
     bool next(Job& job, std::size_t most_breaks, std::size_t batch_rows) {
         job.rows.clear();
@@ -170,7 +177,7 @@ private:
     bool in_turn_ = false;
     bool ended_ = false;
     std::string carry_;  // read after the last cut
-    std::size_t target_ = kPieceBytes;
+    std::size_t target_ = kSliceBytes;
 };
 
 // Reads, computes and writes the rows in order on a pool of workers made once: each
@@ -181,7 +188,7 @@ public:
     Pipeline(Input& input, const CalcStreams& io, const ColumnPlan& plan, const CalcRowWriter& writer,
              const payroll::MasterData& m, Encoding output, CsvDialect found, unsigned workers)
         : input_(input), io_(io), plan_(plan), writer_(writer), m_(m), output_(output), found_(found),
-          workers_(workers), window_(2 * workers + 1), slots_(window_) {
+          workers_(workers), window_(workers + kSpareJobs), slots_(window_) {
         // A row's weight: its input bytes, once read and once written, and its own output.
         rows_per_batch_ = std::clamp<std::size_t>(kBatchBytes / std::max<std::size_t>(1, writer.row_overhead()), 1,
                                                   kRowsPerBatch);
@@ -199,7 +206,9 @@ public:
         first_pending_ = true;
         std::vector<std::thread> threads;
         try {
-            for (unsigned k = 1; k < workers_; ++k) threads.emplace_back([this] { work(); });
+            // An input the first piece holds is computed here.
+            const unsigned count = input_.more() ? workers_ : 1;
+            for (unsigned k = 1; k < count; ++k) threads.emplace_back([this] { work(); });
         } catch (...) {
             stop(std::current_exception());
         }
