@@ -291,7 +291,6 @@ private:
             }
             w.parser.restart();
             const std::string_view raw = job.raw;
-
             for (std::size_t at = 0; at < raw.size(); at += kSliceBytes) {
                 std::string_view text = raw.substr(at, kSliceBytes);
                 if (w.decoder) {

@@ -156,8 +156,8 @@ private:
 };
 
 // Raw CSV bytes that start at a row's start, cut after a row: the end of the last line
-// break outside quotes with at most `most_breaks` line break bytes (CR or LF, quoted or
-// not) before it; 0 when there is none. Every quote opens or closes a quoted field or is
+// break outside quotes among the first `most_breaks` line break bytes (CR or LF, quoted
+// or not); 0 when there is none. Every quote opens or closes a quoted field or is
 // one of a doubled pair, in CSV that parses, so their count says whether a break is
 // quoted; in UTF-8, Windows-1252 and Latin-1 alike.
 std::size_t whole_rows_end(std::string_view raw, std::size_t most_breaks = SIZE_MAX);
