@@ -29,8 +29,10 @@ constexpr std::size_t kPieceOutput = std::size_t{256} << 10;
 // No row's end within this many bytes: the rest of the input is read in turn, where the
 // bound on a row's length keeps a longer row out of memory.
 constexpr std::size_t kMostPieceBytes = std::size_t{4} << 20;
-// Pieces in flight beyond one for each worker: the next few, read or written while the
-// one due next is computed.
+// Pieces in flight (read and not yet written): a few for each worker, so that while one
+// is held up on the piece due next (by other programs on a busy machine) the others run
+// on ahead; and some to spare.
+constexpr unsigned kPiecesPerWorker = 4;
 constexpr unsigned kSpareJobs = 4;
 // A worker parses and computes a piece this much at a time; the first piece, which the
 // header's reader parses, is read to this size too.
@@ -188,7 +190,7 @@ public:
     Pipeline(Input& input, const CalcStreams& io, const ColumnPlan& plan, const CalcRowWriter& writer,
              const payroll::MasterData& m, Encoding output, CsvDialect found, unsigned workers)
         : input_(input), io_(io), plan_(plan), writer_(writer), m_(m), output_(output), found_(found),
-          workers_(workers), window_(workers + kSpareJobs), slots_(window_) {
+          workers_(workers), window_(kPiecesPerWorker * workers + kSpareJobs), slots_(window_) {
         // A row's weight: its input bytes, once read and once written, and its own output.
         rows_per_batch_ = std::clamp<std::size_t>(kBatchBytes / std::max<std::size_t>(1, writer.row_overhead()), 1,
                                                   kRowsPerBatch);
