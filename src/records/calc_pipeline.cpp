@@ -24,16 +24,19 @@ constexpr std::size_t kRowsPerBatch = 4096;
 constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 // A piece of the input: read to this size, then cut after its last whole row; its rows
 // also at most as many as make this much output, about. A piece in flight holds both.
-constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
 constexpr std::size_t kPieceOutput = std::size_t{256} << 10;
 // No row's end within this many bytes: the rest of the input is read in turn, where the
 // bound on a row's length keeps a longer row out of memory.
 constexpr std::size_t kMostPieceBytes = std::size_t{4} << 20;
-// Pieces in flight (read and not yet written): a few for each worker, so that while one
-// is held up on the piece due next (by other programs on a busy machine) the others run
-// on ahead; and some to spare.
-constexpr unsigned kPiecesPerWorker = 4;
+// Pieces in flight (read and not yet written): two for each worker, so that while one is
+// held up on the piece due next (by other programs on a busy machine) the others run on
+// ahead; and some to spare. Each slot of the window keeps its buffers.
+constexpr unsigned kPiecesPerWorker = 2;
 constexpr unsigned kSpareJobs = 4;
+// And the pieces done and waiting to be written at most about this many bytes for each
+// worker, input and output: wide rows make large pieces.
+constexpr std::size_t kWaitingBytesPerWorker = std::size_t{512} << 10;
 // A worker parses and computes a piece this much at a time; the first piece, which the
 // header's reader parses, is read to this size too.
 constexpr std::size_t kSliceBytes = std::size_t{64} << 10;
@@ -52,6 +55,7 @@ struct Job {
     std::uint64_t rows_read = 0;
     std::exception_ptr failed;
     bool done = false;
+    std::size_t weight = 0;  // its bytes, once done
 };
 
 // The input stream tied to no output while calc runs.
@@ -260,7 +264,10 @@ private:
             first_pending_ = false;
             return &slot(0);
         }
-        changed_.wait(lock, [&] { return stopped_ || input_done_ || (!reading_ && in_flight_ < window_); });
+        changed_.wait(lock, [&] {
+            return stopped_ || input_done_ ||
+                   (!reading_ && in_flight_ < window_ && waiting_bytes_ < kWaitingBytesPerWorker * workers_);
+        });
         if (stopped_ || input_done_) return nullptr;
         reading_ = true;
         Job& job = slot(next_index_);
@@ -330,8 +337,10 @@ private:
 
     // The job is done: whoever finds the next one in order done writes it and those after.
     void commit(Job& job) {
+        job.weight = job.raw.size() + job.rows.bytes() + job.out.size();
         std::unique_lock lock(mutex_);
         job.done = true;
+        waiting_bytes_ += job.weight;
         if (writing_ || &job != &slot(next_write_)) return;
         writing_ = true;
         for (;;) {
@@ -354,6 +363,7 @@ private:
                 stopped_ = true;
             }
             next.done = false;
+            waiting_bytes_ -= next.weight;
             ++next_write_;
             --in_flight_;
             changed_.notify_all();
@@ -379,10 +389,11 @@ private:
         }
     }
 
-    // A job that held a very wide row gives its memory back.
+    // A job keeps its buffers for the next one in its slot, but not those of large pieces
+    // (wide rows): the window holds many slots.
     static void give_back(Job& job) {
-        if (job.raw.capacity() > 2 * kPieceBytes) std::string().swap(job.raw);
-        if (job.out.capacity() > 4 * kPieceOutput) std::string().swap(job.out);
+        if (job.raw.capacity() > kPieceBytes + kSliceBytes) std::string().swap(job.raw);
+        if (job.out.capacity() > kPieceOutput) std::string().swap(job.out);
         if (job.rows.bytes() > kBatchBytes) job.rows = RowBatch();
         job.failed = nullptr;
     }
@@ -409,7 +420,8 @@ private:
     std::condition_variable changed_;
     std::vector<std::unique_ptr<Job>> slots_;  // job i in slot i % window_
     std::uint64_t next_index_ = 0, next_write_ = 0;
-    std::size_t in_flight_ = 0;  // taken and not yet written
+    std::size_t in_flight_ = 0;      // taken and not yet written
+    std::size_t waiting_bytes_ = 0;  // of those done and not yet written
     bool first_pending_ = false, reading_ = false, writing_ = false, input_done_ = false, stopped_ = false;
     std::exception_ptr failed_;
 

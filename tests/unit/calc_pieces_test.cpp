@@ -132,31 +132,36 @@ records::CalcOptions options(const char* format, bool euro, bool excel) {
 }
 
 TEST(CalcPieces, RowsReadInPiecesOnSeveralWorkersComeOutAsEachRowOnItsOwn) {
+    records::CalcOptions bounded = options("csv", false, false);
+    bounded.most_row_bytes = 1 << 20;
     const struct {
         const char* what;
         records::CalcOptions o;
         const char* line_end;
-        bool long_row;  // one row longer than a piece may be: the rest is read in turn
+        bool long_row;  // a row longer than a piece may be: the rest is read in turn
     } cases[] = {
-        {"csv", options("csv", false, false), "\n", true},
+        {"csv", bounded, "\n", true},
         {"jsonl, CR LF in", options("jsonl", false, false), "\r\n", false},
         {"euro", options("csv", true, false), "\n", false},
         {"German Excel", options("csv", false, true), "\r\n", false},
     };
     for (const auto& c : cases) {
         StaffList list(3000, 95);
-        if (c.long_row) list.rows[2000] = "2000,1,4000,\"" + std::string(5 << 20, 'x') + "\"";
+        // Past the bound too: passed over unread, not held.
+        if (c.long_row) list.rows[1999] = "1999,1,4000," + std::string(9 << 19, 'x');
         // Refused late, past many pieces (and past the long row).
         for (int bad : {1500, 2100, 2101, 2800, 2950, 2990}) list.rows[static_cast<std::size_t>(bad)] = std::to_string(bad) + ",1,bad,";
         const CalcRun r = calculated(list.text(c.line_end), c.o);
         ASSERT_GT(list.text(c.line_end).size(), 512u << 10) << "several pieces";
         EXPECT_TRUE(r.refused) << c.what;
         EXPECT_TRUE(r.out == row_by_row(list, c.o)) << c.what;
-        const std::string reason = ": gross_wage: \"bad\" is not a number";
-        EXPECT_NE(r.err.find("6 rows refused (the header is row 1): row 1502" + reason + "; row 2102" + reason +
-                             "; row 2103" + reason + "; row 2802" + reason + "; row 2952" + reason + "; ...\n"),
-                  std::string::npos)
-            << c.what << ": " << r.err;
+        const std::string bad = ": gross_wage: \"bad\" is not a number";
+        const std::string listed = c.long_row ? "7 rows refused (the header is row 1): row 1502" + bad + "; row 2001: " +
+                                                    records::too_long_row_reason() + "; row 2102" + bad + "; row 2103" +
+                                                    bad + "; row 2802" + bad + "; ...\n"
+                                              : "6 rows refused (the header is row 1): row 1502" + bad + "; row 2102" + bad +
+                                                    "; row 2103" + bad + "; row 2802" + bad + "; row 2952" + bad + "; ...\n";
+        EXPECT_NE(r.err.find(listed), std::string::npos) << c.what << ": " << r.err;
     }
 }
 
