@@ -385,24 +385,32 @@ bool compute(const CaseReading& reading, const Settings& settings, Result& out, 
     return false;
 }
 
+// False with the refusal where the case's search found no gross wage.
+bool searched_out(const payroll::PayrollCase& c, const Result& r, std::string& error) {
+    const std::optional<brixo95::InputError> refused = records::search_refusal(c, r);
+    if (refused) error = refused->what();
+    return !refused;
+}
+
 bool searched(const CaseReading& reading) { return reading.c.direction == brixo95::Direction::net_to_gross; }
 
 template <class Amount>
-py::dict result_dict(const Result& r, bool search, Amount&& amount) {
-    // The names made once, for every call.
+py::dict result_dict(const Result& r, bool search, Amount&& amount, bool employer) {
+    // The names made once, for every call: every result's, then the search's two.
     static const std::vector<py::str> names = [] {
         std::vector<py::str> out;
-        for (const brixo95::ResultField& f : brixo95::result_fields()) out.emplace_back(f.name);
+        for (const brixo95::ResultField& f : brixo95::result_fields(true)) out.emplace_back(f.name);
         out.emplace_back(brixo95::kFoundGrossName);
         out.emplace_back(brixo95::kTrialsName);
         return out;
     }();
-    const auto fields = brixo95::result_fields();
+    const std::size_t found = std::size(brixo95::kResultTable);
+    const auto fields = brixo95::result_fields(employer);
     py::dict d;
     for (std::size_t k = 0; k < fields.size(); ++k) d[names[k]] = amount(r.*fields[k].member);
     if (search) {
-        d[names[fields.size()]] = amount(r.found_gross);
-        d[names[fields.size() + 1]] = r.trials;
+        d[names[found]] = amount(r.found_gross);
+        d[names[found + 1]] = r.trials;
     }
     return d;
 }
@@ -417,15 +425,15 @@ py::object decimal_amount(double v) {
     return py::reinterpret_steal<py::object>(amount);
 }
 
-py::dict calculate_one(py::handle settings, py::handle inputs, bool raw, bool german) {
+py::dict calculate_one(py::handle settings, py::handle inputs, bool raw, bool german, bool employer) {
     const SettingsArg s(settings);
     const std::vector<NamedInput> given = inputs_of_dict(inputs);
     CaseReading reading;
     std::string error;
     Result r;
     if (!read_inputs(given, reading, error, german) || !compute(reading, *s, r, error)) refuse(error);
-    if (raw) return result_dict(r, searched(reading), [](double v) { return py::float_(v); });
-    return result_dict(r, searched(reading), decimal_amount);
+    if (raw) return result_dict(r, searched(reading), [](double v) { return py::float_(v); }, employer);
+    return result_dict(r, searched(reading), decimal_amount, employer);
 }
 
 // ---- Many cases --------------------------------------------------------------------
@@ -593,20 +601,23 @@ public:
     // The refusal of the columns that cannot be read, which every case carries; empty when none.
     const std::string& refusal() const { return refusal_; }
 
-    // Case i read and checked as calculate() reads it; false with the refusal in words.
-    // Needs the interpreter lock.
-    bool read(std::size_t i, CaseReading& reading, std::string& error) const {
+    // Case i read and checked as calculate() reads it, settled as a reading without
+    // errors holds it; false with the refusal in words. Needs the interpreter lock.
+    bool read(std::size_t i, payroll::PayrollCase& c, std::string& error) const {
         if (!refusal_.empty()) {
             error = refusal_;
             return false;
         }
-        if (typed_ && read_typed(i, reading)) return true;
+        if (typed_ && read_typed(i, c)) return true;
+        CaseReading reading;
         try {
-            return read_inputs(inputs(i), reading, error, german_);
+            if (!read_inputs(inputs(i), reading, error, german_)) return false;
         } catch (py::value_error& e) {
             error = e.what();
             return false;
         }
+        c = reading.c;
+        return true;
     }
 
 private:
@@ -622,10 +633,9 @@ private:
     // Case i read straight from the columns' buffers where every value is taken as it is
     // and the case needs none of the form's refusals: what read_case makes of the same
     // texts. False for anything else, which is then read from its texts.
-    bool read_typed(std::size_t i, CaseReading& reading) const {
-        payroll::PayrollCase& c = reading.c;
-        c = payroll::PayrollCase{};
-        reading.errors.clear();
+    bool read_typed(std::size_t i, payroll::PayrollCase& c) const {
+        static payroll::PayrollCase fresh{};  // copied: quicker than building it anew
+        std::memcpy(static_cast<void*>(&c), &fresh, sizeof c);
         const std::span<const payroll::CaseInput> inputs = payroll::case_inputs();
         payroll::GivenInputs given = 0;
         for (const Column& col : cols_) {
@@ -718,10 +728,12 @@ py::object zero_array(const char* code, std::size_t n, T*& items) {
 // The result columns of a batch: pfennigs as the sheet rounds them ("q") or raw doubles ("d").
 class BatchResults {
 public:
-    BatchResults(std::size_t n, bool raw, bool with_errors) : raw_(raw) {
-        const auto fields = brixo95::result_fields();
-        for (std::size_t k = 0; k < kAmounts; ++k) {
+    BatchResults(std::size_t n, bool raw, bool with_errors, bool employer)
+        : raw_(raw), fields_(brixo95::result_fields(employer)), amounts_(fields_.size() + 1) {
+        const auto fields = fields_;
+        for (std::size_t k = 0; k < amounts_; ++k) {
             const char* name = k < fields.size() ? fields[k].name : brixo95::kFoundGrossName;
+            members_[k] = k < fields.size() ? fields[k].member : &Result::found_gross;
             out_[name] = raw ? zero_array("d", n, doubles_[k]) : zero_array("q", n, pfennigs_[k]);
         }
         out_[brixo95::kTrialsName] = zero_array("q", n, trials_);
@@ -735,19 +747,20 @@ public:
     // Case i's figures; false with the refusal when an amount does not fit whole pfennigs.
     // Runs without the interpreter lock.
     bool put(std::size_t i, const Result& r, std::string& error) {
-        const auto fields = brixo95::result_fields();
-        for (std::size_t k = 0; k < kAmounts; ++k) {
-            const double v = k < fields.size() ? r.*fields[k].member : r.found_gross;
-            if (raw_) {
-                doubles_[k][i] = v;
-            } else if (!sheet_pfennigs(v, pfennigs_[k][i])) {
-                for (std::size_t z = 0; z <= k; ++z) pfennigs_[z][i] = 0;
-                error = std::string(k < fields.size() ? fields[k].name : brixo95::kFoundGrossName) +
-                        ": too large for whole pfennigs in 64 bits (use calculate_batch_raw)";
-                return false;
-            }
-        }
         trials_[i] = r.trials;
+        if (raw_) {
+            for (std::size_t k = 0; k < amounts_; ++k) doubles_[k][i] = r.*members_[k];
+            return true;
+        }
+        for (std::size_t k = 0; k < amounts_; ++k) {
+            if (sheet_pfennigs(r.*members_[k], pfennigs_[k][i])) continue;
+            for (std::size_t z = 0; z <= k; ++z) pfennigs_[z][i] = 0;
+            trials_[i] = 0;
+            const auto fields = fields_;
+            error = std::string(k < fields.size() ? fields[k].name : brixo95::kFoundGrossName) +
+                    ": too large for whole pfennigs in 64 bits (use calculate_batch_raw)";
+            return false;
+        }
         return true;
     }
 
@@ -755,9 +768,13 @@ public:
     py::dict dict() const { return out_; }
 
 private:
-    static constexpr std::size_t kAmounts = brixo95::kShownResultCount + 1;  // the amounts and found_gross
+    // The amounts and found_gross; with the employer's, all of the results.
+    static constexpr std::size_t kAmounts = std::size(brixo95::kResultTable) + 1;
     bool raw_;
+    std::span<const brixo95::ResultField> fields_;
+    std::size_t amounts_;
     py::dict out_;
+    std::array<double Result::*, kAmounts> members_{};
     std::array<double*, kAmounts> doubles_{};
     std::array<std::int64_t*, kAmounts> pfennigs_{};
     std::int64_t* trials_ = nullptr;
@@ -767,31 +784,35 @@ private:
 // The cases are read a chunk at a time with the interpreter lock and computed without it.
 // A refused case raises ValueError naming it, or with errors kept is marked in the error
 // column, its amounts 0.
-py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool keep_errors, bool german) {
+py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool keep_errors, bool german,
+                        bool employer) {
     const SettingsArg settings_arg(settings);
     const Settings& s = *settings_arg;
     const BatchCases cases(cases_in, german);
     if (!keep_errors && !cases.refusal().empty()) refuse(cases.refusal());
     const std::size_t n = cases.size();
-    BatchResults results(n, raw, keep_errors);
+    BatchResults results(n, raw, keep_errors, employer);
 
-    constexpr std::size_t kChunk = 4096;
-    std::vector<CaseReading> readings(std::min(n, kChunk));
-    std::vector<std::string> errors(readings.size());
-    std::vector<char> read_ok(readings.size());
+    constexpr std::size_t kChunk = 512;  // the chunk's cases and results stay in the cache
+    const std::size_t chunk = std::min(n, kChunk);
+    std::vector<payroll::PayrollCase> settled(chunk);  // the chunk's cases read, in their order
+    std::vector<std::size_t> at(chunk);                 // where in the chunk each of them is
+    std::vector<Result> figures(chunk);
+    std::vector<std::string> errors(chunk);
+    std::vector<char> ok(chunk);
     for (std::size_t first = 0; first < n; first += kChunk) {
-        std::size_t count = std::min(kChunk, n - first);
+        std::size_t count = std::min(kChunk, n - first), read = 0;
         for (std::size_t j = 0; j < count; ++j) {
-            read_ok[j] = cases.read(first + j, readings[j], errors[j]);
-            if (!read_ok[j] && !keep_errors) count = j + 1;  // nothing after the first refusal counts
+            ok[j] = cases.read(first + j, settled[read], errors[j]);
+            if (ok[j]) at[read++] = j;
+            else if (!keep_errors) count = j + 1;  // nothing after the first refusal counts
         }
-        std::vector<char> ok(read_ok.begin(), read_ok.begin() + static_cast<std::ptrdiff_t>(count));
         {
             py::gil_scoped_release free;
-            for (std::size_t j = 0; j < count; ++j) {
-                if (!ok[j]) continue;
-                Result r;
-                ok[j] = compute(readings[j], s, r, errors[j]) && results.put(first + j, r, errors[j]);
+            brixo95::calculate_cases({settled.data(), read}, s, {figures.data(), read});
+            for (std::size_t k = 0; k < read; ++k) {
+                const std::size_t j = at[k];
+                ok[j] = searched_out(settled[k], figures[k], errors[j]) && results.put(first + j, figures[k], errors[j]);
                 if (!ok[j] && !keep_errors) break;
             }
         }
@@ -978,17 +999,17 @@ PYBIND11_MODULE(_core, mod) {
                         [](const py::dict& values) { return SettingsRecord{settings_from(values)}; }));
 
     mod.def("read_settings", [](py::handle path) { return SettingsRecord{read_settings_file(path)}; });
-    mod.def("calculate", [](py::handle settings, py::handle inputs, bool german) {
-        return calculate_one(settings, inputs, false, german);
+    mod.def("calculate", [](py::handle settings, py::handle inputs, bool german, bool employer) {
+        return calculate_one(settings, inputs, false, german, employer);
     });
-    mod.def("calculate_raw", [](py::handle settings, py::handle inputs, bool german) {
-        return calculate_one(settings, inputs, true, german);
+    mod.def("calculate_raw", [](py::handle settings, py::handle inputs, bool german, bool employer) {
+        return calculate_one(settings, inputs, true, german, employer);
     });
-    mod.def("calculate_batch", [](py::handle settings, py::handle cases, bool keep_errors, bool german) {
-        return calculate_many(settings, cases, false, keep_errors, german);
+    mod.def("calculate_batch", [](py::handle settings, py::handle cases, bool keep_errors, bool german, bool employer) {
+        return calculate_many(settings, cases, false, keep_errors, german, employer);
     });
-    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases, bool keep_errors, bool german) {
-        return calculate_many(settings, cases, true, keep_errors, german);
+    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases, bool keep_errors, bool german, bool employer) {
+        return calculate_many(settings, cases, true, keep_errors, german, employer);
     });
     mod.def("result_sheet", [](py::handle settings, py::handle heading, py::handle inputs, bool printer_bytes) {
         return result_sheet_of(settings, heading, inputs, printer_bytes);

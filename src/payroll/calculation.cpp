@@ -1,5 +1,8 @@
 // Nettolohnberechnung: one pass over the case, and the net-to-gross search.
 #include "payroll/payroll.h"
+
+#include <algorithm>
+
 #include "payroll/rounding.h"
 #include "payroll/law.h"
 
@@ -13,8 +16,10 @@ double net_wage_of(const PayrollCase& c) {
            c.pension_contribution - c.unemployment_contribution - c.care_contribution - c.chamber_contribution;
 }
 
-PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
-    c.wage_tax = period_wage_tax(wage_tax_inputs_of(c));
+namespace {
+
+// The pass after the wage tax.
+PassEnd after_wage_tax(PayrollCase& c, const MasterData& m) {
     if (c.wage_tax_only) return PassEnd::after_wage_tax;
 
     c.solidarity_surcharge =
@@ -22,6 +27,7 @@ PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
     church_tax_step(c, m);
     social_insurance_step(c, m);
     chamber_step(c, m);
+    employer_step(c);
     if (c.silent_run) {
         c.silent_run = false;
         return PassEnd::after_contributions;
@@ -30,6 +36,28 @@ PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
     c.net_wage = net_wage_of(c);
     c.payout = c.deduction_or_addition + c.net_wage;
     return PassEnd::complete;
+}
+
+}  // namespace
+
+PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
+    c.wage_tax = period_wage_tax(wage_tax_inputs_of(c));
+    return after_wage_tax(c, m);
+}
+
+void calculate_cases(std::span<PayrollCase* const> cases, const MasterData& m) {
+    constexpr std::size_t kStage = 256;
+    WageTaxInputs in[kStage];
+    double tax[kStage];
+    for (std::size_t first = 0; first < cases.size(); first += kStage) {
+        const std::span<PayrollCase* const> part = cases.subspan(first, std::min(kStage, cases.size() - first));
+        for (std::size_t i = 0; i < part.size(); ++i) in[i] = wage_tax_inputs_of(*part[i]);
+        period_wage_taxes({in, part.size()}, {tax, part.size()});
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            part[i]->wage_tax = tax[i];
+            after_wage_tax(*part[i], m);
+        }
+    }
 }
 
 namespace {

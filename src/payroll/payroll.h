@@ -5,6 +5,7 @@
 // keeps its operation order and its odd decimal factors.
 #include <array>
 #include <functional>
+#include <span>
 
 #include "master_data.h"
 #include "pay_period.h"
@@ -65,6 +66,9 @@ double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances);
 
 // The wage tax of the pay period in DM (all days or weeks together), low-tax relief included.
 double period_wage_tax(const WageTaxInputs& in);
+// period_wage_tax of each of `in` into the same place of `out` (as long), bit for bit, the
+// cases' steps worked in turns so that the processor overlaps them.
+void period_wage_taxes(std::span<const WageTaxInputs> in, std::span<double> out);
 
 // The same two (whole DM per year; DM of the period) from the case's fields in their order.
 double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
@@ -112,6 +116,16 @@ void social_insurance_step(PayrollCase& c, const MasterData& m);
 // The Arbeitskammer contribution of the period, DM: writes chamber_contribution.
 void chamber_step(PayrollCase& c, const MasterData& m);
 
+// ---- The employer's share -------------------------------------------------------------
+
+// The employer's shares of the four insurances and the employer's total cost of the period,
+// DM: writes the employer_... fields after social_insurance_step. In 1995 the employer bore
+// the other half of each contribution on the same base up to the same ceiling, at the same
+// half of the rate, factor and rounding, so each share is the employee's share that step
+// wrote; none goes to the Arbeitskammer. The total cost is the (trial) gross wage and the
+// four shares, without the deduction or addition.
+void employer_step(PayrollCase& c);
+
 // ---- The driver -------------------------------------------------------------------
 
 // The net wage in DM: the gross wage less the taxes and the employee's contributions, in
@@ -127,6 +141,8 @@ enum class PassEnd {
 // One pass over the case in the fixed order, writing its results in DM of the pay period;
 // results after an early end keep their previous values.
 PassEnd calculate_case(PayrollCase& c, const MasterData& m);
+// calculate_case of each case, bit for bit, the wage taxes worked as period_wage_taxes does.
+void calculate_cases(std::span<PayrollCase* const> cases, const MasterData& m);
 
 enum class CalculationEnd {
     full_pass,  // gross to net: one complete pass

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 
 #include "payroll/case_inputs.h"
 #include "payroll/form_case.h"
@@ -164,9 +165,37 @@ std::optional<Refusal> contribution_refusal(double contribution, double gross_wa
     return r;
 }
 
+PensionEntry read_pension_input(const PensionInput& input, std::string_view text, NumberReading reading) {
+    PensionEntry out;
+    out.text = trimmed(text);
+    const Entry e = read_entry(text, input.entry, input.name, reading);
+    if (e.refusal) {
+        out.refusal = *e.refusal;
+        return out;
+    }
+    out.value = e.value;
+    if (!e.given) return out;
+    if (&input == &kDirectInsuranceContribution)
+        out.refusal = contribution_refusal(e.value, std::numeric_limits<double>::infinity(), out.text);
+    else if (!input.accepted(e.value))
+        out.refusal = not_accepted(input.name, out.text, input.accepted);
+    return out;
+}
+
 bool is_input_name(std::string_view name) { return name == kDirectionName || find_case_input(name) != nullptr; }
 
 std::span<const ResultField> result_fields() { return kShownResults; }
+
+// The results shown on request follow the others, so that the shown ones begin the table.
+static_assert([] {
+    for (std::size_t k = 0; k < std::size(kResultTable); ++k)
+        if (kResultTable[k].on_request != (k >= kShownResultCount)) return false;
+    return true;
+}());
+
+std::span<const ResultField> result_fields(bool employer) {
+    return employer ? std::span<const ResultField>(kResultTable) : result_fields();
+}
 
 std::string folded_heading(std::string_view heading) {
     std::string out;

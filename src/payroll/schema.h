@@ -131,6 +131,9 @@ inline constexpr std::size_t kShownResultCount = [] {
 // The results every face shows unasked (the amounts of `brixo95 calc`, the module, the
 // API and the result sheet), in the table's order.
 BRIXO95_API std::span<const ResultField> result_fields();
+// With employer, those and after them the results shown only on request: the employer's
+// shares and total cost (calc --employer, ?employer=1, employer=True, the page).
+BRIXO95_API std::span<const ResultField> result_fields(bool employer);
 
 // Net to gross adds the gross wage found (DM) and the trials run; their German headings.
 inline constexpr const char* kFoundGrossName = "found_gross";
@@ -160,6 +163,16 @@ inline constexpr PensionInput kDirectInsuranceLiable{"direct_insurance_liable", 
 // The contribution's whole rule: 0 to 4200 whatever the pay period, and not above the
 // gross wage it is paid out of. `text` is the contribution as given, for the refusal.
 BRIXO95_API std::optional<Refusal> contribution_refusal(double contribution, double gross_wage, std::string_view text);
+
+// A field of the comparison as its window reads it, before the case is known (so the
+// contribution's bound by the gross wage waits for the comparison): its value and its text
+// as given, or the refusal.
+struct PensionEntry {
+    double value = 0;
+    std::string text;
+    std::optional<Refusal> refusal;
+};
+BRIXO95_API PensionEntry read_pension_input(const PensionInput& input, std::string_view text, NumberReading reading);
 inline bool contribution_accepted(double contribution, double gross_wage) {
     return kDirectInsuranceContribution.accepted(contribution) && contribution <= gross_wage;
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <span>
 
 #include "payroll/payroll.h"
 #include "payroll/rounding.h"
@@ -99,7 +100,10 @@ SteppedWages stepped_wages(const WageTaxInputs& in) {
         if (a > kAgeReliefCap) a = kAgeReliefCap;
     }
 
-    return {stepped_yearly_wage(w - f - a), stepped_yearly_wage(w)};
+    // Without allowances to subtract both wages are the same bits: stepped once.
+    const double less = w - f - a;
+    const double stepped = stepped_yearly_wage(less);
+    return {stepped, same_bits(less, w) ? stepped : stepped_yearly_wage(w)};
 }
 
 // The stepped yearly wage less the flat deductions of the class (all but the children's).
@@ -176,6 +180,15 @@ double annual_on(double stepped_wage, const WageTaxInputs& in) {
                       in.tax_class);
 }
 
+// The relief's second pass, on the wage with the age allowances left in: the yearly tax
+// t0 itself where both stepped wages are the same bits.
+double relieved_period_tax(double t0, const SteppedWages& w, const WageTaxInputs& in) {
+    const double relieved_t0 = relieved(t0, in.tax_class, in.table_kind, [&] {
+        return same_bits(w.with_allowances, w.without_allowances) ? t0 : annual_on(w.without_allowances, in);
+    });
+    return of_the_period(relieved_t0, in.pay_period, in.period_count);
+}
+
 }  // namespace
 
 double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances) {
@@ -185,9 +198,26 @@ double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances) {
 
 double period_wage_tax(const WageTaxInputs& in) {
     const SteppedWages w = stepped_wages(in);
-    const double t0 = relieved(annual_on(w.with_allowances, in), in.tax_class, in.table_kind,
-                               [&] { return annual_on(w.without_allowances, in); });
-    return of_the_period(t0, in.pay_period, in.period_count);
+    return relieved_period_tax(annual_on(w.with_allowances, in), w, in);
+}
+
+// Flattened: the steps' calls inlined, so that no value of a case waits in memory across a call.
+[[gnu::flatten]] void period_wage_taxes(std::span<const WageTaxInputs> in, std::span<double> out) {
+    // The steps of period_wage_tax, each over a few cases before the next: a case's steps
+    // wait on one another, the cases' do not, so the processor works on several at once.
+    constexpr std::size_t kStage = 32;
+    SteppedWages w[kStage];
+    double t[kStage];
+    for (std::size_t first = 0; first < in.size(); first += kStage) {
+        const std::size_t n = std::min(kStage, in.size() - first);
+        const WageTaxInputs* c = in.data() + first;
+        for (std::size_t i = 0; i < n; ++i) w[i] = stepped_wages(c[i]);
+        for (std::size_t i = 0; i < n; ++i)
+            t[i] = taxable_income(less_class_deductions(w[i].with_allowances, c[i].tax_class, c[i].table_kind),
+                                  c[i].tax_class, c[i].child_allowances);
+        for (std::size_t i = 0; i < n; ++i) t[i] = yearly_tax(t[i], c[i].tax_class);
+        for (std::size_t i = 0; i < n; ++i) out[first + i] = relieved_period_tax(t[i], w[i], c[i]);
+    }
 }
 
 void wage_tax_row(const WageTaxInputs& in, WageTaxRow& out) {

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<std::string> output_names(const ColumnPlan& plan, const CalcStyle& style) {
     std::vector<std::string> out = plan.names;
-    for (std::string& name : result_columns(plan.searches(), style.euro, style.headings)) out.push_back(std::move(name));
+    for (std::string& name : result_columns(plan.searches(), style.euro, style.headings, plan.employer))
+        out.push_back(std::move(name));
     return out;
 }
 
@@ -20,7 +21,7 @@ std::vector<std::string> output_names(const ColumnPlan& plan, const CalcStyle& s
 CalcRowWriter::CalcRowWriter(const ColumnPlan& plan, const CalcStyle& style)
     : plan_(plan),
       euro_(style.euro),
-      german_(style.headings == Headings::german),
+      german_(style.headings == Headings::german || style.german_errors),
       records_(output_names(plan, style), style.format, style.csv) {
     // Every column's separator and, in JSON, its key; the amounts' digits.
     constexpr std::size_t kPerColumn = 16;
@@ -35,7 +36,8 @@ void CalcRowWriter::row(std::string& out, const std::vector<std::string_view>& f
         else records_.none(out);
     }
     const bool computed = r.error.empty();
-    for (double a : r.amounts) amount(out, computed, a);
+    const std::size_t shown = brixo95::result_fields(plan_.employer).size();
+    for (std::size_t k = 0; k < shown; ++k) amount(out, computed, r.amounts[k]);
     if (plan_.searches()) {
         const bool searched = computed && r.trials > 0;
         amount(out, searched, r.found_gross);
@@ -65,7 +67,7 @@ CaseRow compute_batch_row(const ColumnPlan& plan, const RowBatch& rows, std::siz
     rows.fields(r, fields);
     if (!rows.too_long(r)) return compute_row(plan, fields, m, form);
     CaseRow row;
-    row.error = too_long_row_reason();
+    row.error = too_long_row_reason().in_user_language();
     return row;
 }
 
@@ -100,9 +102,9 @@ void RefusedRows::add(std::uint64_t row, const std::string& reason) {
     ++count;
 }
 
-void RefusedRows::add(const RefusedRows& later) {
+void RefusedRows::add(const RefusedRows& later, std::uint64_t first_row) {
     for (const auto& [row, reason] : later.first)
-        if (first.size() < kListed) first.emplace_back(row, reason);
+        if (first.size() < kListed) first.emplace_back(first_row + row, reason);
     count += later.count;
     empty += later.empty;
 }

@@ -19,6 +19,7 @@ struct CalcStyle {
     bool euro = false;  // each amount followed by its euro value
     CsvStyle csv;
     Headings headings = Headings::code;  // German: the results' headings and the error in German
+    bool german_errors = false;           // the error in German whatever the headings
 };
 
 // The rows refused: how many, and the first few with their reasons.
@@ -28,7 +29,8 @@ struct RefusedRows {
     std::vector<std::pair<std::uint64_t, std::string>> first;  // row number (the header is row 1), reason
     std::uint64_t empty = 0;  // rows empty in every column, passed over
     void add(std::uint64_t row, const std::string& reason);
-    void add(const RefusedRows& later);
+    // Those of later rows, numbered there from `first_row` on.
+    void add(const RefusedRows& later, std::uint64_t first_row = 0);
     // "2 rows refused (the header is row 1): row 3: ...; row 7: ..."
     std::string summary() const;
     // The lines on standard error: how many empty rows were passed over, then the summary.
@@ -81,8 +83,9 @@ void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& 
                      const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused);
 
 // calc over a whole CSV, header and rows in, header and rows out, for faces that stream
-// it (the HTTP API). Returns whether a row was refused; throws Failure as calc fails.
+// it (the HTTP API); with employer as calc --employer. Returns whether a row was refused;
+// throws Failure as calc fails.
 bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m,
-                   brixo95::NumberReading values = brixo95::NumberReading::point);
+                   brixo95::NumberReading values = brixo95::NumberReading::point, bool employer = false);
 
 }  // namespace records

@@ -40,22 +40,26 @@ void add_refusal(std::string& words, const brixo95::InputError& e) {
     words += e.field() + ": " + e.message();
 }
 
+std::optional<brixo95::InputError> search_refusal(const payroll::PayrollCase& c, const brixo95::Result& result) {
+    if (result.end != brixo95::End::no_match) return std::nullopt;
+    return brixo95::InputError(brixo95::no_match_refusal(c.gross_wage, result.trials));
+}
+
 bool compute_case(const brixo95::CaseReading& reading, const payroll::MasterData& m, brixo95::Result& result,
                   std::optional<brixo95::InputError>& refusal) {
     result = brixo95::calculate(reading, m);
-    if (result.end != brixo95::End::no_match) return true;
-    refusal.emplace(brixo95::no_match_refusal(reading.c.gross_wage, result.trials));
-    return false;
+    refusal = search_refusal(reading.c, result);
+    return !refusal;
 }
 
-std::vector<std::string> result_columns(bool searches, bool euro, Headings headings) {
+std::vector<std::string> result_columns(bool searches, bool euro, Headings headings, bool employer) {
     const bool german = headings == Headings::german;
     std::vector<std::string> out;
     auto amount = [&](const char* name, const char* heading) {
         out.push_back(german ? heading : name);
         if (euro) out.push_back(german ? std::string(heading) + kEuroHeading : std::string(name) + "_eur");
     };
-    for (const brixo95::ResultField& f : brixo95::result_fields()) amount(f.name, f.heading);
+    for (const brixo95::ResultField& f : brixo95::result_fields(employer)) amount(f.name, f.heading);
     if (searches) {
         amount(kFoundGrossColumn, brixo95::kFoundGrossHeading);
         out.push_back(german ? brixo95::kTrialsHeading : kTrialsColumn);
@@ -78,22 +82,24 @@ std::string german_error(const std::vector<brixo95::InputError>& refusals) {
     return out;
 }
 
-ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::vector<std::string>& passed) {
+ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::vector<std::string>& passed,
+                        bool employer) {
     ColumnPlan plan;
+    plan.employer = employer;
     std::set<std::string> seen;
     std::map<std::string_view, const std::string*> named;  // input -> the column naming it
     // Whether rows search is only known at the end of the header: refuse the search's names always.
-    const std::vector<std::string> results = result_columns(true, euro);
+    const std::vector<std::string> results = result_columns(true, euro, Headings::code, employer);
     const std::set<std::string> taken(results.begin(), results.end());
     bool names_input = false;
     for (std::string& name : header) {
-        if (!seen.insert(name).second) throw Failure(tr("the header names the column {1} twice", {in_quotes(name)}));
+        if (!seen.insert(name).second) throw Failure("the header names the column {1} twice", {in_quotes(name)});
         if (taken.count(name))
-            throw Failure(tr("the input has a column {1}, which is a result column", {in_quotes(name)}));
+            throw Failure("the input has a column {1}, which is a result column", {in_quotes(name)});
         const bool pass = std::find(passed.begin(), passed.end(), name) != passed.end();
         const char* means = pass ? nullptr : brixo95::input_of_heading(name);
         if (means && !named.emplace(means, &name).second)
-            throw Failure(tr("the columns {1} and {2} both give {3}", {in_quotes(*named[means]), in_quotes(name), means}));
+            throw Failure("the columns {1} and {2} both give {3}", {in_quotes(*named[means]), in_quotes(name), means});
         const CaseInput* input = means ? payroll::find_case_input(means) : nullptr;
         const bool direction = means && std::string_view(means) == kDirectionColumn;
         if (direction) plan.direction = static_cast<int>(plan.inputs.size());
@@ -101,7 +107,7 @@ ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::v
         plan.inputs.push_back(input);
     }
     if (!names_input)
-        throw Failure(tr("no header: the first row names none of the case's inputs (gross_wage, tax_class, ...)"));
+        throw Failure("no header: the first row names none of the case's inputs (gross_wage, tax_class, ...)", {});
     plan.names = std::move(header);
     return plan;
 }
@@ -147,7 +153,7 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
         *form = reading.c;
         brixo95::take_result(*form, result);
     }
-    const auto results = brixo95::result_fields();
+    const auto results = brixo95::result_fields(true);
     for (std::size_t k = 0; k < results.size(); ++k) row.amounts[k] = result.*results[k].member;
     return row;
 }

@@ -12,6 +12,7 @@
 #include "payroll/schema.h"
 #include "payroll/settings.h"
 #include "payroll/types.h"
+#include "records/messages.h"
 
 namespace web {
 
@@ -22,8 +23,10 @@ struct Answer {
     std::vector<std::pair<std::string, std::string>> headers;  // Allow, Retry-After, ...
 };
 
-// {"error": message, "field": field or null}
-Answer error_answer(unsigned status, const std::string& message, const std::optional<std::string>& field = {});
+// {"error": the English words, "field": field or null, "message": the German words}
+Answer error_answer(unsigned status, const records::Message& words, const std::optional<std::string>& field = {});
+// "{1}: give 0 or 1" for a flag of the query.
+Answer flag_refusal(const std::string& name);
 // 400 with a refused input's words and name, and its German words as message.
 Answer refusal_answer(const brixo95::InputError& e);
 
@@ -36,18 +39,20 @@ using brixo95::NumberReading;
 using Spread = std::function<void(std::size_t n, const std::function<void(std::size_t)>& part)>;
 
 // POST /api/v1/calc with a JSON body: one case (an object) or an array of cases, whose
-// cases `spread` may compute in parts (empty: one after another here).
+// cases `spread` may compute in parts (empty: one after another here); employer as calc
+// --employer.
 Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m,
-                 NumberReading strings = NumberReading::point, const Spread& spread = {});
+                 NumberReading strings = NumberReading::point, bool employer = false, const Spread& spread = {});
 
 // POST /api/v1/sheet: the case's inputs and `heading`; the result sheet as the screens
 // print it with D, through the virtual printer, as application/pdf.
 Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading strings = NumberReading::point);
 
 // POST /api/v1/sheet?format=json: the sheet's column of figures as its amounts: the gross
-// wage it prints (the one found, net to gross), the results, deduction_or_addition.
+// wage it prints (the one found, net to gross), the results, deduction_or_addition; with
+// employer, the employer's shares and total cost after them (?employer=1).
 Answer sheet_figures(std::string_view body, const brixo95::Settings& m,
-                     NumberReading strings = NumberReading::point);
+                     NumberReading strings = NumberReading::point, bool employer = false);
 
 // The printer bytes of that sheet (what LPT1.PRN would get), or a refusal.
 struct SheetBytes {

@@ -34,6 +34,7 @@ struct CaseAnswer {
 struct Planned {
     std::vector<std::string> keys;
     bool euro = false;
+    bool employer = false;
     std::unique_ptr<records::ColumnPlan> plan;
     std::unique_ptr<records::CalcRowWriter> writer;
 };
@@ -43,16 +44,17 @@ struct Planned {
 class PlanCache {
 public:
     // The plan of these inputs; throws Failure as plan_columns does.
-    Planned& find(const std::vector<std::string>& keys, bool euro) {
+    Planned& find(const std::vector<std::string>& keys, bool euro, bool employer) {
         for (std::size_t k = 0; k < plans_.size(); ++k)
-            if (plans_[k].euro == euro && plans_[k].keys == keys) {
+            if (plans_[k].euro == euro && plans_[k].employer == employer && plans_[k].keys == keys) {
                 if (k > 0) std::rotate(plans_.begin(), plans_.begin() + static_cast<std::ptrdiff_t>(k), plans_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
                 return plans_.front();
             }
         Planned p;
         p.keys = keys;
         p.euro = euro;
-        p.plan = std::make_unique<records::ColumnPlan>(records::plan_columns(keys, euro));
+        p.employer = employer;
+        p.plan = std::make_unique<records::ColumnPlan>(records::plan_columns(keys, euro, {}, employer));
         p.writer = std::make_unique<records::CalcRowWriter>(*p.plan, records::CalcStyle{records::Format::jsonl, euro, {}});
         if (plans_.size() == kKept) plans_.pop_back();
         plans_.insert(plans_.begin(), std::move(p));
@@ -76,7 +78,8 @@ constexpr std::size_t kCasesPerPart = 256;
 // The case's rows, each written by the plan of the inputs it names.
 class CaseRows {
 public:
-    CaseRows(bool euro, brixo95::NumberReading strings, const brixo95::Settings& m) : euro_(euro), strings_(strings), m_(m) {}
+    CaseRows(bool euro, bool employer, brixo95::NumberReading strings, const brixo95::Settings& m)
+        : euro_(euro), employer_(employer), strings_(strings), m_(m) {}
 
     CaseAnswer answer(const Case& c) {
         keys_.clear();
@@ -90,7 +93,7 @@ public:
         CaseAnswer a;
         Planned* planned = nullptr;
         try {
-            planned = &plans().find(keys_, euro_);
+            planned = &plans().find(keys_, euro_, employer_);
         } catch (const records::Failure& e) {
             return header_refused(c, e.what());
         }
@@ -131,6 +134,7 @@ private:
     }
 
     bool euro_;
+    bool employer_;
     brixo95::NumberReading strings_;
     const brixo95::Settings& m_;
     std::vector<std::string> keys_;
@@ -141,19 +145,13 @@ private:
 
 }  // namespace
 
-Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m, NumberReading strings, const Spread& spread) {
+Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m, NumberReading strings, bool employer,
+                 const Spread& spread) {
     CaseBody reader = read_cases(body);
     if (!reader.parsed || reader.cases.empty()) {
-        if (reader.error.empty()) reader.error = "the body must be one case (an object) or an array of cases";
-        Answer a = error_answer(400, reader.error);
-        if (reader.malformed) {
-            ojson j = ojson::parse(a.body);
-            j["position"] = reader.position;
-            a = json_answer(400, j);
-        }
-        return a;
+        return body_refusal(reader, "the body must be one case (an object) or an array of cases");
     }
-    CaseRows rows(euro, strings, m);
+    CaseRows rows(euro, employer, strings, m);
     if (!reader.array) {
         CaseAnswer c = rows.answer(reader.cases.front());
         if (!c.refused) return {200, "application/json", c.row + "\n", {}};
@@ -168,7 +166,7 @@ Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m, N
     const std::size_t per_part = (n + parts - 1) / parts;
     std::vector<std::string> rows_of(parts);
     auto part = [&](std::size_t p) {
-        CaseRows part_rows(euro, strings, m);
+        CaseRows part_rows(euro, employer, strings, m);
         std::string& out = rows_of[p];
         out.reserve(per_part * 512);
         for (std::size_t k = p * per_part; k < std::min(n, (p + 1) * per_part); ++k) {

@@ -28,7 +28,13 @@ struct PageFile {
 };
 constexpr PageFile kFiles[] = {{"index.html", "/"},           {"app.js", "/app.js"},         {"core.js", "/core.js"},
                                {"schema.js", "/schema.js"},   {"style.css", "/style.css"},   {"brixo95.js", "/brixo95.js"},
-                               {"brixo95-wasm.js", "/brixo95-wasm.js"}};
+                               {"brixo95-wasm.js", "/brixo95-wasm.js"},
+                               // the workbench's features
+                               {"many.js", "/many.js"},       {"euro.js", "/euro.js"},       {"compare.js", "/compare.js"},
+                               {"couple.js", "/couple.js"},   {"chart.js", "/chart.js"},     {"phone.js", "/phone.js"},
+                               {"workbench.css", "/workbench.css"}, {"print.css", "/print.css"},
+                               {"cases.js", "/cases.js"}, {"staff.js", "/staff.js"}, {"settings_panel.js", "/settings_panel.js"},
+                               {"employer.js", "/employer.js"}};
 
 void replace_mark(std::string& text, std::string_view mark, std::string_view with) {
     const std::size_t at = text.find(mark);

@@ -10,21 +10,46 @@ PostRequest post_request(const Query& query, std::string_view path, std::string_
     PostRequest r;
     const std::optional<bool> euro = flag_value(query_value(query, "euro"));
     if (!euro) {
-        r.refusal = error_answer(400, "euro: give 0 or 1", "euro");
+        r.refusal = flag_refusal("euro");
         return r;
     }
     r.euro = *euro;
     r.format = query_value(query, "format");
+    // Only calc and the sheet's figures take it; the other paths answer as they always did.
+    if (path == "/api/v1/calc" || (path == "/api/v1/sheet" && r.format == "json")) {
+        const std::optional<bool> employer = flag_value(query_value(query, "employer"));
+        if (!employer) {
+            r.refusal = flag_refusal("employer");
+            return r;
+        }
+        r.employer = *employer;
+    }
     const std::optional<std::string>& format = r.format;
     if (path == "/api/v1/sheet" && format && *format != "pdf" && *format != "json") {
-        r.refusal = error_answer(400, "format: " + *format + " is not one of pdf, json", "format");
+        r.refusal = error_answer(400, records::message("format: {1} is not one of {2}", {*format, "pdf, json"}), "format");
         return r;
     }
+    const bool sheets = path == "/api/v1/sheets";
+    const bool form = is_media(type, "multipart/form-data");
     r.csv = path == "/api/v1/calc" && is_media(type, "text/csv");
-    const bool csv = r.csv;
-    if (!csv && !is_media(type, "application/json")) {
-        r.refusal = error_answer(415, path == "/api/v1/calc" ? "the body must be application/json or text/csv"
-                                                             : "the body must be application/json");
+    r.staff = (path == "/api/v1/calc" && form) || (sheets && (form || is_media(type, "text/csv")));
+    const bool csv = r.csv || r.staff;
+    if (!csv && (sheets || !is_media(type, "application/json"))) {
+        r.refusal = error_answer(415, records::message(path == "/api/v1/calc" ? "the body must be application/json, text/csv or multipart/form-data"
+                                                       : sheets               ? "the body must be text/csv or multipart/form-data"
+                                                                              : "the body must be application/json"));
+        return r;
+    }
+    const std::optional<bool> excel = flag_value(query_value(query, "excel"));
+    if (r.staff && !excel) {
+        r.refusal = flag_refusal("excel");
+        return r;
+    }
+    r.excel = r.staff && *excel;
+    if (r.staff && format && *format != (sheets ? "pdf" : "csv") && (sheets || *format != "jsonl")) {
+        r.refusal = error_answer(400, sheets ? records::message("format: {1} is not {2}", {*format, "pdf"})
+                                             : records::message("format: {1} is not one of {2}", {*format, "csv, jsonl"}),
+                                 "format");
         return r;
     }
     const std::uint64_t limit = csv ? kCsvBodyLimit : kJsonBodyLimit;
@@ -33,8 +58,10 @@ PostRequest post_request(const Query& query, std::string_view path, std::string_
 }
 
 Answer too_large(bool csv) {
-    return error_answer(413, csv ? "a CSV body may have at most " + in_mebibytes(kCsvBodyLimit)
-                                 : "a JSON body may have at most " + in_mebibytes(kJsonBodyLimit));
+    const std::uint64_t limit = csv ? kCsvBodyLimit : kJsonBodyLimit;
+    return error_answer(413, records::message(csv ? "a CSV body may have at most {1} MiB ({2} bytes)"
+                                                  : "a JSON body may have at most {1} MiB ({2} bytes)",
+                                              {std::to_string(limit >> 20), std::to_string(limit)}));
 }
 
 }  // namespace web

@@ -109,7 +109,7 @@ constexpr std::string_view kGet = "GET, HEAD";
 constexpr Route kRoutes[] = {
     {"/healthz", kGet},           {"/api/v1/calc", "POST"},    {"/api/v1/table", kGet},
     {"/api/v1/income-tax", kGet}, {"/api/v1/settings", kGet},  {"/api/v1/sheet", "POST"},
-    {"/api/v1/pension", "POST"},
+    {"/api/v1/pension", "POST"},  {"/api/v1/sheets", "POST"},
 };
 
 bool takes(std::string_view allow, http::verb method) {
@@ -554,7 +554,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                         // Not HTTP, or a header too large: say so once.
                         c->busy = true;
                         Answer a = error_answer(ec == http::error::header_limit ? 431 : 400,
-                                                "the request is not HTTP as this server reads it: " + ec.message());
+                                                records::message("the request is not HTTP as this server reads it: {1}", {ec.message()}));
                         Response res = response(Head{}, a, false);
                         co_await send(*c, std::move(res));
                     }
@@ -650,8 +650,8 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         // and the connection closes.
         if (const unsigned status = transfer_coding_refusal(head)) {
             x.has_body = true;
-            const Answer reply = error_answer(status, status == 501 ? "Transfer-Encoding: only chunked is read"
-                                                                    : "Transfer-Encoding: chunked once and last, and not in a version 1.0 request");
+            const Answer reply = error_answer(status, status == 501 ? records::message("Transfer-Encoding: only chunked is read")
+                                                                    : records::message("Transfer-Encoding: chunked once and last, and not in a version 1.0 request"));
             co_return co_await refuse(x, reply);
         }
         // Only requests for this server are answered, so that a page of another site cannot
@@ -659,12 +659,12 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         const HostName host = head.count(http::field::host) == 1 ? read_host(view(head[http::field::host])) : HostName{};
         if (!host.valid) {
             x.h.keep_alive = false;
-            const Answer reply = error_answer(400, "Host: give the server's name, once");
+            const Answer reply = error_answer(400, records::message("Host: give the server's name, once"));
             co_return co_await refuse(x, reply);
         }
         if (!names_server(host, c)) {
-            const Answer reply = error_answer(421, "Host: " + std::string(view(head[http::field::host])) +
-                                                       " is not a name of this server (brixo95 serve --host NAME adds one)");
+            const Answer reply = error_answer(421, records::message("Host: {1} is not a name of this server (brixo95 serve --host NAME adds one)",
+                                                                    {view(head[http::field::host])}));
             co_return co_await refuse(x, reply);
         }
 
@@ -678,7 +678,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         }
         const Route* route = find_route(path);
         if (!route) {
-            const Answer reply = error_answer(404, "no such path: " + std::string(path));
+            const Answer reply = error_answer(404, records::message("no such path: {1}", {path}));
             co_return co_await refuse(x, reply);
         }
         if (head.method() == http::verb::options && options.allow_origin) {
@@ -697,7 +697,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         // ?german=1: the request's texts are numbers as German writes them.
         const std::optional<bool> german = flag_value(query_value(query, "german"));
         if (!german) {
-            const Answer reply = error_answer(400, "german: give 0 or 1", "german");
+            const Answer reply = flag_refusal("german");
             co_return co_await refuse(x, reply);
         }
         const NumberReading strings = *german ? NumberReading::german : NumberReading::point;
@@ -734,13 +734,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     }
 
     static Answer not_allowed(std::string_view allow) {
-        Answer a = error_answer(405, "this path takes only " + std::string(allow));
+        Answer a = error_answer(405, records::message("this path takes only {1}", {allow}));
         a.headers.emplace_back("Allow", std::string(allow));
         return a;
     }
 
     static Answer busy() {
-        Answer a = error_answer(503, "the server is busy with other large requests; try again shortly");
+        Answer a = error_answer(503, records::message("the server is busy with other large requests; try again shortly"));
         a.headers.emplace_back("Retry-After", "1");
         return a;
     }
@@ -814,15 +814,15 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             c.stream.expires_after(options.header_timeout);
             co_await net::async_write(c.stream, net::buffer(kContinue), use_awaitable);
         }
-        if (csv) co_return co_await calc_csv(x, euro, strings);
+        if (csv) co_return co_await calc_csv(x, euro, strings, post.employer);
 
         // The whole body is read before the work takes a place.
         http::request_parser<http::string_body> body(std::move(req));
-        body.body_limit(kJsonBodyLimit);
+        body.body_limit(post.staff ? kCsvBodyLimit : kJsonBodyLimit);
         BodyClock clock(options);
         const beast::error_code ec = co_await read_body(c, buffer, body, clock);
         if (ec == http::error::body_limit) {
-            Answer a = too_large(false);
+            Answer a = too_large(post.staff);
             Response res = response(h, a, false);
             co_await send(c, std::move(res));
             co_await drain(c, buffer);
@@ -836,14 +836,17 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         // The sheet as a PDF, or its figures as JSON (the page's result column).
         const bool sheet_json = sheet && format == "json";
         // Arrays and PDFs are heavy work, off the connections' threads.
-        const bool heavy_work =
-            (sheet && !sheet_json) || (path == "/api/v1/calc" && first != std::string::npos && text[first] == '[');
+        const bool heavy_work = post.staff || (sheet && !sheet_json) ||
+                                (path == "/api/v1/calc" && first != std::string::npos && text[first] == '[');
         auto work = [&] {
-            if (sheet_json) return web::sheet_figures(text, settings, strings);
+            const std::string_view type = view(body.get()[http::field::content_type]);
+            if (post.staff) return path == "/api/v1/sheets" ? staff_sheets(type, text, post, settings, strings)
+                                                            : staff_calc(type, text, post, settings, strings);
+            if (sheet_json) return web::sheet_figures(text, settings, strings, post.employer);
             if (sheet) return web::sheet(text, settings, strings);
             if (path == "/api/v1/pension") return web::pension(text, settings, strings);
-            if (!heavy_work) return calc_json(text, euro, settings, strings);
-            return calc_json(text, euro, settings, strings,
+            if (!heavy_work) return calc_json(text, euro, settings, strings, post.employer);
+            return calc_json(text, euro, settings, strings, post.employer,
                              [this](std::size_t n, const std::function<void(std::size_t)>& part) { spread(n, part); });
         };
         Answer a;
@@ -860,7 +863,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         co_return keep;
     }
 
-    awaitable<bool> calc_csv(Exchange& ex, bool euro, NumberReading strings) {
+    awaitable<bool> calc_csv(Exchange& ex, bool euro, NumberReading strings, bool employer) {
         Connection& c = ex.c;
         beast::flat_buffer& buffer = ex.buffer;
         Request& req = ex.req;
@@ -894,14 +897,15 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 AnswerBuffer answer(stream);
                 std::ostream out(&answer);
                 out.exceptions(std::ios::badbit);
-                records::calculate_csv(in, out, records::CalcStyle{records::Format::csv, euro, {}}, settings, strings);
+                records::calculate_csv(in, out, records::CalcStyle{records::Format::csv, euro, {}}, settings, strings,
+                                       employer);
                 out.flush();
                 stream.finish();
                 s.done = true;
             } catch (const StreamError& e) {
                 if (!stream.started() && e.kind == StreamError::Kind::too_large) s.refusal = too_large(true);
             } catch (const records::Failure& e) {
-                if (!stream.started()) s.refusal = error_answer(400, e.what());
+                if (!stream.started()) s.refusal = error_answer(400, e.words);
             } catch (const std::exception&) {
             }
             return s;

@@ -5,13 +5,17 @@
 #include "web/answers.h"
 #include "web/api.h"
 #include "web/case_body.h"
+#include "web/settings_body.h"
 
 namespace web {
 
-SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m, NumberReading strings) {
+SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& server, NumberReading strings) {
     SheetBytes out;
     Case given;
     if ((out.refusal = one_case(body, given))) return out;
+    const RequestSettings asked = settings_in_body(body, server, strings);
+    if ((out.refusal = asked.refusal)) return out;
+    const brixo95::Settings& m = asked.settings;
     std::string heading;
     if (const Given* h = find_given(given, "heading")) {
         netpay::SheetHeading typed;
@@ -24,7 +28,7 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m, Number
         }
         heading = std::move(typed.cp437);
     }
-    ReadCase read = read_one_case(given, {"heading"}, m, strings);
+    ReadCase read = read_one_case(given, {"heading", "settings"}, m, strings);
     if (read.refusal) {
         out.refusal = std::move(read.refusal);
         return out;
@@ -44,16 +48,21 @@ Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading st
     return printed_pdf(printed.bytes, "Nettolohn");
 }
 
-Answer sheet_figures(std::string_view body, const brixo95::Settings& m, NumberReading strings) {
+Answer sheet_figures(std::string_view body, const brixo95::Settings& server, NumberReading strings, bool employer) {
     Case given;
     if (std::optional<Answer> refused = one_case(body, given)) return *refused;
-    ReadCase read = read_one_case(given, {"heading"}, m, strings);
+    const RequestSettings asked = settings_in_body(body, server, strings);
+    if (asked.refusal) return *asked.refusal;
+    ReadCase read = read_one_case(given, {"heading", "settings"}, asked.settings, strings);
     if (read.refusal) return *read.refusal;
     const payroll::PayrollCase& c = read.c;
     ojson j = ojson::object();
     j["gross_wage"] = brixo95::sheet_amount(netpay::sheet_gross(c));
     for (const brixo95::ResultField& f : brixo95::result_fields()) j[f.name] = brixo95::sheet_amount(read.result.*f.member);
     j["deduction_or_addition"] = brixo95::sheet_amount(c.deduction_or_addition);
+    if (employer)
+        for (const brixo95::ResultField& f : brixo95::result_fields(true).subspan(brixo95::kShownResultCount))
+            j[f.name] = brixo95::sheet_amount(read.result.*f.member);
     return json_answer(200, j);
 }
 

@@ -22,12 +22,15 @@ const DAMAGED_SETTINGS = "Die Dateien sind nicht in Ordnung";
 
 function netToGross() { return $("f-direction").value === "1"; }
 
-// The inputs of the case as the API takes them: names of the schema, texts as typed.
-function caseInputs() {
+// The inputs of the case as the API takes them: names of the schema, texts as typed; of
+// the net pay form or of another case's form (the comparison's), whose controls that do
+// not apply are disabled.
+function caseInputs(form = caseForm) {
   const inputs = {};
-  for (const control of caseForm.elements) {
-    if (!control.name || control.closest("[hidden]")) continue;
-    if (netToGross() && control.closest(".gross-only")) continue;
+  const n2g = form.elements.direction ? form.elements.direction.value === "1" : false;
+  for (const control of form.elements) {
+    if (!control.name || control.disabled || control.closest("[hidden]")) continue;
+    if (n2g && control.closest(".gross-only")) continue;
     const text = control.value.trim();
     if (control.tagName === "INPUT" && text === "" && control.name !== "gross_wage") continue;
     inputs[control.name] = text;
@@ -39,6 +42,7 @@ function caseInputs() {
 function german(path) { return path + (path.includes("?") ? "&" : "?") + "german=1"; }
 
 async function post(path, body) {
+  if (Page.withSettings) body = Page.withSettings(path, body);
   const response = await fetch(german(path), {method: "POST", headers: {"Content-Type": "application/json"},
     body: JSON.stringify(body)});
   return response;
@@ -84,17 +88,21 @@ const COLUMN_NAMES = {gross: "gross_wage", found_gross: "gross_wage", addition: 
 // The server's answer for the case: calc's row for the refusal's words, the sheet's column
 // for the figures, in the module's form.
 async function askServer(inputs) {
-  const [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
-    .map(async (asking) => (await asking).json()));
+  const [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs),
+    post("/api/v1/sheet?format=json&employer=1", inputs)].map(async (asking) => (await asking).json()));
   if (answer.error || sheet.error)
-    return {ok: false, field: answer.field || sheet.field, message: answer.message || answer.error || sheet.error};
+    return {ok: false, field: answer.field || sheet.field,
+      message: answer.message || answer.error || sheet.message || sheet.error};
   return {ok: true, column: sheet};
 }
 
-function computed(inputs) {
-  const r = core.calc(Object.entries(inputs));
-  if (!r.ok) return r;
-  return {ok: true, column: {...r.amounts, gross_wage: r.gross, deduction_or_addition: r.addition}};
+function computed(inputs) { return core.column(inputs); }
+
+// The result column shown, or emptied (null); other parts of the page (employer.js) show
+// more of it on the event.
+function showColumn(column) {
+  fill(COLUMN, column, COLUMN_NAMES);
+  document.dispatchEvent(new CustomEvent("brixo95-result", {detail: column}));
 }
 
 let asked = 0;
@@ -102,8 +110,9 @@ async function calculate() {
   const mine = ++asked;
   const inputs = caseInputs();
   if (inputs.gross_wage === "") {
-    fill(COLUMN, null);
+    showColumn(null);
     showError($("error"), null, "");
+    computedCase(null);
     return;
   }
   let answer;
@@ -115,13 +124,21 @@ async function calculate() {
   }
   if (mine !== asked) return;  // a later input has been sent meanwhile
   if (!answer.ok) {
-    fill(COLUMN, null);
+    showColumn(null);
+    if (Page.settingsRefused && Page.settingsRefused(answer)) return;
     showError($("error"), caseForm.elements[answer.field] || null, answer.message);
+    computedCase(null);
     return;
   }
   showError($("error"), null, "");
-  fill(COLUMN, answer.column, COLUMN_NAMES);
+  showColumn(answer.column);
   if (!netToGross()) pension();
+  computedCase(inputs);
+}
+
+// The features below the result (euro, the bar on a phone, the chart) follow the case.
+function computedCase(inputs) {
+  document.dispatchEvent(new CustomEvent("brixo95:case", {detail: inputs}));
 }
 
 function debounced(action) {
@@ -161,6 +178,7 @@ function nextOnEnter(form, last) {
 
 // A refusal of the print dialogue: at the heading, or at the case's refused field.
 function printRefused(answer) {
+  if (Page.settingsRefused && Page.settingsRefused(answer)) return;
   const control = answer.field === "heading" ? $("heading") : caseForm.elements[answer.field];
   showError($("error"), control || null,
     answer.field === "heading" ? SCHEMA.refusals.heading : answer.message || answer.error);
@@ -186,6 +204,9 @@ async function print(event) {
     const sheet = core.sheet(Object.entries(body), $("heading").value);
     if (!sheet.ok) return printRefused(sheet);
     $("printout").textContent = sheet.lines.join("\n");
+    // the sheet alone, this once; Ctrl+P prints the page
+    document.body.classList.add("sheet-print");
+    window.addEventListener("afterprint", () => document.body.classList.remove("sheet-print"), {once: true});
     window.print();
     return;
   }
@@ -195,18 +216,19 @@ async function print(event) {
   download(await response.blob(), "Nettolohn.pdf");
 }
 
-// Without a server the table's CSV is made here, when it is asked for.
-function tableCsv(event) {
+// Without a server the table's CSV is made here, when it is asked for: as German Excel
+// reads it, or with the decimal point.
+function tableCsv(event, excel) {
   if (!OFFLINE) return;
   event.preventDefault();
-  const t = core.table($("t-table").value, $("t-from").value.trim(), $("t-to").value.trim());
+  const t = core.table($("t-table").value, $("t-from").value.trim(), $("t-to").value.trim(), excel);
   if (!t.ok) {
     const control = {N: "t-table", FROM: "t-from", TO: "t-to"}[t.field];
     showError($("table-error"), control ? $(control) : null, t.message);
     return;
   }
   showError($("table-error"), null, "");
-  download(new Blob([t.csv], {type: "text/csv"}), "Tabelle.csv");
+  download(new Blob([t.csv], {type: "text/csv"}), excel ? "Tabelle.csv" : "Tabelle-Punkt.csv");
 }
 
 // The CSV as German Excel reads it, and as plain CSV with the decimal point.
@@ -280,6 +302,7 @@ async function startCore(file) {
   const started = await Brixo95Core.start(Brixo95Module, Brixo95Wasm);
   if (!started.settings(Uint8Array.from(file))) return null;
   started.german(true);  // the page reads every number as German writes it
+  started.employer(true);  // and shows the employer's figures (employer.js)
   return started;
 }
 
@@ -296,12 +319,27 @@ async function settings() {
     showFunds(core.funds());
     $("stammdaten").hidden = false;
     $("nav-stammdaten").hidden = false;
-    for (const format of ["jsonl", "pdf", "csv-point"]) $("table-" + format).hidden = true;
+    for (const format of ["jsonl", "pdf"]) $("table-" + format).hidden = true;
+    startFeatures();
     return;
   }
   const s = await (await fetch("/api/v1/settings")).json();
+  Page.serverSettings = s;
   core = await startCore(s.file);
   showFunds(s.funds);
+  startFeatures();
+}
+
+// What the page's feature scripts (cases.js, staff.js, settings_panel.js) use of it; each
+// adds its start to window.Brixo95Features, called once the settings are there.
+const Page = {
+  get core() { return core; }, OFFLINE, $, post, german, download, showError, shownAmount, showFunds, caseInputs,
+  refigure() { calculate(); incomeTax(); },
+  withSettings: null,   // (path, body) => body with the page's changed settings
+  serverSettings: null, // GET /api/v1/settings
+};
+function startFeatures() {
+  for (const start of window.Brixo95Features || []) start(Page);
 }
 
 // Another Stamm.dat, read here and checked by the core's reader; a damaged one leaves the
@@ -316,6 +354,7 @@ async function loadSettings() {
   showError($("stamm-error"), null, "");
   $("stamm-name").textContent = "Geladen: " + file.name;
   showFunds(core.funds());
+  if (Page.settingsLoaded) Page.settingsLoaded();
   calculate();
   incomeTax();
 }
@@ -354,7 +393,8 @@ function start() {
   $("table-form").addEventListener("input", tableLinks);
   $("table-form").addEventListener("change", tableLinks);
   $("table-form").addEventListener("submit", (event) => event.preventDefault());
-  $("table-csv").addEventListener("click", tableCsv);
+  $("table-csv").addEventListener("click", (event) => tableCsv(event, true));
+  $("table-csv-point").addEventListener("click", (event) => tableCsv(event, false));
   const laterIncome = debounced(incomeTax);
   $("income-form").addEventListener("input", laterIncome);
   $("income-form").addEventListener("change", laterIncome);

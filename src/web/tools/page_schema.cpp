@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "netpay/sheet_heading.h"
+#include "payroll/law.h"
 #include "payroll/schema.h"
+#include "payroll/setting_fields.h"
 #include "tables/table_records.h"
 
 namespace {
@@ -56,7 +58,23 @@ int main(int argc, char** argv) {
     refusals["net_to_gross_comparison"] = german({brixo95::RefusalCode::net_to_gross_comparison});
     refusals["heading"] = german(heading);
 
-    const ojson schema = {{"fields", fields}, {"refusals", refusals}};
+    // The law's figures by name, for what the page draws and explains (the ceilings, the
+    // child allowance of each tax class); every figure is computed by the core.
+    ojson law = ojson::object();
+    for (const payroll::law::Figure& f : payroll::law::kLawTable) law[std::string(f.name)] = f.value;
+
+    // The settings screens' fields (the page shows and changes them), and the results with
+    // their German column headings (the staff list's table).
+    ojson settings = ojson::array();
+    for (const brixo95::SettingField& f : brixo95::setting_fields())
+        settings.push_back({{"name", f.name}, {"label", f.label}, {"width", f.entry.width},
+                            {"per_fund", f.per_fund()}, {"text", f.is_text()}});
+    ojson results = ojson::array();
+    // with the German label and whether a face shows it only when asked (the employer's)
+    for (const brixo95::ResultField& f : brixo95::kResultTable)
+        results.push_back({{"name", f.name}, {"heading", f.heading}, {"label", f.label}, {"on_request", f.on_request}});
+
+    const ojson schema = {{"fields", fields}, {"refusals", refusals}, {"settings", settings}, {"results", results}, {"law", law}};
     std::ofstream out(argv[1], std::ios::binary);
     out << "// Generated at build time from the program's schema (src/web/tools/page_schema.cpp).\n"
         << "\"use strict\";\nconst SCHEMA = " << schema.dump(1) << ";\n";
