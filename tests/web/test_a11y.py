@@ -57,18 +57,35 @@ def refused(browser, srv):
     WebDriverWait(browser, 20).until(lambda d: text_of(d, "error") != "")
 
 
+def shown_text(browser, id_):
+    """The element's text, also where the phone's layout has it out of sight."""
+    return browser.execute_script("const e = document.getElementById(arguments[0]); return e ? e.textContent : ''", id_)
+
+
+def switched_on(browser, id_):
+    """The switch pressed, clicked again only while it does not say so."""
+    WebDriverWait(browser, 20).until(
+        lambda d: d.find_element(By.ID, id_).get_attribute("aria-pressed") == "true" or tool(d, id_))
+
+
+def column(browser, case):
+    """The gross wage's control of a case's column, once the column is there."""
+    selector = f'#compare-table td[data-case="{case}"] [name="gross_wage"]'
+    return WebDriverWait(browser, 20).until(lambda d: d.find_elements(By.CSS_SELECTOR, selector))[0]
+
+
 def euro(browser, srv):
     result(browser, srv)
-    tool(browser, "euro-switch")
-    WebDriverWait(browser, 20).until(lambda d: text_of(d, "net_wage_eur") != "")
+    switched_on(browser, "euro-switch")
+    WebDriverWait(browser, 20).until(lambda d: shown_text(d, "net_wage_eur").strip() != "")
 
 
 def comparison(browser, srv):
     result(browser, srv)
     tool(browser, "compare-open")
-    set_control(browser.find_element(By.CSS_SELECTOR, '#compare-table td[data-case="B"] [name="gross_wage"]'), "5000")
+    set_control(column(browser, "B"), "5000")
     tool(browser, "compare-add")
-    set_control(browser.find_element(By.CSS_SELECTOR, '#compare-table td[data-case="C"] [name="gross_wage"]'), "x")
+    set_control(column(browser, "C"), "x")
     wait_text(browser, '#compare-table tr.message td[data-case="C"]', "Es sind nur numerische Zeichen zulässig")
 
 
