@@ -11,6 +11,7 @@
 
 #include "amount_text.h"
 #include "export.h"
+#include "proof.h"
 #include "schema.h"
 #include "setting_fields.h"
 #include "settings.h"
@@ -36,6 +37,14 @@ BRIXO95_API Result calculate(const CaseReading& reading, const Settings& setting
 BRIXO95_API std::map<std::string, std::string> calculate_named(const Settings& settings,
                                                                const std::map<std::string, std::string>& inputs);
 
+// The proof of a case (Rechenweg): the result calculate gives, bit for bit, and the steps
+// of its pass as the calculation took them; after a search, of its last trial, with the
+// search's own steps. Refuses as calculate does.
+BRIXO95_API CaseProof explain(const Inputs& inputs, const Settings& settings);
+BRIXO95_API CaseProof explain(const CaseReading& reading, const Settings& settings);
+// The same by name, refusing as calculate_named does (a search without match too).
+BRIXO95_API CaseProof explain_named(const Settings& settings, const std::map<std::string, std::string>& inputs);
+
 // The search's refusal when no gross wage gives the wanted net wage.
 BRIXO95_API std::string no_match_message(double wanted_net, int trials);
 
@@ -52,6 +61,12 @@ struct IncomeTax {
 BRIXO95_API IncomeTax income_tax(double income, Tariff tariff = Tariff::grundtabelle);
 // The same from the text of the income, read as the screen's field reads it.
 BRIXO95_API IncomeTax income_tax(std::string_view income, Tariff tariff = Tariff::grundtabelle);
+
+// The proof of an income tax: the figures income_tax gives and the steps that made them.
+struct IncomeTaxProof : Proof {
+    IncomeTax result;
+};
+BRIXO95_API IncomeTaxProof explain_income_tax(std::string_view income, Tariff tariff = Tariff::grundtabelle);
 
 // The company pension comparison (Direktversicherung) of a gross-to-net case: the case
 // as it is, the case with the contribution taken out of its gross and taxable wage (and

@@ -1,6 +1,7 @@
 // The library's calculation: typed or named inputs in, a result out.
 #include "payroll/brixo95.h"
 #include "payroll/payroll.h"
+#include "payroll/trace.h"
 
 namespace brixo95 {
 
@@ -17,8 +18,9 @@ Result figures_of(const PayrollCase& c) {
     return r;
 }
 
-// A settled case through the 1995 driver, on a copy.
-Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_trial) {
+// A settled case through the 1995 driver, on a copy; its steps into the trace when given.
+Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_trial,
+           payroll::trace::Trace* trace = nullptr) {
     c.wage_tax_only = false;
     c.silent_run = false;
     const bool searching = c.direction == Direction::net_to_gross;
@@ -31,7 +33,8 @@ Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_tria
             if (searching) r.found_gross = trial.gross_wage;
             on_trial(r);
         };
-    const payroll::CalculationResult end = payroll::start_calculation(c, settings, observer);
+    const payroll::CalculationResult end = trace ? payroll::start_calculation(c, settings, observer, *trace)
+                                                 : payroll::start_calculation(c, settings, observer);
     Result r = figures_of(c);
     r.trials = end.trials;
     if (searching) {
@@ -102,7 +105,10 @@ void take_result(PayrollCase& c, const Result& r) {
     }
 }
 
-Result calculate(const Inputs& in, const Settings& settings, const TrialObserver& on_trial) {
+namespace {
+
+// The case of typed inputs as the form settles it; a refused value throws.
+PayrollCase settled_case(const Inputs& in) {
     PayrollCase c = case_of(in);
     const std::span<const CaseInput> inputs = case_inputs();
     payroll::GivenInputs given = 0;
@@ -117,12 +123,32 @@ Result calculate(const Inputs& in, const Settings& settings, const TrialObserver
             throw InputError(inputs[k].name, not_accepted(entry_text(c.*inputs[k].member), inputs[k].accepted));
     if (!in.tax_class) throw InputError("tax_class", not_given());
     if (!in.gross_wage) throw InputError("gross_wage", not_given());
-    return run(c, settings, on_trial);
+    return c;
+}
+
+CaseProof proof_of(const PayrollCase& c, const Settings& settings) {
+    CaseProof proof;
+    payroll::trace::Trace trace(proof);
+    proof.result = run(c, settings, {}, &trace);
+    return proof;
+}
+
+}  // namespace
+
+Result calculate(const Inputs& in, const Settings& settings, const TrialObserver& on_trial) {
+    return run(settled_case(in), settings, on_trial);
 }
 
 Result calculate(const CaseReading& reading, const Settings& settings, const TrialObserver& on_trial) {
     if (!reading.errors.empty()) throw reading.errors.front();
     return run(reading.c, settings, on_trial);
+}
+
+CaseProof explain(const Inputs& in, const Settings& settings) { return proof_of(settled_case(in), settings); }
+
+CaseProof explain(const CaseReading& reading, const Settings& settings) {
+    if (!reading.errors.empty()) throw reading.errors.front();
+    return proof_of(reading.c, settings);
 }
 
 DirectInsurance compare_direct_insurance(const Inputs& in, const Settings& settings, double contribution,
@@ -156,19 +182,33 @@ std::string no_match_message(double wanted_net, int trials) {
            std::to_string(trials) + " trials)";
 }
 
-std::map<std::string, std::string> calculate_named(const Settings& settings,
-                                                   const std::map<std::string, std::string>& inputs) {
+namespace {
+
+// The case of texts by name, read as calc reads a row; whether a direction was given.
+CaseReading named_case(const std::map<std::string, std::string>& inputs, bool& direction_given) {
     std::vector<NamedText> fields;
-    bool direction_given = false;
+    direction_given = false;
     for (const auto& [name, text] : inputs) {
         direction_given = direction_given || name == kDirectionName;
         if (!is_input_name(name))
             throw InputError(name, kNoInputRefusal);
         fields.push_back({name, text});
     }
-    const CaseReading reading = read_case(fields);
-    const Result r = calculate(reading, settings);
+    return read_case(fields);
+}
+
+void refuse_no_match(const CaseReading& reading, const Result& r) {
     if (r.end == End::no_match) throw InputError("gross_wage", no_match_message(reading.c.gross_wage, r.trials));
+}
+
+}  // namespace
+
+std::map<std::string, std::string> calculate_named(const Settings& settings,
+                                                   const std::map<std::string, std::string>& inputs) {
+    bool direction_given = false;
+    const CaseReading reading = named_case(inputs, direction_given);
+    const Result r = calculate(reading, settings);
+    refuse_no_match(reading, r);
 
     std::map<std::string, std::string> out;
     for (const ResultField& f : result_fields()) out[f.name] = sheet_amount(r.*f.member);
@@ -180,17 +220,60 @@ std::map<std::string, std::string> calculate_named(const Settings& settings,
     return out;
 }
 
-IncomeTax income_tax(std::string_view income, Tariff tariff) {
+CaseProof explain_named(const Settings& settings, const std::map<std::string, std::string>& inputs) {
+    bool direction_given = false;
+    const CaseReading reading = named_case(inputs, direction_given);
+    CaseProof proof = explain(reading, settings);
+    refuse_no_match(reading, proof.result);
+    return proof;
+}
+
+namespace {
+
+double read_income(std::string_view income) {
     const Entry e = read_entry(income, kIncomeEntry);
     if (!e.error.empty()) throw InputError(kIncomeName, e.error);
     if (!e.given) throw InputError(kIncomeName, in_quotes(income) + " is no income");
+    return e.value;
+}
+
+// The yearly tax and surcharge of the income screen: the tariff, the surcharge by the
+// yearly table, and both together in percent of the income.
+template <class T>
+IncomeTax income_tax_of(T& t, double income, Tariff tariff) {
     const double tariff_class = static_cast<double>(tariff);
-    IncomeTax t;
-    t.income = e.value;
-    t.tax = payroll::tariff_tax(e.value, tariff_class).tax;
-    t.solidarity_surcharge = payroll::solidarity_surcharge_of(t.tax, tariff_class, 4, 0);
-    t.rate = e.value == 0 ? 0 : 100 * (t.tax + t.solidarity_surcharge) / e.value;
-    return t;
+    IncomeTax r;
+    r.income = income;
+    t.group("Einkommensteuer");
+    r.tax = payroll::tariff_tax(t, {income, tariff_class}, nullptr).tax;
+    r.solidarity_surcharge = payroll::solidarity_surcharge({r.tax, tariff_class, payroll::PayPeriod::year, 0, "tariff_tax"}, t);
+    t.group("Steuersatz");
+    auto s = t.step("rate", "Einkommensteuer und Zuschlag in % des Einkommens", payroll::trace::own(), false);
+    if (income == 0) {
+        s.note("kein Einkommen");
+        r.rate = s.done(s.constant(0));
+    } else {
+        r.rate = s.done(s.constant(100) *
+                        (s.ref(r.tax, "tariff_tax") + s.ref(r.solidarity_surcharge, "solidarity_surcharge")) /
+                        s.input(income, kIncomeName));
+    }
+    return r;
+}
+
+}  // namespace
+
+IncomeTax income_tax(std::string_view income, Tariff tariff) {
+    payroll::trace::NoTrace t;
+    return income_tax_of(t, read_income(income), tariff);
+}
+
+IncomeTaxProof explain_income_tax(std::string_view income, Tariff tariff) {
+    IncomeTaxProof proof;
+    payroll::trace::Trace t(proof);
+    const double value = read_income(income);
+    proof.inputs = {{kIncomeName, value}};
+    proof.result = income_tax_of(t, value, tariff);
+    return proof;
 }
 
 IncomeTax income_tax(double income, Tariff tariff) { return income_tax(entry_text(income), tariff); }
