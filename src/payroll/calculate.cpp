@@ -18,9 +18,10 @@ Result figures_of(const PayrollCase& c) {
     return r;
 }
 
-// A settled case through the 1995 driver, on a copy; its steps into the trace when given.
-Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_trial,
-           payroll::trace::Trace* trace = nullptr) {
+// A settled case through the 1995 driver, on the caller's copy; start(c, observer) runs it
+// (recording its steps or not).
+template <class Start>
+Result run_with(PayrollCase& c, const TrialObserver& on_trial, Start start) {
     c.wage_tax_only = false;
     c.silent_run = false;
     const bool searching = c.direction == Direction::net_to_gross;
@@ -33,8 +34,7 @@ Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_tria
             if (searching) r.found_gross = trial.gross_wage;
             on_trial(r);
         };
-    const payroll::CalculationResult end = trace ? payroll::start_calculation(c, settings, observer, *trace)
-                                                 : payroll::start_calculation(c, settings, observer);
+    const payroll::CalculationResult end = start(c, observer);
     Result r = figures_of(c);
     r.trials = end.trials;
     if (searching) {
@@ -43,6 +43,12 @@ Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_tria
         r.gross_wage = c.found_gross;  // c.gross_wage holds the wanted net again
     }
     return r;
+}
+
+Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_trial) {
+    return run_with(c, on_trial, [&](PayrollCase& k, const payroll::TrialObserver& observer) {
+        return payroll::start_calculation(k, settings, observer);
+    });
 }
 
 }  // namespace
@@ -107,9 +113,8 @@ void take_result(PayrollCase& c, const Result& r) {
 
 namespace {
 
-// The case of typed inputs as the form settles it; a refused value throws.
-PayrollCase settled_case(const Inputs& in) {
-    PayrollCase c = case_of(in);
+// The case of typed inputs (case_of) settled as the form settles it; a refused value throws.
+void settle(PayrollCase& c, const Inputs& in) {
     const std::span<const CaseInput> inputs = case_inputs();
     payroll::GivenInputs given = 0;
     for (std::size_t k = 0; k < inputs.size(); ++k) {
@@ -123,20 +128,23 @@ PayrollCase settled_case(const Inputs& in) {
             throw InputError(inputs[k].name, not_accepted(entry_text(c.*inputs[k].member), inputs[k].accepted));
     if (!in.tax_class) throw InputError("tax_class", not_given());
     if (!in.gross_wage) throw InputError("gross_wage", not_given());
-    return c;
 }
 
-CaseProof proof_of(const PayrollCase& c, const Settings& settings) {
+CaseProof proof_of(PayrollCase c, const Settings& settings) {
     CaseProof proof;
     payroll::trace::Trace trace(proof);
-    proof.result = run(c, settings, {}, &trace);
+    proof.result = run_with(c, {}, [&](PayrollCase& k, const payroll::TrialObserver& observer) {
+        return payroll::start_calculation(k, settings, observer, trace);
+    });
     return proof;
 }
 
 }  // namespace
 
 Result calculate(const Inputs& in, const Settings& settings, const TrialObserver& on_trial) {
-    return run(settled_case(in), settings, on_trial);
+    PayrollCase c = case_of(in);
+    settle(c, in);
+    return run(c, settings, on_trial);
 }
 
 Result calculate(const CaseReading& reading, const Settings& settings, const TrialObserver& on_trial) {
@@ -144,7 +152,11 @@ Result calculate(const CaseReading& reading, const Settings& settings, const Tri
     return run(reading.c, settings, on_trial);
 }
 
-CaseProof explain(const Inputs& in, const Settings& settings) { return proof_of(settled_case(in), settings); }
+CaseProof explain(const Inputs& in, const Settings& settings) {
+    PayrollCase c = case_of(in);
+    settle(c, in);
+    return proof_of(c, settings);
+}
 
 CaseProof explain(const CaseReading& reading, const Settings& settings) {
     if (!reading.errors.empty()) throw reading.errors.front();

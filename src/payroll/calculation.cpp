@@ -114,7 +114,7 @@ CalculationResult search_of(T& t, PayrollCase& c, const MasterData& m, const Tri
     }
 
     for (int trials = 1;; ++trials) {
-        if (calculate_case_of(t, c, m) != PassEnd::complete) return {CalculationEnd::early_end, trials};
+        if (calculate_case(c, m, t) != PassEnd::complete) return {CalculationEnd::early_end, trials};
         if (on_trial) on_trial(c);
         if (!net_to_gross) return {CalculationEnd::full_pass, trials};
         t.trial(c.gross_wage, c.net_wage);

@@ -22,7 +22,8 @@ template <class T>
 double ceiling_of(T& t, const char* name, const char* label, const char* figure, const char* yearly, double ceiling,
                   const PayPeriodRules& rules, double count) {
     auto s = t.step(name, label, trace::law(yearly));
-    auto c = figure[0] ? s.law(ceiling, figure) : s.constant(0);
+    // No pay period has no ceiling (0); the plain calculation needs no test for it.
+    auto c = T::on && !figure[0] ? s.constant(0) : s.law(ceiling, figure);
     return s.done(c * (rules.per_day_or_week ? s.input(count, "period_count") : s.constant(1)));
 }
 

@@ -28,7 +28,8 @@ double solidarity_surcharge_of(T& t, const SurchargeInputs& in) {
     double limit;
     {
         auto s = t.step("surcharge_limit", "Freigrenze", trace::law("surcharge_limit_year"));
-        auto l = in.pay_period == PayPeriod::none ? s.constant(0)
+        // No pay period has no limit (0); the plain calculation needs no test for it.
+        auto l = T::on && in.pay_period == PayPeriod::none ? s.constant(0)
                  : in.tax_class == 3 ? s.law(rules.surcharge_limit_class_iii, kSurchargeLimitNamesClassIII[period])
                                      : s.law(rules.surcharge_limit, kSurchargeLimitNames[period]);
         if (rules.per_day_or_week) l = l * s.input(in.period_count, "period_count");
@@ -67,7 +68,7 @@ void church_tax_of(T& t, PayrollCase& c, const MasterData& m) {
         if (!is_class_v_or_vi(c.tax_class)) {
             const PayPeriod period = pay_period_of(c.pay_period_table);
             const PayPeriodRules& rules = rules_of(period);
-            auto reduction = (period == PayPeriod::none
+            auto reduction = (T::on && period == PayPeriod::none
                                   ? s.constant(0)
                                   : s.law(rules.church_child_reduction,
                                           kChurchChildReductionNames[static_cast<int>(period)])) *
