@@ -5,6 +5,7 @@
 #include "cli/calc_rows.h"
 #include "cli/commands.h"
 #include "cli/entry.h"
+#include "cli/proof_json.h"
 #include "cli/table_output.h"
 #include "payroll/amount_text.h"
 #include "payroll/brixo95.h"
@@ -317,6 +318,7 @@ struct ReadCase {
     std::optional<Answer> refusal;
     payroll::PayrollCase c;
     brixo95::Result result;  // taken into c
+    brixo95::CaseReading reading;  // as read, before the result
 };
 
 ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view> extra, const brixo95::Settings& m) {
@@ -350,6 +352,7 @@ ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view
     out.c = reading.c;
     brixo95::take_result(out.c, r);
     out.result = r;
+    out.reading = std::move(reading);
     return out;
 }
 
@@ -437,6 +440,15 @@ Answer sheet_figures(std::string_view body, const brixo95::Settings& m) {
     for (const brixo95::ResultField& f : brixo95::result_fields()) j[f.name] = brixo95::sheet_amount(read.result.*f.member);
     j["deduction_or_addition"] = brixo95::sheet_amount(c.deduction_or_addition);
     return json_answer(200, j);
+}
+
+Answer explain(std::string_view body, const brixo95::Settings& m) {
+    Case given;
+    if (std::optional<Answer> refused = one_case(body, given)) return *refused;
+    const ReadCase read = read_one_case(given, {}, m);
+    if (read.refusal) return *read.refusal;
+    const bool searched = read.reading.c.direction == payroll::Direction::net_to_gross;
+    return json_answer(200, cli::case_proof_json(brixo95::explain(read.reading, m), searched));
 }
 
 Answer table_pdf(int table, double from, double to, const brixo95::Settings& m) {

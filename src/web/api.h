@@ -35,6 +35,11 @@ Answer sheet(std::string_view body, const brixo95::Settings& m);
 // wage it prints (the one found, net to gross), the results, deduction_or_addition.
 Answer sheet_figures(std::string_view body, const brixo95::Settings& m);
 
+// POST /api/v1/explain: one case as /api/v1/calc takes it; its proof (Rechenweg) as
+// {"result": ..., "inputs": ..., "steps": [...]}, the structure of `brixo95 explain
+// --format json`.
+Answer explain(std::string_view body, const brixo95::Settings& m);
+
 // The printer bytes of that sheet (what LPT1.PRN would get), or a refusal.
 struct SheetBytes {
     std::optional<Answer> refusal;

@@ -79,7 +79,7 @@ struct Route {
 constexpr Route kRoutes[] = {
     {"/healthz", "GET"},           {"/api/v1/calc", "POST"},       {"/api/v1/table", "GET"},
     {"/api/v1/income-tax", "GET"}, {"/api/v1/settings", "GET"},    {"/api/v1/sheet", "POST"},
-    {"/api/v1/pension", "POST"},
+    {"/api/v1/pension", "POST"},    {"/api/v1/explain", "POST"},
 };
 
 const Route* find_route(std::string_view path) {
@@ -635,6 +635,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             if (sheet_json) return web::sheet_figures(text, settings);
             if (sheet) return web::sheet(text, settings);
             if (path == "/api/v1/pension") return web::pension(text, settings);
+            if (path == "/api/v1/explain") return web::explain(text, settings);
             return calc_json(text, *euro, settings);
         };
         Answer a;

@@ -496,3 +496,22 @@ def test_missing_settings_stop_the_start():
                            timeout=30)
     assert r.returncode == 2
     assert r.stderr.startswith("brixo95: no settings")
+
+
+@pytest.mark.parametrize("case", [c for c in CASES if "note" not in dict(c)])
+def test_explain_answers_the_proof_of_explain(srv, case):
+    status, headers, body = srv.request("POST", "/api/v1/explain", body_of(case), JSON)
+    assert status == 200
+    assert headers["Content-Type"] == "application/json"
+    args = [k + "=" + v.strip('"') for k, v in case]
+    code, text = cli("explain", "--format", "json", *args)
+    assert code == 0
+    assert json.loads(body) == json.loads(text)
+    row = json.loads(cli("calc", "--format", "jsonl", stdin=csv_of(case))[1])
+    assert {k: json.loads(body)["result"][k] for k in RESULTS} == {k: row[k] for k in RESULTS}
+
+
+def test_explain_refuses_as_calc_does(srv):
+    status, _, body = srv.request("POST", "/api/v1/explain", b'{"tax_class":9,"gross_wage":4000}', JSON)
+    assert status == 400
+    assert json.loads(body)["field"] == "tax_class"
