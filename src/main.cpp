@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
             options.bind = o.bind;
             options.port = o.port;
             options.allow_origin = o.allow_origin;
+            options.hosts = o.hosts;
             return web::serve(options, o.stamm, io);
         });
 }

@@ -1,11 +1,6 @@
 // brixo95 calc: one payroll case per CSV row, computed as the net pay form computes it.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstring>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -218,51 +213,11 @@ private:
     std::uint64_t rows_written_ = 0, next_progress_ = kProgressEvery;
 };
 
-// A workbook made under a temporary name beside its file, renamed over it when whole; for
-// standard output in the temporary folder, copied out and removed.
-class WorkbookFile {
-public:
-    explicit WorkbookFile(const std::string& output) : to_stdout_(output == "-") {
-        const fs::path target = to_stdout_ ? fs::temp_directory_path() / "brixo95-calc" : fs::path(output);
-        target_ = target;
-        std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(name.data());
-        if (fd < 0) throw Failure("the output " + output + " cannot be made: " + std::strerror(errno));
-        // As an ordinary new file would be.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        ::close(fd);
-        temporary_ = name;
-    }
-    ~WorkbookFile() {
-        if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    }
-    const std::string& path() const { return temporary_; }
-
-    void finish(Io& io) {
-        if (to_stdout_) {
-            std::ifstream in(temporary_, std::ios::binary);
-            io.out << in.rdbuf();
-            if (!io.out.flush()) throw Failure("the output cannot be written");
-            return;
-        }
-        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-            throw Failure("the output " + target_.string() + " cannot be written: " + std::strerror(errno));
-        temporary_.clear();
-    }
-
-private:
-    bool to_stdout_;
-    fs::path target_;
-    std::string temporary_;
-};
-
 void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, CalcRowWriter& writer,
-                    const payroll::MasterData& m, const std::string& output, Io& io, RefusedRows& refused) {
-    WorkbookFile file(output);
-    {
-        XlsxBook book(file.path(), writer.names());
+                    const payroll::MasterData& m, CommandOutput& out, RefusedRows& refused) {
+    const std::string file = out.file().string();
+    try {
+        XlsxBook book(file, writer.names());
         std::vector<std::string_view> fields;
         std::string unused;
         std::uint64_t row = 2;  // the header is row 1
@@ -276,12 +231,18 @@ void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, 
             batch.clear();
         } while (reader.read(batch, kRowsPerBatch, kBatchBytes / 2));
         book.close();
+    } catch (const Failure& e) {
+        // The library writes the output's temporary file: the message names the output.
+        std::string what = e.what();
+        if (const std::size_t at = what.find(file); at != std::string::npos) what.replace(at, file.size(), out.shown());
+        throw Failure(what);
     }
-    file.finish(io);
 }
 
-// Reads, computes and writes every row; returns whether any row was refused.
-bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::MasterData& m) {
+// Reads, computes and writes every row (a workbook to `out`); returns whether any row was
+// refused.
+bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::MasterData& m,
+               CommandOutput* out = nullptr) {
     CsvDialect dialect = dialect_of(o.list);
     dialect.most_row_bytes = o.most_row_bytes;
     CsvReader reader(in, dialect);
@@ -309,7 +270,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
     for (std::size_t r = 1; r < head.rows(); ++r) first.append_row(head, r);
     RefusedRows refused;
     if (style.format == Format::xlsx) {
-        write_workbook(reader, first, plan, writer, m, o.output, io, refused);
+        write_workbook(reader, first, plan, writer, m, *out, refused);
     } else {
         std::string text, encoded;
         writer.header(text);
@@ -326,12 +287,12 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
 }
 
 bool calculate_into(std::istream& in, Io& io, const CalcOptions& o, const payroll::MasterData& m) {
-    if (o.output.empty() || o.output == "-" || format_named(o.format) == Format::xlsx) return calculate(in, io, o, m);
-    std::ofstream file(o.output, std::ios::binary | std::ios::trunc);
-    if (!file) throw Failure("the output " + o.output + " cannot be made");
-    Io to_file(io.in, file, io.err);
-    to_file.err_is_terminal = io.err_is_terminal;
-    return calculate(in, to_file, o, m);
+    CommandOutput out(o.output, io);
+    Io to(io.in, out.stream(), io.err);
+    to.err_is_terminal = io.err_is_terminal;
+    const bool refused = calculate(in, out.to_standard_output() ? io : to, o, m, &out);
+    out.finish();
+    return refused;
 }
 
 void run_calc(Io& io, const CalcOptions& o) {

@@ -120,6 +120,23 @@ void write_output(std::ostream& out, std::string_view bytes) {
     if (!out) throw Failure("the output cannot be written");
 }
 
+CommandOutput::CommandOutput(const std::string& name, Io& io) : io_(io) {
+    if (!name.empty() && name != "-") file_.emplace(name);
+}
+
+const std::filesystem::path& CommandOutput::file() {
+    if (file_) return file_->file();
+    if (!scratch_) scratch_.emplace();
+    return scratch_->path();
+}
+
+void CommandOutput::finish() {
+    if (file_) return file_->commit();
+    if (scratch_ && !scratch_->send([this](const char* data, std::size_t n) { return !!io_.out.write(data, static_cast<std::streamsize>(n)); }))
+        throw Failure("the output cannot be written");
+    if (!io_.out.flush()) throw Failure("the output cannot be written");
+}
+
 void add_stamm_option(CLI::App& command, std::optional<std::filesystem::path>& stamm) {
     command.add_option("--stamm", stamm, "Settings file, - for standard input (default: Stamm.dat in the current folder)")
         ->type_name("FILE");

@@ -129,10 +129,7 @@ int run_pdf_conversion(const PdfOptions& o, std::ostream& out, std::ostream& err
                 throw vprinter::ConversionError(vprinter::ConversionError::Kind::Output,
                                                 std::string("standard output could not be written: ") + std::strerror(errno));
         } else if (from_stdin) {
-            options.title = output.stem().string();
-            vprinter::RenderedPdf pdf = vprinter::render_pdf_file(
-                STDIN_FILENO, "standard input", output.parent_path().empty() ? "." : output.parent_path(), options, r);
-            pdf.replace(output);
+            r = vprinter::convert_to_pdf(STDIN_FILENO, "standard input", output, options);
         } else {
             r = vprinter::convert_to_pdf(input, output, options);
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -11,6 +12,7 @@ struct ServeOptions {
     std::uint16_t port = 8095;
     std::optional<std::string> stamm;
     std::optional<std::string> allow_origin;
+    std::vector<std::string> hosts;
 };
 
 }  // namespace cli

@@ -16,13 +16,21 @@ void add_serve_command(CLI::App& app, Io& io) {
         ->type_name("FILE");
     serve->add_option("--allow-origin", o->allow_origin,
                       "Let pages of this origin (https://host:port, or *) use the API from the browser");
+    serve->add_option("--host", o->hosts,
+                      "Answer requests for this name of the server too, beside localhost and its addresses (repeatable)")
+        ->type_name("NAME")
+        ->take_last()
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     serve->footer(
         "Open the page at the address it prints, e.g. http://127.0.0.1:8095/.\n"
         "API: POST /api/v1/calc (JSON object or array, or text/csv as calc takes it),\n"
         "  GET /api/v1/table?table=N&from=X&to=Y&format=csv|jsonl,\n"
         "  GET /api/v1/income-tax?income=X&splitting=0|1, GET /api/v1/settings, GET /healthz.\n"
         "The API has no authentication: bind to another address than loopback only behind\n"
-        "something that guards it. SIGINT and SIGTERM stop it after the requests in flight.\n"
+        "something that guards it. Requests whose Host is not localhost, an address of the\n"
+        "server or a --host NAME are refused (421).\n"
+        "SIGINT and SIGTERM stop it after the requests in flight.\n"
         "Example:\n"
         "  brixo95 serve --stamm Stamm.dat --port 8095");
     serve->callback([&io, o] {

@@ -1,10 +1,6 @@
 // brixo95 sheets: the result sheet of every row of a staff list, exactly as the net pay
 // form prints it with D, as a PDF (a page a sheet) or as the printer's bytes.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -55,28 +51,15 @@ std::string heading_refusal(std::string_view text, HeadingFault fault) {
     return {};
 }
 
-// A temporary file that goes with the object.
-struct ScratchFile {
-    std::string path = (fs::temp_directory_path() / "brixo95-sheets-XXXXXX").string();
-    ScratchFile() {
-        const int fd = ::mkstemp(path.data());
-        if (fd < 0) throw Failure(std::string("no temporary file for the printer's bytes: ") + std::strerror(errno));
-        ::close(fd);
-    }
-    ~ScratchFile() { ::unlink(path.c_str()); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-};
-
 struct Printed {
     std::uint64_t sheets = 0;
     RefusedRows refused;
 };
 
 // Prints the sheet of every accepted row to the port, one printout each as the screens
-// print them.
+// print them; `where` names the port's file in messages.
 Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const payroll::MasterData& m,
-                     PrinterPort& port) {
+                     PrinterPort& port, const std::string& where) {
     CsvReader reader(in, dialect_of(o.list));
     RowBatch batch;
     const std::string heading_name = o.heading_column.value_or(kDefaultHeadingColumn);
@@ -117,7 +100,7 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
                 port.close();
             } catch (const std::exception& e) {
                 port.close();
-                throw Failure("the printer's bytes cannot be written to " + port.path().string() + ": " + e.what());
+                throw Failure("the printer's bytes cannot be written to " + where + ": " + e.what());
             }
             ++done.sheets;
             if (io.err_is_terminal && done.sheets % kProgressEvery == 0)
@@ -144,34 +127,24 @@ void run_sheets(Io& io, const SheetsOptions& o) {
         in = &file;
     }
     io.ran = true;
-    if (o.prn == "-") {
-        // Standard output: the port writes a file, whose bytes then go out.
-        ScratchFile bytes;
-        PrinterPort port(bytes.path);
-        const Printed p = print_sheets(*in, io, o, m, port);
-        std::ifstream printed(bytes.path, std::ios::binary);
-        io.out << printed.rdbuf();
-        if (!printed || !io.out.flush()) throw Failure("the printer's bytes cannot be written to standard output");
-        io.err << "brixo95: " << p.sheets << (p.sheets == 1 ? " sheet" : " sheets") << " to standard output\n";
-        io.status = p.refused.count > 0 ? status_refused : status_ok;
-        return;
-    }
     if (!o.prn.empty()) {
-        // A new file: the port appends each sheet to it.
-        if (!std::ofstream(o.prn, std::ios::binary | std::ios::trunc))
-            throw Failure("the print file " + o.prn + " cannot be made");
-        PrinterPort port(o.prn);
-        const Printed p = print_sheets(*in, io, o, m, port);
-        io.out << o.prn << ": " << p.sheets << (p.sheets == 1 ? " sheet" : " sheets") << '\n';
+        // The port appends each sheet to the output's file.
+        CommandOutput out(o.prn, io);
+        PrinterPort port(out.file());
+        const Printed p = print_sheets(*in, io, o, m, port, out.shown());
+        out.finish();
+        const std::string sheets = std::to_string(p.sheets) + (p.sheets == 1 ? " sheet" : " sheets");
+        if (out.to_standard_output()) io.err << "brixo95: " << sheets << " to standard output\n";
+        else io.out << o.prn << ": " << sheets << '\n';
         io.status = p.refused.count > 0 ? status_refused : status_ok;
         return;
     }
     // The bytes in a file of their own, then onto pages as `brixo95 pdf` puts them.
-    ScratchFile bytes;
-    PrinterPort port(bytes.path);
-    const Printed p = print_sheets(*in, io, o, m, port);
+    output_file::Scratch bytes;
+    PrinterPort port(bytes.path());
+    const Printed p = print_sheets(*in, io, o, m, port, "a temporary file");
     PdfOptions pdf;
-    pdf.input = bytes.path;
+    pdf.input = bytes.path().string();
     pdf.output = o.output;
     const int status = p.sheets == 0 ? status_refused : run_pdf_conversion(pdf, io.out, io.err, io.err_is_terminal);
     if (p.sheets == 0) io.err << "brixo95: no row gave a sheet: no PDF written\n";

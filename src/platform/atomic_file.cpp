@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/errors.h"
@@ -19,22 +20,6 @@ namespace fs = std::filesystem;
 
 int fault_code = 0;
 int fault_times = 0;
-
-int code_of(int e) {
-    switch (e) {
-        case EROFS:
-        case EACCES:
-        case EPERM: return err::WriteProtected;
-        case ENOSPC:
-#ifdef EDQUOT
-        case EDQUOT:
-#endif
-        case EFBIG: return err::DiskFull;
-        case ENOENT:
-        case ENOTDIR: return err::DriveNotReady;
-        default: return err::DiskError;
-    }
-}
 
 // The file a chain of symbolic links ends at (a dangling link: the file it would create).
 fs::path through_links(fs::path p) {
@@ -52,26 +37,13 @@ fs::path through_links(fs::path p) {
 // A name nobody else is using at this moment: the process id tells programs apart, the
 // random part tells the saves of one program (and of forked copies of it) apart.
 std::string unique_suffix() {
-    static std::mt19937_64 rng{std::random_device{}() ^
+    static thread_local std::mt19937_64 rng{std::random_device{}() ^
                                static_cast<std::uint64_t>(
                                    std::chrono::steady_clock::now().time_since_epoch().count())};
     char buf[48];
     std::snprintf(buf, sizeof buf, ".%ld.%012llx.tmp", static_cast<long>(::getpid()),
                   static_cast<unsigned long long>(rng() & 0xffffffffffffULL));
     return buf;
-}
-
-// Creates the temporary file beside `target`: exclusively, so neither a link nor a FIFO
-// nor any other file of that name is ever opened.
-int create_temporary(const fs::path& target, fs::path& temp) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = target;
-        temp += unique_suffix();
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 int write_all(int fd, std::string_view bytes) {
@@ -94,7 +66,25 @@ void sync_folder(const fs::path& folder) {
     ::close(fd);
 }
 
+[[noreturn]] void fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
+
 }  // namespace
+
+int code_of(int e) {
+    switch (e) {
+        case EROFS:
+        case EACCES:
+        case EPERM: return err::WriteProtected;
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+        case EFBIG: return err::DiskFull;
+        case ENOENT:
+        case ENOTDIR: return err::DriveNotReady;
+        default: return err::DiskError;
+    }
+}
 
 void inject_fault(int code, int times) {
     fault_code = code;
@@ -107,35 +97,100 @@ int replace(const fs::path& file, std::string_view bytes) {
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) return err::DiskError;
-    fs::path temp;
-    const int fd = create_temporary(target, temp);
-    if (fd < 0) return code_of(errno);
-    auto fail = [&](int code) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return code;
-    };
-    if (fault_times > 0) {  // simulated fault: half the bytes land, then the disk gives up
-        --fault_times;
-        if (::write(fd, bytes.data(), bytes.size() / 2) < 0) return fail(code_of(errno));
-        return fail(fault_code);
+    try {
+        Temporary temp(target.parent_path(), target.filename().string(), 0644);
+        if (fault_times > 0) {  // simulated fault: half the bytes land, then the disk gives up
+            --fault_times;
+            if (::write(temp.fd(), bytes.data(), bytes.size() / 2) < 0) return code_of(errno);
+            return fault_code;
+        }
+        if (exists && ::fchmod(temp.fd(), old.st_mode & 07777) != 0) return code_of(errno);
+        if (const int code = write_all(temp.fd(), bytes)) return code;
+        temp.rename_over(target);
+    } catch (const std::system_error& e) {
+        return code_of(e.code().value());
     }
-    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0)
-        return fail(code_of(errno));
-    if (const int code = write_all(fd, bytes)) return fail(code);
-    if (::fsync(fd) != 0 && errno != EINVAL) return fail(code_of(errno));
-    if (::close(fd) != 0) {
-        const int code = code_of(errno);
-        ::unlink(temp.c_str());
-        return code;
+    return 0;
+}
+
+Temporary::Temporary(const fs::path& folder, std::string_view hint, mode_t mode)
+    : folder_(folder.empty() ? fs::path(".") : folder), hint_(hint) {
+    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd_ >= 0) return;
+    if (errno != EISDIR && errno != EOPNOTSUPP) fail("no file can be made in " + folder_.string());
+    // No unnamed files here: a hidden name nobody else has, never through a link.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path name = folder_ / ("." + hint_ + unique_suffix());
+        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd_ >= 0) {
+            named_ = name;
+            return;
+        }
+        if (errno != EEXIST) break;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int code = code_of(errno);
-        ::unlink(temp.c_str());
-        return code;
+    fail("no file can be made in " + folder_.string());
+}
+
+Temporary::~Temporary() {
+    if (!named_.empty()) ::unlink(named_.c_str());
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool Temporary::name_at(const fs::path& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    int r = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    if (r != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+        r = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+    if (r == 0) return true;
+    if (errno == EEXIST) return false;
+    fail(name.string() + " cannot be made");
+}
+
+void Temporary::give_name() {
+    for (int attempt = 0; named_.empty(); ++attempt) {
+        const fs::path name = folder_ / ("." + hint_ + unique_suffix());
+        if (name_at(name)) named_ = name;
+        else if (attempt > 100) fail("no free name in " + folder_.string());
+    }
+}
+
+const fs::path& Temporary::path() {
+    if (!named_.empty()) return named_;
+    // An unnamed file is opened again through its descriptor, so that it stays unnamed.
+    if (open_by_.empty()) {
+        const fs::path self = "/proc/self/fd/" + std::to_string(fd_);
+        if (::access(self.c_str(), W_OK) == 0) open_by_ = self;
+        else give_name();
+    }
+    return named_.empty() ? open_by_ : named_;
+}
+
+void Temporary::sync() {
+    if (::fsync(fd_) != 0 && errno != EINVAL) fail("the file cannot be written");
+}
+
+bool Temporary::link_new(const fs::path& target) {
+    sync();
+    if (named_.empty()) {
+        if (!name_at(target)) return false;
+    } else {
+        if (::link(named_.c_str(), target.c_str()) != 0) {
+            if (errno == EEXIST) return false;
+            fail(target.string() + " cannot be made");
+        }
+        ::unlink(named_.c_str());
+        named_.clear();
     }
     sync_folder(target.parent_path());
-    return 0;
+    return true;
+}
+
+void Temporary::rename_over(const fs::path& target) {
+    sync();
+    give_name();
+    if (::rename(named_.c_str(), target.c_str()) != 0) fail(target.string() + " cannot be written");
+    named_.clear();
+    sync_folder(target.parent_path());
 }
 
 }  // namespace atomic_file

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "printer/output_file.h"
 
 namespace vprinter {
 
@@ -34,33 +35,6 @@ struct Fd {
         if (fd >= 0) ::close(fd);
     }
 };
-
-bool write_all(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-mode_t new_file_mode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-std::string random_suffix() {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string s(8, 'x');
-    for (char& c : s) c = kLetters[rng() % (sizeof kLetters - 1)];
-    return s;
-}
-
-fs::path folder_of(const fs::path& target) { return target.parent_path().empty() ? "." : target.parent_path(); }
 
 // Reads [begin, end) of the input (a stream when `size` is not known) through the virtual
 // printer into a PDF handed to `out`.
@@ -112,12 +86,12 @@ public:
     explicit BufferedOutput(int fd) : fd_(fd) { buffer_.reserve(kChunk); }
     bool put(const unsigned char* data, std::size_t n) {
         if (buffer_.size() + n > kChunk && !flush()) return false;
-        if (n >= kChunk) return ok_ = write_all(fd_, data, n);
+        if (n >= kChunk) return ok_ = output_file::write_all(fd_, data, n);
         buffer_.insert(buffer_.end(), data, data + n);
         return true;
     }
     bool flush() {
-        ok_ = ok_ && write_all(fd_, buffer_.data(), buffer_.size());
+        ok_ = ok_ && output_file::write_all(fd_, buffer_.data(), buffer_.size());
         buffer_.clear();
         return ok_;
     }
@@ -130,77 +104,32 @@ private:
 
 }  // namespace
 
-RenderedPdf::RenderedPdf(RenderedPdf&& o) noexcept : fd_(o.fd_), folder_(std::move(o.folder_)), named_(std::move(o.named_)) {
-    o.fd_ = -1;
-    o.named_.clear();
-}
-
-RenderedPdf::~RenderedPdf() {
-    if (!named_.empty()) ::unlink(named_.c_str());
-    if (fd_ >= 0) ::close(fd_);
-}
-
-bool RenderedPdf::link_new(const fs::path& target) {
-    int r = 0;
-    if (!named_.empty()) {
-        r = ::link(named_.c_str(), target.c_str());
-    } else {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        r = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
-        if (r != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
-            r = ::linkat(fd_, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH);
-    }
-    if (r == 0) return true;
-    if (errno == EEXIST) return false;
-    throw ConversionError(Kind::Output, quoted(target) + " could not be created: " + std::strerror(errno));
-}
-
-void RenderedPdf::replace(const fs::path& target) {
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);
-    fs::path from = named_;
-    if (from.empty()) {
-        // An unnamed file cannot be renamed: it gets a hidden name beside the target first.
-        for (int attempt = 0; from.empty(); ++attempt) {
-            const fs::path name = folder_of(target) / ("." + target.filename().string() + "." + random_suffix());
-            if (link_new(name)) from = name;
-            else if (attempt > 100)
-                throw ConversionError(Kind::Output, quoted(target) + " could not be created: no temporary name");
-        }
-        named_ = from;
-    }
-    if (::rename(from.c_str(), target.c_str()) != 0)
-        throw ConversionError(Kind::Output, quoted(target) + " could not be created: " + std::strerror(errno));
-    named_.clear();
-}
-
-RenderedPdf render_pdf_file(int input_fd, const std::string& input_name, const fs::path& folder,
-                            const ConversionOptions& options, ConversionResult& result) {
+ConversionResult render_pdf_to(int input_fd, const std::string& input_name, int output_fd,
+                               const ConversionOptions& options) {
     struct stat st {};
     if (::fstat(input_fd, &st) != 0)
         throw ConversionError(Kind::Input, quoted(input_name) + " could not be read: " + std::strerror(errno));
-    RenderedPdf pdf;
-    pdf.folder_ = folder;
-    pdf.fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (pdf.fd_ < 0 && (errno == EISDIR || errno == EOPNOTSUPP)) {
-        // The file system has no unnamed files: a hidden named one, removed on the way out.
-        std::string name = (folder / ".brixo95-pdf.XXXXXX").string();
-        pdf.fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-        if (pdf.fd_ >= 0) {
-            pdf.named_ = name;
-            ::fchmod(pdf.fd_, new_file_mode());
-        }
+    BufferedOutput out(output_fd);
+    ConversionResult result = render(input_fd, input_name, S_ISREG(st.st_mode), static_cast<std::uintmax_t>(st.st_size),
+                                     [&](const unsigned char* data, std::size_t n) { return out.put(data, n); },
+                                     options, options.title);
+    if (!out.flush())
+        throw ConversionError(Kind::Output, std::string("the PDF could not be written: ") + std::strerror(errno));
+    return result;
+}
+
+ConversionResult convert_to_pdf(int input_fd, const std::string& input_name, const fs::path& output,
+                                const ConversionOptions& options) {
+    ConversionOptions o = options;
+    if (o.title.empty()) o.title = output.stem().string();
+    try {
+        output_file::Output pdf(output);
+        const ConversionResult result = render_pdf_to(input_fd, input_name, pdf.fd(), o);
+        pdf.commit();
+        return result;
+    } catch (const output_file::Error& e) {
+        throw ConversionError(Kind::Output, e.what());
     }
-    if (pdf.fd_ < 0)
-        throw ConversionError(Kind::Output, "no PDF can be made in " + quoted(folder) + ": " + std::strerror(errno));
-    BufferedOutput out(pdf.fd_);
-    result = render(input_fd, input_name, S_ISREG(st.st_mode), static_cast<std::uintmax_t>(st.st_size),
-                    [&](const unsigned char* data, std::size_t n) { return out.put(data, n); }, options,
-                    options.title);
-    if (!out.flush() || ::fsync(pdf.fd_) != 0)
-        throw ConversionError(Kind::Output, "the PDF could not be written in " + quoted(folder) + ": " +
-                                                std::strerror(errno));
-    return pdf;
 }
 
 ConversionResult convert_to_pdf(const fs::path& input, const fs::path& output, const ConversionOptions& options) {
@@ -214,12 +143,7 @@ ConversionResult convert_to_pdf(const fs::path& input, const fs::path& output, c
     struct stat out_st {};
     if (::stat(output.c_str(), &out_st) == 0 && out_st.st_dev == st.st_dev && out_st.st_ino == st.st_ino)
         throw ConversionError(Kind::Output, quoted(output) + " is the print file itself");
-    ConversionResult result;
-    ConversionOptions o = options;
-    if (o.title.empty()) o.title = output.stem().string();
-    RenderedPdf pdf = render_pdf_file(in.fd, input.string(), folder_of(output), o, result);
-    pdf.replace(output);
-    return result;
+    return convert_to_pdf(in.fd, input.string(), output, options);
 }
 
 ConversionResult convert_stream_to_pdf(int input_fd, const std::string& input_name,
@@ -231,7 +155,7 @@ ConversionResult convert_stream_to_pdf(int input_fd, const std::string& input_na
 std::string render_pdf(std::string_view printer_bytes, int form_lines, const std::string& title) {
     // The bytes as a file in memory, read as any print file is.
     Fd bytes(::memfd_create("printout", MFD_CLOEXEC));
-    if (bytes.fd < 0 || !write_all(bytes.fd, reinterpret_cast<const unsigned char*>(printer_bytes.data()), printer_bytes.size()))
+    if (bytes.fd < 0 || !output_file::write_all(bytes.fd, printer_bytes.data(), printer_bytes.size()))
         throw ConversionError(Kind::Input, std::string("the printout cannot be held: ") + std::strerror(errno));
     std::string pdf;
     ConversionOptions options;

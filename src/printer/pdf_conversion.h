@@ -1,10 +1,9 @@
 #pragma once
 // A print file (or a piece of it) through the virtual printer into a PDF file.
 //
-// The PDF is rendered into an unnamed temporary file in the target's folder (O_TMPFILE;
-// where the file system has none, a hidden named one) and given its name only when it is
-// complete: a failed, interrupted or killed conversion leaves no broken PDF and no
-// temporary file behind. A file that is replaced keeps its permissions.
+// The PDF is rendered into an unnamed temporary file in the target's folder and given its
+// name only when it is complete: a failed, interrupted or killed conversion leaves no
+// broken PDF and no temporary file behind. A file that is replaced keeps its permissions.
 //
 // For other parts of the program that need a PDF of printer bytes (result sheets, tables):
 //   vprinter::render_pdf(bytes, form_lines, title, out)   printer bytes -> PDF bytes
@@ -52,35 +51,19 @@ struct ConversionError : PdfError {
     Kind kind;
 };
 
-// A finished PDF that has no name yet.
-class RenderedPdf {
-public:
-    RenderedPdf(RenderedPdf&&) noexcept;
-    RenderedPdf& operator=(RenderedPdf&&) = delete;
-    ~RenderedPdf();
+// The input (read from where it is, a file from options.begin to options.end) rendered
+// into a PDF written to `output_fd`. Throws ConversionError (PdfError for the font or the
+// plugin).
+ConversionResult render_pdf_to(int input_fd, const std::string& input_name, int output_fd,
+                               const ConversionOptions& options);
 
-    // Puts it in place of `target`, which keeps its permissions if it was there.
-    void replace(const std::filesystem::path& target);
-    // Gives it the name `target` if no file has it: false when one has (nothing changed).
-    bool link_new(const std::filesystem::path& target);
-
-private:
-    friend RenderedPdf render_pdf_file(int, const std::string&, const std::filesystem::path&, const ConversionOptions&,
-                                       ConversionResult&);
-    RenderedPdf() = default;
-    int fd_ = -1;
-    std::filesystem::path folder_;
-    std::filesystem::path named_;  // the temporary's name where it has one
-};
-
-// Renders the input file into an unnamed PDF in `folder`. Throws ConversionError (PdfError
-// for the font or the plugin).
-RenderedPdf render_pdf_file(int input_fd, const std::string& input_name, const std::filesystem::path& folder,
-                            const ConversionOptions& options, ConversionResult& result);
-
-// The file `input` to `output`, replacing it. Throws ConversionError; leaves no file at
-// `output` then (an older one stays as it was).
+// The file `input` to `output`, which is opened as every output of the command line is
+// (printer/output_file.h): a file there is replaced when the PDF is whole, a device or
+// FIFO written through. Throws ConversionError; leaves no file at `output` then (an older
+// one stays as it was).
 ConversionResult convert_to_pdf(const std::filesystem::path& input, const std::filesystem::path& output,
+                                const ConversionOptions& options = {});
+ConversionResult convert_to_pdf(int input_fd, const std::string& input_name, const std::filesystem::path& output,
                                 const ConversionOptions& options = {});
 
 // Any readable descriptor (standard input, a pipe) to PDF bytes handed to `out` as they

@@ -1,12 +1,14 @@
 #include "printer/printout_archive.h"
 
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "platform/thread_signals.h"
 #include "printer/pdf_conversion.h"
 
@@ -163,10 +165,14 @@ void PrintoutArchive::make(const Printout& p) {
     try {
         const int in = ::open(p.file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (in < 0) throw ConversionError(ConversionError::Kind::Input, p.file.string() + " could not be read");
-        ConversionResult result;
-        std::optional<RenderedPdf> pdf;
+        std::optional<atomic_file::Temporary> pdf;
         try {
-            pdf.emplace(render_pdf_file(in, p.file.string(), folder_, options, result));
+            pdf.emplace(folder_, "brixo95-pdf", 0666);
+            render_pdf_to(in, p.file.string(), pdf->fd(), options);
+        } catch (const std::system_error& e) {
+            ::close(in);
+            throw ConversionError(ConversionError::Kind::Output, "no PDF can be made in \"" + folder_.string() + "\": " +
+                                                                    std::strerror(e.code().value()));
         } catch (...) {
             ::close(in);
             throw;

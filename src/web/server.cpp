@@ -1,17 +1,23 @@
 #include "web/server.h"
 
+#include <ifaddrs.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstring>
 #include <utility>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <future>
 #include <istream>
+#include <map>
 #include <mutex>
 #include <ostream>
+#include <semaphore>
 #include <set>
 #include <thread>
 
@@ -37,7 +43,8 @@ using net::use_awaitable;
 
 namespace {
 
-constexpr std::size_t kJsonBodyLimit = std::size_t{1} << 20;
+// 10,000 cases with every input named take about 3.5 MB.
+constexpr std::size_t kJsonBodyLimit = std::size_t{8} << 20;
 constexpr std::uint64_t kCsvBodyLimit = std::uint64_t{64} << 20;
 constexpr std::uint64_t kMostTableRows = 1000000;
 constexpr std::uint64_t kMostPdfPages = 2000;
@@ -46,6 +53,11 @@ constexpr std::size_t kHeaderLimit = 16 * 1024;
 // the client gets to read the answer instead of a reset.
 constexpr std::uint64_t kMostDrained = std::uint64_t{80} << 20;
 constexpr auto kDrainTime = std::chrono::seconds(3);
+// Of a CSV body, what arrives before the request takes a place for heavy work: a small
+// body whole, so that a client slow to send it holds no place meanwhile.
+constexpr std::size_t kFirstPiece = 64 * 1024;
+// Heavy requests in flight at most (computing, or waiting for a thread or their client).
+constexpr unsigned kHeavyPlaces = 32;
 
 using Request = http::request_parser<http::empty_body>;
 
@@ -58,9 +70,45 @@ struct Head {
 using Response = http::response<http::string_body>;
 
 struct Connection : std::enable_shared_from_this<Connection> {
-    explicit Connection(tcp::socket s) : stream(std::move(s)) {}
+    explicit Connection(tcp::socket s) : stream(std::move(s)) {
+        beast::error_code ec;
+        peer = stream.socket().remote_endpoint(ec).address();
+        local = stream.socket().local_endpoint(ec).address();
+    }
     beast::tcp_stream stream;
-    bool busy = false;  // a request is being answered; only touched on the connection's strand
+    net::ip::address peer, local;
+    // Only touched on the connection's strand:
+    bool busy = false;       // a request is being answered
+    bool head_only = false;  // it is a HEAD: the answer goes without its body
+};
+
+using Clock = std::chrono::steady_clock;
+
+// How long sending or taking `bytes` may take: the header's time, and a second for every
+// least_rate bytes.
+Clock::duration allowance(const ServerOptions& o, std::uint64_t bytes) {
+    return o.header_timeout + std::chrono::milliseconds(bytes * 1000 / std::max<std::uint64_t>(o.least_rate, 1));
+}
+
+// A body must keep arriving at the least rate: the time its client has taken to send it
+// stays within the allowance for what it has sent. Time the server spends elsewhere (on
+// the work, waiting for a thread) does not count.
+class BodyClock {
+public:
+    explicit BodyClock(const ServerOptions& o) : o_(o) {}
+    // What the next read may wait.
+    Clock::duration left() const { return std::max(allowance(o_, received_) - spent_, Clock::duration::zero()); }
+    void reading() { since_ = Clock::now(); }
+    void read(std::size_t n) {
+        spent_ += Clock::now() - since_;
+        received_ += n;
+    }
+
+private:
+    const ServerOptions& o_;
+    std::uint64_t received_ = 0;
+    Clock::duration spent_{};
+    Clock::time_point since_;
 };
 
 std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
@@ -76,11 +124,17 @@ struct Route {
     std::string_view path;
     std::string_view allow;
 };
+constexpr std::string_view kGet = "GET, HEAD";
 constexpr Route kRoutes[] = {
-    {"/healthz", "GET"},           {"/api/v1/calc", "POST"},       {"/api/v1/table", "GET"},
-    {"/api/v1/income-tax", "GET"}, {"/api/v1/settings", "GET"},    {"/api/v1/sheet", "POST"},
-    {"/api/v1/pension", "POST"},    {"/api/v1/explain", "POST"},
+    {"/healthz", kGet},           {"/api/v1/calc", "POST"},    {"/api/v1/table", kGet},
+    {"/api/v1/income-tax", kGet}, {"/api/v1/settings", kGet},  {"/api/v1/sheet", "POST"},
+    {"/api/v1/pension", "POST"},  {"/api/v1/explain", "POST"},
 };
+
+bool takes(std::string_view allow, http::verb method) {
+    if (allow == kGet) return method == http::verb::get || method == http::verb::head;
+    return method == http::verb::post;
+}
 
 const Route* find_route(std::string_view path) {
     for (const Route& r : kRoutes)
@@ -88,18 +142,25 @@ const Route* find_route(std::string_view path) {
     return nullptr;
 }
 
-// Runs f on the heavy pool and resumes the coroutine on its own executor with the result.
+// The threads of the heavy pool that may compute at once. Work waiting for its client
+// gives its permit back meanwhile, so a slow client holds no computing.
+using Permits = std::counting_semaphore<>;
+
+// Runs f on the heavy pool, with a permit, and resumes the coroutine on its own executor
+// with the result.
 template <class R, class F>
-awaitable<R> on_pool(net::thread_pool& pool, F&& f) {
-    auto start = [&pool](auto handler, auto f) {
-        net::post(pool, [f = std::move(f), handler = std::move(handler)]() mutable {
+awaitable<R> on_pool(net::thread_pool& pool, Permits& permits, F&& f) {
+    auto start = [&pool, &permits](auto handler, auto f) {
+        net::post(pool, [&permits, f = std::move(f), handler = std::move(handler)]() mutable {
             std::exception_ptr e;
             R r{};
+            permits.acquire();
             try {
                 r = f();
             } catch (...) {
                 e = std::current_exception();
             }
+            permits.release();
             auto ex = net::get_associated_executor(handler);
             net::dispatch(ex, [handler = std::move(handler), e, r = std::move(r)]() mutable {
                 std::move(handler)(e, std::move(r));
@@ -110,26 +171,46 @@ awaitable<R> on_pool(net::thread_pool& pool, F&& f) {
         start, use_awaitable, std::forward<F>(f));
 }
 
+// A body being read as it arrives, with what came of it before the work started.
+struct StreamedBody {
+    StreamedBody(beast::flat_buffer& b, http::request_parser<http::buffer_body>& p, const ServerOptions& o)
+        : buffer(b), parser(p), clock(o) {}
+    beast::flat_buffer& buffer;
+    http::request_parser<http::buffer_body>& parser;
+    BodyClock clock;
+    std::string first;
+    std::size_t taken = 0;  // of first
+};
+
 // A connection as work on the heavy pool sees it: every step runs on the connection's
-// strand while the work waits.
+// strand while the work waits, without its permit.
 class ConnectionExchange : public Exchange {
 public:
-    ConnectionExchange(Connection& c, beast::flat_buffer* buffer, http::request_parser<http::buffer_body>* body,
-                       std::chrono::seconds timeout, Response head)
-        : c_(c), buffer_(buffer), body_(body), timeout_(timeout), head_(std::move(head)) {
+    ConnectionExchange(Connection& c, StreamedBody* body, const ServerOptions& options, Permits& permits, Response head)
+        : c_(c), body_(body), options_(options), permits_(permits), head_(std::move(head)) {
         head_.chunked(true);
     }
 
     std::size_t read(char* data, std::size_t size) override {
         if (!body_) return 0;
+        if (body_->taken < body_->first.size()) {
+            const std::size_t n = std::min(size, body_->first.size() - body_->taken);
+            std::copy_n(body_->first.data() + body_->taken, n, data);
+            body_->taken += n;
+            return n;
+        }
         for (;;) {
-            if (body_->is_done()) return 0;
-            auto& b = body_->get().body();
+            if (body_->parser.is_done()) return 0;
+            auto& b = body_->parser.get().body();
             b.data = data;
             b.size = size;
             beast::error_code ec = on_strand([&](auto done) {
-                c_.stream.expires_after(timeout_);
-                http::async_read(c_.stream, *buffer_, *body_, [done](beast::error_code e, std::size_t) { done(e); });
+                body_->clock.reading();
+                c_.stream.expires_after(body_->clock.left());
+                http::async_read(c_.stream, body_->buffer, body_->parser, [this, done](beast::error_code e, std::size_t n) {
+                    body_->clock.read(n);
+                    done(e);
+                });
             });
             if (ec == http::error::need_buffer) ec = {};
             if (ec == http::error::body_limit) throw StreamError(StreamError::Kind::too_large, "the body is too large");
@@ -144,7 +225,7 @@ public:
         start();
         const auto chunk = http::make_chunk(net::const_buffer(bytes.data(), bytes.size()));
         check(on_strand([&](auto done) {
-            c_.stream.expires_after(timeout_ * 3);
+            c_.stream.expires_after(allowance(options_, bytes.size()));
             net::async_write(c_.stream, chunk, [done](beast::error_code e, std::size_t) { done(e); });
         }));
     }
@@ -154,7 +235,7 @@ public:
         start();
         const auto last = http::make_chunk_last();
         check(on_strand([&](auto done) {
-            c_.stream.expires_after(timeout_ * 3);
+            c_.stream.expires_after(options_.header_timeout);
             net::async_write(c_.stream, last, [done](beast::error_code e, std::size_t) { done(e); });
         }));
     }
@@ -167,7 +248,7 @@ private:
         started_ = true;
         http::response_serializer<http::string_body> sr(head_);
         check(on_strand([&](auto done) {
-            c_.stream.expires_after(timeout_ * 3);
+            c_.stream.expires_after(options_.header_timeout);
             http::async_write_header(c_.stream, sr, [done](beast::error_code e, std::size_t) { done(e); });
         }));
     }
@@ -180,14 +261,17 @@ private:
     beast::error_code on_strand(Start start_op) {
         std::promise<beast::error_code> p;
         auto done = [&p](beast::error_code ec) { p.set_value(ec); };
+        permits_.release();
         net::post(c_.stream.get_executor(), [&] { start_op(done); });
-        return p.get_future().get();
+        const beast::error_code ec = p.get_future().get();
+        permits_.acquire();
+        return ec;
     }
 
     Connection& c_;
-    beast::flat_buffer* buffer_;
-    http::request_parser<http::buffer_body>* body_;
-    std::chrono::seconds timeout_;
+    StreamedBody* body_;
+    const ServerOptions& options_;
+    Permits& permits_;
     Response head_;
     bool started_ = false;
 };
@@ -197,6 +281,105 @@ struct Streamed {
     bool done = false;              // the answer went out whole
     std::optional<Answer> refusal;  // nothing was sent yet: this answer instead
 };
+
+// An address as a Host would give it: IPv4-mapped addresses as IPv4, no zone.
+net::ip::address plain_address(const net::ip::address& a) {
+    if (a.is_v4()) return a;
+    const net::ip::address_v6 v6 = a.to_v6();
+    if (v6.is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, v6);
+    return net::ip::address_v6(v6.to_bytes());
+}
+
+// Where a client comes from, for the fair share of heavy places: its IPv4 address, or the
+// /64 of an IPv6 one (a machine has the whole /64 to choose from).
+net::ip::address client_of(const net::ip::address& a) {
+    const net::ip::address plain = plain_address(a);
+    if (plain.is_v4()) return plain;
+    net::ip::address_v6::bytes_type b = plain.to_v6().to_bytes();
+    std::fill(b.begin() + 8, b.end(), 0);
+    return net::ip::address_v6(b);
+}
+
+// The machine's own addresses, for a server listening on all of them.
+std::vector<net::ip::address> own_addresses() {
+    std::vector<net::ip::address> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return out;
+    for (const ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr) continue;
+        if (i->ifa_addr->sa_family == AF_INET) {
+            net::ip::address_v4::bytes_type b;
+            std::memcpy(b.data(), &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, b.size());
+            out.push_back(net::ip::address_v4(b));
+        } else if (i->ifa_addr->sa_family == AF_INET6) {
+            net::ip::address_v6::bytes_type b;
+            std::memcpy(b.data(), &reinterpret_cast<const sockaddr_in6*>(i->ifa_addr)->sin6_addr, b.size());
+            out.push_back(net::ip::address_v6(b));
+        }
+    }
+    freeifaddrs(list);
+    return out;
+}
+
+// A request's Host, read: a name or an address, and a port or none. Which port is not
+// asked (in front of a proxy it is the proxy's).
+struct HostName {
+    bool valid = false;
+    std::string name;  // lower case
+    std::optional<net::ip::address> address;
+};
+
+HostName read_host(std::string_view host) {
+    HostName out;
+    std::string_view name = host, port;
+    bool has_port = false;
+    if (host.starts_with('[')) {
+        const std::size_t end = host.find(']');
+        if (end == std::string_view::npos) return out;
+        name = host.substr(1, end - 1);
+        const std::string_view rest = host.substr(end + 1);
+        if (!rest.empty() && rest.front() != ':') return out;
+        has_port = !rest.empty();
+        if (has_port) port = rest.substr(1);
+        beast::error_code ec;
+        const net::ip::address_v6 a = net::ip::make_address_v6(std::string(name), ec);
+        if (ec) return out;
+        out.address = plain_address(a);
+    } else {
+        const std::size_t colon = host.find(':');
+        if (colon != std::string_view::npos) {
+            if (host.find(':', colon + 1) != std::string_view::npos) return out;
+            name = host.substr(0, colon);
+            port = host.substr(colon + 1);
+            has_port = true;
+        }
+        if (name.empty()) return out;
+        for (char ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '.' && ch != '_') return out;
+        beast::error_code ec;
+        const net::ip::address_v4 a = net::ip::make_address_v4(std::string(name), ec);
+        if (!ec) out.address = a;
+        for (char ch : name) out.name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    if (has_port && (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char ch) { return ch >= '0' && ch <= '9'; })))
+        return out;
+    out.valid = true;
+    return out;
+}
+
+// Whether the Transfer-Encoding of a request is the one this server reads: chunked alone.
+// 0 when it is, else the status of the refusal: 501 for a coding it does not know, 400 for
+// a framing that cannot be trusted (chunked twice, or not last; in HTTP/1.0).
+unsigned transfer_coding_refusal(const http::request_header<>& head) {
+    if (head.count(http::field::transfer_encoding) == 0) return 0;
+    if (head.count(http::field::transfer_encoding) > 1 || head.version() < 11) return 400;
+    unsigned codings = 0;
+    for (const auto& coding : http::token_list(head[http::field::transfer_encoding])) {
+        if (!beast::iequals(coding, "chunked")) return 501;
+        ++codings;
+    }
+    return codings == 1 ? 0 : 400;
+}
 
 std::size_t open_file_limit() {
     rlimit r{};
@@ -218,11 +401,12 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
           settings(std::move(m)),
           io_threads(o.io_threads ? o.io_threads : tables::usable_cores()),
           heavy_threads(o.heavy_threads ? o.heavy_threads : std::clamp(tables::usable_cores() / 2, 1u, 4u)),
-          heavy_limit(heavy_threads + (o.heavy_waiting ? o.heavy_waiting : heavy_threads)),
+          heavy_limit(heavy_threads + (o.heavy_waiting ? o.heavy_waiting : std::max(kHeavyPlaces - heavy_threads, heavy_threads))),
           control(net::make_strand(ioc)),
           acceptor(control),
           grace_timer(control),
-          heavy(heavy_threads) {
+          heavy(heavy_limit),
+          permits(heavy_threads) {
         const std::size_t files = open_file_limit();
         // Room below the limit for the listening socket, the threads' and the work's files.
         const std::size_t room = files > 256 ? files - 128 : files / 2;
@@ -232,6 +416,19 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         acceptor.set_option(tcp::acceptor::reuse_address(true));
         acceptor.bind(at);
         acceptor.listen(net::socket_base::max_listen_connections);
+        host_names.push_back("localhost");
+        host_addresses = {net::ip::make_address("127.0.0.1"), net::ip::make_address("::1")};
+        for (const std::string& name : o.hosts) {
+            const HostName h = read_host(name);
+            if (h.address) host_addresses.push_back(*h.address);
+            else host_names.push_back(h.name);
+        }
+        any_address = at.address().is_unspecified();
+        if (any_address) {
+            for (const net::ip::address& a : own_addresses()) host_addresses.push_back(a);
+        } else {
+            host_addresses.push_back(plain_address(at.address()));
+        }
     }
 
     ServerOptions options;
@@ -243,29 +440,57 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     tcp::acceptor acceptor;
     net::steady_timer grace_timer;
     std::unique_ptr<net::signal_set> signals;
-    net::thread_pool heavy;
-    std::atomic<unsigned> heavy_in_use{0};
+    net::thread_pool heavy;  // a thread for each place
+    Permits permits;
     std::atomic<bool> stopping{false};
     std::mutex mutex;
     std::set<std::shared_ptr<Connection>> connections;
+    // What a request's Host may name: the server's names (lower case) and addresses.
+    std::vector<std::string> host_names;
+    std::vector<net::ip::address> host_addresses;
+    bool any_address = false;  // listening on all of them: the machine's own addresses
+
+    // The places for heavy work, and how many each client holds.
+    std::mutex heavy_mutex;
+    unsigned heavy_in_use = 0;
+    std::map<net::ip::address, unsigned> heavy_held;
 
     // A place on the heavy pool, given back when it goes.
     struct HeavySlot {
         State* s = nullptr;
+        net::ip::address client;
         HeavySlot() = default;
-        explicit HeavySlot(State* st) : s(st) {}
-        HeavySlot(HeavySlot&& o) noexcept : s(std::exchange(o.s, nullptr)) {}
+        HeavySlot(State* st, const net::ip::address& from) : s(st), client(from) {}
+        HeavySlot(HeavySlot&& o) noexcept : s(std::exchange(o.s, nullptr)), client(o.client) {}
         ~HeavySlot() {
-            if (s) --s->heavy_in_use;
+            if (!s) return;
+            std::lock_guard lock(s->heavy_mutex);
+            --s->heavy_in_use;
+            if (--s->heavy_held[client] == 0) s->heavy_held.erase(client);
         }
         explicit operator bool() const { return s != nullptr; }
     };
-    HeavySlot heavy_slot() {
-        if (++heavy_in_use > heavy_limit) {
-            --heavy_in_use;
-            return HeavySlot();
-        }
-        return HeavySlot(this);
+    // A place, unless all are taken or the client holds its share already: the places
+    // shared evenly among the clients holding some, and never more than half of them, so
+    // that another client always finds room.
+    HeavySlot heavy_slot(const net::ip::address& peer) {
+        const net::ip::address client = client_of(peer);
+        std::lock_guard lock(heavy_mutex);
+        const auto held = heavy_held.find(client);
+        const std::size_t clients = heavy_held.size() + (held == heavy_held.end() ? 1 : 0);
+        const unsigned share = std::max(1u, static_cast<unsigned>(heavy_limit / std::max<std::size_t>(clients, 2)));
+        if (heavy_in_use >= heavy_limit || (held != heavy_held.end() && held->second >= share)) return HeavySlot();
+        ++heavy_in_use;
+        ++heavy_held[client];
+        return HeavySlot(this, client);
+    }
+
+    // Whether a request's Host names this server.
+    bool names_server(const HostName& h, const Connection& c) const {
+        if (h.address)
+            return std::find(host_addresses.begin(), host_addresses.end(), *h.address) != host_addresses.end() ||
+                   (any_address && *h.address == plain_address(c.local));
+        return std::find(host_names.begin(), host_names.end(), h.name) != host_names.end();
     }
 
     awaitable<void> accept_loop() {
@@ -369,6 +594,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         try {
             while (!stopping) {
                 c->busy = false;
+                c->head_only = false;
                 Request req;
                 req.header_limit(kHeaderLimit);
                 req.body_limit(std::numeric_limits<std::uint64_t>::max());  // each route sets its own
@@ -400,9 +626,28 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         closed(c);
     }
 
+    // An answer, taken by the client at the least rate; to a HEAD, its head alone.
     awaitable<void> send(Connection& c, Response&& res) {
-        c.stream.expires_after(options.body_timeout);
-        co_await http::async_write(c.stream, res, use_awaitable);
+        c.stream.expires_after(allowance(options, c.head_only ? 0 : res.body().size()));
+        if (c.head_only) {
+            http::response_serializer<http::string_body> sr(res);
+            co_await http::async_write_header(c.stream, sr, use_awaitable);
+        } else {
+            co_await http::async_write(c.stream, res, use_awaitable);
+        }
+    }
+
+    // Reads a body until it is done or its buffer is full (need_buffer), at the least rate.
+    template <class Body>
+    static awaitable<beast::error_code> read_body(Connection& c, beast::flat_buffer& buffer, http::request_parser<Body>& body,
+                                                  BodyClock& clock) {
+        beast::error_code ec;
+        while (!ec && !body.is_done()) {
+            clock.reading();
+            c.stream.expires_after(clock.left());
+            clock.read(co_await http::async_read_some(c.stream, buffer, body, net::redirect_error(use_awaitable, ec)));
+        }
+        co_return ec;
     }
 
     // One request being answered.
@@ -423,6 +668,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         co_await send(x.c, std::move(res));
         if (body_left) {
             co_await drain(x.c, x.buffer);
+            x.has_body = false;
             co_return false;
         }
         co_return x.h.keep_alive;
@@ -436,16 +682,37 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         const bool has_body = req.chunked() || (req.content_length() && *req.content_length() > 0);
         Exchange x{c, buffer, req, Head{head.version(), std::string(view(head[http::field::origin])), head.keep_alive()},
                    has_body};
+        c.head_only = head.method() == http::verb::head;
+
+        // A body this server cannot frame is never read as requests: it is read and dropped,
+        // and the connection closes.
+        if (const unsigned status = transfer_coding_refusal(head)) {
+            x.has_body = true;
+            const Answer reply = error_answer(status, status == 501 ? "Transfer-Encoding: only chunked is read"
+                                                                    : "Transfer-Encoding: chunked once and last, and not in a version 1.0 request");
+            co_return co_await refuse(x, reply);
+        }
+        // Only requests for this server are answered, so that a page of another site cannot
+        // reach it under a name of its own (DNS rebinding).
+        const HostName host = head.count(http::field::host) == 1 ? read_host(view(head[http::field::host])) : HostName{};
+        if (!host.valid) {
+            x.h.keep_alive = false;
+            const Answer reply = error_answer(400, "Host: give the server's name, once");
+            co_return co_await refuse(x, reply);
+        }
+        if (!names_server(host, c)) {
+            const Answer reply = error_answer(421, "Host: " + std::string(view(head[http::field::host])) +
+                                                       " is not a name of this server (brixo95 serve --host NAME adds one)");
+            co_return co_await refuse(x, reply);
+        }
 
         if (const Asset* asset = find_asset(path); asset && !find_route(path)) {
-            if (head.method() != http::verb::get) {
-            const Answer reply = not_allowed("GET");
-            co_return co_await refuse(x, reply);
-        }
-            {
+            if (!takes(kGet, head.method())) {
+                const Answer reply = not_allowed(kGet);
+                co_return co_await refuse(x, reply);
+            }
             const Answer reply = {200, std::string(asset->type), std::string(asset->body), {}};
             co_return co_await refuse(x, reply);
-        }
         }
         const Route* route = find_route(path);
         if (!route) {
@@ -459,7 +726,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                          {"Access-Control-Max-Age", "600"}};
             co_return co_await refuse(x, a);
         }
-        if (view(head.method_string()) != route->allow) {
+        if (!takes(route->allow, head.method())) {
             const Answer reply = not_allowed(route->allow);
             co_return co_await refuse(x, reply);
         }
@@ -478,7 +745,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             const Answer reply = income_tax(query_value(query, "income"), query_value(query, "splitting"));
             co_return co_await refuse(x, reply);
         }
-        if (path == "/api/v1/table") co_return co_await table(x, query);
+        if (path == "/api/v1/table") {
+            // A body on a GET is no request of its own: dropped, and the connection closes.
+            if (x.has_body) x.h.keep_alive = false;
+            const bool keep = co_await table(x, query);
+            if (x.has_body) co_await drain(c, buffer);
+            co_return keep;
+        }
         co_return co_await calc(x, query, path);
     }
 
@@ -495,6 +768,11 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         Answer a = error_answer(405, "this path takes only " + std::string(allow));
         a.headers.emplace_back("Allow", std::string(allow));
         return a;
+    }
+
+    static Answer too_large(bool csv) {
+        return error_answer(413, csv ? "a CSV body may have at most 64 MiB (67108864 bytes)"
+                                     : "a JSON body may have at most 8 MiB (8388608 bytes)");
     }
 
     static Answer busy() {
@@ -537,21 +815,26 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             }
             auto work = [&] { return web::table_pdf(args.number, args.from, args.to, settings); };
             Answer a;
-            HeavySlot slot = heavy_slot();
+            HeavySlot slot = heavy_slot(c.peer);
             if (!slot) a = busy();
-            else a = co_await on_pool<Answer>(heavy, work);
+            else a = co_await on_pool<Answer>(heavy, permits, work);
             const bool keep = h.keep_alive && !stopping;
             Response res = response(h, a, keep);
             co_await send(c, std::move(res));
             co_return keep;
         }
-        HeavySlot slot = heavy_slot();
+        Response streamed = streamed_head(h, format == "csv" ? "text/csv; charset=utf-8" : "application/jsonl; charset=utf-8");
+        if (c.head_only) {
+            streamed.chunked(true);
+            co_await send(c, std::move(streamed));
+            co_return h.keep_alive && !stopping;
+        }
+        HeavySlot slot = heavy_slot(c.peer);
         if (!slot) {
             const Answer reply = busy();
             co_return co_await refuse(x, reply);
         }
-        ConnectionExchange stream(c, nullptr, nullptr, options.header_timeout,
-                                  streamed_head(h, format == "csv" ? "text/csv; charset=utf-8" : "application/jsonl; charset=utf-8"));
+        ConnectionExchange stream(c, nullptr, options, permits, std::move(streamed));
         const cli::Format f = cli::format_named(format);
         auto work = [&] {
             try {
@@ -566,7 +849,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 return false;
             }
         };
-        const bool done = co_await on_pool<bool>(heavy, work);
+        const bool done = co_await on_pool<bool>(heavy, permits, work);
         co_return done && h.keep_alive && !stopping;
     }
 
@@ -599,23 +882,23 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         const std::uint64_t limit = csv ? kCsvBodyLimit : kJsonBodyLimit;
         if (req.content_length() && *req.content_length() > limit)
             {
-            const Answer reply = error_answer(413, csv ? "a CSV body may have at most 64 MiB" : "a JSON body may have at most 1 MiB");
+            const Answer reply = too_large(csv);
             co_return co_await refuse(x, reply);
         }
         if (beast::iequals(head[http::field::expect], "100-continue")) {
             static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-            c.stream.expires_after(options.body_timeout);
+            c.stream.expires_after(options.header_timeout);
             co_await net::async_write(c.stream, net::buffer(kContinue), use_awaitable);
         }
         if (csv) co_return co_await calc_csv(x, *euro);
 
+        // The whole body is read before the work takes a place.
         http::request_parser<http::string_body> body(std::move(req));
         body.body_limit(kJsonBodyLimit);
-        c.stream.expires_after(options.body_timeout);
-        beast::error_code ec;
-        co_await http::async_read(c.stream, buffer, body, net::redirect_error(use_awaitable, ec));
+        BodyClock clock(options);
+        const beast::error_code ec = co_await read_body(c, buffer, body, clock);
         if (ec == http::error::body_limit) {
-            Answer a = error_answer(413, "a JSON body may have at most 1 MiB");
+            Answer a = too_large(false);
             Response res = response(h, a, false);
             co_await send(c, std::move(res));
             co_await drain(c, buffer);
@@ -640,9 +923,9 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         };
         Answer a;
         if (heavy_work) {
-            HeavySlot slot = heavy_slot();
+            HeavySlot slot = heavy_slot(c.peer);
             if (!slot) a = busy();
-            else a = co_await on_pool<Answer>(heavy, work);
+            else a = co_await on_pool<Answer>(heavy, permits, work);
         } else {
             a = work();
         }
@@ -657,15 +940,26 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         beast::flat_buffer& buffer = ex.buffer;
         Request& req = ex.req;
         const Head& h = ex.h;
-        HeavySlot slot = heavy_slot();
-        if (!slot) {
-            const Answer reply = busy();
-            co_return co_await refuse(ex, reply);
-        }
-        const bool keep = h.keep_alive && !stopping;
         http::request_parser<http::buffer_body> body(std::move(req));
         body.body_limit(kCsvBodyLimit);
-        ConnectionExchange stream(c, &buffer, &body, options.header_timeout, streamed_head(h, "text/csv; charset=utf-8"));
+        StreamedBody in(buffer, body, options);
+        // The body's first piece, or a short body whole, comes before the request takes a place.
+        in.first.resize(kFirstPiece);
+        body.get().body().data = in.first.data();
+        body.get().body().size = in.first.size();
+        const beast::error_code ec = co_await read_body(c, buffer, body, in.clock);
+        if (ec && ec != http::error::need_buffer) co_return false;
+        in.first.resize(in.first.size() - body.get().body().size);
+        HeavySlot slot = heavy_slot(c.peer);
+        if (!slot) {
+            const bool read = body.is_done();
+            Response res = response(h, busy(), read && h.keep_alive);
+            co_await send(c, std::move(res));
+            if (!read) co_await drain(c, buffer);
+            co_return read && h.keep_alive && !stopping;
+        }
+        const bool keep = h.keep_alive && !stopping;
+        ConnectionExchange stream(c, &in, options, permits, streamed_head(h, "text/csv; charset=utf-8"));
         auto work = [&] {
             Streamed s;
             try {
@@ -680,15 +974,14 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 stream.finish();
                 s.done = true;
             } catch (const StreamError& e) {
-                if (!stream.started() && e.kind == StreamError::Kind::too_large)
-                    s.refusal = error_answer(413, "a CSV body may have at most 64 MiB");
+                if (!stream.started() && e.kind == StreamError::Kind::too_large) s.refusal = too_large(true);
             } catch (const cli::Failure& e) {
                 if (!stream.started()) s.refusal = error_answer(400, e.what());
             } catch (const std::exception&) {
             }
             return s;
         };
-        const Streamed r = co_await on_pool<Streamed>(heavy, work);
+        const Streamed r = co_await on_pool<Streamed>(heavy, permits, work);
         if (r.refusal) {
             Response res = response(h, *r.refusal, false);
             co_await send(c, std::move(res));
@@ -729,6 +1022,11 @@ void Server::stop() {
 
 int serve(const ServerOptions& options, const std::optional<std::string>& stamm, cli::Io& io) {
     std::ostream& err = io.err;
+    for (const std::string& name : options.hosts)
+        if (!read_host(name).valid) {
+            err << "brixo95: --host " << name << " is no host name\n";
+            return cli::status_failed;
+        }
     brixo95::Settings m;
     try {
         m = cli::load_settings(stamm ? std::optional<std::filesystem::path>(*stamm) : std::nullopt, io);
@@ -736,6 +1034,15 @@ int serve(const ServerOptions& options, const std::optional<std::string>& stamm,
         err << "brixo95: " << e.what() << '\n';
         return cli::status_failed;
     }
+#ifdef __GLIBC__
+    // Large blocks (PDFs, arrays, their answers) go back to the system when freed, and so
+    // does the free top of each thread's arena. Left to itself the C library raises both
+    // thresholds as large blocks come and go (some go before the server starts), keeps
+    // them in its arenas, one for each thread, and the resident size stays at the peak of
+    // a load.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
     std::unique_ptr<Server> server;
     net::ip::address address;
     try {

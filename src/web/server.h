@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "payroll/settings.h"
 
@@ -19,11 +20,14 @@ struct ServerOptions {
     std::string bind = "127.0.0.1";
     std::uint16_t port = 8095;  // 0: a free port
     std::optional<std::string> allow_origin;
+    std::vector<std::string> hosts;  // names of the server a request's Host may give, beside its addresses
     unsigned io_threads = 0;     // 0: one per usable core
-    unsigned heavy_threads = 0;  // arrays, CSV, tables, PDFs; 0: a few
-    unsigned heavy_waiting = 0;  // heavy requests that may wait for a thread; 0: as many as threads
+    unsigned heavy_threads = 0;  // arrays, CSV, tables, PDFs computed at once; 0: a few
+    unsigned heavy_waiting = 0;  // heavy requests in flight beyond those (waiting for a thread or their client); 0: 32 in all
     std::chrono::seconds header_timeout{10};  // a request's header, and a keep-alive connection's idle time
-    std::chrono::seconds body_timeout{30};    // a JSON body; each piece of a CSV body gets header_timeout
+    // A body must arrive, and each piece of an answer be taken, within header_timeout and
+    // a second for every this many bytes.
+    std::size_t least_rate = 64 * 1024;
     std::chrono::seconds grace{10};           // for requests in flight after SIGINT or SIGTERM
     std::size_t max_connections = 0;          // 0: below the raised limit of open files
 };

@@ -4,6 +4,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import time
@@ -30,11 +31,12 @@ class Server:
                 self.url, self.port = m.group(1), int(m.group(2))
                 break
 
-    def connection(self, timeout=60):
-        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+    def connection(self, timeout=60, source=None):
+        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout,
+                                          source_address=(source, 0) if source else None)
 
-    def request(self, method, path, body=None, headers=None):
-        c = self.connection()
+    def request(self, method, path, body=None, headers=None, source=None):
+        c = self.connection(source=source)
         try:
             c.request(method, path, body=body, headers=headers or {})
             r = c.getresponse()
@@ -91,3 +93,24 @@ def read_answer(s, timeout=60):
             break
         data += piece
     return data
+
+
+BIG_TABLE = "/api/v1/table?table=1&from=0&to=999999"  # a million rows, some 70 MB of CSV
+
+
+def stalled_table(port, source="127.0.0.1"):
+    """A connection from `source` that asks for a million-row table and reads none of it;
+    returns it once the answer's first bytes are there."""
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    s.bind((source, 0))
+    s.connect(("127.0.0.1", port))
+    s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % BIG_TABLE).encode())
+    s.settimeout(30)
+    s.recv(16, socket.MSG_PEEK)
+    return s
+
+
+def status_of(s):
+    """The status of the answer waiting on s, without taking it."""
+    return int(s.recv(16, socket.MSG_PEEK).split()[1])

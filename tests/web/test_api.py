@@ -11,7 +11,7 @@ import time
 
 import pytest
 
-from server import Server, cli, read_answer, run_cli, running, DATA
+from server import Server, cli, read_answer, run_cli, running, stalled_table, status_of, DATA
 
 JSON = {"Content-Type": "application/json"}
 CSV = {"Content-Type": "text/csv"}
@@ -127,6 +127,26 @@ def test_array_of_cases_with_other_inputs_each(srv):
     assert got[2]["x"] == "1" and "names none of the case's inputs" in got[2]["error"]
 
 
+def test_array_of_10000_cases_with_every_input_named(srv):
+    inputs = {"direction": "0", "pay_period_table": "1", "period_count": "1", "table_kind": "1", "fund_choice": "2",
+              "pension_insured": "1", "unemployment_insured": "1", "care_insured": "1", "church_taxable": "1",
+              "age_relief": "0", "tax_class": "3", "child_allowances": "1,5", "tax_free_allowance": "120,00",
+              "pension_payments": "0,00", "gross_wage": "", "taxable_wage": "", "insurable_wage": "",
+              "deduction_or_addition": "-200,00"}
+    cases = []
+    for k in range(10000):
+        wage = "%d,%02d" % (1000 + k, k % 100)
+        cases.append(dict(inputs, gross_wage=wage, taxable_wage=wage, insurable_wage=wage))
+    body = json.dumps(cases).encode()
+    status, _, answer = srv.request("POST", "/api/v1/calc", body, JSON)
+    table = ",".join(inputs) + "\n" + "".join(",".join('"%s"' % v for v in c.values()) + "\n" for c in cases)
+    code, lines = cli("calc", "--format", "jsonl", stdin=table.encode())
+    assert len(body) > 4_000_000
+    assert code == 0
+    assert status == 200
+    assert json.loads(answer) == [json.loads(line) for line in lines.splitlines()]
+
+
 def make_csv(rows):
     lines = ["name,tax_class,gross_wage,fund_choice,child_allowances"]
     for k in range(rows):
@@ -191,7 +211,7 @@ def test_settings_answer_the_funds_of_stamm_dat(srv):
     assert [float(f["fund_rate"]) for f in s["funds"]] == [float(r) for r in first[1:10:2]]
 
 
-BIG_JSON = b"[" + b",".join([b'{"tax_class":1,"gross_wage":"4000"}'] * 40000) + b"]"
+BIG_JSON = b"[" + b",".join([b'{"tax_class":1,"gross_wage":"4000"}'] * 250000) + b"]"
 
 ERRORS = [
     # method, target, headers, body, status, field
@@ -242,7 +262,7 @@ def test_errors_answer_json_with_status_and_field(srv, method, target, headers, 
     assert h["X-Content-Type-Options"] == "nosniff"
     assert "Access-Control-Allow-Origin" not in h
     if status == 405:
-        assert h["Allow"] in ("GET", "POST")
+        assert h["Allow"] in ("GET, HEAD", "POST")
     if b"parse error" in answer:
         assert e["position"] == 16
 
@@ -328,23 +348,21 @@ def test_garbage_gets_400_and_the_server_goes_on(srv):
 
 
 def post_head(length, target="/api/v1/calc", kind="text/csv"):
-    return ("POST %s HTTP/1.1\r\nHost: x\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n"
+    return ("POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n"
             % (target, kind, length)).encode()
 
 
-def test_heavy_work_beyond_the_pool_is_503_with_retry_after():
+def test_heavy_work_beyond_the_places_is_503_with_retry_after():
     with running() as srv:
         stalled = []
         try:
             for _ in range(64):
-                s = socket.create_connection(("127.0.0.1", srv.port))
-                s.sendall(post_head(1000) + b"tax_class,gross_wage\n")
-                stalled.append(s)
-                if select.select([s], [], [], 0.5)[0]:
-                    answer = read_answer(s)
+                stalled.append(stalled_table(srv.port))
+                if status_of(stalled[-1]) != 200:
                     break
             else:
                 pytest.fail("64 large requests at once were all taken")
+            answer = read_answer(stalled[-1])
             assert answer.startswith(b"HTTP/1.1 503")
             assert b"Retry-After: 1" in answer
             # Light requests are still answered.
@@ -408,7 +426,7 @@ def test_thousand_idle_connections_do_not_delay_a_request_and_are_closed():
 
 
 def test_client_sending_a_byte_a_second_is_closed(srv):
-    request = b"GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: " + b"a" * 100
+    request = b"GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + b"a" * 100
     with socket.create_connection(("127.0.0.1", srv.port)) as s:
         closed = False
         for k in range(30):

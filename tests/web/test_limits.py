@@ -9,7 +9,7 @@ from server import cli, read_answer, running
 
 JSON = {"Content-Type": "application/json"}
 CASE = b'{"tax_class":1,"gross_wage":"4000"}'
-JSON_BODY_LIMIT = 1 << 20
+JSON_BODY_LIMIT = 8 << 20
 
 
 def cases(n):
@@ -36,8 +36,8 @@ LIMITS = [
     # what, method, target, body, status
     ("10000 cases", "POST", "/api/v1/calc", cases(10000), 200),
     ("10001 cases", "POST", "/api/v1/calc", cases(10001), 400),
-    ("a JSON body of 1 MiB", "POST", "/api/v1/calc", padded(JSON_BODY_LIMIT), 200),
-    ("a JSON body of 1 MiB and a byte", "POST", "/api/v1/calc", padded(JSON_BODY_LIMIT + 1), 413),
+    ("a JSON body of 8 MiB", "POST", "/api/v1/calc", padded(JSON_BODY_LIMIT), 200),
+    ("a JSON body of 8 MiB and a byte", "POST", "/api/v1/calc", padded(JSON_BODY_LIMIT + 1), 413),
     ("a table of 1000000 rows", "GET", "/api/v1/table?table=1&from=0&to=" + TABLE_AT_BOUND, None, 200),
     ("a table of 1000001 rows", "GET", "/api/v1/table?table=1&from=0&to=" + TABLE_PAST_BOUND, None, 400),
 ]
@@ -46,7 +46,7 @@ LIMITS = [
 def status_of(srv, method, target, body):
     """The answer's status alone: a long table is not read to its end."""
     with socket.create_connection(("127.0.0.1", srv.port), timeout=60) as s:
-        head = f"{method} {target} HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+        head = f"{method} {target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
         if body is not None:
             head += f"Content-Type: application/json\r\nContent-Length: {len(body)}\r\n"
         s.sendall(head.encode() + b"\r\n" + (body or b""))
