@@ -54,9 +54,9 @@ void CalcRowWriter::amount(std::string& out, bool shown, double v) {
 
 CaseRow compute_batch_row(const ColumnPlan& plan, const RowBatch& rows, std::size_t r,
                           std::vector<std::string_view>& fields, const payroll::MasterData& m,
-                          payroll::PayrollCase* form) {
+                          payroll::PayrollCase* form, brixo95::CaseProof* proof) {
     rows.fields(r, fields);
-    if (!rows.too_long(r)) return compute_row(plan, fields, m, form);
+    if (!rows.too_long(r)) return compute_row(plan, fields, m, form, proof);
     CaseRow row;
     row.error = too_long_row_reason();
     return row;

@@ -60,7 +60,7 @@ private:
 // compute_row does; a row too long to be read is refused.
 CaseRow compute_batch_row(const ColumnPlan& plan, const RowBatch& rows, std::size_t r,
                           std::vector<std::string_view>& fields, const payroll::MasterData& m,
-                          payroll::PayrollCase* form = nullptr);
+                          payroll::PayrollCase* form = nullptr, brixo95::CaseProof* proof = nullptr);
 
 // Computes and writes every row of the batch, whose first row has the number first_row.
 void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,

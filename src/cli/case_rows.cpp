@@ -60,7 +60,7 @@ ColumnPlan plan_columns(std::vector<std::string> header, bool euro) {
 }
 
 CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m,
-                    payroll::PayrollCase* form) {
+                    payroll::PayrollCase* form, brixo95::CaseProof* proof) {
     CaseRow row;
     if (fields.size() != plan.names.size()) {
         row.error = "the row has " + std::to_string(fields.size()) + " values, the header " +
@@ -74,7 +74,7 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
     for (const brixo95::InputError& e : reading.errors) add_error(row.error, e.field(), e.message());
     if (!row.error.empty()) return row;
 
-    const brixo95::Result result = brixo95::calculate(reading, m);
+    const brixo95::Result result = proof ? (*proof = brixo95::explain(reading, m)).result : brixo95::calculate(reading, m);
     if (reading.c.direction == payroll::Direction::net_to_gross) {
         if (result.end != brixo95::End::matched) {
             row.error = "gross_wage: " + brixo95::no_match_message(reading.c.gross_wage, result.trials);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "payroll/master_data.h"
+#include "payroll/proof.h"
 #include "payroll/schema.h"
 
 namespace cli {
@@ -43,8 +44,9 @@ struct CaseRow {
 };
 
 // Reads, checks and computes one row of the plan's columns; with `form`, also the form's
-// record of the computed case, as the screens hold it for the result sheet.
+// record of the computed case, as the screens hold it for the result sheet; with `proof`,
+// the case is computed by its proof (the same figures) and the proof kept there.
 CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m,
-                    payroll::PayrollCase* form = nullptr);
+                    payroll::PayrollCase* form = nullptr, brixo95::CaseProof* proof = nullptr);
 
 }  // namespace cli

@@ -18,18 +18,12 @@ struct ExplainOptions {
     std::string format = "text";
 };
 
-std::string text_of(const std::vector<std::string>& heading, const brixo95::Proof& proof) {
-    std::string text;
-    for (const std::string& l : heading) text += l + "\n";
+std::string text_of(const brixo95::Proof& proof) {
+    std::string text = "Berechnungsnachweis (Rechenweg)\n";
+    for (const std::string& l : brixo95::proof_inputs_lines(proof)) text += l + "\n";
     text += "\n";
     for (const std::string& l : brixo95::proof_lines(proof)) text += l + "\n";
     return text;
-}
-
-std::vector<std::string> heading(const std::map<std::string, std::string>& given) {
-    std::string inputs = "Eingaben:";
-    for (const auto& [name, value] : given) inputs += " " + name + "=" + value;
-    return {"Berechnungsnachweis (Rechenweg)", inputs};
 }
 
 std::string explain_income(const std::map<std::string, std::string>& given, bool json) {
@@ -44,7 +38,7 @@ std::string explain_income(const std::map<std::string, std::string>& given, bool
     }
     const brixo95::IncomeTaxProof proof = brixo95::explain_income_tax(given.at(brixo95::kIncomeName), tariff);
     if (json) return income_tax_proof_json(proof).dump(2) + "\n";
-    return text_of(heading(given), proof);
+    return text_of(proof);
 }
 
 void run_explain(Io& io, const ExplainOptions& o) {
@@ -64,7 +58,7 @@ void run_explain(Io& io, const ExplainOptions& o) {
             const payroll::MasterData m = load_settings(o.stamm, io);
             const brixo95::CaseProof proof = brixo95::explain_named(m, given);
             text = json ? case_proof_json(proof, given.contains(brixo95::kDirectionName)).dump(2) + "\n"
-                        : text_of(heading(given), proof);
+                        : text_of(proof);
         }
     } catch (const brixo95::InputError& e) {
         io.err << "brixo95: " << e.what() << "\n";

@@ -11,6 +11,7 @@
 #include "cli/entry.h"
 #include "cli/pdf_command.h"
 #include "cli/settings.h"
+#include "netpay/proof_sheet.h"
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
 #include "printer/printer_codes.h"
@@ -34,6 +35,7 @@ struct SheetsOptions {
     std::optional<std::string> heading_column;
     int printer_type = 0;  // 0: the settings'
     CaseListOptions list;
+    bool explain = false;  // each sheet followed by the case's proof
 };
 
 // Why a heading cannot be typed into the form's heading field; empty when it can.
@@ -80,7 +82,8 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
         for (std::size_t r = from; r < batch.rows(); ++r) {
             ++row;
             payroll::PayrollCase form;
-            CaseRow c = compute_batch_row(plan, batch, r, fields, m, &form);
+            brixo95::CaseProof proof;
+            CaseRow c = compute_batch_row(plan, batch, r, fields, m, &form, o.explain ? &proof : nullptr);
             if (c.error.empty() && heading >= 0 && static_cast<std::size_t>(heading) < fields.size()) {
                 const std::string_view text = fields[static_cast<std::size_t>(heading)];
                 SheetHeading typed = sheet_heading(text);
@@ -96,6 +99,8 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
             try {
                 port.name_printout("Nettolohn");
                 for (const std::string& line : result_sheet(form, m, codes, heading_text)) port.print_line(line);
+                if (o.explain)
+                    for (const std::string& line : proof_sheet(proof, codes, heading_text)) port.print_line(line);
                 port.finish();
                 port.close();
             } catch (const std::exception& e) {
@@ -167,6 +172,8 @@ void add_sheets_command(CLI::App& app, Io& io) {
     sheets->add_option("--printer-type", o->printer_type, "Printer type 1-4 (default: the settings')")
         ->check(CLI::Range(1, 4));
     add_case_list_options(*sheets, o->list);
+    sheets->add_flag("--explain", o->explain,
+                     "After each sheet its proof (Berechnungsnachweis): every step with its rule and source");
     sheets->add_flag("--excel", o->list.excel, "CSV as German Excel writes it: ; delimiter, Windows-1252");
     sheets->footer(
         "Columns as for brixo95 calc; the heading is taken as if typed into the form's heading\n"

@@ -2,6 +2,7 @@
 // evaluator that checks them, and their German text.
 #include "payroll/proof.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -304,7 +305,50 @@ void wrap(std::vector<std::string>& out, std::string_view text, std::size_t inde
 
 }  // namespace
 
-std::vector<std::string> proof_lines(const Proof& proof, std::size_t width) {
+std::string printable_text(std::string_view text) {
+    // Signs code page 437 has no printable place for, as a typewriter writes them.
+    static constexpr std::pair<std::string_view, std::string_view> kSigns[] = {
+        {"×", "x"}, {"−", "-"}, {"→", "->"}, {"§§", "Par."}, {"§", "Par."}};
+    std::string out;
+    for (std::size_t k = 0; k < text.size();) {
+        bool replaced = false;
+        for (const auto& [sign, by] : kSigns)
+            if (text.substr(k).starts_with(sign)) {
+                out += by;
+                k += sign.size();
+                replaced = true;
+                break;
+            }
+        if (!replaced) out += text[k++];
+    }
+    return out;
+}
+
+std::vector<std::string> proof_inputs_lines(const Proof& proof, std::size_t width, bool printable) {
+    std::vector<std::string> out;
+    std::string inputs = "Eingaben:";
+    for (const ProofInput& in : proof.inputs) inputs += " " + in.name + " " + german_number(in.value) + ",";
+    inputs.back() = '.';
+    std::string used = "Einstellungen:";
+    std::vector<std::string> seen;
+    for (const Step& s : proof.steps)
+        for (const Operand& o : s.operands) {
+            if (o.kind != SourceKind::setting || std::find(seen.begin(), seen.end(), o.name) != seen.end()) continue;
+            seen.push_back(o.name);
+            Step named;
+            named.source_kind = SourceKind::setting;
+            named.source = o.name;
+            used += " " + source_text(named).substr(std::string_view("Stamm.dat: ").size()) + " " +
+                    german_number(o.value, 2) + ",";
+        }
+    if (seen.empty()) used += " keine,";
+    used.back() = '.';
+    for (const std::string& text : {inputs, used}) wrap(out, printable ? printable_text(text) : text, 0, width);
+    return out;
+}
+
+std::vector<std::string> proof_lines(const Proof& proof, std::size_t width, bool printable) {
+    const auto tx = [&](std::string text) { return printable ? printable_text(text) : text; };
     std::vector<std::string> out;
     const std::string* group = nullptr;
     for (const Step& s : proof.steps) {
@@ -316,7 +360,7 @@ std::vector<std::string> proof_lines(const Proof& proof, std::size_t width) {
         const std::string value = shown_value(s) + (s.amount ? " DM" : "");
         const std::size_t label_room = width > columns(value) + 4 ? width - columns(value) - 4 : 1;
         std::vector<std::string> label;
-        wrap(label, s.label, 2, label_room + 2);
+        wrap(label, tx(s.label), 2, label_room + 2);
         for (std::size_t k = 0; k + 1 < label.size(); ++k) out.push_back(label[k]);
         std::string last = label.empty() ? "  " : label.back();
         const std::size_t used = columns(last);
@@ -324,8 +368,8 @@ std::vector<std::string> proof_lines(const Proof& proof, std::size_t width) {
         out.push_back(last);
         std::string rule = rule_text(s);
         if (!s.note.empty()) rule += s.operations.empty() ? " (" + s.note + ")" : "; " + s.note;
-        wrap(out, rule, 6, width);
-        wrap(out, "[" + source_text(s) + "]", 6, width);
+        wrap(out, tx(rule), 6, width);
+        wrap(out, tx("[" + source_text(s) + "]"), 6, width);
     }
     return out;
 }

@@ -110,7 +110,13 @@ BRIXO95_API std::string source_text(const Step& step);
 // The proof as German text lines of at most `width` columns (characters, not bytes): each
 // group under its name, each step a line with its value on the right, its rule and its
 // source under it.
-BRIXO95_API std::vector<std::string> proof_lines(const Proof& proof, std::size_t width = 80);
+// printable: in the signs a printer of code page 437 has (x, -, ->, Par.).
+BRIXO95_API std::vector<std::string> proof_lines(const Proof& proof, std::size_t width = 80, bool printable = false);
+// The proof's inputs as read and the settings its steps used, as German text lines.
+BRIXO95_API std::vector<std::string> proof_inputs_lines(const Proof& proof, std::size_t width = 80,
+                                                        bool printable = false);
+// A text in those signs.
+BRIXO95_API std::string printable_text(std::string_view text);
 // The German name of an operation kind, and its stable English one.
 BRIXO95_API const char* operation_name(OpKind kind);
 BRIXO95_API const char* source_kind_name(SourceKind kind);
