@@ -44,6 +44,7 @@ struct CalcOptions {
     std::string output_delimiter;  // "," ";" "tab"; empty: the input's
     bool decimal_comma = false;
     std::size_t most_row_bytes = kMostRowBytes;
+    bool explain = false;  // JSON Lines with each case's proof
 };
 
 struct Batch {
@@ -250,6 +251,7 @@ bool calculate(std::istream& in, Io& io, const CalcOptions& o, const payroll::Ma
     const ColumnPlan plan = read_header(reader, head, o.list.pass, o.euro, io.err);
 
     CalcStyle style{format_named(o.format), o.euro, {}};
+    style.explain = o.explain;
     if (style.format == Format::xlsx && o.output.empty())
         throw Failure("--format xlsx needs -o FILE.xlsx (or -o - for standard output)");
     const bool decimal_comma = o.decimal_comma || o.list.excel;
@@ -347,8 +349,8 @@ void add_calc_command(CLI::App& app, Io& io) {
     calc->add_option("input", o->input, "CSV file with a header row, or - for standard input (the default)")
         ->type_name("FILE");
     add_stamm_option(*calc, o->stamm);
-    calc->add_option("--format", o->format, "Output format: csv (default), jsonl or xlsx (with -o FILE.xlsx)")
-        ->check(CLI::IsMember({"csv", "jsonl", "xlsx"}));
+    CLI::Option* format = calc->add_option("--format", o->format, "Output format: csv (default), jsonl or xlsx (with -o FILE.xlsx)");
+    format->check(CLI::IsMember({"csv", "jsonl", "xlsx"}));
     calc->add_option("-o,--output", o->output, "Write the output to this file (- for standard output, the default)");
     calc->add_flag("--euro", o->euro, "Follow each amount column by its euro value (..._eur)");
     add_case_list_options(*calc, o->list);
@@ -385,7 +387,18 @@ void add_calc_command(CLI::App& app, Io& io) {
         "  brixo95 calc staff.csv --stamm Stamm.dat --euro > results.csv\n"
         "  printf 'tax_class,gross_wage\\n1,4000\\n' | brixo95 calc\n"
         "  brixo95 calc --excel Personal.csv > Ergebnis.csv   (German Excel, both ways)");
-    calc->callback([&io, o] { run_calc(io, *o); });
+    calc->add_flag("--explain", o->explain,
+                   "JSON Lines with each case's proof: calc's object and its steps (see brixo95 explain)");
+    calc->callback([&io, o, format] {
+        if (o->explain) {
+            if ((format->count() > 0 && o->format != "jsonl") || o->list.excel || o->decimal_comma)
+                throw Failure("--explain writes JSON Lines: not with " +
+                              (format->count() > 0 && o->format != "jsonl" ? "--format " + o->format
+                                                                          : std::string(o->list.excel ? "--excel" : "--decimal-comma")));
+            o->format = "jsonl";
+        }
+        run_calc(io, *o);
+    });
 }
 
 }  // namespace cli

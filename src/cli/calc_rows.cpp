@@ -1,5 +1,7 @@
 #include "cli/calc_rows.h"
 
+#include "cli/proof_json.h"
+
 #include "cli/amounts.h"
 
 namespace cli {
@@ -15,11 +17,14 @@ std::vector<std::string> output_names(const ColumnPlan& plan, bool euro) {
 }  // namespace
 
 CalcRowWriter::CalcRowWriter(const ColumnPlan& plan, const CalcStyle& style)
-    : plan_(plan), euro_(style.euro), records_(output_names(plan, style.euro), style.format, style.csv) {
+    : plan_(plan), euro_(style.euro), explain_(style.explain), records_(output_names(plan, style.euro), style.format, style.csv) {
     // Every column's separator and, in JSON, its key; the amounts' digits.
     constexpr std::size_t kPerColumn = 16;
     const std::vector<std::string> names = output_names(plan, style.euro);
     for (const std::string& name : names) overhead_ += kPerColumn + (style.format == Format::jsonl ? name.size() : 0);
+    // A proof's steps, about.
+    constexpr std::size_t kProofBytes = 40000;
+    if (explain_) overhead_ += kProofBytes;
 }
 
 void CalcRowWriter::row(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& r) {
@@ -65,10 +70,18 @@ CaseRow compute_batch_row(const ColumnPlan& plan, const RowBatch& rows, std::siz
 void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,
                      const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused) {
     std::vector<std::string_view> fields;
+    brixo95::CaseProof proof;
     for (std::size_t r = 0; r < rows.rows(); ++r) {
-        const CaseRow row = compute_batch_row(plan, rows, r, fields, m);
+        const CaseRow row = compute_batch_row(plan, rows, r, fields, m, nullptr, writer.explains() ? &proof : nullptr);
         if (!row.error.empty()) refused.add(first_row + r, row.error);
         writer.row(out, fields, row);
+        if (writer.explains()) {
+            // The object's steps before its closing brace and line end.
+            out.resize(out.size() - 2);
+            out += ",\"steps\":";
+            out += row.error.empty() ? proof_steps_json(proof).dump() : "null";
+            out += "}\n";
+        }
     }
 }
 

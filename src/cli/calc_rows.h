@@ -18,6 +18,7 @@ struct CalcStyle {
     Format format = Format::csv;
     bool euro = false;  // each amount followed by its euro value
     CsvStyle csv;
+    bool explain = false;  // JSON Lines only: each object with the steps of its proof
 };
 
 // The rows refused: how many, and the first few with their reasons.
@@ -46,12 +47,14 @@ public:
 
     // About how many output bytes a row adds besides its input values, for budgets.
     std::size_t row_overhead() const { return overhead_; }
+    bool explains() const { return explain_; }
 
 private:
     void amount(std::string& out, bool shown, double v);
 
     const ColumnPlan& plan_;
     const bool euro_;
+    const bool explain_;
     RecordWriter records_;
     std::size_t overhead_ = 0;
 };

@@ -78,3 +78,45 @@ TEST(ExplainCommand, RefusesWhatCalcRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+// calc --explain: each line is calc's JSON Lines object with the steps of explain.
+TEST(CalcExplain, EachLineIsCalcsObjectWithTheProofsSteps) {
+    const std::string rows = "tax_class,gross_wage,direction\n1,4000,0\n6,2000,1\n9,100,0\n";
+    const CliRun plain = run_cli({"calc", "--stamm", kStamm, "--format", "jsonl"}, rows);
+    const CliRun proved = run_cli({"calc", "--stamm", kStamm, "--explain"}, rows);
+    EXPECT_EQ(proved.status, 1);  // the third row is refused, as without --explain
+    std::istringstream a(plain.out), b(proved.out);
+    std::string want, got;
+    const char* cases[][3] = {{"tax_class=1", "gross_wage=4000", "direction=0"},
+                              {"tax_class=6", "gross_wage=2000", "direction=1"}};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(std::getline(a, want) && std::getline(b, got));
+        nlohmann::ordered_json object = nlohmann::ordered_json::parse(got);
+        const nlohmann::ordered_json steps = object["steps"];
+        object.erase("steps");
+        EXPECT_EQ(object, nlohmann::ordered_json::parse(want));
+        if (k == 2) {
+            EXPECT_TRUE(steps.is_null());
+            continue;
+        }
+        const CliRun e = run_cli({"explain", "--stamm", kStamm, "--format", "json", cases[k][0], cases[k][1], cases[k][2]});
+        EXPECT_EQ(steps, nlohmann::ordered_json::parse(e.out)["steps"]);
+    }
+    EXPECT_FALSE(std::getline(b, got));
+}
+
+TEST(CalcExplain, IsRefusedWithCsvAndXlsx) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--format", "csv"}, {"--format", "xlsx", "-o", "x.xlsx"}, {"--excel"}}) {
+        std::vector<std::string> all{"calc", "--stamm", kStamm, "--explain"};
+        all.insert(all.end(), args.begin(), args.end());
+        const CliRun r = run_cli(all, "tax_class,gross_wage\n1,4000\n");
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("--explain writes JSON Lines"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+}  // namespace
