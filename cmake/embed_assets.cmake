@@ -1,6 +1,6 @@
 # Writes a C++ source holding the page's text files as byte arrays, so the server serves
 # nothing from disk. Called as: cmake -DOUTPUT=... -DASSETS="path|type|file;..." -P this
-set(body "// Generated from src/web/page by cmake/embed_assets.cmake.\n#include \"web/assets.h\"\n\nnamespace web {\nnamespace {\n")
+set(body "// Generated from src/web/page and the page schema by cmake/embed_assets.cmake.\n#include \"web/assets.h\"\n\nnamespace web {\nnamespace {\n")
 set(table "")
 set(n 0)
 foreach(entry ${ASSETS})

@@ -316,7 +316,7 @@ InputText input_text(py::handle value, const std::string& field) {
 }
 
 void check_input_name(const std::string& name) {
-    if (!brixo95::is_input_name(name)) refuse(name, brixo95::kNoInputRefusal);
+    if (!brixo95::is_input_name(name)) refuse(name, brixo95::words(brixo95::no_input_refusal(name), brixo95::Language::english));
 }
 
 struct NamedInput {

@@ -13,7 +13,8 @@ came out byte for byte:
 - the Python module: calculate, calculate_batch, table_rows, income_tax_details and
   result_sheet's printer bytes;
 - the screens in an 80 x 25 tmux: the main menu, the net pay form and result screen of a
-  case (text and colours) and the bytes the D printout appends to LPT1.PRN.
+  case (text and colours) and the bytes the D printout appends to LPT1.PRN; the pension
+  comparison and its Direkt.dat; net to gross on the day table; the income tax screen.
 
 Not part of CI: it builds twice. A difference is printed with the face that showed it and
 makes the exit status 1. Faces a build does not have (a command added later) are reported
@@ -115,10 +116,10 @@ def build(source, build_dir, log):
         configure += ["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DCMAKE_C_COMPILER_LAUNCHER=ccache"]
     with open(log, "w") as out:
         subprocess.run(configure, check=True, stdout=out, stderr=subprocess.STDOUT)
-        subprocess.run(["cmake", "--build", str(build_dir), "-j", str(os.cpu_count() or 2),
+        subprocess.run(["cmake", "--build", str(build_dir), "-j", str(min(8, os.cpu_count() or 2)),
                         "--target", "brixo95"], check=True, stdout=out, stderr=subprocess.STDOUT)
         # The module's target name has changed over time; build it where there is one.
-        subprocess.run(["cmake", "--build", str(build_dir), "-j", str(os.cpu_count() or 2),
+        subprocess.run(["cmake", "--build", str(build_dir), "-j", str(min(8, os.cpu_count() or 2)),
                         "--target", "brixo95_python"], stdout=out, stderr=subprocess.STDOUT)
 
 
@@ -213,8 +214,22 @@ class Faces:
                 ("settings", "GET", "/api/v1/settings", None, None),
                 ("sheet", "POST", "/api/v1/sheet", json.dumps(dict(case, heading="Muster")),
                  "application/json"),
-                ("pension", "POST", "/api/v1/pension",
-                 json.dumps(dict(case, contribution=200)), "application/json"),
+                ("calc null", "POST", "/api/v1/calc", '{"tax_class": null, "gross_wage": "4000"}',
+                 "application/json"),
+                ("calc twice", "POST", "/api/v1/calc", '{"tax_class": 1, "tax_class": 2, "gross_wage": 1}',
+                 "application/json"),
+                ("pension null", "POST", "/api/v1/pension",
+                 json.dumps(dict(case, direct_insurance_contribution=None)), "application/json"),
+                ("pension net to gross", "POST", "/api/v1/pension",
+                 json.dumps(dict(case, direction=1, direct_insurance_contribution=100)), "application/json"),
+            ] + [
+                (f"pension {c} {liable}", "POST", "/api/v1/pension",
+                 json.dumps(dict(case, direct_insurance_contribution=c, direct_insurance_liable=liable)),
+                 "application/json")
+                for c in (-1, 0, 200, "300,5", 4000, 4001, 4200, 4201) for liable in (0, 1)
+            ] + [
+                ("app.js", "GET", "/app.js", None, None),
+                ("style.css", "GET", "/style.css", None, None),
                 ("unknown", "GET", "/api/v1/nothing", None, None),
                 ("page", "GET", "/", None, None),
             ]
@@ -266,7 +281,7 @@ sys.stdout.buffer.write(brixo95.result_sheet(s, heading="Muster", printer_bytes=
 
     def tmux(self, name, steps):
         """The screens in an 80 x 25 tmux: steps of keys, each followed by a settled screen
-        (text and colours); the settings file and LPT1.PRN at the end."""
+        (text and colours); the settings file, LPT1.PRN and Direkt.dat at the end."""
         if not shutil.which("tmux"):
             self.out[name] = b"(no tmux)"
             return
@@ -304,7 +319,7 @@ sys.stdout.buffer.write(brixo95.result_sheet(s, heading="Muster", printer_bytes=
                 shots.append(settle())
         finally:
             subprocess.run(tmux + ["kill-server"], capture_output=True)
-        for f in ("Stamm.dat", "LPT1.PRN"):
+        for f in ("Stamm.dat", "LPT1.PRN", "Direkt.dat"):
             path = work / f
             shots.append(f"===== {f}\n".encode() + (path.read_bytes() if path.exists() else b"(absent)"))
         self.out[name] = b"\n=====\n".join(shots)
@@ -315,6 +330,20 @@ sys.stdout.buffer.write(brixo95.result_sheet(s, heading="Muster", printer_bytes=
         self.tmux("screens net pay", [
             ["Enter"], ["Enter"] * 8, ["=1", "Enter"], ["Enter", "=64.26", "Enter", "Enter"],
             ["=4000", "Enter", "Enter", "Enter", "=-200", "Enter"], ["=d"], ["Enter"]])
+        # The pension comparison of that case: the panel, the figures, the savings window
+        # saved to Direkt.dat, another comparison, Esc back to the form drawn anew.
+        self.tmux("screens pension", [
+            ["Enter"], ["Enter"] * 8, ["=1", "Enter"], ["Enter"] * 3, ["=4000", "Enter", "Enter", "Enter", "Enter"],
+            ["=v"], ["=200", "Enter"], ["=0", "Enter"], ["=e"], ["=s"], ["Enter"], ["Up", "Enter"],
+            ["=150", "Enter"], ["=1", "Enter"], ["Escape"], ["Escape"]])
+        # Net to gross on the day table: the count's label, the wages not asked, the search.
+        self.tmux("screens net to gross", [
+            ["Down"] * 4 + ["Enter"], ["=2", "Enter"], ["=5", "Enter"], ["Enter"] * 7, ["=7", "Enter"],
+            ["=3", "Enter"], ["Enter"] * 3, ["=150", "Enter"], ["Enter"], ["Enter"], ["Up"], ["Escape"]])
+        # The income tax screen: a refused table, both tables, a line past the screen's last.
+        self.tmux("screens income tax", [
+            ["Down"] * 2 + ["Enter"], ["=3", "Enter"], ["=1", "Enter"], ["=50000", "Enter"], ["=-5", "Enter"],
+            ["Up"], ["=2", "Enter"]] + [[f"={25000 + 9000 * k}", "Enter"] for k in range(9)] + [["Escape"]])
         # The settings screens page by page, saved.
         self.tmux("screens settings", [
             ["Down", "Enter"], ["Enter"] * 10, ["w"], ["Enter"] * 6, ["w"], ["Enter", "Enter"],

@@ -20,15 +20,12 @@ tests count; --keep-static-asserts leaves them in (a mutant they catch is then "
 Exit status 0 when every mutant that is not marked equivalent is killed, 1 otherwise, 2 when
 the unmutated copy does not build or pass.
 """
-import argparse
-import os
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
-import time
 from pathlib import Path
+
+from mutation import arguments, copy_tree, list_mutants, rule, run, run_mutants
 
 LAW = "src/payroll/law.h"
 TABLE = "src/payroll/law_table.h"
@@ -56,10 +53,6 @@ def fig(name, old, new, equivalent=None):
         return (TABLE, f'{{"{entry}", {old},', f'{{"{entry}", {new},', f"{name} ({entry}) {old} -> {new}", equivalent)
     return (LAW, f"inline constexpr double {name} = {old};", f"inline constexpr double {name} = {new};",
             f"{name} {old} -> {new}", equivalent)
-
-
-def rule(path, old, new, what, equivalent=None):
-    return (path, old, new, what, equivalent)
 
 
 # Figures: every one of law.h; a few in two directions where one of them is equivalent.
@@ -311,19 +304,8 @@ target_link_libraries(law_tests PRIVATE GTest::gtest_main)
 """
 
 
-def run(cmd, cwd, timeout=900):
-    return subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=timeout)
-
-
 def prepare(source, scratch, keep_static_asserts):
-    if scratch.exists():
-        shutil.rmtree(scratch)
-    files = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard", "src", "tests/unit"],
-                           cwd=source, stdout=subprocess.PIPE, text=True, check=True).stdout.split()
-    for f in files:
-        if (source / f).is_file():
-            (scratch / f).parent.mkdir(parents=True, exist_ok=True)
-            shutil.copy2(source / f, scratch / f)
+    copy_tree(source, scratch, "src", "tests/unit")
     (scratch / "CMakeLists.txt").write_text(CMAKE)
     if not keep_static_asserts:
         law = scratch / LAW
@@ -347,12 +329,8 @@ def build_and_test(scratch, jobs):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--only", nargs="*", help="mutant ids to run")
-    ap.add_argument("--list", action="store_true", help="list the mutants")
+    ap = arguments(__doc__, "brixo95-mutate-law")
     ap.add_argument("--keep-static-asserts", action="store_true")
-    ap.add_argument("--scratch", type=Path, default=Path(tempfile.gettempdir()) / "brixo95-mutate-law")
-    ap.add_argument("-j", "--jobs", type=int, default=4)
     args = ap.parse_args()
 
     unmutated = sorted(set(TABLE_NAMES) - {m[4].split(" ")[0] for m in MUTANTS if m[1] == TABLE})
@@ -360,54 +338,12 @@ def main():
         print("brixo95: figures of the table without a mutant: " + ", ".join(unmutated), file=sys.stderr)
     chosen = [m for m in MUTANTS if not args.only or m[0] in args.only]
     if args.list:
-        for mid, path, old, new, what, eq in chosen:
-            print(f"{mid}  {path}: {what}" + (f"  [equivalent: {eq}]" if eq else ""))
-        return 0
-
+        return list_mutants(chosen)
     source = Path(__file__).resolve().parent.parent
     scratch = args.scratch.resolve()
-    if scratch == source or source in scratch.parents:
-        sys.exit("brixo95: the scratch folder must lie outside the source tree")
     prepare(source, scratch, args.keep_static_asserts)
-    how, out = build_and_test(scratch, args.jobs)
-    if how:
-        print(out[-3000:])
-        print("brixo95: the unmutated copy does not " + ("build" if how == "build" else "pass its tests"))
-        return 2
-
-    results = []
-    start = time.time()
-    for mid, path, old, new, what, eq in chosen:
-        f = scratch / path
-        text = f.read_text()
-        if text.count(old) != 1:
-            results.append((mid, what, "STALE", f"the line is found {text.count(old)} times", eq))
-            print(f"{mid} STALE  {what}", flush=True)
-            continue
-        f.write_text(text.replace(old, new))
-        try:
-            how, detail = build_and_test(scratch, args.jobs)
-        finally:
-            f.write_text(text)
-        verdict = f"killed ({how})" if how else ("equivalent" if eq else "SURVIVED")
-        results.append((mid, what, verdict, detail if how == "test" else "", eq))
-        print(f"{mid} {verdict:14s} {what}" + (f"  <- {detail}" if how == "test" else ""), flush=True)
-    build_and_test(scratch, args.jobs)  # leave the scratch build unmutated
-
-    killed = [r for r in results if r[2].startswith("killed")]
-    equivalent = [r for r in results if r[2] == "equivalent"]
-    survived = [r for r in results if r[2] in ("SURVIVED", "STALE")]
-    print(f"\n{len(results)} mutants in {time.time() - start:.0f} s: {len(killed)} killed, "
-          f"{len(equivalent)} equivalent (survive, changing no figure), {len(survived)} survived or stale"
-          + (" (static_asserts kept)" if args.keep_static_asserts else " (static_asserts taken out: tests only)"))
-    for mid, what, verdict, detail, eq in equivalent:
-        print(f"  {mid} equivalent: {what}: {eq}")
-    for mid, what, verdict, detail, eq in survived:
-        print(f"  {mid} {verdict}: {what} {detail}")
-    for mid, what, verdict, detail, eq in results:
-        if eq and verdict.startswith("killed"):
-            print(f"  {mid} marked equivalent but killed: {what}")
-    return 1 if survived else 0
+    return run_mutants(chosen, scratch, lambda copy: build_and_test(copy, args.jobs),
+                       " (static_asserts kept)" if args.keep_static_asserts else " (static_asserts taken out: tests only)")
 
 
 if __name__ == "__main__":

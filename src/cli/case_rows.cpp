@@ -72,12 +72,16 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
         if (plan.inputs[col] || static_cast<int>(col) == plan.direction) named.push_back({plan.names[col], fields[col]});
     const brixo95::CaseReading reading = brixo95::read_case(named);
     for (const brixo95::InputError& e : reading.errors) add_error(row.error, e.field(), e.message());
-    if (!row.error.empty()) return row;
+    if (!row.error.empty()) {
+        row.refusals = reading.errors;
+        return row;
+    }
 
     const brixo95::Result result = proof ? (*proof = brixo95::explain(reading, m)).result : brixo95::calculate(reading, m);
     if (reading.c.direction == payroll::Direction::net_to_gross) {
         if (result.end != brixo95::End::matched) {
-            row.error = "gross_wage: " + brixo95::no_match_message(reading.c.gross_wage, result.trials);
+            row.refusals.emplace_back(brixo95::no_match_refusal(reading.c.gross_wage, result.trials));
+            row.error = row.refusals.back().what();
             return row;
         }
         row.found_gross = result.found_gross;

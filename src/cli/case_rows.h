@@ -38,6 +38,7 @@ ColumnPlan plan_columns(std::vector<std::string> header, bool euro);
 
 struct CaseRow {
     std::string error;  // plain words with the column; empty when the case was computed
+    std::vector<brixo95::InputError> refusals;  // the refusals behind error, in the order of error
     std::array<double, brixo95::kShownResultCount> amounts{};  // brixo95::result_fields()
     double found_gross = 0;            // net to gross only
     int trials = 0;                    // net to gross only, 0 otherwise

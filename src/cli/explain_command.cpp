@@ -30,10 +30,14 @@ std::string explain_income(const std::map<std::string, std::string>& given, bool
     brixo95::Tariff tariff = brixo95::Tariff::grundtabelle;
     for (const auto& [name, value] : given) {
         if (name == "splitting") {
-            if (value != "0" && value != "1") throw brixo95::InputError(name, "\"" + value + "\" is not 0 or 1");
+            if (value != "0" && value != "1") {
+                brixo95::Refusal r(brixo95::RefusalCode::not_accepted, name, value);
+                r.rule = {0, 1, 1};
+                throw brixo95::InputError(std::move(r));
+            }
             if (value == "1") tariff = brixo95::Tariff::splittingtabelle;
         } else if (name != brixo95::kIncomeName) {
-            throw brixo95::InputError(name, "an income tax takes only income and splitting");
+            throw Failure(name + ": an income tax takes only income and splitting");
         }
     }
     const brixo95::IncomeTaxProof proof = brixo95::explain_income_tax(given.at(brixo95::kIncomeName), tariff);

@@ -31,7 +31,8 @@ void run_income_tax(Io& io, const IncomeTaxOptions& o) {
 
 }  // namespace
 
-bool write_income_tax(std::string& text, const std::vector<std::string>& incomes, bool splitting, Format format) {
+bool write_income_tax(std::string& text, const std::vector<std::string>& incomes, bool splitting, Format format,
+                      std::optional<brixo95::Refusal>* first_refusal) {
     const brixo95::Tariff tariff = splitting ? brixo95::Tariff::splittingtabelle : brixo95::Tariff::grundtabelle;
     RecordWriter writer({brixo95::kIncomeName, "tax", "solidarity_surcharge", "rate", "error"}, format);
     writer.header(text);
@@ -42,6 +43,7 @@ bool write_income_tax(std::string& text, const std::vector<std::string>& incomes
             t = brixo95::income_tax(std::string_view(given), tariff);
         } catch (const brixo95::InputError& e) {
             writer.record(text, {given, std::nullopt, std::nullopt, std::nullopt, e.what()});
+            if (first_refusal && !refused) *first_refusal = e.refusal();
             refused = true;
             continue;
         }

@@ -38,19 +38,15 @@ struct SheetsOptions {
     bool explain = false;  // each sheet followed by the case's proof
 };
 
-// Why a heading cannot be typed into the form's heading field; empty when it can.
-std::string heading_refusal(std::string_view text, HeadingFault fault) {
-    switch (fault) {
-        case HeadingFault::none: break;
-        case HeadingFault::control_character:
-            return in_quotes(text) + " holds a control character, which cannot be typed";
-        case HeadingFault::not_in_code_page:
-            return in_quotes(text) + " holds a character that code page 437 does not have";
-        case HeadingFault::too_long:
-            return in_quotes(text) + " is longer than the form's heading field of " +
-                   std::to_string(kSheetHeadingLength) + " characters";
-    }
-    return {};
+// Why a heading cannot be typed into the form's heading field.
+brixo95::InputError heading_refusal(const std::string& column, std::string_view text, HeadingFault fault) {
+    using brixo95::RefusalCode;
+    brixo95::Refusal r(fault == HeadingFault::control_character ? RefusalCode::heading_control_character
+                       : fault == HeadingFault::not_in_code_page ? RefusalCode::heading_not_in_code_page
+                                                                 : RefusalCode::heading_too_long,
+                       column, text);
+    r.limit = kSheetHeadingLength;
+    return brixo95::InputError(std::move(r));
 }
 
 struct Printed {
@@ -87,7 +83,7 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
             if (c.error.empty() && heading >= 0 && static_cast<std::size_t>(heading) < fields.size()) {
                 const std::string_view text = fields[static_cast<std::size_t>(heading)];
                 SheetHeading typed = sheet_heading(text);
-                if (typed.fault != HeadingFault::none) c.error = heading_name + ": " + heading_refusal(text, typed.fault);
+                if (typed.fault != HeadingFault::none) c.error = heading_refusal(heading_name, text, typed.fault).what();
                 heading_text = std::move(typed.cp437);
             } else {
                 heading_text.clear();

@@ -41,6 +41,7 @@ void write_table(std::ostream& out, const TableArguments& a, Format format);
 
 // One record per income as the income tax screen computes it; returns whether an income
 // was refused (its record names why).
-bool write_income_tax(std::string& out, const std::vector<std::string>& incomes, bool splitting, Format format);
+bool write_income_tax(std::string& out, const std::vector<std::string>& incomes, bool splitting, Format format,
+                      std::optional<brixo95::Refusal>* first_refusal = nullptr);
 
 }  // namespace cli

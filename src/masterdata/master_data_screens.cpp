@@ -118,8 +118,11 @@ const std::vector<Field> kFields = [] {
 const int kFieldCount = static_cast<int>(kFields.size());
 constexpr int kSaveQuestion = -1;
 
-double& number_of(payroll::MasterData& m, const Field& f) { return *brixo95::number_in(m, f.value); }
-std::string& text_of(payroll::MasterData& m, const Field& f) { return *brixo95::text_in(m, f.value); }
+// A field's value in the settings, const with const settings.
+template <class M>
+auto& number_of(M& m, const Field& f) { return *brixo95::number_in(m, f.value); }
+template <class M>
+auto& text_of(M& m, const Field& f) { return *brixo95::text_in(m, f.value); }
 
 // A setting's label as the screen shows it; on the field's row followed by the field's frame.
 std::string label_text(const Place& pl) {
@@ -138,6 +141,36 @@ int first_field(int page) {
 }
 
 bool last_of_page(int i) { return i + 1 == kFieldCount || kFields[i + 1].page != kFields[i].page; }
+
+void show_value(TextScreen& s, const Colours& c, const payroll::MasterData& m, const Field& f) {
+    s.colour(c.TextColour);
+    s.locate(f.row, f.show_col);
+    if (f.is_text())
+        // A longer name from the file shows cut at the field; it stays whole until edited.
+        s.print_cp437(std::string_view(text_of(m, f)).substr(0, static_cast<std::size_t>(f.width)));
+    else
+        s.print(format::screen_mask(number_of(m, f), f.int_chars, f.decimals));
+}
+
+// The question over the third page, on a blanked ground.
+void draw_save_box(TextScreen& s, const Colours& c) {
+    const Stroke ground[] = {{13, 18, 21, std::string(35, ' ')}};
+    draw_strokes(s, c.TextColour, ground);
+    int row = 13;
+    for (const char* line : kSaveBox) s.print_at(row++, 22, c.HintColour, line);
+    s.colour(c.TextColour);
+}
+
+// The texts, labels and values of a page from a row on.
+void draw_body(TextScreen& s, const Colours& c, const payroll::MasterData& m, int page, int from_row) {
+    for (const Text& t : kTexts)
+        if (t.page == page && t.row >= from_row) s.print_at(t.row, t.col, c.TextColour, t.text);
+    for (const Place& pl : kPlaces)
+        if (pl.page == page && pl.label_row >= from_row && pl.label_row > 0)
+            s.print_at(pl.label_row, pl.label_col, c.TextColour, label_text(pl));
+    for (const Field& f : kFields)
+        if (f.page == page && f.row >= from_row) show_value(s, c, m, f);
+}
 
 class Screens {
 public:
@@ -169,17 +202,6 @@ private:
         return move == Move::Back ? previous(i) : next(i);
     }
 
-    void show_value(const Field& f) {
-        s_.colour(c_.TextColour);
-        s_.locate(f.row, f.show_col);
-        if (f.is_text())
-            // A longer name from the file shows cut at the field; it stays whole until edited.
-            s_.print_cp437(std::string_view(text_of(p_.master, f))
-                               .substr(0, static_cast<std::size_t>(f.width)));
-        else
-            s_.print(format::screen_mask(number_of(p_.master, f), f.int_chars, f.decimals));
-    }
-
     int previous(int i) {
         const int page = kFields[i].page;
         if (i == 0) return 0;
@@ -203,8 +225,8 @@ private:
             }
             if (correct) {
                 // Page 3 is edited again as it stands, w/k hint included.
-                if (page == 1) draw_body(1, 9);
-                if (page == 2) draw_body(2, 5);
+                if (page == 1) draw_body(s_, c_, p_.master, 1, 9);
+                if (page == 2) draw_body(s_, c_, p_.master, 2, 5);
                 if (page < 3) esc_hint();
                 return first_field(page);
             }
@@ -220,31 +242,13 @@ private:
         s_.colour(c_.TextColour);
         ClearFrameInterior(s_);
         p_.at(2, 22, c_.TitleColour, "S T A M M D A T E N E R F A S S U N G");
-        draw_body(page, 1);
+        draw_body(s_, c_, p_.master, page, 1);
         esc_hint();
-    }
-
-    // The texts and values of a page from a row on.
-    void draw_body(int page, int from_row) {
-        for (const Text& t : kTexts)
-            if (t.page == page && t.row >= from_row) p_.at(t.row, t.col, c_.TextColour, t.text);
-        for (const Place& pl : kPlaces)
-            if (pl.page == page && pl.label_row >= from_row && pl.label_row > 0)
-                p_.at(pl.label_row, pl.label_col, c_.TextColour, label_text(pl));
-        for (const Field& f : kFields)
-            if (f.page == page && f.row >= from_row) show_value(f);
     }
 
     Entry save_question() {
         p_.beep();
-        s_.colour(c_.TextColour);
-        for (int row = 13; row <= 18; ++row) {
-            s_.locate(row, 21);
-            s_.print(std::string(35, ' '));
-        }
-        int row = 13;
-        for (const char* line : kSaveBox) p_.at(row++, 22, c_.HintColour, line);
-        s_.colour(c_.TextColour);
+        draw_save_box(s_, c_);
         const int k = prompt_key(p_, [](int k) { return key::is_letter(k, 'J') || key::is_letter(k, 'N'); }, 70);
         if (key::is_letter(k, 'J')) guarded(p_, Activity::Other, [&] { save_master_data(p_); });
         return Entry::MainMenuTop;

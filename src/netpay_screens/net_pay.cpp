@@ -77,10 +77,10 @@ const FormField kFields[] = {
      "z.B. Vorschuß (mit Minuszeichen) oder Festbetrag bei freiwillig Versicherten"},
 };
 
-bool net_to_gross(const Program& p) { return p.pcase.direction == payroll::Direction::net_to_gross; }
-payroll::PayPeriod pay_period(const Program& p) { return payroll::pay_period_of(p.pcase.pay_period_table); }
+bool net_to_gross(const payroll::PayrollCase& c) { return c.direction == payroll::Direction::net_to_gross; }
+payroll::PayPeriod pay_period(const payroll::PayrollCase& c) { return payroll::pay_period_of(c.pay_period_table); }
 // Day and week tables ask for the number of days or weeks.
-bool has_period_count(const Program& p) { return payroll::rules_of(pay_period(p)).per_day_or_week; }
+bool has_period_count(const payroll::PayrollCase& c) { return payroll::rules_of(pay_period(c)).per_day_or_week; }
 
 // The field for the engine: its cells, and the mask and column of its value.
 NumberField number_field(Field f) {
@@ -95,79 +95,65 @@ NumberField number_field(Field f) {
             f != Allowance && f != PensionPayments};
 }
 
-void show_value(Program& p, Field f) {
-    const NumberField n = number_field(f);
-    p.at(n.request.row, n.show_column, p.colours.TextColour,
-         format::screen_mask(p.pcase.*kFields[f].value, n.int_chars, n.decimals));
+// The rules between the title and the fields and between the form and the result.
+const Stroke kFrame[] = {
+    {3, 3, 1, "╠" + repeat("═", 78) + "╣"}, {4, 4, 1, "║" + std::string(78, ' ') + "║"},
+    {3, 3, 39, "╤"}, {4, 19, 39, "│"}, {20, 20, 39, "╧"},
+};
+// In net-to-gross mode the search sets the two wages itself.
+const Stroke kNoWages[] = {{17, 18, 23, "  entfällt "}};
+
+NetPayFormState form_state(const Program& p) { return {p.colours, p.pcase, p.master}; }
+
+void show_value(TextScreen& s, const NetPayFormState& f, Field field) {
+    const NumberField n = number_field(field);
+    s.print_at(n.request.row, n.show_column, f.colours.TextColour,
+               format::screen_mask(f.pcase.*kFields[field].value, n.int_chars, n.decimals));
 }
 
-const char* label_of(const Program& p, Field f) {
-    if (f == Wage && net_to_gross(p)) return "NETTOLOHN......... <           >";
-    return kFields[f].label;
+const char* label_of(const NetPayFormState& f, Field field) {
+    if (field == Wage && net_to_gross(f.pcase)) return "NETTOLOHN......... <           >";
+    return kFields[field].label;
 }
 
-void draw_period_label(Program& p) {
-    if (!has_period_count(p)) return;
-    p.at(4, 27, p.colours.TextColour, pay_period(p) == payroll::PayPeriod::day ? "  Tage <   >" : "Wochen <   >");
-    show_value(p, PeriodCount);
+// The count of days or weeks beside the table, for those tables.
+void draw_period_label(TextScreen& s, const NetPayFormState& f) {
+    if (!has_period_count(f.pcase)) return;
+    s.print_at(4, 27, f.colours.TextColour, pay_period(f.pcase) == payroll::PayPeriod::day ? "  Tage <   >" : "Wochen <   >");
+    show_value(s, f, PeriodCount);
 }
 
-// Labels and values from row 4 down.
-void draw_fields(Program& p) {
-    for (int f = PayPeriod; f < Calculation; ++f) {
-        if (f == PeriodCount) continue;
-        p.at(kFields[f].row, 3, p.colours.TextColour, label_of(p, Field(f)));
-        show_value(p, Field(f));
-    }
-    draw_period_label(p);
-}
-
-void draw_form(Program& p) {
-    const ColourPair text = p.colours.TextColour;
-    p.screen.colour(text);
-    ClearFrameInterior(p.screen);
-    p.at(2, 19, p.colours.TitleColour,
-         net_to_gross(p) ? "N E T T O       ──>     B R U T T O   '95  "
-                         : "N E T T O L O H N B E R E C H N U N G   '95");
-    p.at(3, 1, text, "╠" + repeat("═", 78) + "╣");
-    p.at(4, 1, text, "║" + std::string(78, ' ') + "║");
-    p.at(3, 39, text, "╤");
-    for (int row = 4; row <= 19; ++row) p.at(row, 39, text, "│");
-    p.at(20, 39, text, "╧");
-    clear_hint(p, 2);
-    draw_fields(p);
-}
-
-void show_help(Program& p, Field f) {
+// A field's help on the hint line.
+void draw_help(TextScreen& s, const NetPayFormState& f, Field field) {
     std::string help;
-    if (f == Fund) {
+    if (field == Fund) {
         // Shorter than the hint line when names are shorter than 9: blank it first.
-        p.at(hint::kRow, hint::kColumn, p.colours.TextColour, p.blank_hint);
-        const auto& names = p.master.fund_name;  // CP437
+        clear_hint(s, f.colours);
+        const auto& names = f.master.fund_name;  // CP437
         std::string funds = "1  " + names[0];
         for (std::size_t k = 1; k < names.size(); ++k)
             funds += "    " + std::to_string(k + 1) + "  " + names[k];
-        show_hint_cp437(p, std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
+        show_hint_cp437(s, f.colours, std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
         return;
     }
-    if (f == Taxable) help = padded("<──┘ = BRUTTOLOHN Übernehmen", 58) + "↓  = Überspringen ";
-    else if (f == Insurable)
+    if (field == Taxable) help = padded("<──┘ = BRUTTOLOHN Übernehmen", 58) + "↓  = Überspringen ";
+    else if (field == Insurable)
         help = padded("<──┘ = Steuerpflichtigen Lohn übernehmen", 58) + "↓  = Überspringen ";
-    else if (f == Wage && net_to_gross(p)) help = "Bitte geben Sie den Nettolohn ein";
-    else help = kFields[f].help;
-    show_hint(p, padded(help, 76));
+    else if (field == Wage && net_to_gross(f.pcase)) help = "Bitte geben Sie den Nettolohn ein";
+    else help = kFields[field].help;
+    show_hint(s, f.colours, padded(help, 76));
 }
 
-Field next_field(const Program& p, Field f) {
-    if (f == PayPeriod) return has_period_count(p) ? PeriodCount : TableKind;
-    if (f == Wage && net_to_gross(p)) return Deduction;
+Field next_field(const payroll::PayrollCase& c, Field f) {
+    if (f == PayPeriod) return has_period_count(c) ? PeriodCount : TableKind;
+    if (f == Wage && net_to_gross(c)) return Deduction;
     return Field(f + 1);
 }
 
-Field previous_field(const Program& p, Field f) {
+Field previous_field(const payroll::PayrollCase& c, Field f) {
     if (f == PayPeriod) return PayPeriod;
-    if (f == TableKind) return has_period_count(p) ? PeriodCount : PayPeriod;
-    if (f == Deduction && net_to_gross(p)) return Wage;
+    if (f == TableKind) return has_period_count(c) ? PeriodCount : PayPeriod;
+    if (f == Deduction && net_to_gross(c)) return Wage;
     return Field(f - 1);
 }
 
@@ -175,8 +161,9 @@ Field previous_field(const Program& p, Field f) {
 Field edit_field(Program& p, Field f) {
     const FormField& d = kFields[f];
     payroll::PayrollCase& c = p.pcase;
-    if (f == PayPeriod) p.at(4, 27, p.colours.TextColour, std::string(12, ' '));
-    show_help(p, f);
+    const NetPayFormState form = form_state(p);
+    if (f == PayPeriod) p.at(4, 27, p.colours.TextColour, std::string(12, ' '));  // the count's label, until the table is known
+    draw_help(p.screen, form, f);
 
     const FieldRule rule{
         .accepts = [&](double v) { return payroll::find_case_input(d.value)->accepted(v); },
@@ -187,20 +174,19 @@ Field edit_field(Program& p, Field f) {
             return v;
         },
         .kept = [&](Move move) {
-            if (f == PayPeriod) draw_period_label(p);
-            if (move == Move::Next && f == Wage && net_to_gross(p))  // the search sets these two itself
-                for (int row : {17, 18}) p.at(row, 23, p.colours.TextColour, "  entfällt ");
+            if (f == PayPeriod) draw_period_label(p.screen, form);
+            if (move == Move::Next && f == Wage && net_to_gross(c)) draw_strokes(p.screen, p.colours.TextColour, kNoWages);
         }};
-    return edit_number_field(p, number_field(f), c.*d.value, rule) == Move::Back ? previous_field(p, f) : next_field(p, f);
+    return edit_number_field(p, number_field(f), c.*d.value, rule) == Move::Back ? previous_field(c, f) : next_field(c, f);
 }
 
 // Runs the case; in net-to-gross mode every trial is drawn while the search runs.
 Entry calculate(Program& p) {
-    const bool searching = net_to_gross(p);
+    const bool searching = net_to_gross(p.pcase);
     const brixo95::Result result =
         brixo95::calculate(brixo95::inputs_of(p.pcase), p.master, [&](const brixo95::Result& trial) {
             brixo95::take_result(p.pcase, trial);
-            draw_result(p, trial.gross_wage);
+            draw_result(p.screen, p.colours, p.pcase, trial.gross_wage);
             if (searching) show_hint(p, padded(std::string(31, ' ') + "Berechnung...", 76));
             p.show();
         });
@@ -222,13 +208,33 @@ Entry edit_form(Program& p, Field f) {
 
 }  // namespace
 
+void draw_net_pay_fields(TextScreen& s, const NetPayFormState& f) {
+    for (int field = PayPeriod; field < Calculation; ++field) {
+        if (field == PeriodCount) continue;
+        s.print_at(kFields[field].row, 3, f.colours.TextColour, label_of(f, Field(field)));
+        show_value(s, f, Field(field));
+    }
+    draw_period_label(s, f);
+}
+
+void draw_net_pay_form(TextScreen& s, const NetPayFormState& f) {
+    s.colour(f.colours.TextColour);
+    ClearFrameInterior(s);
+    s.print_at(2, 19, f.colours.TitleColour,
+               net_to_gross(f.pcase) ? "N E T T O       ──>     B R U T T O   '95  "
+                                     : "N E T T O L O H N B E R E C H N U N G   '95");
+    draw_strokes(s, f.colours.TextColour, kFrame);
+    clear_hint(s, f.colours, 2);
+    draw_net_pay_fields(s, f);
+}
+
 Entry run_net_pay(Program& p, Entry entry) {
     switch (entry) {
         case Entry::NetPayForm:
-            draw_form(p);
+            draw_net_pay_form(p.screen, form_state(p));
             return edit_form(p, PayPeriod);
         case Entry::NetPayRedraw:
-            draw_fields(p);
+            draw_net_pay_fields(p.screen, form_state(p));
             return edit_form(p, PayPeriod);
         case Entry::NetPayNextCase: return edit_form(p, Wage);
         case Entry::ResultKeyPrompt: return result_key_dialogue(p);

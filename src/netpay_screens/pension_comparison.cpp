@@ -50,10 +50,9 @@ const FigureLayout kPanelLayout{
 
 std::string shown_input(const PanelField& f, double v) { return format::screen_mask(v, f.int_chars, f.decimals); }
 
-// The 250/3000 DM of the hint are advice only; the cap holds whatever the pay period, and
-// the contribution cannot exceed the gross wage it is paid out of.
+// The 250/3000 DM of the hint are advice only.
 bool accepted(std::size_t field, double v, double gross_wage) {
-    return kInputs[field].input.accepted(v) && (field != 0 || v <= gross_wage);
+    return field == 0 ? brixo95::contribution_accepted(v, gross_wage) : kInputs[field].input.accepted(v);
 }
 
 // One input field; returns the field to edit next (2: the panel is complete).
@@ -68,14 +67,7 @@ std::size_t edit_input(Program& p, std::size_t field, double gross_wage) {
 }
 
 void input_panel(Program& p, double gross_wage) {
-    const ColourPair text = p.colours.TextColour;
-    p.screen.colour(text);
-    ClearLeftPanel(p.screen);
-    for (int k = 0; k < 8; ++k) p.at(4 + k, 3, text, kExplanation[k]);
-    for (const PanelField& f : kInputs) {
-        p.at(f.row, 3, text, f.label);
-        p.at(f.row, 24, text, shown_input(f, p.*f.value));
-    }
+    draw_pension_panel(p.screen, p.colours, p.direct_insurance_contribution, p.direct_insurance_liable);
     for (std::size_t field = 0; field < 2;) field = edit_input(p, field, gross_wage);
 }
 
@@ -86,17 +78,17 @@ void comparison_run(Program& p) {
     const brixo95::DirectInsurance d = brixo95::compare_direct_insurance(
         brixo95::inputs_of(c), p.master, p.direct_insurance_contribution, p.direct_insurance_liable != 0);
     brixo95::take_result(c, d.with);
-
-    p.screen.colour(p.colours.TextColour);
-    ClearLeftPanel(p.screen);
-    draw_figures(p, kPanelLayout, figures_of(c, d.with.gross_wage, c.net_wage + c.deduction_or_addition),
-                 p.colours.PanelColour);
-    p.screen.colour(p.colours.TextColour);
+    draw_pension_comparison(p.screen, p.colours, c, d.with.gross_wage);
 }
 
 // ---- Savings window ------------------------------------------------------------------
 
-constexpr int kTop = 5, kLeft = 5, kRows = 15, kCols = 69;
+constexpr int kTop = 5, kLeft = 5, kRows = 15, kCols = 69;  // what the window covers, kept for its closing
+
+const Stroke kWindowFrame[] = {
+    {5, 5, 6, repeat("▄", 67)}, {6, 19, 6, std::string(67, ' ')}, {6, 19, 6, "▌"}, {6, 19, 72, "▐"},
+    {19, 19, 6, repeat("▀", 67)},
+};
 
 enum Figure { Without, With, Advantage, PayoutWithout, PayoutWith, Flat, Cost, None };
 
@@ -135,27 +127,6 @@ double figure_of(const payroll::Savings& s, Figure f) {
     return 0;
 }
 
-void draw_window(Program& p, const payroll::Savings& sv) {
-    TextScreen& s = p.screen;
-    const ColourPair frame = p.colours.WindowFrameColour;
-    s.show_cursor(false);
-    p.at(5, 6, frame, repeat("▄", 67));
-    for (int row = 6; row <= 19; ++row) {
-        p.at(row, 6, frame, std::string(67, ' '));
-        p.at(row, 6, frame, "▌");
-        p.at(row, 72, frame, "▐");
-    }
-    p.at(19, 6, frame, repeat("▀", 67));
-
-    const ColourPair text = p.colours.WindowTextColour;
-    for (const WindowText& t : kWindow) {
-        p.at(t.row, t.col, text, t.text);
-        if (t.figure != None) p.at(t.row, 60, text, format::screen_amount(figure_of(sv, t.figure)));
-    }
-    p.at(6, 37, text, format::screen_mask(sv.contribution, 4, 2));
-    s.colour(p.colours.TextColour);
-}
-
 void save_direkt_dat(Program& p, const payroll::Savings& sv) {
     const std::string bytes = direkt_dat(sv);
     guarded(p, Activity::Other, [&] {
@@ -167,7 +138,7 @@ void save_direkt_dat(Program& p, const payroll::Savings& sv) {
 void savings_window(Program& p, const payroll::Savings& sv) {
     std::string chars, attrs;
     SaveScreenRegion(p.screen, kTop, kLeft, kRows, kCols, chars, attrs);
-    draw_window(p, sv);
+    draw_savings_window(p.screen, p.colours, sv);
     show_hint(p, "<S>  Werte in ASCII-Datei speichern                       <──┘   weiter     ");
     for (;;) {
         if (!key::is_letter(prompt_key(p), 'S')) break;
@@ -189,6 +160,37 @@ bool comparison_keys(Program& p, const payroll::PensionBaseline& b) {
 }
 
 }  // namespace
+
+void draw_pension_panel(TextScreen& s, const Colours& c, double contribution, double liable) {
+    const ColourPair text = c.TextColour;
+    s.colour(text);
+    ClearLeftPanel(s);
+    for (int k = 0; k < 8; ++k) s.print_at(4 + k, 3, text, kExplanation[k]);
+    const double values[] = {contribution, liable};  // in the order of kInputs
+    for (std::size_t k = 0; k < 2; ++k) {
+        s.print_at(kInputs[k].row, 3, text, kInputs[k].label);
+        s.print_at(kInputs[k].row, 24, text, shown_input(kInputs[k], values[k]));
+    }
+}
+
+void draw_pension_comparison(TextScreen& s, const Colours& c, const payroll::PayrollCase& with, double gross_with) {
+    s.colour(c.TextColour);
+    ClearLeftPanel(s);
+    draw_figures(s, kPanelLayout, figures_of(with, gross_with, with.net_wage + with.deduction_or_addition), c.PanelColour);
+    s.colour(c.TextColour);
+}
+
+void draw_savings_window(TextScreen& s, const Colours& c, const payroll::Savings& sv) {
+    s.show_cursor(false);
+    draw_strokes(s, c.WindowFrameColour, kWindowFrame);
+    const ColourPair text = c.WindowTextColour;
+    for (const WindowText& t : kWindow) {
+        s.print_at(t.row, t.col, text, t.text);
+        if (t.figure != None) s.print_at(t.row, 60, text, format::screen_amount(figure_of(sv, t.figure)));
+    }
+    s.print_at(6, 37, text, format::screen_mask(sv.contribution, 4, 2));
+    s.colour(c.TextColour);
+}
 
 Entry run_pension_comparison(Program& p) {
     const payroll::PensionBaseline b = payroll::baseline_of(p.pcase);

@@ -4,9 +4,24 @@
 #include <string>
 
 #include "netpay/direkt_dat.h"
+#include "payroll/payroll_case.h"
 #include "screen/flow.h"
 
+struct Colours;
 struct Program;
+class TextScreen;
+namespace payroll {
+struct Savings;
+}
 
 // The comparison from the result screen's "V" until it is left.
 Entry run_pension_comparison(Program& p);
+
+// The left half as the comparison asks for its two inputs: the explanation, the
+// contribution and whether it is liable to social insurance (0 or 1).
+void draw_pension_panel(TextScreen& s, const Colours& c, double contribution, double liable);
+// The left half with the case's results with the contribution, in PanelColour: from the
+// gross wage less the contribution down to the payout (its net wage and deduction).
+void draw_pension_comparison(TextScreen& s, const Colours& c, const payroll::PayrollCase& with, double gross_with);
+// The savings window over the middle of the screen, the cursor hidden.
+void draw_savings_window(TextScreen& s, const Colours& c, const payroll::Savings& sv);

@@ -21,6 +21,13 @@ std::string result_key_line(const payroll::PayrollCase& c) {
                : "ESC ==> Hauptmenü           <D> = Drucken           <──┘ Nächste Berechnung ";
 }
 
+// The heading's field on the hint line, the cursor after the heading.
+void draw_heading_field(TextScreen& s, const Colours& c, const std::string& heading) {
+    s.print_at(21, 3, c.TextColour, "Überschrift: <" + kHeadingField + ">" + std::string(15, ' '));
+    s.locate(21, 17);
+    s.print_cp437(heading);
+}
+
 // ---- Print dialogue ------------------------------------------------------------------
 
 void print_sheet(Program& p) {
@@ -37,9 +44,7 @@ void print_sheet(Program& p) {
 // Asks for the heading and prints. Returns the next entry when Up leaves the dialogue.
 std::optional<Entry> print_dialogue(Program& p) {
     TextScreen& s = p.screen;
-    p.at(21, 3, p.colours.TextColour, "Überschrift: <" + kHeadingField + ">" + std::string(15, ' '));
-    s.locate(21, 17);
-    s.print_cp437(p.print_heading);
+    draw_heading_field(s, p.colours, p.print_heading);
     FieldRequest heading;
     heading.row = 21;
     heading.column = 17;
@@ -66,8 +71,7 @@ bool is_result_key(const Program& p, int k) {
 
 }  // namespace
 
-void draw_figures(Program& p, const FigureLayout& layout, const Figures& figures, ColourPair c) {
-    TextScreen& s = p.screen;
+void draw_figures(TextScreen& s, const FigureLayout& layout, const Figures& figures, ColourPair c) {
     s.colour(c);
     s.show_cursor(false);
     for (const PlacedText& t : figure_column(layout, figures, format::screen_amount)) {
@@ -76,8 +80,8 @@ void draw_figures(Program& p, const FigureLayout& layout, const Figures& figures
     }
 }
 
-void draw_result(Program& p, double gross) {
-    draw_figures(p, result_layout(), figures_of(p.pcase, gross, p.pcase.payout), p.colours.TitleColour);
+void draw_result(TextScreen& s, const Colours& colours, const payroll::PayrollCase& c, double gross) {
+    draw_figures(s, result_layout(), figures_of(c, gross, c.payout), colours.TitleColour);
 }
 
 Entry result_key_dialogue(Program& p) {

@@ -45,7 +45,8 @@ BRIXO95_API CaseProof explain(const CaseReading& reading, const Settings& settin
 // The same by name, refusing as calculate_named does (a search without match too).
 BRIXO95_API CaseProof explain_named(const Settings& settings, const std::map<std::string, std::string>& inputs);
 
-// The search's refusal when no gross wage gives the wanted net wage.
+// The search's refusal when no gross wage gives the wanted net wage, and its English words.
+BRIXO95_API Refusal no_match_refusal(double wanted_net, int trials);
 BRIXO95_API std::string no_match_message(double wanted_net, int trials);
 
 // The yearly income tax and Solidaritätszuschlag of a taxable income (DM per year) by the

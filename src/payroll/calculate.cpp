@@ -125,9 +125,9 @@ void settle(PayrollCase& c, const Inputs& in) {
     const payroll::GivenInputs refused = payroll::settle_case_inputs(c, given);
     for (std::size_t k = 0; k < inputs.size(); ++k)
         if (refused & payroll::given_input(k))
-            throw InputError(inputs[k].name, not_accepted(entry_text(c.*inputs[k].member), inputs[k].accepted));
-    if (!in.tax_class) throw InputError("tax_class", not_given());
-    if (!in.gross_wage) throw InputError("gross_wage", not_given());
+            throw InputError(not_accepted(inputs[k].name, entry_text(c.*inputs[k].member), inputs[k].accepted));
+    if (!in.tax_class) throw InputError(not_given("tax_class"));
+    if (!in.gross_wage) throw InputError(not_given("gross_wage"));
 }
 
 CaseProof proof_of(PayrollCase c, const Settings& settings) {
@@ -166,13 +166,11 @@ CaseProof explain(const CaseReading& reading, const Settings& settings) {
 DirectInsurance compare_direct_insurance(const Inputs& in, const Settings& settings, double contribution,
                                          bool liable) {
     if (in.direction != Direction::gross_to_net)
-        throw InputError(kDirectionName, "the comparison is for gross to net only");
+        throw InputError({RefusalCode::net_to_gross_comparison, kDirectionName});
     DirectInsurance d;
     d.without = calculate(in, settings);
-    const PensionInput& field = kDirectInsuranceContribution;
-    if (!field.accepted(contribution) || contribution > d.without.gross_wage)
-        throw InputError(field.name, in_quotes(entry_text(contribution)) + " is not accepted (0 to " +
-                                         entry_text(field.accepted.max) + ", and not above gross_wage)");
+    if (auto refused = contribution_refusal(contribution, d.without.gross_wage, entry_text(contribution)))
+        throw InputError(std::move(*refused));
     Inputs reduced = in;
     reduced.gross_wage = d.without.gross_wage - contribution;
     reduced.taxable_wage = d.without.taxable_wage - contribution;
@@ -189,9 +187,15 @@ DirectInsurance compare_direct_insurance(const Inputs& in, const Settings& setti
     return d;
 }
 
+Refusal no_match_refusal(double wanted_net, int trials) {
+    Refusal r(RefusalCode::no_match, "gross_wage");
+    r.limit = wanted_net;
+    r.trials = trials;
+    return r;
+}
+
 std::string no_match_message(double wanted_net, int trials) {
-    return "no gross wage gives the net wage " + sheet_amount(wanted_net) + " (the search gave up after " +
-           std::to_string(trials) + " trials)";
+    return words(no_match_refusal(wanted_net, trials), Language::english);
 }
 
 namespace {
@@ -203,14 +207,14 @@ CaseReading named_case(const std::map<std::string, std::string>& inputs, bool& d
     for (const auto& [name, text] : inputs) {
         direction_given = direction_given || name == kDirectionName;
         if (!is_input_name(name))
-            throw InputError(name, kNoInputRefusal);
+            throw InputError(no_input_refusal(name));
         fields.push_back({name, text});
     }
     return read_case(fields);
 }
 
 void refuse_no_match(const CaseReading& reading, const Result& r) {
-    if (r.end == End::no_match) throw InputError("gross_wage", no_match_message(reading.c.gross_wage, r.trials));
+    if (r.end == End::no_match) throw InputError(no_match_refusal(reading.c.gross_wage, r.trials));
 }
 
 }  // namespace
@@ -243,9 +247,9 @@ CaseProof explain_named(const Settings& settings, const std::map<std::string, st
 namespace {
 
 double read_income(std::string_view income) {
-    const Entry e = read_entry(income, kIncomeEntry);
-    if (!e.error.empty()) throw InputError(kIncomeName, e.error);
-    if (!e.given) throw InputError(kIncomeName, in_quotes(income) + " is no income");
+    const Entry e = read_entry(income, kIncomeEntry, kIncomeName);
+    if (e.refusal) throw InputError(std::move(*e.refusal));
+    if (!e.given) throw InputError({RefusalCode::no_income, kIncomeName, income});
     return e.value;
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "payroll/pay_period.h"
-#include "payroll/number_text.h"
+#include "payroll/refusals.h"
 
 namespace payroll {
 namespace {
@@ -42,19 +42,7 @@ static_assert(kInputs.size() <= 8 * sizeof(GivenInputs), "one bit of GivenInputs
 
 }  // namespace
 
-namespace {
-
-std::string number_text(double v) { return general_text(v, 10); }
-
-}  // namespace
-
-std::string Accepted::rule() const {
-    if (step == 1 && min == 0 && max == 1) return "0 or 1";
-    if (step == 1) return number_text(min) + " to " + number_text(max);
-    if (step != 0) return number_text(min) + " to " + number_text(max) + " in steps of " + number_text(step);
-    if (std::isfinite(max)) return "at most " + number_text(max);
-    return "any number";
-}
+std::string Accepted::rule() const { return brixo95::rule_words(*this, brixo95::Language::english); }
 
 std::span<const CaseInput> case_inputs() { return kInputs; }
 

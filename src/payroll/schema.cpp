@@ -42,35 +42,34 @@ std::string trimmed(std::string_view s) {
     return std::string(s);
 }
 
-Entry read_entry(std::string_view raw, const EntryLimits& limits) {
+Entry read_entry(std::string_view raw, const EntryLimits& limits, std::string_view input) {
     Entry e;
     std::string text;
-    bool digit = false, numeric = true;
+    bool digit = false;
     for (char c : raw) {
         if (is_blank(c)) continue;  // the form reads its cells without the blanks
         if (c == ',') c = '.';      // and takes a comma as the point
         digit = digit || (c >= '0' && c <= '9');
-        numeric = numeric && ((c >= '0' && c <= '9') || c == '.' || c == '-');
         text += c;
     }
     if (text.empty()) return e;
     e.given = true;
-    if (!numeric || !digit) {
-        e.error = in_quotes(raw) + " is not a number";
+    const bool numeric = number_characters_only(raw);
+    const EntryFault fault = numeric ? check_number_entry(text, limits.integer_places) : EntryFault::none;
+    auto refused = [&](RefusalCode code, double limit = 0) {
+        Refusal r(code, input, raw);
+        r.fault = fault;
+        r.limit = limit;
+        e.refusal = std::move(r);
         return e;
-    }
-    if (static_cast<int>(text.size()) > limits.width) {
-        e.error = in_quotes(raw) + " is longer than the form's field of " + std::to_string(limits.width) + " characters";
-        return e;
-    }
-    switch (check_number_entry(text, limits.integer_places)) {
+    };
+    if (!numeric || !digit) return refused(RefusalCode::not_a_number);
+    if (static_cast<int>(text.size()) > limits.width) return refused(RefusalCode::too_long, limits.width);
+    switch (fault) {
         case EntryFault::none: break;
-        case EntryFault::two_points: e.error = in_quotes(raw) + " has more than one decimal point"; return e;
-        case EntryFault::misplaced_minus: e.error = in_quotes(raw) + " may have one minus sign, at the start"; return e;
-        case EntryFault::too_many_places:
-            e.error = in_quotes(raw) + " has more than " + std::to_string(limits.integer_places) +
-                      " places before the point (a minus sign counts as one)";
-            return e;
+        case EntryFault::two_points: return refused(RefusalCode::two_points);
+        case EntryFault::misplaced_minus: return refused(RefusalCode::misplaced_minus);
+        case EntryFault::too_many_places: return refused(RefusalCode::too_many_places, limits.integer_places);
     }
     e.value = number_of_entry(text);
     return e;
@@ -82,14 +81,26 @@ std::string entry_text(double v) {
     return r.ec == std::errc{} ? std::string(buf, r.ptr) : std::string("?");
 }
 
-std::string not_accepted(std::string_view text, const Accepted& rule) {
-    return in_quotes(text) + " is not accepted (" + rule.rule() + ")";
+Refusal not_accepted(std::string_view input, std::string_view text, const Accepted& rule) {
+    Refusal r(RefusalCode::not_accepted, input, text);
+    r.rule = rule;
+    return r;
 }
 
-std::string not_given() { return "no value given (every case needs one)"; }
+Refusal not_given(std::string_view input) { return {RefusalCode::not_given, input}; }
 
-std::string direction_refusal(std::string_view text) {
-    return in_quotes(text) + " is not accepted (0 gross to net, 1 net to gross)";
+Refusal direction_refusal(std::string_view text) {
+    return {RefusalCode::direction, kDirectionName, text};
+}
+
+Refusal no_input_refusal(std::string_view name) { return {RefusalCode::no_input, name}; }
+
+std::optional<Refusal> contribution_refusal(double contribution, double gross_wage, std::string_view text) {
+    if (contribution_accepted(contribution, gross_wage)) return std::nullopt;
+    Refusal r(RefusalCode::contribution, kDirectInsuranceContribution.name, text);
+    r.rule = kDirectInsuranceContribution.accepted;
+    r.limit = gross_wage;
+    return r;
 }
 
 std::span<const ResultField> result_fields() { return kShownResults; }
@@ -103,7 +114,7 @@ CaseReading read_case(std::span<const NamedText> fields) {
         if (f.name != kDirectionName) continue;
         const std::string d = trimmed(f.text);
         if (d == "1") c.direction = Direction::net_to_gross;
-        else if (!d.empty() && d != "0") out.errors.emplace_back(kDirectionName, direction_refusal(d));
+        else if (!d.empty() && d != "0") out.errors.emplace_back(direction_refusal(d));
     }
 
     const std::span<const CaseInput> inputs = case_inputs();
@@ -112,10 +123,10 @@ CaseReading read_case(std::span<const NamedText> fields) {
     for (const NamedText& f : fields) {
         const CaseInput* in = find_case_input(f.name);
         if (!in) continue;
-        const Entry e = read_entry(f.text, in->entry);
+        const Entry e = read_entry(f.text, in->entry, in->name);
         entered[static_cast<std::size_t>(in - inputs.data())] = e.given;
-        if (!e.error.empty()) out.errors.emplace_back(in->name, e.error);
-        if (!e.given || !e.error.empty()) continue;
+        if (e.refusal) out.errors.emplace_back(*e.refusal);
+        if (!e.given || e.refusal) continue;
         c.*in->member = e.value;
         given[static_cast<std::size_t>(in - inputs.data())] = &f;
     }
@@ -128,12 +139,12 @@ CaseReading read_case(std::span<const NamedText> fields) {
     for (std::size_t k = 0; k < given.size(); ++k) {
         if (!(refused & payroll::given_input(k))) continue;
         const CaseInput& in = inputs[k];
-        out.errors.emplace_back(in.name, not_accepted(given[k] ? trimmed(given[k]->text) : entry_text(c.*in.member),
-                                                      in.accepted));
+        out.errors.emplace_back(
+            not_accepted(in.name, given[k] ? trimmed(given[k]->text) : entry_text(c.*in.member), in.accepted));
     }
     for (const char* name : kRequiredInputs)
         if (!entered[static_cast<std::size_t>(find_case_input(name) - inputs.data())])
-            out.errors.emplace_back(name, not_given());
+            out.errors.emplace_back(not_given(name));
     return out;
 }
 

@@ -2,6 +2,7 @@
 // The schema of a case: every input and result by name, with its member, unit, field width
 // and rule, and the one reading of a value as text with its refusal messages. The form,
 // the command line, the module and every other face read, check and name through it.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "export.h"
 #include "law.h"
 #include "pension_savings.h"
+#include "refusals.h"
 #include "types.h"
 
 namespace brixo95 {
@@ -25,24 +27,23 @@ using payroll::find_case_input;
 
 // A value as the form's field would take it: blanks ignored, a comma as the point, then
 // the field's checks (width, one point, a minus sign only at the start, places before the
-// point). Empty text gives no value and no error.
+// point). Empty text gives no value and no refusal; a refusal names `input`.
 struct Entry {
     bool given = false;
     double value = 0;
-    std::string error;  // what is wrong, in words, starting with the quoted text
+    std::optional<Refusal> refusal;
 };
-BRIXO95_API Entry read_entry(std::string_view raw, const EntryLimits& limits);
+BRIXO95_API Entry read_entry(std::string_view raw, const EntryLimits& limits, std::string_view input = {});
 
 // A number as it would be typed: the shortest decimal text that reads back to it, without
 // an exponent ("4000", "0.5", "-200.25"). Faces that get numbers check them by this text.
 BRIXO95_API std::string entry_text(double v);
 
-// The refusal of an entered text the field's rule does not accept:
-// "\"8\" is not accepted (0 to 6)".
-BRIXO95_API std::string not_accepted(std::string_view text, const Accepted& rule);
+// The refusal of an entered text the input's rule does not accept: "\"8\" is not accepted (0 to 6)".
+BRIXO95_API Refusal not_accepted(std::string_view input, std::string_view text, const Accepted& rule);
 
 // The refusal of a case without a value that every case needs (tax_class, gross_wage).
-BRIXO95_API std::string not_given();
+BRIXO95_API Refusal not_given(std::string_view input);
 
 // A text of the input in double quotes for a message, its control characters and bytes
 // that are no UTF-8 written as escapes ("\x1b]0;...\x07").
@@ -53,13 +54,13 @@ BRIXO95_API std::string trimmed(std::string_view s);
 
 // The input naming the calculation's direction: "0" (or nothing) gross to net, "1" net to gross.
 inline constexpr const char* kDirectionName = "direction";
-BRIXO95_API std::string direction_refusal(std::string_view text);
+BRIXO95_API Refusal direction_refusal(std::string_view text);
 
 // Whether a name is an input of a case: one of case_inputs(), or kDirectionName.
 inline bool is_input_name(std::string_view name) { return name == kDirectionName || find_case_input(name) != nullptr; }
 
 // The refusal of a name that is not an input of a case.
-inline constexpr const char* kNoInputRefusal = "is no input of a case (tax_class, gross_wage, ...)";
+BRIXO95_API Refusal no_input_refusal(std::string_view name);
 
 // The inputs every case needs.
 inline constexpr const char* kRequiredInputs[] = {"tax_class", "gross_wage"};
@@ -110,6 +111,13 @@ struct PensionInput {
 inline constexpr PensionInput kDirectInsuranceContribution{"direct_insurance_contribution", "DM per pay period",
                                                            {0, payroll::law::kDirektversicherungCap, 0}, {11, 7}};
 inline constexpr PensionInput kDirectInsuranceLiable{"direct_insurance_liable", "0 or 1", {0, 1, 1}, {2, 1}};
+
+// The contribution's whole rule: 0 to 4200 whatever the pay period, and not above the
+// gross wage it is paid out of. `text` is the contribution as given, for the refusal.
+BRIXO95_API std::optional<Refusal> contribution_refusal(double contribution, double gross_wage, std::string_view text);
+inline bool contribution_accepted(double contribution, double gross_wage) {
+    return kDirectInsuranceContribution.accepted(contribution) && contribution <= gross_wage;
+}
 
 struct PensionFigure {
     const char* name;

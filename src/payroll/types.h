@@ -10,6 +10,7 @@
 #include "export.h"
 #include "pay_period.h"
 #include "payroll_case.h"
+#include "refusals.h"
 #include "results.h"
 #include "settings.h"
 
@@ -95,16 +96,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A refused input: the field's name and the refusal as the command line words it.
+// A refused input: the field's name, the refusal's code and parameters, and its words as
+// the command line says them (words() of the refusal gives them in German).
 class BRIXO95_API InputError : public Error {
 public:
-    InputError(std::string field, std::string message)
-        : Error(field + ": " + message), field_(std::move(field)), message_(std::move(message)) {}
-    const std::string& field() const { return field_; }
+    explicit InputError(Refusal refusal)
+        : Error(refusal.input + ": " + words(refusal, Language::english)),
+          refusal_(std::move(refusal)),
+          message_(what() + refusal_.input.size() + 2) {}
+    const std::string& field() const { return refusal_.input; }
     const std::string& message() const { return message_; }
+    const Refusal& refusal() const { return refusal_; }
 
 private:
-    std::string field_, message_;
+    Refusal refusal_;
+    std::string message_;
 };
 
 }  // namespace brixo95

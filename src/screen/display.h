@@ -44,9 +44,5 @@ struct Display {
     void show() { console.show(screen.video()); }
 
     // Shortcuts for writing at a place in a colour pair.
-    void at(int row, int col, ColourPair c, std::string_view utf8) {
-        screen.colour(c);
-        screen.locate(row, col);
-        screen.print(utf8);
-    }
+    void at(int row, int col, ColourPair c, std::string_view utf8) { screen.print_at(row, col, c, utf8); }
 };

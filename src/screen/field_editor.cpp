@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "format/number_entry.h"
+#include "payroll/refusals.h"
 #include "platform/keys.h"
 #include "screen/display.h"
 #include "screen/flow.h"
@@ -17,7 +18,7 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 struct Checked {
     std::string text;
-    const char* error = nullptr;  // UTF-8 message, or none
+    std::optional<brixo95::RefusalCode> refused;
 };
 
 // The field's characters without its blanks, checked as every number entry is.
@@ -27,16 +28,15 @@ Checked read_number_field(const TextScreen& s, const FieldRequest& r) {
         if (s.char_at(r.row, c) != kBlank) out.text += static_cast<char>(s.char_at(r.row, c));
     switch (format::check_number_entry(out.text, r.integer_places)) {
         case format::EntryFault::none: break;
-        case format::EntryFault::two_points: out.error = "Nur 1 Komma kann eingegeben werden"; break;
-        case format::EntryFault::misplaced_minus:
-            out.error = "Es ist nur 1 Minuszeichen am Anfang zulässig";
-            break;
-        case format::EntryFault::too_many_places:
-            out.error = "zu viele Vorkommastellen oder falsche Eingabe";
-            break;
+        case format::EntryFault::two_points: out.refused = brixo95::RefusalCode::two_points; break;
+        case format::EntryFault::misplaced_minus: out.refused = brixo95::RefusalCode::misplaced_minus; break;
+        case format::EntryFault::too_many_places: out.refused = brixo95::RefusalCode::too_many_places; break;
     }
     return out;
 }
+
+// The refusal as the screens word it.
+std::string german(brixo95::RefusalCode code) { return brixo95::words({code}, brixo95::Language::german); }
 
 class Editor {
 public:
@@ -68,7 +68,7 @@ public:
             last_edit_ = false;
             if (k == key::Esc) leave_to_main_menu();
             if (numeric_ && !passes_filter(k)) {
-                ShowInputError(p_, "Es sind nur numerische Zeichen zulässig");
+                ShowInputError(p_, german(brixo95::RefusalCode::not_a_number));
                 continue;
             }
             const int typed = (numeric_ && k == ',') ? '.' : k;
@@ -153,8 +153,8 @@ private:
             return res;
         }
         Checked checked = read_number_field(s_, r_);
-        if (checked.error) {
-            ShowInputError(p_, checked.error);
+        if (checked.refused) {
+            ShowInputError(p_, german(*checked.refused));
             return std::nullopt;
         }
         res.text = std::move(checked.text);

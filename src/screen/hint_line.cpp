@@ -36,11 +36,13 @@ void show_hint(TextScreen& s, const Colours& c, std::string_view utf8, int colum
 
 void show_hint(Display& d, std::string_view utf8, int column) { show_hint(d.screen, d.colours, utf8, column); }
 
-void show_hint_cp437(Display& d, std::string_view bytes) { write_hint(d.screen, d.colours, bytes, hint::kColumn); }
+void show_hint_cp437(TextScreen& s, const Colours& c, std::string_view bytes) { write_hint(s, c, bytes, hint::kColumn); }
 
-void clear_hint(Display& d, int column) {
-    d.at(hint::kRow, column, d.colours.TextColour, std::string(76, ' '));
+void clear_hint(TextScreen& s, const Colours& c, int column) {
+    s.print_at(hint::kRow, column, c.TextColour, std::string(76, ' '));
 }
+
+void clear_hint(Display& d, int column) { clear_hint(d.screen, d.colours, column); }
 
 int prompt_key(Display& d, const std::function<bool(int)>& wanted, int column) {
     for (;;) {

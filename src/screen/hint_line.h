@@ -27,9 +27,10 @@ void show_hint(Display& d, std::string_view utf8, int column = hint::kColumn);
 // The same in given colours, for messages that must stay readable before the first menu.
 void show_hint(TextScreen& s, const Colours& c, std::string_view utf8, int column = hint::kColumn);
 // A text of CP437 bytes (the settings' names) on the hint line.
-void show_hint_cp437(Display& d, std::string_view bytes);
+void show_hint_cp437(TextScreen& s, const Colours& c, std::string_view bytes);
 // The hint line blanked in TextColour: 76 blanks from `column`.
 void clear_hint(Display& d, int column = hint::kColumn);
+void clear_hint(TextScreen& s, const Colours& c, int column = hint::kColumn);
 
 // Waits with the cursor at the end of the hint line until a key comes that `wanted`
 // accepts (any key when there is no test) and returns it.

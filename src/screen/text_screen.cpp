@@ -36,6 +36,12 @@ void TextScreen::print_cp437(std::string_view bytes) {
 
 void TextScreen::print(std::string_view utf8) { print_cp437(cp437::from_utf8(utf8)); }
 
+void TextScreen::print_at(int row, int col, ColourPair c, std::string_view utf8) {
+    colour(c);
+    locate(row, col);
+    print(utf8);
+}
+
 void TextScreen::clear() {
     video_.cells.fill(Cell{' ', attribute_of(current_)});
     locate(1, 1);

@@ -38,6 +38,8 @@ public:
     // The same for text that already is CP437.
     void print_cp437(std::string_view bytes);
     void put_byte(unsigned char b);
+    // UTF-8 text at a place in a colour pair, which stays the current one.
+    void print_at(int row, int col, ColourPair c, std::string_view utf8);
 
     // Clears the whole screen in the current colours, cursor to the top left.
     void clear();

@@ -35,6 +35,11 @@ void ClearFrameInterior(TextScreen& s) {
 
 void ClearLeftPanel(TextScreen& s) { blank_rows(s, 4, 19, 37); }
 
+void draw_strokes(TextScreen& s, ColourPair c, std::span<const Stroke> strokes) {
+    for (const Stroke& k : strokes)
+        for (int row = k.first_row; row <= k.last_row; ++row) s.print_at(row, k.col, c, k.text);
+}
+
 // On the PC these copies waited for the display retrace before each cell so that colour
 // adapters showed no snow; the screen model has nothing to wait for.
 void SaveScreenRegion(const TextScreen& s, int top, int left, int rows, int cols,

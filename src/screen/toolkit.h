@@ -1,5 +1,6 @@
 #pragma once
 // The screen operations the features share.
+#include <span>
 #include <string>
 
 #include "screen/text_screen.h"
@@ -20,6 +21,15 @@ void ResetScreen(TextScreen& s);
 void ClearFrameInterior(TextScreen& s);
 // 37 blanks from column 2 on rows 4-19, in the current colours.
 void ClearLeftPanel(TextScreen& s);
+
+// A text drawn at the same column of each row from first_row to last_row: the pieces of
+// frames, rules and windows.
+struct Stroke {
+    int first_row, last_row, col;
+    std::string text;  // UTF-8
+};
+// The strokes in their order, in one colour pair, which stays the current one.
+void draw_strokes(TextScreen& s, ColourPair c, std::span<const Stroke> strokes);
 
 // Exact copies of a rectangle's cells: rows x cols bytes of characters and of attributes.
 void SaveScreenRegion(const TextScreen& s, int top, int left, int rows, int cols,

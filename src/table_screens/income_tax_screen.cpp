@@ -24,13 +24,46 @@ const NumberField kTableField{{19, 21, 2, "  ", 1, ""}, 22, 1, 0};
 // Enter on the untouched income gives its line again.
 const NumberField kIncomeField{{19, 60, 13, std::string(13, ' '), 9, ""}, 61, 9, 2, false};
 
+void show_value(TextScreen& s, const Colours& c, const NumberField& f, double v) {
+    s.print_at(f.request.row, f.show_column, c.TextColour, format::screen_mask(v, f.int_chars, f.decimals));
+}
+
+// The screen as it opens or is built anew: title, the two fields and the headings.
+void draw_screen(TextScreen& s, const Colours& c, double table, double income) {
+    s.colour(c.TextColour);
+    ClearFrameInterior(s);
+    s.print_at(2, 19, c.TitleColour, "   E I N K O M M E N S T E U E R    '95       ");
+    s.colour(c.TextColour);
+    s.print_at(19, 7, c.TextColour, "Tabelle    : <  >");
+    show_value(s, c, kTableField, table);
+    s.print_at(19, 31, c.TextColour, "zu versteuerndes Einkommen: <             >");
+    show_value(s, c, kIncomeField, income);
+    for (int i = 0; i < 3; ++i) s.print_at(5 + i, 3, c.TextColour, kHeadings[i]);
+}
+
+// One result line: the table, the income, its tax, surcharge and their rate.
+void draw_line(TextScreen& s, const Colours& c, int row, double table, double income) {
+    const double tariff_class = table == 1 ? 1 : 3;
+    const double tax = payroll::tariff_tax(income, tariff_class).tax;
+    const double surcharge = payroll::solidarity_surcharge_of(tax, tariff_class, 4, 0);
+    // + 0.0 so a negative income shows 0.00, not -0.00.
+    const double rate = income == 0 ? 0 : 100 * (tax + surcharge) / income + 0.0;
+    struct Column { int col, int_chars; double value; };
+    const Column columns[] = {{13, 10, income}, {32, 10, tax}, {47, 10, surcharge}, {68, 3, rate}};
+    s.print_at(row, 7, c.TitleColour, format::general_number(table));
+    for (const Column& k : columns) s.print_at(row, k.col, c.TitleColour, format::screen_mask(k.value, k.int_chars, 2));
+    s.colour(c.TextColour);
+}
+
 class IncomeTaxScreen {
 public:
     explicit IncomeTaxScreen(Program& p) : p_(p), c_(p.colours) {}
 
     [[noreturn]] void run() {
         for (;;) {
-            build();
+            income_ = 0;
+            row_ = kFirstResultRow;
+            draw_screen(p_.screen, c_, p_.income_tax_table, income_);
             do {
                 edit_table();
             } while (!income_lines());
@@ -38,26 +71,6 @@ public:
     }
 
 private:
-    void build() {
-        income_ = 0;
-        row_ = kFirstResultRow;
-        p_.screen.colour(c_.TextColour);
-        ClearFrameInterior(p_.screen);
-        p_.at(2, 19, c_.TitleColour, "   E I N K O M M E N S T E U E R    '95       ");
-        p_.screen.colour(c_.TextColour);
-        p_.at(19, 7, c_.TextColour, "Tabelle    : <  >");
-        show_table();
-        p_.at(19, 31, c_.TextColour, "zu versteuerndes Einkommen: <             >");
-        show_income();
-        for (int i = 0; i < 3; ++i) p_.at(5 + i, 3, c_.TextColour, kHeadings[i]);
-    }
-
-    void show_value(const NumberField& f, double v) {
-        p_.at(f.request.row, f.show_column, c_.TextColour, format::screen_mask(v, f.int_chars, f.decimals));
-    }
-    void show_table() { show_value(kTableField, p_.income_tax_table); }
-    void show_income() { show_value(kIncomeField, income_); }
-
     // Until a valid table number stands in the field and the user goes on.
     void edit_table() {
         const FieldRule rule{.accepts = [](double v) { return v == 1 || v == 2; }};
@@ -72,24 +85,9 @@ private:
         for (;;) {
             show_hint(p_, p_.esc_hint);
             if (edit_number_field(p_, kIncomeField, income_) == Move::Back) return false;
-            result_line();
+            draw_line(p_.screen, c_, row_, p_.income_tax_table, income_);
             if (++row_ == kRowAfterLast) return true;
         }
-    }
-
-    void result_line() {
-        const double tariff_class = p_.income_tax_table == 1 ? 1 : 3;
-        const double tax = payroll::tariff_tax(income_, tariff_class).tax;
-        const double surcharge = payroll::solidarity_surcharge_of(tax, tariff_class, 4, 0);
-        // + 0.0 so a negative income shows 0.00, not -0.00.
-        const double rate = income_ == 0 ? 0 : 100 * (tax + surcharge) / income_ + 0.0;
-        const ColourPair title = c_.TitleColour;
-        p_.at(row_, 7, title, format::general_number(p_.income_tax_table));
-        p_.at(row_, 13, title, format::screen_mask(income_, 10, 2));
-        p_.at(row_, 32, title, format::screen_mask(tax, 10, 2));
-        p_.at(row_, 47, title, format::screen_mask(surcharge, 10, 2));
-        p_.at(row_, 68, title, format::screen_mask(rate, 3, 2));
-        p_.screen.colour(c_.TextColour);
     }
 
     Program& p_;

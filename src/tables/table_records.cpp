@@ -11,9 +11,9 @@ namespace tables {
 namespace {
 
 double read_field(const std::string& name, std::string_view text, const payroll::EntryLimits& limits) {
-    const brixo95::Entry e = brixo95::read_entry(text, limits);
-    if (!e.error.empty()) throw brixo95::InputError(name, e.error);
-    if (!e.given) throw brixo95::InputError(name, "no value");
+    brixo95::Entry e = brixo95::read_entry(text, limits, name);
+    if (e.refusal) throw brixo95::InputError(std::move(*e.refusal));
+    if (!e.given) throw brixo95::InputError({brixo95::RefusalCode::no_value, name});
     return e.value;
 }
 
@@ -28,13 +28,21 @@ std::int64_t pfennigs_of(std::string_view amount) {
 
 int read_table_number(const std::string& name, std::string_view text) {
     const double n = std::floor(read_field(name, text, kTableNumberField));
-    if (n < 1 || n > table_count) throw brixo95::InputError(name, brixo95::in_quotes(text) + " is no table (1 to 10)");
+    if (n < 1 || n > table_count) {
+        brixo95::Refusal r(brixo95::RefusalCode::no_table, name, text);
+        r.rule = {1, table_count, 1};
+        throw brixo95::InputError(std::move(r));
+    }
     return static_cast<int>(n);
 }
 
 double read_table_amount(const std::string& name, std::string_view text) {
     const double v = read_field(name, text, kTableAmountField);
-    if (v > table_max_amount) throw brixo95::InputError(name, brixo95::in_quotes(text) + " is above 9000000");
+    if (v > table_max_amount) {
+        brixo95::Refusal r(brixo95::RefusalCode::above_table_max, name, text);
+        r.limit = table_max_amount;
+        throw brixo95::InputError(std::move(r));
+    }
     return v;
 }
 

@@ -1,5 +1,7 @@
 #include "web/api.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/calc_rows.h"
@@ -18,7 +20,6 @@
 #include "printer/pdf_writer.h"
 #include "printer/printer_codes.h"
 #include "tables/table_printout.h"
-#include "web/messages.h"
 
 namespace web {
 
@@ -157,16 +158,6 @@ const brixo95::InputError* first_in_form_order(const std::vector<brixo95::InputE
     return first;
 }
 
-// The first refused input in the form's order.
-std::optional<std::string> first_refused(const cli::ColumnPlan& plan, const std::vector<std::string_view>& fields) {
-    std::vector<brixo95::NamedText> named;
-    for (std::size_t k = 0; k < fields.size(); ++k) named.push_back({plan.names[k], fields[k]});
-    const brixo95::CaseReading reading = brixo95::read_case(named);
-    const brixo95::InputError* first = first_in_form_order(reading.errors);
-    if (first == nullptr) return std::nullopt;
-    return first->field();
-}
-
 // The input a header-level refusal is about: the first key it quotes.
 std::optional<std::string> quoted_key(const Case& c, const std::string& message) {
     for (const Given& g : c)
@@ -175,6 +166,12 @@ std::optional<std::string> quoted_key(const Case& c, const std::string& message)
         if (message.find(std::string(" ") + needed + " ") != std::string::npos) return needed;
     return std::nullopt;
 }
+
+// The page's words for a refusal.
+std::string german(const brixo95::Refusal& r) { return brixo95::words(r, brixo95::Language::german); }
+
+// A JSON value that is neither a string nor a number.
+brixo95::InputError wrong_type(const Given& g) { return brixo95::InputError({brixo95::RefusalCode::wrong_type, g.key, g.wrong}); }
 
 struct CaseAnswer {
     std::string row;  // the JSON object, without a line end
@@ -209,8 +206,7 @@ public:
         }
         cli::CaseRow row = cli::compute_row(*plan_, values_, m_);
         for (const Given& g : c)
-            if (g.wrong)
-                add_error(row.error, g.key + ": " + g.wrong + " is no value (give a string or a number)");
+            if (g.wrong) add_error(row.error, wrong_type(g).what());
         out_.clear();
         writer_->row(out_, values_, row);
         if (!out_.empty() && out_.back() == '\n') out_.pop_back();
@@ -220,22 +216,18 @@ public:
             const Given* wrong = nullptr;
             for (const Given& g : c)
                 if (g.wrong && !wrong) wrong = &g;
-            a.field = wrong ? std::optional<std::string>(wrong->key) : first_refused(*plan_, values_);
-            if (!a.field) a.field = std::nullopt;
-            const Given* g = a.field ? find(c, *a.field) : nullptr;
-            a.message = wrong ? std::string(kMessageWrongType)
-                              : german_message(a.field.value_or(""), g ? std::optional<std::string>(g->text) : std::nullopt);
+            if (wrong) {
+                a.field = wrong->key;
+                a.message = german(wrong_type(*wrong).refusal());
+            } else if (const brixo95::InputError* first = first_in_form_order(row.refusals)) {
+                a.field = first->field();
+                a.message = german(first->refusal());
+            }
         }
         return a;
     }
 
 private:
-    static const Given* find(const Case& c, std::string_view key) {
-        for (const Given& g : c)
-            if (g.key == key) return &g;
-        return nullptr;
-    }
-
     CaseAnswer header_refused(const Case& c, const std::string& why) {
         ojson o = ojson::object();
         for (const Given& g : c) o[g.key] = g.text;
@@ -244,7 +236,7 @@ private:
         a.row = dump(o);
         a.refused = true;
         a.field = quoted_key(c, why);
-        a.message = a.field && !find(c, *a.field) ? german_message(*a.field, std::nullopt) : kMessageUnknownInput;
+        a.message = german(brixo95::no_input_refusal(a.field.value_or("")));
         return a;
     }
 
@@ -329,7 +321,7 @@ ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view
         for (std::string_view e : extra) other = other || g.key == e;
         if (other) continue;
         if (g.wrong) {
-            out.refusal = error_answer(400, g.key + ": " + g.wrong + " is no value (give a string or a number)", g.key);
+            out.refusal = error_answer(400, wrong_type(g).what(), g.key);
             return out;
         }
         if (!brixo95::is_input_name(g.key)) {
@@ -345,8 +337,8 @@ ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view
     }
     const brixo95::Result r = brixo95::calculate(reading, m);
     if (reading.c.direction == payroll::Direction::net_to_gross && r.end != brixo95::End::matched) {
-        out.refusal = error_answer(400, "gross_wage: " + brixo95::no_match_message(reading.c.gross_wage, r.trials),
-                                   "gross_wage");
+        const brixo95::InputError e(brixo95::no_match_refusal(reading.c.gross_wage, r.trials));
+        out.refusal = error_answer(400, e.what(), e.field());
         return out;
     }
     out.c = reading.c;
@@ -374,8 +366,9 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
         SheetHeading typed;
         if (!h->wrong) typed = sheet_heading(h->text);
         if (h->wrong || typed.fault != HeadingFault::none) {
-            out.refusal = error_answer(400, "heading: at most 47 characters of code page 437 (no control characters)",
-                                       "heading");
+            brixo95::Refusal r(brixo95::RefusalCode::heading, "heading", h->text);
+            r.limit = kSheetHeadingLength;
+            out.refusal = refusal_answer(brixo95::InputError(std::move(r)));
             return out;
         }
         heading = std::move(typed.cp437);
@@ -468,26 +461,34 @@ Answer pension(std::string_view body, const brixo95::Settings& m) {
     if (std::optional<Answer> refused = one_case(body, given)) return *refused;
     const brixo95::PensionInput* inputs[] = {&brixo95::kDirectInsuranceContribution, &brixo95::kDirectInsuranceLiable};
     double values[2] = {0, 0};
+    std::string texts[2];
     for (int k = 0; k < 2; ++k) {
         const Given* g = find_given(given, inputs[k]->name);
         if (!g) continue;
-        const brixo95::Entry e = g->wrong ? brixo95::Entry{true, 0, "is no value"} : brixo95::read_entry(g->text, inputs[k]->entry);
-        if (!e.error.empty()) return error_answer(400, std::string(inputs[k]->name) + ": " + e.error, inputs[k]->name);
-        if (e.given && !inputs[k]->accepted(e.value))
-            return error_answer(400, std::string(inputs[k]->name) + ": " + brixo95::not_accepted(brixo95::trimmed(g->text), inputs[k]->accepted),
-                                inputs[k]->name);
+        if (g->wrong) return refusal_answer(wrong_type(*g));
+        const brixo95::Entry e = brixo95::read_entry(g->text, inputs[k]->entry, inputs[k]->name);
+        if (e.refusal) return refusal_answer(brixo95::InputError(*e.refusal));
+        texts[k] = brixo95::trimmed(g->text);
+        // The contribution's bound by the gross wage waits for the case: its range first.
+        constexpr double kGrossNotRead = std::numeric_limits<double>::infinity();
+        if (k == 0 && e.given)
+            if (auto refused = brixo95::contribution_refusal(e.value, kGrossNotRead, texts[k]))
+                return refusal_answer(brixo95::InputError(std::move(*refused)));
+        if (k == 1 && e.given && !inputs[k]->accepted(e.value))
+            return refusal_answer(brixo95::InputError(brixo95::not_accepted(inputs[k]->name, texts[k], inputs[k]->accepted)));
         values[k] = e.value;
     }
     ReadCase read = read_one_case(given, {inputs[0]->name, inputs[1]->name}, m);
     if (read.refusal) return *read.refusal;
     payroll::PayrollCase& c = read.c;
-    if (c.direction == payroll::Direction::net_to_gross)
-        return error_answer(400, "direction: the comparison is not offered for net to gross", brixo95::kDirectionName);
-    const double contribution = values[0];
-    if (contribution > c.gross_wage)
-        return error_answer(400, std::string(inputs[0]->name) + ": above the gross wage " + brixo95::sheet_amount(c.gross_wage),
-                            inputs[0]->name);
-    const brixo95::DirectInsurance d = brixo95::compare_direct_insurance(brixo95::inputs_of(c), m, contribution, values[1] != 0);
+    brixo95::DirectInsurance d;
+    try {
+        d = brixo95::compare_direct_insurance(brixo95::inputs_of(c), m, values[0], values[1] != 0);
+    } catch (const brixo95::InputError& e) {
+        brixo95::Refusal r = e.refusal();
+        if (r.code == brixo95::RefusalCode::contribution) r.text = texts[0];  // quoted as given
+        return refusal_answer(brixo95::InputError(std::move(r)));
+    }
 
     ojson j = ojson::object();
     for (const brixo95::PensionFigure& f : brixo95::pension_figures()) j[f.name] = brixo95::sheet_amount(d.savings.*f.member);
@@ -498,6 +499,8 @@ Answer pension(std::string_view body, const brixo95::Settings& m) {
     j["with_direct_insurance"] = std::move(column);
     return json_answer(200, j);
 }
+
+Answer refusal_answer(const brixo95::InputError& e) { return error_answer(400, e.what(), e.field()); }
 
 Answer error_answer(unsigned status, const std::string& message, const std::optional<std::string>& field) {
     ojson j = ojson::object();
@@ -541,14 +544,16 @@ Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m) {
 
 Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting) {
     const std::optional<bool> split = flag_value(splitting);
-    if (!split) return error_answer(400, "splitting: " + cli::in_quotes(*splitting) + " is not accepted (0 or 1)", "splitting");
-    if (!income || trimmed_view(*income).empty()) return error_answer(400, "income: no value", "income");
+    if (!split) return refusal_answer(brixo95::InputError(brixo95::not_accepted("splitting", *splitting, {0, 1, 1})));
+    if (!income || trimmed_view(*income).empty())
+        return refusal_answer(brixo95::InputError({brixo95::RefusalCode::no_value, brixo95::kIncomeName}));
     std::string out;
-    const bool refused = cli::write_income_tax(out, {*income}, *split, cli::Format::jsonl);
-    if (!refused) return {200, "application/json", out, {}};
+    std::optional<brixo95::Refusal> refusal;
+    const bool refused = cli::write_income_tax(out, {*income}, *split, cli::Format::jsonl, &refusal);
+    if (!refused || !refusal) return {200, "application/json", out, {}};
     ojson j = ojson::parse(out, nullptr, true, false);
     j["field"] = "income";
-    j["message"] = german_message("income", *income);
+    j["message"] = german(*refusal);
     return json_answer(400, j);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "payroll/settings.h"
+#include "payroll/types.h"
 
 namespace web {
 
@@ -20,6 +21,8 @@ struct Answer {
 
 // {"error": message, "field": field or null}
 Answer error_answer(unsigned status, const std::string& message, const std::optional<std::string>& field = {});
+// 400 with a refused input's words and name.
+Answer refusal_answer(const brixo95::InputError& e);
 
 // The most cases one array may hold.
 inline constexpr std::size_t kMostCases = 10000;

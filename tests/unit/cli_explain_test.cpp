@@ -62,7 +62,8 @@ TEST(ExplainCommand, RefusesWhatCalcRefuses) {
     const Bad bad[] = {
         {{"tax_class=9", "gross_wage=4000"}, 1, "brixo95: tax_class: \"9\" is not accepted (0 to 6)\n"},
         {{"tax_class=1"}, 1, "brixo95: gross_wage: "},
-        {{"income=40000", "gross_wage=4000"}, 1, "brixo95: gross_wage: an income tax takes only income and splitting\n"},
+        {{"income=40000", "gross_wage=4000"}, 2, "brixo95: gross_wage: an income tax takes only income and splitting\n"},
+        {{"income=40000", "splitting=2"}, 1, "brixo95: splitting: \"2\" is not accepted (0 or 1)\n"},
         {{"income=abc"}, 1, "brixo95: income: "},
         {{"tax_class"}, 2, "brixo95: \"tax_class\" is not NAME=VALUE\n"},
         {{"tax_class=1", "tax_class=2"}, 2, "brixo95: tax_class is given twice\n"},

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "payroll/refusals.h"
 #include "platform/cp437.h"
 #include "screen/field_editor.h"
 #include "screen/flow.h"
@@ -135,18 +136,20 @@ TEST_F(FieldEditor, RefusedCharactersOnlyBeep) {
 
 struct ErrorCase {
     const char* script;
-    const char* message;
+    brixo95::RefusalCode code;
+    const char* message;  // the code's German words
 };
 
+using Code = brixo95::RefusalCode;
 const ErrorCase kErrors[] = {
-    {"1a", "Es sind nur numerische Zeichen zulässig"},
-    {"1.2.3{Enter}", "Nur 1 Komma kann eingegeben werden"},
-    {"1,2.3{Enter}", "Nur 1 Komma kann eingegeben werden"},
-    {"--1{Enter}", "Es ist nur 1 Minuszeichen am Anfang zulässig"},
-    {"1-{Enter}", "Es ist nur 1 Minuszeichen am Anfang zulässig"},
-    {"-12.5{Enter}", "zu viele Vorkommastellen oder falsche Eingabe"},
-    {"134{Enter}", "zu viele Vorkommastellen oder falsche Eingabe"},
-    {".55{Enter}", "zu viele Vorkommastellen oder falsche Eingabe"},
+    {"1a", Code::not_a_number, "Es sind nur numerische Zeichen zulässig"},
+    {"1.2.3{Enter}", Code::two_points, "Nur 1 Komma kann eingegeben werden"},
+    {"1,2.3{Enter}", Code::two_points, "Nur 1 Komma kann eingegeben werden"},
+    {"--1{Enter}", Code::misplaced_minus, "Es ist nur 1 Minuszeichen am Anfang zulässig"},
+    {"1-{Enter}", Code::misplaced_minus, "Es ist nur 1 Minuszeichen am Anfang zulässig"},
+    {"-12.5{Enter}", Code::too_many_places, "zu viele Vorkommastellen oder falsche Eingabe"},
+    {"134{Enter}", Code::too_many_places, "zu viele Vorkommastellen oder falsche Eingabe"},
+    {".55{Enter}", Code::too_many_places, "zu viele Vorkommastellen oder falsche Eingabe"},
 };
 
 TEST_F(FieldEditor, WrongEntriesShowTheirMessageAndWaitForAKey) {
@@ -158,6 +161,7 @@ TEST_F(FieldEditor, WrongEntriesShowTheirMessageAndWaitForAKey) {
         con.push(keys(e.script));
         EXPECT_THROW(EditNumberField(p, r), KeyScriptEnded);  // waiting at the hint line
         const std::string msg = e.message;
+        EXPECT_EQ(brixo95::words({e.code}, brixo95::Language::german), msg);  // the screens' words are the table's
         const std::string shown = hint_text(p.screen);
         EXPECT_EQ(shown, msg + std::string(50 - cp437::from_utf8(msg).size(), ' ') +
                              std::string(22, ' ') + "<─┘" + " ");

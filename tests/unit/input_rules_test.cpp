@@ -1,6 +1,7 @@
 // One table of entered values (tests/data/input_rules.csv) through every face that takes a
 // case: the net pay form, `brixo95 calc` and the library's call by name. Each accepts and
-// refuses the same values; calc and the call by name with the same message.
+// refuses the same values; calc and the call by name with the same message, the refusal's
+// code and its words in the table of refusal words (German as the screens and the page say it).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@ namespace {
 
 struct Rule {
     std::string field, text, context, refusal;  // refusal empty: accepted
+    std::string code, german;
 };
 
 std::vector<Rule> input_rules() {
@@ -24,7 +26,7 @@ std::vector<Rule> input_rules() {
     bytes << in.rdbuf();
     std::vector<Rule> rules;
     for (const Record& r : csv_records(bytes.str()))
-        rules.push_back({r.at("field"), r.at("text"), r.at("context"), r.at("refusal")});
+        rules.push_back({r.at("field"), r.at("text"), r.at("context"), r.at("refusal"), r.at("code"), r.at("german")});
     EXPECT_GT(rules.size(), 20u);
     return rules;
 }
@@ -73,6 +75,9 @@ TEST(InputRules, CalcAndTheCallByNameAcceptAndRefuseAlike) {
             EXPECT_EQ(named.at("net_wage"), out[0].at("net_wage"));
         } catch (const brixo95::InputError& e) {
             EXPECT_EQ(e.field(), r.field);
+            EXPECT_EQ(brixo95::code_name(e.refusal().code), r.code);
+            EXPECT_EQ(e.message(), brixo95::words(e.refusal(), brixo95::Language::english));
+            EXPECT_EQ(brixo95::words(e.refusal(), brixo95::Language::german), r.german);
             named_refusal = e.message();
         }
         EXPECT_EQ(named_refusal, r.refusal);

@@ -26,16 +26,17 @@ const char* const kFormRows[16] = {
     "Abzug/Zuzahlung... <       0.00>    │",
 };
 
+std::string bars(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "═";
+    return s;
+}
+
 TEST_F(NetPayForm, DrawsFrameLabelsAndValuesInTheLeftHalf) {
     EXPECT_TRUE(open(kGrossToNet).waiting);
     const ColourPair text = p.colours.TextColour;
     EXPECT_EQ(row(2, 19, 43), "N E T T O L O H N B E R E C H N U N G   '95");
     EXPECT_EQ(p.screen.colour_at(2, 19), p.colours.TitleColour);
-    auto bars = [](int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += "═";
-        return s;
-    };
     EXPECT_EQ(row(3, 1, 80), "╠" + bars(37) + "╤" + bars(40) + "╣");
     for (int r = 4; r <= 19; ++r) {
         EXPECT_EQ(row(r, 3, 37), kFormRows[r - 4]) << "row " << r;
@@ -291,6 +292,106 @@ TEST_F(NetPayForm, EscLeavesForTheMenuKeepingConfirmedValues) {
 
     EXPECT_TRUE(open(kGrossToNet).waiting);
     EXPECT_EQ(row(12, 3, 23), "Steuerklasse...... < 3>");
+}
+
+// ---- The form drawn from its state alone ---------------------------------------------
+
+using NetPayFormLayout = LayoutScreen;
+
+const std::string kUntouchedRow(80, '#');
+
+TEST_F(NetPayFormLayout, TheEmptyForm) {
+    const payroll::PayrollCase c;
+    const payroll::MasterData m;
+    draw_net_pay_form(s, {colours, c, m});
+    for (int r : {1, 22, 23, 24, 25}) EXPECT_EQ(row(r), kUntouchedRow) << "row " << r;
+    EXPECT_EQ(row(2), "#" + std::string(17, ' ') + "N E T T O L O H N B E R E C H N U N G   '95" + std::string(18, ' ') + "#");
+    EXPECT_EQ(paint(2), "#" + std::string(17, 'T') + std::string(43, 'I') + std::string(18, 'T') + "#");
+    EXPECT_EQ(row(3), "╠" + bars(37) + "╤" + bars(40) + "╣");
+    EXPECT_EQ(paint(3), std::string(80, 'T'));
+    for (int r = 4; r <= 19; ++r) {
+        // The frame's sides are the menu's, but for the row the title bar's rule replaced.
+        const std::string side = r == 4 ? "║" : "#";
+        EXPECT_EQ(row(r), side + " " + kFormRows[r - 4] + std::string(40, ' ') + side) << "row " << r;
+        EXPECT_EQ(paint(r, 2, 78), std::string(78, 'T')) << "row " << r;
+    }
+    EXPECT_EQ(row(20), std::string(38, '#') + "╧" + std::string(41, '#'));
+    EXPECT_EQ(row(21), "#" + std::string(78, ' ') + "#");
+    EXPECT_EQ(paint(21), "#" + std::string(78, 'T') + "#");
+    // Where the first field's editor takes over.
+    EXPECT_EQ(s.cursor_row(), 19);
+    EXPECT_EQ(s.cursor_col(), 34);
+    EXPECT_EQ(s.colour(), colours.TextColour);
+}
+
+TEST_F(NetPayFormLayout, AFilledFormNetToGross) {
+    const payroll::PayrollCase c{.direction = kNetToGross, .pay_period_table = 2, .period_count = 5,
+                                 .table_kind = 2, .fund_choice = 3, .pension_insured = 0,
+                                 .unemployment_insured = 0, .care_insured = 0, .church_taxable = 0,
+                                 .age_relief = 1, .tax_class = 3, .child_allowances = 1.5,
+                                 .tax_free_allowance = 12.34, .pension_payments = 5, .gross_wage = 150,
+                                 .taxable_wage = 111, .insurable_wage = 222, .deduction_or_addition = -50};
+    const payroll::MasterData m;
+    draw_net_pay_form(s, {colours, c, m});
+    EXPECT_EQ(row(2, 19, 43), "N E T T O       ──>     B R U T T O   '95  ");
+    EXPECT_EQ(paint(2, 19, 43), std::string(43, 'I'));
+    const char* const rows[16] = {
+        "Steuertabelle..... < 2>   Tage <  5>│",
+        "Tabellenart....... < 2>             │",
+        "Krankenkasse...... < 3>             │",
+        "Rentenversich.pfl. < 0>             │",
+        "Arb.l.versich.pfl. < 0>             │",
+        "Pflegeversich.pfl. < 0>             │",
+        "Kirchensteuerpfl.. < 0>             │",
+        "Altersentl.betrag. < 1>             │",
+        "Steuerklasse...... < 3>             │",
+        "Kinderfreibeträge. <  1.5>          │",
+        "Freibetrag........ <      12.34>    │",
+        "Versorgungsbezüge. <       5.00>    │",
+        "NETTOLOHN......... <     150.00>    │",
+        "Steuerpflichtig... <     111.00>    │",  // "entfällt" comes when the wage is left
+        "Sozialvers.pfl.... <     222.00>    │",
+        "Abzug/Zuzahlung... <     -50.00>    │",
+    };
+    for (int r = 4; r <= 19; ++r) {
+        EXPECT_EQ(row(r, 3, 37), rows[r - 4]) << "row " << r;
+        EXPECT_EQ(paint(r, 2, 78), std::string(78, 'T')) << "row " << r;
+    }
+    // The count's value is the last one drawn.
+    EXPECT_EQ(s.cursor_row(), 4);
+    EXPECT_EQ(s.cursor_col(), 38);
+}
+
+TEST_F(NetPayFormLayout, TheCountStandsBesideTheDayAndWeekTablesOnly) {
+    struct Case { double table; const char* shown; };
+    const Case cases[] = {
+        {0, "Steuertabelle..... < 0>             "}, {1, "Steuertabelle..... < 1>             "},
+        {2, "Steuertabelle..... < 2>   Tage < 12>"}, {3, "Steuertabelle..... < 3> Wochen < 12>"},
+        {4, "Steuertabelle..... < 4>             "},
+    };
+    for (const Case& k : cases) {
+        payroll::PayrollCase c;
+        c.pay_period_table = k.table;
+        c.period_count = 12;
+        const payroll::MasterData m;
+        draw_net_pay_form(s, {colours, c, m});
+        EXPECT_EQ(row(4, 3, 36), k.shown) << "table " << k.table;
+    }
+}
+
+// After the pension comparison the form's labels and values are drawn again, and nothing else.
+TEST_F(NetPayFormLayout, TheFieldsAloneOverTheFrame) {
+    payroll::PayrollCase c;
+    c.direction = kNetToGross;
+    c.tax_class = 1;
+    c.gross_wage = 4000;
+    const payroll::MasterData m;
+    draw_net_pay_fields(s, {colours, c, m});
+    for (int r : {1, 2, 3, 20, 21}) EXPECT_EQ(row(r), kUntouchedRow) << "row " << r;
+    EXPECT_EQ(row(4), "##Steuertabelle..... < 1>" + std::string(55, '#'));
+    EXPECT_EQ(row(12), "##Steuerklasse...... < 1>" + std::string(55, '#'));
+    EXPECT_EQ(row(16), "##NETTOLOHN......... <    4000.00>" + std::string(46, '#'));
+    EXPECT_EQ(paint(16), "##" + std::string(32, 'T') + std::string(46, '#'));
 }
 
 }  // namespace

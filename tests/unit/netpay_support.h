@@ -35,6 +35,44 @@ struct RecordingConsole : HeadlessConsole {
     }
 };
 
+// A bare text screen for the drawings of state alone: every cell a '#' first, so that what
+// a drawing leaves alone shows, and colour pairs that all differ.
+struct LayoutScreen : ::testing::Test {
+    static constexpr ColourPair kUntouched{8, 0};
+    const Colours colours{.TextColour = {7, 1}, .BarColour = {0, 7}, .TitleColour = {15, 1},
+                          .WindowFrameColour = {4, 1}, .WindowTextColour = {14, 1}, .PanelColour = {11, 1},
+                          .HintColour = {0, 3}};
+    TextScreen s;
+
+    LayoutScreen() { s.video().cells.fill(Cell{'#', attribute_of(kUntouched)}); }
+
+    std::string row(int r, int col = 1, int count = kCols) const { return s.row_text(r, col, count); }
+    // The cells' colour pairs as letters: T text, B bar, I title, F window frame, W window
+    // text, P panel, H hint, # untouched, ? none of these.
+    std::string paint(int r, int col = 1, int count = kCols) const {
+        const std::pair<char, ColourPair> legend[] = {
+            {'T', colours.TextColour},        {'B', colours.BarColour},        {'I', colours.TitleColour},
+            {'F', colours.WindowFrameColour}, {'W', colours.WindowTextColour}, {'P', colours.PanelColour},
+            {'H', colours.HintColour},        {'#', kUntouched}};
+        std::string out;
+        for (int c = col; c < col + count; ++c) {
+            char letter = '?';
+            for (const auto& [l, pair] : legend)
+                if (s.colour_at(r, c) == pair) letter = l;
+            out += letter;
+        }
+        return out;
+    }
+    // The same for the printed characters only: a blank, which may stand in either, as '.'.
+    std::string ink(int r, int col, int count) const {
+        std::string out = paint(r, col, count);
+        const std::string bytes = s.row_bytes(r, col, count);
+        for (std::size_t k = 0; k < out.size(); ++k)
+            if (bytes[k] == ' ') out[k] = '.';
+        return out;
+    }
+};
+
 struct NetPayScreen : ScratchTest {
     RecordingConsole con;
     Program p{con, dir};

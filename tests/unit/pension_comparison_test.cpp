@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "format/format.h"
+#include "netpay/text.h"
 #include "netpay_screens/pension_comparison.h"
+#include "netpay_screens/result_screen.h"
 #include "netpay_support.h"
 #include "payroll/payroll.h"
+#include "payroll/pension_savings.h"
 #include "platform/atomic_file.h"
 #include "platform/cp437.h"
 
@@ -95,6 +98,14 @@ TEST_F(PensionComparison, InputsOutOfRangeBeepAndAreAskedAgain) {
     EXPECT_EQ(p.screen.cursor_row(), 15);
     EXPECT_EQ(row(15, 23, 2), "  ");
     EXPECT_EQ(hint(), "0 keine Sozialversicherungspflicht           1 sozialversicherungspflichtig ");
+}
+
+// The contribution's field is as wide as the schema's: a twelfth character is not taken.
+TEST_F(PensionComparison, TheContributionFieldTakesElevenCharacters) {
+    entry("1000.0000001");
+    EXPECT_TRUE(run(Entry::PensionComparison).waiting);
+    EXPECT_EQ(p.screen.cursor_row(), 15);
+    EXPECT_EQ(p.direct_insurance_contribution, 1000);
 }
 
 TEST_F(PensionComparison, UpGoesBackToTheContribution) {
@@ -276,6 +287,113 @@ TEST_F(PensionComparison, KeysOfTheComparison) {
     EXPECT_EQ(esc.entry, Entry::MainMenuEntry);
     EXPECT_EQ(p.pcase.gross_wage, 4000);
     EXPECT_EQ(p.pcase.taxable_wage, 4000);
+}
+
+// ---- The comparison drawn from its state alone ---------------------------------------
+
+using PensionLayout = LayoutScreen;
+
+// The ink() of a text printed in one colour pair (its letter).
+std::string ink_of(const std::string& text, char printed) {
+    std::string out;
+    for (char ch : cp437::from_utf8(text)) out += ch == ' ' ? '.' : printed;
+    return out;
+}
+
+TEST_F(PensionLayout, ThePanelAsksForTheTwoInputs) {
+    draw_pension_panel(s, colours, 200, 1);
+    const char* const rows[16] = {
+        "Nachfolgend wird der Nettolohn bzw.", "die Auszahlung unter  berücksichti-",
+        "gung einer betrieblichen Direktver-", "sicherung  ermittelt.  Bitte  geben",
+        "Sie  den  Versicherungsbeitrag  ein", "und machen Sie die Angabe,ob dieser",
+        "der Sozialversicherungspflicht  un-", "terliegt oder nicht.",
+        "", "", "Versich.beitrag... <     200.00>", "Soz.vers.pflicht.. < 1>", "", "", "", "",
+    };
+    for (int r = 4; r <= 19; ++r) {
+        EXPECT_EQ(row(r), "# " + padded(rows[r - 4], 36) + std::string(42, '#')) << "row " << r;
+        EXPECT_EQ(paint(r), "#" + std::string(37, 'T') + std::string(42, '#')) << "row " << r;
+    }
+    for (int r : {1, 2, 3, 20, 21}) EXPECT_EQ(row(r), std::string(80, '#')) << "row " << r;
+}
+
+TEST_F(PensionLayout, TheComparisonBesideTheResult) {
+    const payroll::PayrollCase result{.wage_tax = 720.50, .net_wage = 2364.63, .payout = 2364.63};
+    draw_result(s, colours, result, 4000);
+    EXPECT_EQ(row(4, 41, 27) + row(4, 69, 10), "Bruttoarbeitslohn..........   4000.00");
+    EXPECT_EQ(ink(4, 41, 27) + ink(4, 69, 10), std::string(27, 'I') + "...IIIIIII");
+    std::vector<std::string> right;
+    for (int r = 1; r <= 25; ++r) right.push_back(row(r, 39, 42) + paint(r, 39, 42));
+
+    // The payout is the net wage and the deduction, whatever the case's payout holds.
+    const payroll::PayrollCase with{.deduction_or_addition = -100, .wage_tax = 663.25, .solidarity_surcharge = 49.74,
+                                    .church_tax = 59.69, .health_contribution = 254.60, .pension_contribution = 353.40,
+                                    .unemployment_contribution = 123.50, .care_contribution = 19,
+                                    .chamber_contribution = 5.70, .net_wage = 2271.12, .payout = 9999};
+    draw_pension_comparison(s, colours, with, 3800);
+    const char* const rows[16] = {
+        "Bruttoarbeitslohn.......    3800.00",
+        "- Lohnsteuer............     663.25",
+        "- Solidaritätszuschlag...     49.74",  // the label's last two dots under the amount
+        "- Kirchensteuer.........      59.69",
+        "- Krankenversicherung...     254.60",
+        "- Rentenversicherung....     353.40",
+        "- Arbeitsl.versich......     123.50",
+        "- Pflegeversicherung....      19.00",
+        "- Arbeitskammer.........       5.70",
+        "                         ──────────",
+        "  NETTOLOHN                 2271.12",
+        "+ Abzug/Zuzahlung.......    -100.00",
+        "                         ──────────",
+        "  AUSZAHLUNG                2171.12",
+        "                         ==========",
+        "",
+    };
+    for (int r = 4; r <= 19; ++r) {
+        const std::string text = " " + padded(rows[r - 4], 36);
+        EXPECT_EQ(row(r, 2, 37), text) << "row " << r;
+        EXPECT_EQ(ink(r, 2, 37), ink_of(text, 'P')) << "row " << r;
+        EXPECT_EQ(paint(r, 2, 1) + paint(r, 38, 1), "TT") << "row " << r;  // the panel cleared first
+    }
+    EXPECT_EQ(paint(19, 2, 37), std::string(37, 'T'));
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r, 39, 42) + paint(r, 39, 42), right[r - 1]) << "row " << r;
+    EXPECT_EQ(s.colour(), colours.TextColour);
+}
+
+TEST_F(PensionLayout, TheSavingsWindowFromItsFigures) {
+    const payroll::Savings sv{.contribution = 200, .taxes_without = 839.37, .taxes_with = 772.68,
+                              .tax_advantage = 66.69, .payout_without = 2364.63, .payout_with = 2271.12,
+                              .flat_taxes = 34.35, .payout_difference = 93.51};
+    draw_savings_window(s, colours, sv);
+    const char* const rows[15] = {
+        "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄",
+        "▌ Direktversicherungsbeitrag =  200.00                            ▐",
+        "▌ Lohn-/Kirchensteuer° ohne Direktversicherung....:       839.37  ▐",
+        "▌ Lohn-/Kirchensteuer° mit  Direktversicherung....:  -    772.68  ▐",
+        "▌                                                    ──────────── ▐",
+        "▌                                  STEUERVORTEIL           66.69  ▐",
+        "▌                                                    ============ ▐",
+        "▌                                                                 ▐",
+        "▌ Auszahlung ohne Direktversicherung..............:      2364.63  ▐",
+        "▌ Auszahlung  mit Direktversicherung..............:  -   2271.12  ▐",
+        "▌ zuzüglich pauschale Lohn- u. Kirchensteuer°.....:  +     34.35  ▐",
+        "▌                                                    ──────────── ▐",
+        "▌                               EFFEKTIVER AUFWAND        127.86  ▐",
+        "▌ °einschl. Solidaritätszuschlag                     ============ ▐",
+        "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀",
+    };
+    for (int r = 5; r <= 19; ++r) {
+        EXPECT_EQ(row(r), std::string(5, '#') + rows[r - 5] + std::string(8, '#')) << "row " << r;
+        // The frame in its colours, the texts in the window's.
+        const bool edge = r == 5 || r == 19;
+        EXPECT_EQ(paint(r, 6, 1) + paint(r, 72, 1) + paint(r, 39, edge ? 1 : 0), edge ? "FFF" : "FF") << "row " << r;
+        if (!edge) EXPECT_EQ(ink(r, 7, 65), ink_of(row(r, 7, 65), 'W')) << "row " << r;
+    }
+    // Inside, the window is blanked in the frame's colours; the texts bring their own.
+    EXPECT_EQ(paint(12, 6, 67), std::string(67, 'F'));
+    EXPECT_EQ(paint(7, 7, 1) + paint(7, 8, 62) + paint(7, 70, 2), "F" + std::string(62, 'W') + "FF");
+    for (int r : {1, 4, 20, 25}) EXPECT_EQ(row(r), std::string(80, '#')) << "row " << r;
+    EXPECT_FALSE(s.video().cursor_visible);
+    EXPECT_EQ(s.colour(), colours.TextColour);
 }
 
 }  // namespace

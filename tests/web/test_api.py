@@ -89,6 +89,38 @@ def test_refused_case_names_its_first_field_and_calcs_error(srv, case, field, me
         assert answer == row and list(answer) == list(row)
 
 
+def input_rules():
+    with open(os.path.join(os.path.dirname(__file__), "..", "data", "input_rules.csv"), newline="", encoding="utf-8") as f:
+        return [r for r in csv.DictReader(f) if r["refusal"]]
+
+
+# The shared table of entered values: the API refuses each with calc's words in `error`
+# and the table's German words (the screens') in `message`.
+@pytest.mark.parametrize("rule", input_rules(), ids=lambda r: f"{r['field']}={r['text']}")
+def test_refusals_of_the_input_rules_table(srv, rule):
+    case = {"tax_class": "1", "gross_wage": "4000"}
+    if rule["context"]:
+        name, text = rule["context"].split("=")
+        case[name] = text
+    case[rule["field"]] = rule["text"]
+    status, _, body = srv.request("POST", "/api/v1/calc", json.dumps(case).encode(), JSON)
+    answer = json.loads(body)
+    assert status == 400
+    assert (answer["field"], answer["error"], answer["message"]) == (
+        rule["field"], rule["field"] + ": " + rule["refusal"], rule["german"])
+
+
+# The contribution's one rule, 0 to 4200 and not above the gross wage, said as such.
+@pytest.mark.parametrize("gross,contribution", [(9000, "-1"), (9000, "4200,01"), (300, "300.01")])
+def test_a_refused_pension_contribution_says_the_rule(srv, gross, contribution):
+    case = {"tax_class": 1, "gross_wage": gross, "direct_insurance_contribution": contribution}
+    status, _, body = srv.request("POST", "/api/v1/pension", json.dumps(case).encode(), JSON)
+    assert status == 400
+    assert json.loads(body) == {
+        "error": 'direct_insurance_contribution: "%s" is not accepted (0 to 4200, and not above gross_wage)' % contribution,
+        "field": "direct_insurance_contribution"}
+
+
 def test_values_that_are_neither_text_nor_number_are_refused(srv):
     status, _, body = srv.request("POST", "/api/v1/calc", b'{"tax_class":true,"gross_wage":{"a":[1]}}', JSON)
     answer = json.loads(body)

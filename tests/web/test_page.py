@@ -282,6 +282,36 @@ def test_labels_belong_to_their_controls(browser, srv):
     assert children == [str(k / 2).removesuffix(".0") for k in range(25)]
 
 
+def served_schema(srv):
+    status, _, body = srv.request("GET", "/schema.js")
+    assert status == 200
+    text = body.decode()
+    return json.loads(text[text.index("{"):text.rindex("}") + 1])
+
+
+def test_the_fields_are_as_wide_as_the_schema_says(browser, srv):
+    schema = served_schema(srv)
+    assert {k: schema["fields"][k]["width"] for k in ("gross_wage", "period_count", "income", "heading", "from",
+                                                      "direct_insurance_contribution")} == {
+        "gross_wage": 11, "period_count": 3, "income": 13, "heading": 47, "from": 11, "direct_insurance_contribution": 11}
+    fresh(browser, srv)
+    widths = browser.execute_script(
+        "return [...document.querySelectorAll('input')].map(c => [c.name, c.getAttribute('maxlength')])")
+    assert widths and all(width == str(schema["fields"][name]["width"]) for name, width in widths), widths
+
+
+# The contribution's rule as the schema words it: 0 to 4200 and not above the gross wage.
+@pytest.mark.parametrize("contribution", ["-1", "4200,01", "4000,01"])
+def test_a_refused_pension_contribution_shows_the_schemas_words(browser, srv, contribution):
+    words = served_schema(srv)["refusals"]["direct_insurance_contribution"]
+    assert words == "Zulässig sind 0 bis 4200 DM, höchstens der Bruttolohn"
+    fresh(browser, srv)
+    typed(browser, "gross_wage", "4000")
+    wait_figures(browser)
+    browser.find_element(By.ID, "p-contribution").send_keys(contribution)
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "pension-error") == words)
+
+
 def test_other_sections(browser, srv):
     fresh(browser, srv)
     browser.find_element(By.ID, "i-income").send_keys("50000")

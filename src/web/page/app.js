@@ -141,7 +141,7 @@ async function print(event) {
     const answer = await response.json();
     const control = answer.field === "heading" ? $("heading") : caseForm.elements[answer.field];
     showError($("error"), control || null,
-      answer.field === "heading" ? "Höchstens 47 Zeichen, nur Zeichen des PC-Zeichensatzes" : answer.message || answer.error);
+      answer.field === "heading" ? SCHEMA.refusals.heading : answer.message || answer.error);
     return;
   }
   const url = URL.createObjectURL(await response.blob());
@@ -186,7 +186,7 @@ async function pension() {
   if (contribution === "" || netToGross() || caseInputs().gross_wage === "") {
     fill(PENSION, null);
     showError($("pension-error"), null, netToGross() && contribution !== ""
-      ? "Bei Netto ──> Brutto gibt es keinen Vergleich" : "");
+      ? SCHEMA.refusals.net_to_gross_comparison : "");
     return;
   }
   const body = caseInputs();
@@ -197,7 +197,7 @@ async function pension() {
     fill(PENSION, null);
     const control = answer.field === "direct_insurance_contribution" ? $("p-contribution") : null;
     showError($("pension-error"), control,
-      control ? "Zulässig sind 0 bis 4200 DM, höchstens der Bruttolohn" : "Bitte zuerst den Fall vollständig eingeben");
+      control ? SCHEMA.refusals.direct_insurance_contribution : "Bitte zuerst den Fall vollständig eingeben");
     return;
   }
   showError($("pension-error"), null, "");
@@ -212,12 +212,23 @@ async function settings() {
   }
 }
 
-function start() {
-  const children = $("f-child_allowances");
-  for (let k = 0; k <= 24; k++) {
-    const option = new Option(String(k / 2).replace(".", ","), String(k / 2));
-    children.add(option);
+// The fields as the program's schema has them: each text field as wide as the form's
+// field, the child allowances' choices its accepted values.
+function fieldsOfSchema() {
+  for (const control of document.querySelectorAll("input[name]")) {
+    const f = SCHEMA.fields[control.name];
+    if (f) control.maxLength = f.width;
   }
+  const children = SCHEMA.fields.child_allowances;
+  const steps = Math.round((children.max - children.min) / children.step);
+  for (let k = 0; k <= steps; k++) {
+    const v = children.min + k * children.step;
+    $("f-child_allowances").add(new Option(String(v).replace(".", ","), String(v)));
+  }
+}
+
+function start() {
+  fieldsOfSchema();
   const later = debounced(calculate);
   caseForm.addEventListener("input", later);
   caseForm.addEventListener("change", () => {
