@@ -12,6 +12,7 @@
 #include "payroll/amount_text.h"
 #include "payroll/brixo95.h"
 #include "payroll/case_inputs.h"
+#include "netpay/proof_sheet.h"
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
 #include "payroll/payroll.h"
@@ -357,7 +358,7 @@ const Given* find_given(const Case& c, std::string_view key) {
 
 }  // namespace
 
-SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
+SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m, bool explain) {
     SheetBytes out;
     Case given;
     if ((out.refusal = one_case(body, given))) return out;
@@ -380,7 +381,11 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m) {
     }
     PrinterCodes codes;
     SetPrinterCodes(codes, m.printer_type);
-    for (const std::string& line : result_sheet(read.c, m, codes, heading)) {
+    std::vector<std::string> lines = result_sheet(read.c, m, codes, heading);
+    if (explain)
+        for (std::string& line : proof_sheet(brixo95::explain(read.reading, m), codes, heading))
+            lines.push_back(std::move(line));
+    for (const std::string& line : lines) {
         out.bytes += line;
         out.bytes += "\r\n";
     }
@@ -416,8 +421,8 @@ public:
 
 }  // namespace
 
-Answer sheet(std::string_view body, const brixo95::Settings& m) {
-    SheetBytes printed = sheet_bytes(body, m);
+Answer sheet(std::string_view body, const brixo95::Settings& m, bool explain) {
+    SheetBytes printed = sheet_bytes(body, m, explain);
     if (printed.refusal) return *printed.refusal;
     return printed_pdf(printed.bytes, "Nettolohn");
 }

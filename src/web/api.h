@@ -31,8 +31,9 @@ inline constexpr std::size_t kMostCases = 10000;
 Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m);
 
 // POST /api/v1/sheet: the case's inputs and `heading`; the result sheet as the screens
-// print it with D, through the virtual printer, as application/pdf.
-Answer sheet(std::string_view body, const brixo95::Settings& m);
+// print it with D, through the virtual printer, as application/pdf; with explain, the
+// case's Berechnungsnachweis pages after it (as sheets --explain prints them).
+Answer sheet(std::string_view body, const brixo95::Settings& m, bool explain = false);
 
 // POST /api/v1/sheet?format=json: the sheet's column of figures as its amounts: the gross
 // wage it prints (the one found, net to gross), the results, deduction_or_addition.
@@ -48,7 +49,7 @@ struct SheetBytes {
     std::optional<Answer> refusal;
     std::string bytes;
 };
-SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m);
+SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m, bool explain = false);
 
 // GET /api/v1/table?...&format=pdf: table 1-10 from..to as the screens print it, for the
 // settings' printer type, through the virtual printer, as application/pdf.

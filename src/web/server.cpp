@@ -866,6 +866,11 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             const Answer reply = error_answer(400, "euro: give 0 or 1", "euro");
             co_return co_await refuse(x, reply);
         }
+        const std::optional<bool> explain = flag_value(query_value(query, "explain"));
+        if (!explain) {
+            const Answer reply = error_answer(400, "explain: give 0 or 1", "explain");
+            co_return co_await refuse(x, reply);
+        }
         const std::optional<std::string> format = query_value(query, "format");
         if (path == "/api/v1/sheet" && format && *format != "pdf" && *format != "json") {
             const Answer reply = error_answer(400, "format: " + *format + " is not one of pdf, json", "format");
@@ -916,7 +921,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             (sheet && !sheet_json) || (path == "/api/v1/calc" && first != std::string::npos && text[first] == '[');
         auto work = [&] {
             if (sheet_json) return web::sheet_figures(text, settings);
-            if (sheet) return web::sheet(text, settings);
+            if (sheet) return web::sheet(text, settings, *explain);
             if (path == "/api/v1/pension") return web::pension(text, settings);
             if (path == "/api/v1/explain") return web::explain(text, settings);
             return calc_json(text, *euro, settings);

@@ -233,6 +233,39 @@ def test_drucken_gives_the_sheet_pdf(browser, srv, downloads):
     assert "Lohn Dezember" in text and "2364.63" in text
 
 
+def test_lohnsteuer_opens_its_rechenweg(browser, srv, downloads):
+    fresh(browser, srv)
+    typed(browser, "gross_wage", "4000")
+    wait_figures(browser)
+    browser.find_element(By.ID, "wage_tax").click()
+    WebDriverWait(browser, 20).until(lambda d: d.find_element(By.ID, "proof").is_displayed())
+    assert text_of(browser, "proof-title") == "Rechenweg: Lohnsteuer"
+    code, out = cli("explain", "--format", "json", "tax_class=1", "gross_wage=4000")
+    steps = [s for s in json.loads(out)["steps"] if s["group"] == "Lohnsteuer"]
+    items = browser.find_elements(By.CSS_SELECTOR, "#proof-steps li")
+    assert len(items) == len(steps)
+    for item, step in zip(items, steps):
+        assert item.find_element(By.CLASS_NAME, "label").text == step["label"]
+        assert item.find_element(By.CLASS_NAME, "value").text == step["shown"] + (" DM" if step["unit"] else "")
+        assert item.find_element(By.CLASS_NAME, "rule").text.startswith(step["rule"])
+        assert item.find_element(By.CLASS_NAME, "source").text == step["source"]["text"]
+    assert steps[-1]["shown"] == "720,50"
+    assert browser.find_element(By.ID, "wage_tax").get_attribute("aria-expanded") == "true"
+    # By keyboard: the net wage's figure, Enter.
+    net = browser.find_element(By.ID, "net_wage")
+    browser.execute_script("arguments[0].focus()", net)
+    focused(browser).send_keys(Keys.ENTER)
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "proof-title") == "Rechenweg: Nettolohn")
+    # Drucken mit Rechenweg: the sheet, then its Berechnungsnachweis pages.
+    for old in os.listdir(downloads):
+        os.remove(os.path.join(downloads, old))
+    browser.find_element(By.ID, "print-explain").click()
+    pdf = wait_download(downloads, "Nettolohn.pdf")
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
+    assert "2364.63" in text and "Berechnungsnachweis" in text and "Seite 1 von" in text
+    assert "720,50 DM" in text
+
+
 def focused(browser):
     return browser.switch_to.active_element
 
@@ -257,8 +290,9 @@ def test_keyboard_alone(browser, srv, downloads):
     focused(browser).send_keys(Keys.ENTER)
     expected = calc_row({"tax_class": "3", "gross_wage": "5000"})
     WebDriverWait(browser, 20).until(lambda d: text_of(d, "net_wage") == expected["net_wage"])
-    # Tab on to the heading, type it, Enter prints.
-    for _ in range(10):
+    # Tab on to the heading (past the figures, each of which opens its Rechenweg), type it,
+    # Enter prints.
+    for _ in range(25):
         focused(browser).send_keys(Keys.TAB)
         if focused(browser).get_attribute("id") == "heading":
             break

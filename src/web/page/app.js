@@ -74,6 +74,7 @@ async function calculate() {
   const inputs = caseInputs();
   if (inputs.gross_wage === "") {
     fill(COLUMN, null);
+    $("proof").hidden = true;
     showError($("error"), null, "");
     return;
   }
@@ -88,12 +89,15 @@ async function calculate() {
   if (mine !== asked) return;  // a later input has been sent meanwhile
   if (answer.error || sheet.error) {
     fill(COLUMN, null);
+    $("proof").hidden = true;
     showError($("error"), caseForm.elements[answer.field || sheet.field] || null,
       answer.message || answer.error || sheet.error);
     return;
   }
   showError($("error"), null, "");
   fill(COLUMN, sheet, COLUMN_NAMES);
+  // The open Rechenweg follows the case when it changed.
+  if (!$("proof").hidden && JSON.stringify(inputs) !== proofInputs) showProof(shownProof);
   if (!netToGross()) pension();
 }
 
@@ -132,11 +136,11 @@ function nextOnEnter(form, last) {
   });
 }
 
-async function print(event) {
+async function print(event, explain = false) {
   event.preventDefault();
   const body = caseInputs();
   body.heading = $("heading").value;
-  const response = await post("/api/v1/sheet", body);
+  const response = await post(explain ? "/api/v1/sheet?explain=1" : "/api/v1/sheet", body);
   if (!response.ok) {
     const answer = await response.json();
     const control = answer.field === "heading" ? $("heading") : caseForm.elements[answer.field];
@@ -152,6 +156,65 @@ async function print(event) {
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// The Rechenweg of a figure of the result column: the steps of its group as the server's
+// proof gives them, each with its value, rule and source, below the result.
+const PROOF_FIGURES = RESULTS.concat(["found_gross"]);
+let shownProof = "", proofInputs = "";
+async function showProof(id) {
+  shownProof = id;
+  const inputs = caseInputs();
+  proofInputs = JSON.stringify(inputs);
+  const box = $("proof");
+  if ($(id).textContent === "") return;
+  let answer;
+  try {
+    answer = await (await post("/api/v1/explain", inputs)).json();
+  } catch (e) {
+    return;
+  }
+  if (id !== shownProof) return;  // another figure asked meanwhile
+  const figure = answer.steps ? answer.steps.filter((step) => step.name === id).pop() : null;
+  if (!figure) {
+    box.hidden = true;
+    return;
+  }
+  $("proof-title").textContent = "Rechenweg: " + figure.group;
+  const items = answer.steps.filter((step) => step.group === figure.group).map((step) => {
+    const item = document.createElement("li");
+    const parts = [["label", step.label], ["value", step.shown + (step.unit ? " " + step.unit : "")],
+      ["rule", step.rule + (step.note ? (step.operations.length ? "; " : " (") + step.note +
+        (step.operations.length ? "" : ")") : "")], ["source", step.source.text]];
+    for (const [kind, text] of parts) {
+      const span = document.createElement("span");
+      span.className = kind;
+      span.textContent = text;
+      item.append(span);
+    }
+    return item;
+  });
+  $("proof-steps").replaceChildren(...items);
+  box.hidden = false;
+  for (const other of PROOF_FIGURES) $(other).setAttribute("aria-expanded", String(other === id));
+}
+
+// Each figure opens its Rechenweg by mouse, Enter or the space bar.
+function proofFigures() {
+  for (const id of PROOF_FIGURES) {
+    const cell = $(id);
+    cell.tabIndex = 0;
+    cell.setAttribute("role", "button");
+    cell.setAttribute("aria-controls", "proof");
+    cell.setAttribute("aria-expanded", "false");
+    cell.title = "Rechenweg";
+    cell.addEventListener("click", () => showProof(id));
+    cell.addEventListener("keydown", (event) => {
+      if (event.key !== "Enter" && event.key !== " ") return;
+      event.preventDefault();
+      showProof(id);
+    });
+  }
 }
 
 function tableLinks() {
@@ -241,6 +304,8 @@ function start() {
   });
   nextOnEnter(caseForm, calculate);
   $("print-form").addEventListener("submit", print);
+  $("print-explain").addEventListener("click", (event) => print(event, true));
+  proofFigures();
   $("table-form").addEventListener("input", tableLinks);
   $("table-form").addEventListener("change", tableLinks);
   $("table-form").addEventListener("submit", (event) => event.preventDefault());
