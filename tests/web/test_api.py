@@ -565,3 +565,17 @@ def test_explain_refuses_as_calc_does(srv):
     status, _, body = srv.request("POST", "/api/v1/explain", b'{"tax_class":9,"gross_wage":4000}', JSON)
     assert status == 400
     assert json.loads(body)["field"] == "tax_class"
+
+
+def test_sheet_with_explain_carries_the_proof_pages(srv):
+    body = b'{"tax_class":1,"gross_wage":4000,"heading":"Muster"}'
+    pages = {}
+    for explain in ("0", "1"):
+        status, headers, pdf = srv.request("POST", "/api/v1/sheet?explain=" + explain, body, JSON)
+        assert status == 200 and headers["Content-Type"] == "application/pdf"
+        pages[explain] = subprocess.run(["pdftotext", "-layout", "-", "-"], input=pdf, capture_output=True).stdout.decode()
+    assert "Berechnungsnachweis" not in pages["0"]
+    assert pages["1"].startswith(pages["0"].rstrip("\f"))
+    assert "Seite 1 von" in pages["1"] and "2.364,63 DM" in pages["1"]
+    status, _, answer = srv.request("POST", "/api/v1/sheet?explain=2", body, JSON)
+    assert status == 400 and json.loads(answer)["field"] == "explain"
