@@ -45,11 +45,13 @@ Result run_with(PayrollCase& c, const TrialObserver& on_trial, Start start) {
     return r;
 }
 
-Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_trial) {
+// The plain run on the caller's case itself, and on a copy.
+Result run_on(PayrollCase& c, const Settings& settings, const TrialObserver& on_trial) {
     return run_with(c, on_trial, [&](PayrollCase& k, const payroll::TrialObserver& observer) {
         return payroll::start_calculation(k, settings, observer);
     });
 }
+Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_trial) { return run_on(c, settings, on_trial); }
 
 }  // namespace
 
@@ -144,7 +146,7 @@ CaseProof proof_of(PayrollCase c, const Settings& settings) {
 Result calculate(const Inputs& in, const Settings& settings, const TrialObserver& on_trial) {
     PayrollCase c = case_of(in);
     settle(c, in);
-    return run(c, settings, on_trial);
+    return run_on(c, settings, on_trial);
 }
 
 Result calculate(const CaseReading& reading, const Settings& settings, const TrialObserver& on_trial) {
