@@ -1,6 +1,6 @@
-# The calculation library as it is installed: Brixo95::payroll, the shared libbrixo95.so.1
-# exporting only what the headers mark BRIXO95_API, and Brixo95::payroll_static, the core's
-# own static library, libbrixo95.a. Both require C++20, as their headers do.
+# The calculation library as it is installed: Brixo95::payroll, the shared libbrixo95.so.2
+# exporting only what the public headers mark BRIXO95_API, and Brixo95::payroll_static, the
+# core's own static library, libbrixo95.a. Both require C++20, as their headers do.
 
 # Debian's multiarch folder (lib/x86_64-linux-gnu) under any prefix where the compiler has
 # one: the .deb wants it there, and /usr/local and ~/.local search it as well.
@@ -28,4 +28,13 @@ target_compile_features(brixo95_shared PUBLIC cxx_std_20)
 set_target_properties(brixo95_shared PROPERTIES
   OUTPUT_NAME brixo95 EXPORT_NAME payroll
   VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
-  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+  LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/libbrixo95.map)
+target_link_options(brixo95_shared PRIVATE "LINKER:--version-script=${CMAKE_CURRENT_LIST_DIR}/libbrixo95.map")
+
+# The installed headers, flat under include/brixo95/: the typed API and what it includes,
+# nothing else of src/payroll (the law, the rounding, the form's record, the quick masks and
+# the old positional entry points stay inside the tree). Each includes only these.
+set(BRIXO_PUBLIC_HEADERS amount_text.h brixo95.h export.h field_rules.h proof.h refusals.h results.h schema.h setting_fields.h
+                         settings.h settings_file.h types.h)
+list(TRANSFORM BRIXO_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/src/payroll/)

@@ -24,7 +24,8 @@
 
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
-#include "payroll/brixo95.h"
+#include "payroll/form_case.h"
+#include "payroll/quick_masks.h"
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "printer/printer_port.h"
@@ -332,7 +333,7 @@ std::string refusal(const CaseReading& reading, const std::vector<NamedInput>& g
     for (const brixo95::InputError& e : reading.errors) {
         if (!out.empty()) out += "; ";
         out += words_of(e);
-        const brixo95::CaseInput* in = brixo95::find_case_input(e.field());
+        const payroll::CaseInput* in = payroll::find_case_input(e.field());
         if (!in || std::find(hinted.begin(), hinted.end(), e.field()) != hinted.end()) continue;
         for (const NamedInput& g : given)
             if (g.name == e.field() && g.value.number && g.value.text.size() > static_cast<std::size_t>(in->entry.width)) {

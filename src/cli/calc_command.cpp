@@ -363,7 +363,7 @@ void add_calc_command(CLI::App& app, Io& io) {
                    "a text Excel would take for a formula (=1+1) written after an apostrophe");
     // The names as the schema has them.
     std::vector<std::string> inputs, results;
-    for (const payroll::CaseInput& in : brixo95::case_inputs()) inputs.emplace_back(in.name);
+    for (const payroll::CaseInput& in : payroll::case_inputs()) inputs.emplace_back(in.name);
     for (const brixo95::ResultField& r : brixo95::result_fields()) results.emplace_back(r.name);
     calc->footer(
         "Input columns (any order; tax_class and gross_wage are required, any other missing\n"

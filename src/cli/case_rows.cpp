@@ -7,7 +7,7 @@
 #include "cli/amounts.h"
 #include "cli/commands.h"
 #include "cli/entry.h"
-#include "payroll/brixo95.h"
+#include "payroll/form_case.h"
 
 namespace cli {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "payroll/master_data.h"
+#include "payroll/form_case.h"
 #include "payroll/proof.h"
-#include "payroll/schema.h"
 
 namespace cli {
 

@@ -3,7 +3,7 @@
 // forms only the screens and printouts use.
 #include <string>
 
-#include "payroll/amount_text.h"
+#include "payroll/quick_masks.h"
 
 namespace format {
 

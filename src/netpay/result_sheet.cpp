@@ -1,6 +1,7 @@
 #include "netpay/result_sheet.h"
 
 #include "format/format.h"
+#include "payroll/form_case.h"
 #include "payroll/pay_period.h"
 #include "platform/cp437.h"
 
@@ -104,7 +105,7 @@ const FigureLayout& result_layout() {
 Figures figures_of(const payroll::PayrollCase& c, double gross, double payout) {
     Figures f{};
     f[0] = gross;
-    for (std::size_t k = 0; k < kPayout; ++k) f[k + 1] = c.*shown_result(k).record;
+    for (std::size_t k = 0; k < kPayout; ++k) f[k + 1] = c.*brixo95::record_of(shown_result(k));
     f[kPayout + 1] = c.deduction_or_addition;
     f[kPayout + 2] = payout;
     return f;

@@ -8,7 +8,7 @@
 #include "netpay_screens/pension_comparison.h"
 #include "netpay_screens/result_screen.h"
 #include "netpay/text.h"
-#include "payroll/brixo95.h"
+#include "payroll/form_case.h"
 #include "payroll/payroll.h"
 #include "program/program.h"
 #include "screen/field_engine.h"

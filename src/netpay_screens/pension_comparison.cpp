@@ -4,7 +4,7 @@
 #include "netpay_screens/result_screen.h"
 #include "netpay/pension_note.h"
 #include "netpay/text.h"
-#include "payroll/brixo95.h"
+#include "payroll/form_case.h"
 #include "payroll/payroll.h"
 #include "platform/atomic_file.h"
 #include "platform/keys.h"

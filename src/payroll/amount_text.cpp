@@ -1,4 +1,4 @@
-#include "payroll/amount_text.h"
+#include "payroll/quick_masks.h"
 
 #include <array>
 #include <bit>

@@ -1,8 +1,6 @@
 #pragma once
 // Amounts as text, rounded as the printed result sheet and tables round them (BASIC's
 // PRINT USING), and numbers as the settings file writes them.
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "export.h"
@@ -36,29 +34,5 @@ BRIXO95_API std::string mask_digits(double v, int decimals);
 
 // An amount of the result sheet as text: two decimals ("2364.63").
 BRIXO95_API std::string sheet_amount(double v);
-
-// The same text appended to `out`, the way printed tables write millions of amounts.
-void append_mask(std::string& out, double v, int int_chars, int decimals);
-
-// The same text written over exactly the mask's width at `out`, when the quick way is sure
-// of PRINT USING's digits (every everyday amount); false where mask() has to be asked.
-bool put_mask(char* out, double v, int int_chars, int decimals);
-// put_mask(out, v, 7, 2), the amount of the printed tables and sheets, the quick way.
-bool put_amount(char* out, double v);
-// put_amount of each of `count` values at out + its offset; false when one of them needs
-// mask() (the ones before it written).
-bool put_amounts(char* out, const double* values, const std::uint16_t* offsets, std::size_t count);
-
-// The digits and sign such a mask shows with `decimals` places, without the blanks before
-// them and however many places the amount has before the point: "2364.63", "-200.00".
-void append_mask_digits(std::string& out, double v, int decimals);
-
-// The same text by way of the value's sixteen significant digits, which is how every
-// amount is written where the quick way cannot be sure of PRINT USING's digits.
-std::string mask_from_digits(double v, int int_chars, int decimals);
-
-// |v| in units of its last decimal place (0 to 3 decimals) as the masks round it, when the
-// quick way is sure of PRINT USING's digits; false when only the digits can tell.
-bool quick_units(double v, int decimals, std::uint64_t& units);
 
 }  // namespace brixo95

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "amount_text.h"
 #include "export.h"
@@ -25,11 +26,7 @@ namespace brixo95 {
 // search. A search that finds no gross wage ends as End::no_match. Nothing given is changed.
 BRIXO95_API Result calculate(const Inputs& inputs, const Settings& settings, const TrialObserver& on_trial = {});
 
-// The same for a case read and checked by read_case (its errors empty).
-BRIXO95_API Result calculate(const CaseReading& reading, const Settings& settings,
-                             const TrialObserver& on_trial = {});
-
-// The case from texts by name (the input names of case_inputs() and "direction"), each
+// The case from texts by name (the input names of input_fields() and "direction"), each
 // read as the form's field reads it. Returns the names and texts of the columns
 // `brixo95 calc` writes for that row: the ten amounts ("net_wage" -> "2364.63"), and with a
 // direction given also found_gross and trials. Throws InputError with the field's name and
@@ -41,7 +38,6 @@ BRIXO95_API std::map<std::string, std::string> calculate_named(const Settings& s
 // of its pass as the calculation took them; after a search, of its last trial, with the
 // search's own steps. Refuses as calculate does.
 BRIXO95_API CaseProof explain(const Inputs& inputs, const Settings& settings);
-BRIXO95_API CaseProof explain(const CaseReading& reading, const Settings& settings);
 // The same by name, refusing as calculate_named does (a search without match too).
 BRIXO95_API CaseProof explain_named(const Settings& settings, const std::map<std::string, std::string>& inputs);
 
@@ -76,18 +72,9 @@ BRIXO95_API IncomeTaxProof explain_income_tax(std::string_view income, Tariff ta
 // above the gross wage, negative) or a net-to-gross case throws InputError.
 struct DirectInsurance {
     Result without, with;
-    payroll::Savings savings;
+    Savings savings;
 };
 BRIXO95_API DirectInsurance compare_direct_insurance(const Inputs& inputs, const Settings& settings,
                                                      double contribution, bool liable);
-
-// The form's record of a case and the typed inputs: the screens keep their form state in a
-// PayrollCase and compute it through calculate.
-BRIXO95_API Inputs inputs_of(const payroll::PayrollCase& form);
-BRIXO95_API payroll::PayrollCase case_of(const Inputs& inputs);
-// Takes a result into the form's record as the screens show it: the amounts and, after a
-// search, the found gross and the last trial's taxable and insurable wage (gross_wage keeps
-// the wanted net).
-BRIXO95_API void take_result(payroll::PayrollCase& form, const Result& result);
 
 }  // namespace brixo95

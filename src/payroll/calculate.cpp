@@ -1,17 +1,23 @@
 // The library's calculation: typed or named inputs in, a result out.
 #include "payroll/brixo95.h"
+
+#include "payroll/case_inputs.h"
+#include "payroll/form_case.h"
 #include "payroll/payroll.h"
+#include "payroll/pension_savings.h"
 #include "payroll/trace.h"
 
 namespace brixo95 {
 
 namespace {
 
+using payroll::CaseInput;
+using payroll::case_inputs;
 using payroll::PayrollCase;
 
 Result figures_of(const PayrollCase& c) {
     Result r;
-    for (const ResultField& f : kResultTable) r.*f.member = c.*f.record;
+    for (const ResultField& f : kResultTable) r.*f.member = c.*record_of(f);
     r.gross_wage = c.gross_wage;
     r.taxable_wage = c.taxable_wage;
     r.insurable_wage = c.insurable_wage;
@@ -26,7 +32,7 @@ Result run_with(PayrollCase& c, const TrialObserver& on_trial, Start start) {
     c.silent_run = false;
     const bool searching = c.direction == Direction::net_to_gross;
     int trials = 0;
-    payroll::TrialObserver observer;
+    std::function<void(const PayrollCase&)> observer;
     if (on_trial)
         observer = [&](const PayrollCase& trial) {
             Result r = figures_of(trial);
@@ -47,7 +53,7 @@ Result run_with(PayrollCase& c, const TrialObserver& on_trial, Start start) {
 
 // The plain run on the caller's case itself, and on a copy.
 Result run_on(PayrollCase& c, const Settings& settings, const TrialObserver& on_trial) {
-    return run_with(c, on_trial, [&](PayrollCase& k, const payroll::TrialObserver& observer) {
+    return run_with(c, on_trial, [&](PayrollCase& k, const std::function<void(const PayrollCase&)>& observer) {
         return payroll::start_calculation(k, settings, observer);
     });
 }
@@ -104,7 +110,7 @@ Inputs inputs_of(const PayrollCase& c) {
 // The pass's working values (church_child_reduction, the ceilings) are not in a Result:
 // every pass writes them before it reads them, and nothing reads them after it.
 void take_result(PayrollCase& c, const Result& r) {
-    for (const ResultField& f : kResultTable) c.*f.record = r.*f.member;
+    for (const ResultField& f : kResultTable) c.*record_of(f) = r.*f.member;
     if (c.direction == Direction::net_to_gross) {
         c.wanted_net = c.gross_wage;
         c.found_gross = r.found_gross;
@@ -135,7 +141,7 @@ void settle(PayrollCase& c, const Inputs& in) {
 CaseProof proof_of(PayrollCase c, const Settings& settings) {
     CaseProof proof;
     payroll::trace::Trace trace(proof);
-    proof.result = run_with(c, {}, [&](PayrollCase& k, const payroll::TrialObserver& observer) {
+    proof.result = run_with(c, {}, [&](PayrollCase& k, const std::function<void(const PayrollCase&)>& observer) {
         return payroll::start_calculation(k, settings, observer, trace);
     });
     return proof;

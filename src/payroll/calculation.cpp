@@ -86,7 +86,8 @@ void finish_search(PayrollCase& c) {
 namespace {
 
 template <class T>
-CalculationResult search_of(T& t, PayrollCase& c, const MasterData& m, const TrialObserver& on_trial) {
+CalculationResult search_of(T& t, PayrollCase& c, const MasterData& m,
+                            const std::function<void(const PayrollCase&)>& on_pass) {
     const bool net_to_gross = c.direction == Direction::net_to_gross;
     if (net_to_gross) {
         // First trial at 1.5 times the wanted net (6 times in classes V and VI), first step
@@ -115,7 +116,7 @@ CalculationResult search_of(T& t, PayrollCase& c, const MasterData& m, const Tri
 
     for (int trials = 1;; ++trials) {
         if (calculate_case(c, m, t) != PassEnd::complete) return {CalculationEnd::early_end, trials};
-        if (on_trial) on_trial(c);
+        if (on_pass) on_pass(c);
         if (!net_to_gross) return {CalculationEnd::full_pass, trials};
         t.trial(c.gross_wage, c.net_wage);
 
@@ -155,13 +156,15 @@ CalculationResult search_of(T& t, PayrollCase& c, const MasterData& m, const Tri
 
 }  // namespace
 
-CalculationResult start_calculation(PayrollCase& c, const MasterData& m, const TrialObserver& on_trial) {
+CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
+                                    const std::function<void(const PayrollCase&)>& on_pass) {
     trace::NoTrace t;
-    return search_of(t, c, m, on_trial);
+    return search_of(t, c, m, on_pass);
 }
-CalculationResult start_calculation(PayrollCase& c, const MasterData& m, const TrialObserver& on_trial,
+CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
+                                    const std::function<void(const PayrollCase&)>& on_pass,
                                     trace::Trace& t) {
-    return search_of(t, c, m, on_trial);
+    return search_of(t, c, m, on_pass);
 }
 
 }  // namespace payroll

@@ -4,6 +4,7 @@
 
 #include "payroll/pay_period.h"
 #include "payroll/refusals.h"
+#include "payroll/schema.h"
 
 namespace payroll {
 namespace {
@@ -40,9 +41,15 @@ constexpr std::array<CaseInput, 17> kInputs{{
 }};
 static_assert(kInputs.size() <= 8 * sizeof(GivenInputs), "one bit of GivenInputs per input");
 
-}  // namespace
+// The same table as the library shows it, without the form's record.
+constexpr auto kFields = [] {
+    std::array<brixo95::InputField, kInputs.size()> fields{};
+    for (std::size_t k = 0; k < kInputs.size(); ++k)
+        fields[k] = {kInputs[k].name, kInputs[k].accepted, kInputs[k].entry, kInputs[k].unit};
+    return fields;
+}();
 
-std::string Accepted::rule() const { return brixo95::rule_words(*this, brixo95::Language::english); }
+}  // namespace
 
 std::span<const CaseInput> case_inputs() { return kInputs; }
 
@@ -88,3 +95,11 @@ GivenInputs settle_case_inputs(PayrollCase& c, GivenInputs given) {
 }
 
 }  // namespace payroll
+
+namespace brixo95 {
+
+std::string Accepted::rule() const { return rule_words(*this, Language::english); }
+
+std::span<const InputField> input_fields() { return payroll::kFields; }
+
+}  // namespace brixo95

@@ -5,27 +5,20 @@
 // with these rules, and the command line reads its values with them.
 #include <string_view>
 
-#include "export.h"
+#include "field_rules.h"
 
 namespace brixo95 {
 
-enum class EntryFault {
-    none,
-    two_points,       // more than one decimal point
-    misplaced_minus,  // a second minus sign, or one not at the start
-    too_many_places,  // more places before the point than the field allows
-};
-
 // The checks of an entry of digits, points and minus signs (blanks already removed), in
 // the field editor's order: from the last character to the first.
-BRIXO95_API EntryFault check_number_entry(std::string_view entry, int integer_places);
+EntryFault check_number_entry(std::string_view entry, int integer_places);
 
 // Whether a number could be typed into a field of that many places before the point:
 // the digits of its whole part (none for a value below 1) and a minus sign.
-BRIXO95_API bool fits_integer_places(double v, int integer_places);
+bool fits_integer_places(double v, int integer_places);
 
 // The value of a checked entry: the exact decimal conversion of its leading number
 // (optional minus, digits, optional point and decimals); never -0.
-BRIXO95_API double number_of_entry(std::string_view entry);
+double number_of_entry(std::string_view entry);
 
 }  // namespace brixo95

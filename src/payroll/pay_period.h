@@ -3,12 +3,12 @@
 #include <array>
 
 #include "law.h"
+#include "types.h"
 
 namespace payroll {
 
-// The case's pay_period_table as a type: 1 Monat, 2 Tag, 3 Woche, 4 Jahr; anything else
-// is no pay period (no wage tax, surcharge or insurance).
-enum class PayPeriod { none = 0, month = 1, day = 2, week = 3, year = 4 };
+// The case's pay_period_table as a type (anything but 1 to 4 is no pay period).
+using brixo95::PayPeriod;
 
 // Only the exact values 1 to 4 name a period: 2.5 or 7 are none, as they always were.
 constexpr PayPeriod pay_period_of(double pay_period_table) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <functional>
 
-#include "export.h"
 #include "master_data.h"
 #include "pay_period.h"
 #include "payroll_case.h"
@@ -38,7 +37,7 @@ TariffResult tariff_tax(const TariffInputs& in);
 template <class T>
 TariffResult tariff_tax(T& t, const TariffInputs& in, const char* income_name);
 // The same from the income (DM per year) and the tariff class.
-BRIXO95_API TariffResult tariff_tax(double income, double tariff_class);
+TariffResult tariff_tax(double income, double tariff_class);
 
 // ---- Table steps --------------------------------------------------------------------
 
@@ -77,11 +76,11 @@ double period_wage_tax(const WageTaxInputs& in);
 double period_wage_tax(const WageTaxInputs& in, trace::Trace& t);
 
 // The same two (whole DM per year; DM of the period) from the case's fields in their order.
-BRIXO95_API double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
-                                   double period_count, double child_allowances, double tax_free_allowance,
+double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
+                       double period_count, double child_allowances, double tax_free_allowance,
                                    double age_relief, double pension_payments, bool without_age_allowances);
-BRIXO95_API double period_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
-                                   double period_count, double child_allowances, double tax_free_allowance,
+double period_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
+                       double period_count, double child_allowances, double tax_free_allowance,
                                    double age_relief, double pension_payments);
 
 // The passes of a printed wage tax table row: classes I, III, V, VI without children, then
@@ -109,7 +108,7 @@ struct SurchargeInputs {
 double solidarity_surcharge(const SurchargeInputs& in);
 double solidarity_surcharge(const SurchargeInputs& in, trace::Trace& t);
 // The same from arguments: wage tax (DM), tax class, pay_period_table, day or week count.
-BRIXO95_API double solidarity_surcharge_of(double tax, double tax_class, double pay_period, double count);
+double solidarity_surcharge_of(double tax, double tax_class, double pay_period, double count);
 
 // The Kirchensteuer of the period, DM: writes church_child_reduction and church_tax from
 // wage_tax.
@@ -156,10 +155,6 @@ struct CalculationResult {
     int trials;  // complete or early-ended passes run
 };
 
-// Called after every complete pass (the single one of gross to net, each trial of the
-// search) before the search moves the wages, so the caller can draw the figures.
-using TrialObserver = std::function<void(const PayrollCase&)>;
-
 // A search whose steps cannot reach the wanted net (a negative net, say) gives up here.
 // Never reached: the steps halve after every trial, so within a double's 53 bits (about
 // 55 trials) they no longer move the wages, and the search ends on that rule first. The
@@ -168,11 +163,13 @@ inline constexpr int max_search_trials = 200;
 
 // Computes the case, its results in DM of the pay period. Direction "0": one pass.
 // Otherwise the net-to-gross search from the wanted net held in gross_wage, ending on a match, on steps too small to move the wages any more, or
-// after max_search_trials trials.
+// after max_search_trials trials. on_pass sees the case after every complete pass (the
+// single one of gross to net, each trial of the search) before the search moves the
+// wages; brixo95::calculate hands it on to its TrialObserver as a Result.
 CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
-                                    const TrialObserver& on_trial = {});
+                                    const std::function<void(const PayrollCase&)>& on_pass = {});
 // The same with its steps recorded: those of the search and of its last trial.
-CalculationResult start_calculation(PayrollCase& c, const MasterData& m, const TrialObserver& on_trial,
-                                    trace::Trace& t);
+CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
+                                    const std::function<void(const PayrollCase&)>& on_pass, trace::Trace& t);
 
 }  // namespace payroll

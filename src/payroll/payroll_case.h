@@ -3,11 +3,11 @@
 // last pass and the working fields of the net-to-gross search. Plain data only.
 #include <string>
 
+#include "types.h"
+
 namespace payroll {
 
-// Which way a case is calculated: from its gross wage, or as the search for the gross wage
-// that gives the wanted net wage.
-enum class Direction { gross_to_net, net_to_gross };
+using brixo95::Direction;
 
 struct PayrollCase {
     // Inputs (the net pay form edits these; they carry over from case to case).

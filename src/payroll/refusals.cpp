@@ -133,7 +133,7 @@ std::string words(const Refusal& r, Language language) {
     return language == Language::german ? german(r) : english(r);
 }
 
-std::string rule_words(const payroll::Accepted& a, Language language) {
+std::string rule_words(const Accepted& a, Language language) {
     const bool de = language == Language::german;
     const std::string from = number(a.min, language), to = number(a.max, language);
     if (a.step == 1 && a.min == 0 && a.max == 1) return de ? "Zulässig sind nur 0 und 1" : "0 or 1";

@@ -5,9 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "case_inputs.h"
 #include "export.h"
-#include "number_entry.h"
+#include "field_rules.h"
 
 namespace brixo95 {
 
@@ -51,7 +50,7 @@ struct Refusal {
     // What the form's field check says of the text when it holds nothing but digits, points
     // and minus signs (the screens name that fault first).
     EntryFault fault = EntryFault::none;
-    payroll::Accepted rule{0, 0, 0};
+    Accepted rule{0, 0, 0};
     double limit = 0;
     int trials = 0;
 };
@@ -65,7 +64,7 @@ BRIXO95_API std::string words(const Refusal& r, Language language);
 BRIXO95_API const char* code_name(RefusalCode code);
 
 // A rule in words: "0 to 6", "0 or 1", "at most 20000000"; "Zulässig sind nur 0 bis 6", ...
-BRIXO95_API std::string rule_words(const payroll::Accepted& rule, Language language);
+BRIXO95_API std::string rule_words(const Accepted& rule, Language language);
 
 // Whether a text holds nothing but digits, points, commas, minus signs and blanks.
 BRIXO95_API bool number_characters_only(std::string_view text);

@@ -3,10 +3,20 @@
 #include <array>
 #include <charconv>
 
+#include "payroll/case_inputs.h"
+#include "payroll/form_case.h"
+#include "payroll/law.h"
 #include "payroll/number_entry.h"
 #include "payroll/shown_text.h"
 
 namespace brixo95 {
+
+using payroll::CaseInput;
+using payroll::case_inputs;
+using payroll::find_case_input;
+
+constinit const PensionInput kDirectInsuranceContribution{"direct_insurance_contribution", "DM per pay period",
+                                                         {0, payroll::law::kDirektversicherungCap, 0}, {11, 7}};
 
 namespace {
 
@@ -20,7 +30,7 @@ constexpr std::array<ResultField, kShownResultCount> kShownResults = [] {
     return out;
 }();
 
-using S = payroll::Savings;
+using S = Savings;
 constexpr std::array<PensionFigure, 8> kPensionFigures{{
     {"direct_insurance_contribution", &S::contribution},
     {"taxes_without_direct_insurance", &S::taxes_without},
@@ -102,6 +112,8 @@ std::optional<Refusal> contribution_refusal(double contribution, double gross_wa
     r.limit = gross_wage;
     return r;
 }
+
+bool is_input_name(std::string_view name) { return name == kDirectionName || find_case_input(name) != nullptr; }
 
 std::span<const ResultField> result_fields() { return kShownResults; }
 

@@ -2,26 +2,19 @@
 // The schema of a case: every input and result by name, with its member, unit, field width
 // and rule, and the one reading of a value as text with its refusal messages. The form,
 // the command line, the module and every other face read, check and name through it.
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "case_inputs.h"
 #include "export.h"
-#include "law.h"
-#include "pension_savings.h"
+#include "field_rules.h"
 #include "refusals.h"
 #include "types.h"
 
 namespace brixo95 {
-
-using payroll::Accepted;
-using payroll::CaseInput;
-using payroll::case_inputs;
-using payroll::EntryLimits;
-using payroll::find_case_input;
 
 // ---- Values as text -------------------------------------------------------------------
 
@@ -56,8 +49,18 @@ BRIXO95_API std::string trimmed(std::string_view s);
 inline constexpr const char* kDirectionName = "direction";
 BRIXO95_API Refusal direction_refusal(std::string_view text);
 
-// Whether a name is an input of a case: one of case_inputs(), or kDirectionName.
-inline bool is_input_name(std::string_view name) { return name == kDirectionName || find_case_input(name) != nullptr; }
+// The numeric inputs of a case in the form's order (the direction is not among them): the
+// name, the values accepted, the field's width and places, the unit.
+struct InputField {
+    const char* name;  // "gross_wage"
+    Accepted accepted;
+    EntryLimits entry;
+    const char* unit;  // "DM of the pay period", "choice", "0 or 1", ...
+};
+BRIXO95_API std::span<const InputField> input_fields();
+
+// Whether a name is an input of a case: one of input_fields(), or kDirectionName.
+BRIXO95_API bool is_input_name(std::string_view name);
 
 // The refusal of a name that is not an input of a case.
 BRIXO95_API Refusal no_input_refusal(std::string_view name);
@@ -69,14 +72,12 @@ struct ResultField {
     const char* name;
     double Result::*member;
     const char* unit;
-    const char* label;                     // German, as the result sheet words it
-    double payroll::PayrollCase::*record;  // where the form's record keeps it
-    bool on_request;                       // shown only when a face is asked for it
+    const char* label;  // German, as the result sheet words it
+    bool on_request;    // shown only when a face is asked for it
 };
 
 // Every result of results.h, in its order, each DM of the pay period.
-#define BRIXO95_RESULT_FIELD(name, label, on_request) \
-    {#name, &Result::name, "DM", label, &payroll::PayrollCase::name, on_request},
+#define BRIXO95_RESULT_FIELD(name, label, on_request) {#name, &Result::name, "DM", label, on_request},
 inline constexpr ResultField kResultTable[] = {BRIXO95_RESULTS(BRIXO95_RESULT_FIELD)};
 #undef BRIXO95_RESULT_FIELD
 
@@ -108,8 +109,8 @@ struct PensionInput {
     Accepted accepted;  // the contribution must besides not exceed the case's gross wage
     EntryLimits entry;
 };
-inline constexpr PensionInput kDirectInsuranceContribution{"direct_insurance_contribution", "DM per pay period",
-                                                           {0, payroll::law::kDirektversicherungCap, 0}, {11, 7}};
+// The contribution's cap is the law's, 4200 DM.
+BRIXO95_API extern const PensionInput kDirectInsuranceContribution;
 inline constexpr PensionInput kDirectInsuranceLiable{"direct_insurance_liable", "0 or 1", {0, 1, 1}, {2, 1}};
 
 // The contribution's whole rule: 0 to 4200 whatever the pay period, and not above the
@@ -121,27 +122,10 @@ inline bool contribution_accepted(double contribution, double gross_wage) {
 
 struct PensionFigure {
     const char* name;
-    double payroll::Savings::*member;
+    double Savings::*member;
 };
 // The figures of the savings window in the order of Direkt.dat, DM; effective_cost follows them.
 BRIXO95_API std::span<const PensionFigure> pension_figures();
 inline constexpr const char* kEffectiveCostName = "effective_cost";
-
-// ---- Reading a case by name -----------------------------------------------------------
-
-struct NamedText {
-    std::string_view name, text;
-};
-
-// A case read from texts by name as the net pay form reads and checks it: every value
-// entered as into its field, then the form's tests and adjustments from the top, a wage not
-// given taking over the one above it. Names that are no input are not read. `errors` holds
-// every refusal (in the order of the fields given, then of the form); the case can be
-// computed when it is empty.
-struct CaseReading {
-    payroll::PayrollCase c;
-    std::vector<InputError> errors;
-};
-BRIXO95_API CaseReading read_case(std::span<const NamedText> fields);
 
 }  // namespace brixo95

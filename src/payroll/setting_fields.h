@@ -10,13 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "case_inputs.h"
+#include "field_rules.h"
 #include "settings.h"
 
 namespace brixo95 {
-
-using payroll::Accepted;
-using payroll::EntryLimits;
 
 inline constexpr std::size_t kFunds = 5;           // the health insurance funds of the settings
 inline constexpr std::size_t kMaxSettingText = 255;  // bytes of a fund name Stamm.dat can hold

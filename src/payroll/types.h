@@ -8,16 +8,19 @@
 #include <string>
 
 #include "export.h"
-#include "pay_period.h"
-#include "payroll_case.h"
 #include "refusals.h"
 #include "results.h"
 #include "settings.h"
 
 namespace brixo95 {
 
-using payroll::Direction;  // gross_to_net, net_to_gross
-using payroll::PayPeriod;  // none (no wage tax, surcharge, church tax or insurance), month, day, week, year
+// Which way a case is calculated: from its gross wage, or as the search for the gross wage
+// that gives the wanted net wage.
+enum class Direction { gross_to_net, net_to_gross };
+
+// The Steuertabelle: 1 Monat, 2 Tag, 3 Woche, 4 Jahr; none gives no wage tax, surcharge,
+// church tax or insurance.
+enum class PayPeriod { none = 0, month = 1, day = 2, week = 3, year = 4 };
 
 // Steuerklasse I to VI; none gives no wage tax, surcharge or church tax.
 enum class TaxClass { none = 0, I = 1, II = 2, III = 3, IV = 4, V = 5, VI = 6 };
@@ -84,6 +87,17 @@ struct Result {
     // Net to gross: the gross wage found (or of the last trial) and the trials run.
     double found_gross = 0;
     int trials = 0;
+};
+
+// The savings window of the company pension comparison, DM of the pay period, in the order
+// of Direkt.dat: the contribution, the taxes without and with it and their difference, the
+// payouts without and with it, the flat taxes on the contribution and the payouts'
+// difference.
+struct Savings {
+    double contribution;
+    double taxes_without, taxes_with, tax_advantage;
+    double payout_without, payout_with, flat_taxes, payout_difference;
+    double effective_cost() const { return payout_difference + flat_taxes; }
 };
 
 // Called after every trial of a calculation (the single one of gross to net), with the

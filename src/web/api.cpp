@@ -10,7 +10,7 @@
 #include "cli/proof_json.h"
 #include "cli/table_output.h"
 #include "payroll/amount_text.h"
-#include "payroll/brixo95.h"
+#include "payroll/form_case.h"
 #include "payroll/case_inputs.h"
 #include "netpay/proof_sheet.h"
 #include "netpay/result_sheet.h"

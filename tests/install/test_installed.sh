@@ -14,15 +14,14 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || e2e_fail "cmake --inst
 for file in bin/brixo95 share/brixo95/Stamm.dat share/brixo95/BEDIENUNG.DOC \
         share/man/man1/brixo95.1.gz share/bash-completion/completions/brixo95 \
         share/doc/brixo95/copyright share/doc/brixo95/changelog.gz \
-        include/brixo95/payroll.h include/brixo95/payroll_case.h include/brixo95/master_data.h \
-        include/brixo95/version.h etc/brixo95/Stamm.dat lib/systemd/system/brixo95.service; do
+        include/brixo95/brixo95.h include/brixo95/types.h include/brixo95/version.h etc/brixo95/Stamm.dat lib/systemd/system/brixo95.service; do
     [ -f "$prefix/$file" ] || e2e_fail "not installed: $file"
 done
 # The old include path is gone: every header sits flat in include/brixo95/.
 [ ! -e "$prefix/include/brixo95/payroll" ] || e2e_fail "include/brixo95/payroll/ is still installed"
 cmp -s "$prefix/share/brixo95/Stamm.dat" "$source_dir/data/Stamm.dat" || e2e_fail "Stamm.dat differs"
 cmp -s "$prefix/share/brixo95/BEDIENUNG.DOC" "$source_dir/data/BEDIENUNG.DOC" || e2e_fail "BEDIENUNG.DOC differs"
-for file in libbrixo95.a libbrixo95.so libbrixo95.so.1 brixo95.pc Brixo95Config.cmake \
+for file in libbrixo95.a libbrixo95.so libbrixo95.so.2 brixo95.pc Brixo95Config.cmake \
         Brixo95ConfigVersion.cmake Brixo95Targets.cmake; do
     [ -n "$(find "$prefix/lib" -name "$file")" ] || e2e_fail "not installed: $file"
 done
@@ -63,7 +62,7 @@ cmp -s "$build_work/Stamm.dat" "$source_dir/data/Stamm.dat" || e2e_fail "--init 
 
 page=$(MANWIDTH=80 man -P cat -l "$prefix/share/man/man1/brixo95.1.gz" 2>&1) || e2e_fail "man -l failed: $page"
 for text in NAME SYNOPSIS "EXIT STATUS" EXAMPLES "OUTPUT COLUMNS" found_gross trials error \
-        libbrixo95.so.1 "pkg-config --cflags --libs brixo95" "Python module" --init --version --pdf "brixo95 calc" \
+        libbrixo95.so.2 "pkg-config --cflags --libs brixo95" "Python module" --init --version --pdf "brixo95 calc" \
         "brixo95 table" "brixo95 income-tax" "brixo95 pdf" Stamm.dat Direkt.dat LPT1.PRN BEDIENUNG.DOC; do
     grep -qF -- "$text" <<<"$page" || e2e_fail "the man page lacks: $text"
 done

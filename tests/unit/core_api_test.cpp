@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "payroll/brixo95.h"
+#include "payroll/form_case.h"
 #include "payroll_test_master_data.h"
 
 namespace {

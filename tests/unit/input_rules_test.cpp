@@ -11,6 +11,7 @@
 #include "cli_support.h"
 #include "netpay_support.h"
 #include "payroll/brixo95.h"
+#include "payroll/case_inputs.h"
 #include "payroll/number_entry.h"
 
 namespace {
@@ -100,10 +101,10 @@ double kept_value(const Rule& r, double payroll::PayrollCase::*member) {
 
 TEST_F(InputRulesForm, TheFormTakesExactlyTheValuesCalcAccepts) {
     const payroll::PayrollCase start = p.pcase;  // the defaults of the start-up
-    const auto inputs = brixo95::case_inputs();
+    const auto inputs = payroll::case_inputs();
     for (const Rule& r : input_rules()) {
         SCOPED_TRACE(r.field + " = " + r.text);
-        const brixo95::CaseInput* in = brixo95::find_case_input(r.field);
+        const payroll::CaseInput* in = payroll::find_case_input(r.field);
         ASSERT_NE(in, nullptr);
         p.pcase = start;
         // Down the form to the field: the day or week count is visited only for its tables.

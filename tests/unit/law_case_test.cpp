@@ -7,6 +7,7 @@
 
 #include "payroll/brixo95.h"
 #include "payroll/payroll.h"
+#include "payroll/pension_savings.h"
 #include "payroll_test_master_data.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST(LawCase, FlatTaxesOfTheDirektversicherung) {
 
 TEST(LawCase, DirektversicherungContributionUpTo4200) {
     // § 40b: at most 4200 DM, whatever the pay period; nothing negative.
-    const payroll::Accepted& rule = brixo95::kDirectInsuranceContribution.accepted;
+    const brixo95::Accepted& rule = brixo95::kDirectInsuranceContribution.accepted;
     EXPECT_TRUE(rule(4200));
     EXPECT_FALSE(rule(4200.01));
     EXPECT_TRUE(rule(0));

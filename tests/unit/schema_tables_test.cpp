@@ -96,7 +96,7 @@ TEST(ResultFields, TheFormsRecordTheResultAndTheColumnsTakeTheTablesResults) {
     for (const brixo95::ResultField& f : brixo95::kResultTable) {
         ++v;
         EXPECT_EQ(r.*f.member, v) << f.name;
-        EXPECT_EQ(c.*f.record, v) << f.name;
+        EXPECT_EQ(c.*brixo95::record_of(f), v) << f.name;
     }
 
     // calc's columns: the shown results in the table's order, then the search's and the error.
@@ -118,7 +118,7 @@ TEST(ResultFields, TheFormsRecordTheResultAndTheColumnsTakeTheTablesResults) {
     EXPECT_EQ(f.back(), 99);
     for (std::size_t k = 0; k + 1 < brixo95::result_fields().size(); ++k) {
         const brixo95::ResultField& field = brixo95::result_fields()[k];
-        EXPECT_EQ(f[k + 1], c.*field.record) << field.name;
+        EXPECT_EQ(f[k + 1], c.*brixo95::record_of(field)) << field.name;
         if (k + 2 < brixo95::result_fields().size()) {
             EXPECT_EQ(std::string(result_layout().labels[k + 1]).find(std::string("- ") + field.label), 0u)
                 << field.name;

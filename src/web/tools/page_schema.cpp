@@ -18,7 +18,7 @@ using ojson = nlohmann::ordered_json;
 
 ojson bound(double v) { return std::isfinite(v) ? ojson(v) : ojson(nullptr); }
 
-ojson field(const payroll::EntryLimits& entry, const payroll::Accepted* rule = nullptr) {
+ojson field(const brixo95::EntryLimits& entry, const brixo95::Accepted* rule = nullptr) {
     ojson f = ojson::object();
     f["width"] = entry.width;
     f["integer_places"] = entry.integer_places;
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ojson fields = ojson::object();
-    for (const payroll::CaseInput& in : brixo95::case_inputs()) fields[in.name] = field(in.entry, &in.accepted);
+    for (const brixo95::InputField& in : brixo95::input_fields()) fields[in.name] = field(in.entry, &in.accepted);
     for (const brixo95::PensionInput* in : {&brixo95::kDirectInsuranceContribution, &brixo95::kDirectInsuranceLiable})
         fields[in->name] = field(in->entry, &in->accepted);
     fields[brixo95::kIncomeName] = field(brixo95::kIncomeEntry);

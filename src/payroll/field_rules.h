@@ -1,0 +1,34 @@
+#pragma once
+// The rules of an input field: the values it accepts and how many characters it takes.
+#include <cmath>
+#include <string>
+
+#include "export.h"
+
+namespace brixo95 {
+
+// Accepted values: min to max, in steps of `step` (0: any value between).
+struct Accepted {
+    double min, max, step;
+    bool operator()(double v) const {
+        return v >= min && v <= max && (step == 0 || std::floor(v / step) == v / step);
+    }
+    // The rule in words for a refusal message: "0 to 6", "0 or 1", "at most 20000000".
+    BRIXO95_API std::string rule() const;
+};
+
+// How the form's field takes the value: at most `width` characters, at most
+// `integer_places` of them before the point.
+struct EntryLimits {
+    int width, integer_places;
+};
+
+// What the field's check of an entry of digits, points and minus signs finds wrong.
+enum class EntryFault {
+    none,
+    two_points,       // more than one decimal point
+    misplaced_minus,  // a second minus sign, or one not at the start
+    too_many_places,  // more places before the point than the field allows
+};
+
+}  // namespace brixo95
