@@ -16,7 +16,7 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "cli/csv.h"
+#include "records/csv.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ void BM_ReadCsvWriteSameBytes(benchmark::State& state) {
     const std::string& bytes = calc_output();
     for (auto _ : state) {
         std::ifstream in(f.input, std::ios::binary);
-        cli::CsvReader reader(in);
-        cli::RowBatch batch;
+        records::CsvReader reader(in);
+        records::RowBatch batch;
         std::ofstream out(f.output, std::ios::binary);
         std::size_t rows = 0, written = 0;
         while (reader.read(batch, 4096)) {

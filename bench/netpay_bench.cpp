@@ -37,14 +37,14 @@ std::filesystem::path bench_folder() {
 }
 
 // Started up, the menu's colours chosen, the form in net-to-gross mode.
-void prepare(Program& p) {
-    start_up(p);
+void prepare(program::Program& p) {
+    shell::start_up(p);
     p.master = payroll_test_master_data();
-    draw_main_menu(p);
+    shell::draw_main_menu(p);
     p.pcase.direction = payroll::Direction::net_to_gross;
 }
 
-bool found_the_gross(const Program& p) { return format::amount(p.pcase.found_gross) == "   3236.20"; }
+bool found_the_gross(const program::Program& p) { return format::amount(p.pcase.found_gross) == "   3236.20"; }
 
 // The search alone (a call into the library, which nothing can drop).
 void BM_NetToGrossSearchCalculation(benchmark::State& state) {
@@ -72,10 +72,10 @@ struct CountingConsole : HeadlessConsole {
 
 void BM_NetToGrossSearchDrawn(benchmark::State& state) {
     CountingConsole con;
-    Program p(con, bench_folder());
+    program::Program p(con, bench_folder());
     prepare(p);
     con.push(kFirstCase);
-    if (run_net_pay(p, Entry::NetPayForm) != Entry::NetPayNextCase || !found_the_gross(p)) {
+    if (netpay_screens::run_net_pay(p, ui::Entry::NetPayForm) != ui::Entry::NetPayNextCase || !found_the_gross(p)) {
         state.SkipWithError("the first search did not find 3236.20");
         return;
     }
@@ -83,7 +83,7 @@ void BM_NetToGrossSearchDrawn(benchmark::State& state) {
     bool found = true;
     for (auto _ : state) {
         con.push(kSameAgain);
-        found &= run_net_pay(p, Entry::NetPayNextCase) == Entry::NetPayNextCase && found_the_gross(p);
+        found &= netpay_screens::run_net_pay(p, ui::Entry::NetPayNextCase) == ui::Entry::NetPayNextCase && found_the_gross(p);
     }
     if (!found) state.SkipWithError("a search did not find 3236.20");
     state.counters["draws"] = static_cast<double>(con.shows) / static_cast<double>(state.iterations());
@@ -110,10 +110,10 @@ struct TypingConsole : TerminalConsole {
 void BM_NetToGrossSearchOnTerminal(benchmark::State& state) {
     Terminal t;
     TypingConsole con(t);
-    Program p(con, bench_folder());
+    program::Program p(con, bench_folder());
     prepare(p);
     con.keys.assign(kFirstCase.begin(), kFirstCase.end());
-    if (run_net_pay(p, Entry::NetPayForm) != Entry::NetPayNextCase || !found_the_gross(p)) {
+    if (netpay_screens::run_net_pay(p, ui::Entry::NetPayForm) != ui::Entry::NetPayNextCase || !found_the_gross(p)) {
         con.restore();
         state.SkipWithError("the first search did not find 3236.20");
         return;
@@ -122,7 +122,7 @@ void BM_NetToGrossSearchOnTerminal(benchmark::State& state) {
     bool found = true;
     for (auto _ : state) {
         con.keys.assign(kSameAgain.begin(), kSameAgain.end());
-        found &= run_net_pay(p, Entry::NetPayNextCase) == Entry::NetPayNextCase && found_the_gross(p);
+        found &= netpay_screens::run_net_pay(p, ui::Entry::NetPayNextCase) == ui::Entry::NetPayNextCase && found_the_gross(p);
     }
     const long bytes = t.sent() - before;
     con.restore();

@@ -14,7 +14,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +26,7 @@
 #include "printer/printer_codes.h"
 #include "program/program.h"
 #include "table_screens/table_printing.h"
+#include "child_peak.h"
 #include "payroll_test_master_data.h"
 
 namespace {
@@ -57,7 +57,7 @@ fs::path monthly_table(int type, const std::string& to) {
     const fs::path dir = scratch().dir / ("type" + std::to_string(type) + "_" + to);
     fs::create_directories(dir);
     HeadlessConsole con;
-    Program p(con, dir);
+    program::Program p(con, dir);
     p.master = payroll_test_master_data();
     p.master.printer_type = type;
     SetPrinterCodes(p.printer_codes, type);
@@ -65,24 +65,15 @@ fs::path monthly_table(int type, const std::string& to) {
     con.push({'1', 13, '0', 13});
     for (char c : to) con.push(c);
     con.push({13, 'D'});
-    run_table_printing(p, Entry::TablePrinting);
+    table_screens::run_table_printing(p, ui::Entry::TablePrinting);
     return file = dir / "LPT1.PRN";
 }
 
-// `brixo95 pdf` on the file in a child process: its exit status and peak memory (kB).
+// `brixo95 pdf` on the file: its exit status and peak memory (kB).
 long run_converter(const fs::path& in, const fs::path& out, int& status) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::execl(BRIXO95_PATH, "brixo95", "pdf", in.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int wstatus = 0;
-    rusage usage{};
-    ::wait4(pid, &wstatus, 0, &usage);
-    status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return usage.ru_maxrss;
+    const ChildRun run = run_measured({BRIXO95_PATH, "pdf", in.string(), "-o", out.string()});
+    status = run.status;
+    return run.peak_kB;
 }
 
 void BM_PdfCommandMonthlyTable(benchmark::State& state) {
@@ -139,14 +130,8 @@ BENCHMARK(BM_ParseMonthlyTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 // `brixo95 pdf` against `enscript | ps2pdf` on the same text: the type 1 table from 0 to
 // 20,000 DM without its two control strings, CP437 as Latin-1 for enscript (the glyphs
 // differ, the amount of text does not), 72 lines a page for both. Each pair is run one
-// after the other; the ratio of the medians is printed. Skipped where enscript or
+// after the other; the ratio of the medians is printed, and each one's peak memory. Skipped where enscript or
 // ghostscript (Debian packages enscript, ghostscript) is not installed.
-double seconds_of(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_PdfAgainstEnscript(benchmark::State& state) {
     if (std::system("command -v enscript >/dev/null && command -v ps2pdf >/dev/null") != 0) {
         state.SkipWithError("enscript and ps2pdf (Debian: enscript, ghostscript) are not installed");
@@ -166,24 +151,31 @@ void BM_PdfAgainstEnscript(benchmark::State& state) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
-    const std::string brixo = std::string("'") + BRIXO95_PATH + "' pdf '" + text.string() + "' -o '" + ours.string() + "' >/dev/null";
-    const std::string enscript = "enscript -q -B -l -L 72 -f Courier6 --encoding=latin1 --media=A4 -p - '" + text.string() +
-                                 "' | ps2pdf - '" + theirs.string() + "'";
+    const std::vector<std::string> brixo{BRIXO95_PATH, "pdf", text.string(), "-o", ours.string()};
+    const std::vector<std::string> enscript{
+        "/bin/sh", "-c", "enscript -q -B -l -L 72 -f Courier6 --encoding=latin1 --media=A4 -p - '" + text.string() +
+                             "' | ps2pdf - '" + theirs.string() + "'"};
     std::vector<double> a, b;
+    long brixo_peak = 0, enscript_peak = 0;
     for (auto _ : state) {
-        const double x = seconds_of(brixo), y = seconds_of(enscript);
-        if (x < 0 || y < 0) {
+        const ChildRun x = run_measured(brixo), y = run_measured(enscript);
+        if (x.status != 0 || y.status != 0) {
             state.SkipWithError("a conversion failed");
             return;
         }
-        a.push_back(x);
-        b.push_back(y);
+        a.push_back(x.seconds);
+        b.push_back(y.seconds);
+        brixo_peak = std::max(brixo_peak, x.peak_kB);
+        enscript_peak = std::max(enscript_peak, y.peak_kB);
     }
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     state.counters["brixo95_s"] = a[a.size() / 2];
     state.counters["enscript_s"] = b[b.size() / 2];
     state.counters["ratio"] = b[b.size() / 2] / a[a.size() / 2];
+    // Each converter's own peak: brixo95's, and the largest process of enscript | ps2pdf.
+    state.counters["brixo95_peak_MB"] = static_cast<double>(brixo_peak) / 1024;
+    state.counters["enscript_peak_MB"] = static_cast<double>(enscript_peak) / 1024;
     state.counters["input_MB"] = static_cast<double>(fs::file_size(text)) / 1e6;
 }
 BENCHMARK(BM_PdfAgainstEnscript)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -199,7 +191,7 @@ void BM_ResultSheet(benchmark::State& state) {
     const fs::path in = scratch().dir / "sheet.prn", out = scratch().dir / "sheet.pdf";
     {
         std::FILE* f = std::fopen(in.c_str(), "wb");
-        for (const std::string& l : result_sheet(c, m, codes, "Lohn")) std::fprintf(f, "%s\r\n", l.c_str());
+        for (const std::string& l : netpay::result_sheet(c, m, codes, "Lohn")) std::fprintf(f, "%s\r\n", l.c_str());
         std::fclose(f);
     }
     for (auto _ : state) benchmark::DoNotOptimize(vprinter::convert_to_pdf(in, out).pages);

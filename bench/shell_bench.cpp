@@ -20,9 +20,9 @@ void BM_StartUpToFirstMenu(benchmark::State& state) {
     const auto dir = bench_folder();
     for (auto _ : state) {
         HeadlessConsole con;  // no keys: the first key wait ends the run
-        Program p(con, dir);
+        program::Program p(con, dir);
         try {
-            run_program(p);
+            shell::run_program(p);
         } catch (const KeyScriptEnded&) {
         }
         benchmark::DoNotOptimize(p.screen.video().cells.data());
@@ -33,13 +33,13 @@ BENCHMARK(BM_StartUpToFirstMenu);
 void BM_MenuBarMove(benchmark::State& state) {
     const auto dir = bench_folder();
     HeadlessConsole con;
-    Program p(con, dir);
-    start_up(p);
-    draw_main_menu(p);
+    program::Program p(con, dir);
+    shell::start_up(p);
+    shell::draw_main_menu(p);
     for (auto _ : state) {
         con.push(key::Down);
         try {
-            main_menu_keys(p);
+            shell::main_menu_keys(p);
         } catch (const KeyScriptEnded&) {
         }
     }

@@ -23,7 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "payroll_test_master_data.h"
-#include "format/format.h"
+#include "payroll/quick_masks.h"
 #include "platform/headless_console.h"
 #include "platform/terminal_console.h"
 #include "printer/printer_codes.h"
@@ -52,7 +52,7 @@ struct Scratch {
     fs::path printout() const { return dir / "LPT1.PRN"; }
 };
 
-void prepare(Program& p) {
+void prepare(program::Program& p) {
     p.master = payroll_test_master_data();
     p.master.printer_type = 1;
     SetPrinterCodes(p.printer_codes, 1);
@@ -60,11 +60,11 @@ void prepare(Program& p) {
 }
 
 // Table 1 from 0 to 1,000,000 through the dialogue, as the user starts it.
-void print_monthly_table(HeadlessConsole& con, Program& p) {
+void print_monthly_table(HeadlessConsole& con, program::Program& p) {
     con.push({'1', 13, '0', 13});
     for (char c : std::string("1000000")) con.push(c);
     con.push({13, 'D'});
-    run_table_printing(p, Entry::TablePrinting);
+    table_screens::run_table_printing(p, ui::Entry::TablePrinting);
 }
 
 std::string slurp(const fs::path& f) {
@@ -75,7 +75,7 @@ std::string slurp(const fs::path& f) {
 void BM_PrintMonthlyTable(benchmark::State& state) {
     Scratch scratch;
     HeadlessConsole con;
-    Program p(con, scratch.dir);
+    program::Program p(con, scratch.dir);
     prepare(p);
     std::uintmax_t bytes = 0;
     for (auto _ : state) {
@@ -96,7 +96,7 @@ BENCHMARK(BM_PrintMonthlyTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 std::string table_bytes() {
     Scratch scratch;
     HeadlessConsole con;
-    Program p(con, scratch.dir);
+    program::Program p(con, scratch.dir);
     prepare(p);
     print_monthly_table(con, p);
     return slurp(scratch.printout());
@@ -118,14 +118,14 @@ void BM_SendSameLines(benchmark::State& state) {
     const std::vector<std::string> lines = lines_of(table_bytes());
     Scratch scratch;
     HeadlessConsole con;
-    Program p(con, scratch.dir);
+    program::Program p(con, scratch.dir);
     p.printer.set_width(140);
     std::uintmax_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(scratch.printout());
         state.ResumeTiming();
-        for (const std::string& l : lines) guarded(p, Activity::TablePrinting, [&] { p.printer.print_line(l); });
+        for (const std::string& l : lines) guarded(p, ui::Activity::TablePrinting, [&] { p.printer.print_line(l); });
         p.printer.close();
         state.PauseTiming();
         bytes = fs::file_size(scratch.printout());
@@ -318,7 +318,7 @@ void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
         return;
     }
     Scratch scratch;
-    Program p(console_of(screens), scratch.dir);
+    program::Program p(console_of(screens), scratch.dir);
     prepare(p);
     const std::string bytes = table_bytes();
     std::vector<std::string> heading = lines_of(bytes, 7);  // the codes, then the heading's four lines
@@ -330,7 +330,7 @@ void BM_PrintAgainstWriteAndCompute(benchmark::State& state) {
         fs::remove(scratch.printout());
         screens.type_table_keys();
         auto t = std::chrono::steady_clock::now();
-        run_table_printing(p, Entry::TablePrinting);
+        table_screens::run_table_printing(p, ui::Entry::TablePrinting);
         print.push_back(seconds_since(t));
         state.SetIterationTime(print.back());
 
@@ -383,7 +383,7 @@ void BM_AppendMask(benchmark::State& state) {
     double v = 1234.56;
     for (auto _ : state) {
         line.clear();
-        format::append_mask(line, v, 7, 2);
+        brixo95::append_mask(line, v, 7, 2);
         benchmark::DoNotOptimize(line.data());
         v = v < 1e6 ? v + 4.5 : 4.65;
     }
@@ -393,7 +393,7 @@ BENCHMARK(BM_AppendMask);
 void BM_MaskFromDigits(benchmark::State& state) {
     double v = 1234.56;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(format::mask_from_digits(v, 7, 2));
+        benchmark::DoNotOptimize(brixo95::mask_from_digits(v, 7, 2));
         v = v < 1e6 ? v + 4.5 : 4.65;
     }
 }

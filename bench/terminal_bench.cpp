@@ -19,9 +19,9 @@ std::filesystem::path bench_folder() {
 void BM_TerminalBytesForOneBarMove(benchmark::State& state) {
     Terminal t;
     TerminalConsole con(t.in, t.out, "xterm-256color");
-    Program p(con, bench_folder());
-    start_up(p);
-    draw_main_menu(p);
+    program::Program p(con, bench_folder());
+    shell::start_up(p);
+    shell::draw_main_menu(p);
     p.show();
     const long full = t.sent();
     long move_bytes = 0;
@@ -29,7 +29,7 @@ void BM_TerminalBytesForOneBarMove(benchmark::State& state) {
     for (auto _ : state) {
         const long before = t.sent();
         t.type("\x1bOB\r");  // Down, then Enter so that the key loop returns
-        main_menu_keys(p);
+        shell::main_menu_keys(p);
         p.show();
         move_bytes += t.sent() - before;
         ++moves;

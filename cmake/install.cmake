@@ -24,6 +24,9 @@ install(TARGETS brixo95 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT br
 install(FILES ${PROJECT_SOURCE_DIR}/data/Stamm.dat ${PROJECT_SOURCE_DIR}/data/BEDIENUNG.DOC
         DESTINATION ${CMAKE_INSTALL_DATADIR}/brixo95 COMPONENT brixo95)
 install(FILES ${BRIXO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT brixo95)
+if(BRIXO_WASM)
+  install(DIRECTORY ${BRIXO_OFFLINE_PAGE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/brixo95/web COMPONENT brixo95)
+endif()
 install(FILES ${BRIXO_PACKAGING_DIR}/brixo95.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME brixo95
         COMPONENT brixo95)
@@ -159,6 +162,8 @@ if(TARGET brixo95_python)
   set(CPACK_DEBIAN_PYTHON3-BRIXO95_PACKAGE_SECTION python)
   set(CPACK_DEBIAN_PYTHON3-BRIXO95_PACKAGE_DEPENDS
       "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${next_minor})")
+  # brixo95.dask needs Dask's DataFrame on its distributed scheduler; nothing else does.
+  set(CPACK_DEBIAN_PYTHON3-BRIXO95_PACKAGE_SUGGESTS python3-distributed)
   set(CPACK_DEBIAN_PYTHON3-BRIXO95_DESCRIPTION [[German 1995 payroll calculation for Python (BRIXO 95)
 The Python module brixo95 computes the German wage tax, solidarity surcharge,
 church tax, social insurance and net wage of the pay year 1995 exact to the

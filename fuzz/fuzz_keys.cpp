@@ -48,14 +48,14 @@ void reset_folder(const std::filesystem::path& dir) {
 }
 
 // "Ende" leaves a cleared screen in light grey on black.
-bool ended_through_ende(const TextScreen& s) {
+bool ended_through_ende(const ui::TextScreen& s) {
     for (const Cell& c : s.video().cells)
         if (c.ch != ' ' || c.attr != 0x07) return false;
     return true;
 }
 
 // The error handler ends the program with one of its three messages on the screen.
-bool ended_by_handler(const TextScreen& s) {
+bool ended_by_handler(const ui::TextScreen& s) {
     if (s.row_text(10, 10, 19) == "Es fehlen Dateien !") return true;
     const std::string hint = s.row_text(21, 3, 76);
     return hint.starts_with("Die Dateien sind nicht in Ordnung") || hint.starts_with("FEHLER NR ");
@@ -74,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (b >= 0xF0) con.push(kExtendedKeys[(b - 0xF0) % std::size(kExtendedKeys)]);
         else con.push(b);
     }
-    Program p(con, dir);
+    program::Program p(con, dir);
     int status;
     try {
-        status = run_program(p);
+        status = shell::run_program(p);
     } catch (const KeyScriptEnded&) {
         return 0;  // the stream ran out: the normal end of a run
     }

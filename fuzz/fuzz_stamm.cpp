@@ -23,7 +23,7 @@ bool same(const payroll::MasterData& a, const payroll::MasterData& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const auto m = parse_master_data(bytes);
+    const auto m = masterdata::parse_master_data(bytes);
     if (!m) return 0;
     for (const auto& n : m->fund_name)
         if (n.size() > 255) std::abort();
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      m->chamber_rate, m->chamber_threshold, m->chamber_max, m->printer_type,
                      m->monitor_type})
         if (!std::isfinite(v)) std::abort();
-    const std::string saved = format_master_data(*m);
-    const auto again = parse_master_data(saved);
-    if (!again || !same(*again, *m) || format_master_data(*again) != saved) std::abort();
+    const std::string saved = masterdata::format_master_data(*m);
+    const auto again = masterdata::parse_master_data(saved);
+    if (!again || !same(*again, *m) || masterdata::format_master_data(*again) != saved) std::abort();
     return 0;
 }

@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,11 +27,13 @@
 
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
+#include "payroll/case_inputs.h"
 #include "payroll/form_case.h"
 #include "payroll/quick_masks.h"
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "printer/printer_port.h"
+#include "records/case_rows.h"
 #include "tables/table_records.h"
 #include "tables/wage_rows.h"
 
@@ -331,8 +336,7 @@ std::string refusal(const CaseReading& reading, const std::vector<NamedInput>& g
     std::string out;
     std::vector<std::string_view> hinted;
     for (const brixo95::InputError& e : reading.errors) {
-        if (!out.empty()) out += "; ";
-        out += words_of(e);
+        records::add_refusal(out, e);
         const payroll::CaseInput* in = payroll::find_case_input(e.field());
         if (!in || std::find(hinted.begin(), hinted.end(), e.field()) != hinted.end()) continue;
         for (const NamedInput& g : given)
@@ -345,10 +349,14 @@ std::string refusal(const CaseReading& reading, const std::vector<NamedInput>& g
 }
 
 // The case read from named values as calc reads a row; false with the refusal in words.
-bool read_inputs(const std::vector<NamedInput>& given, CaseReading& reading, std::string& error) {
+// A number is read by its text as the form's field; a text as German writes it (german),
+// else with the point as the decimal separator.
+bool read_inputs(const std::vector<NamedInput>& given, CaseReading& reading, std::string& error, bool german = false) {
+    using brixo95::NumberReading;
+    const NumberReading texts = german ? NumberReading::german : NumberReading::point;
     std::vector<brixo95::NamedText> fields;
     fields.reserve(given.size());
-    for (const NamedInput& g : given) fields.push_back({g.name, g.value.text});
+    for (const NamedInput& g : given) fields.push_back({g.name, g.value.text, g.value.number ? NumberReading::form : texts});
     reading = brixo95::read_case(fields);
     if (reading.errors.empty()) return true;
     error = refusal(reading, given);
@@ -372,9 +380,9 @@ std::vector<NamedInput> inputs_of_dict(py::handle inputs) {
 // The case computed as the form's last field computes it; false with the refusal when the
 // search finds no gross wage.
 bool compute(const CaseReading& reading, const Settings& settings, Result& out, std::string& error) {
-    out = brixo95::calculate(reading, settings);
-    if (out.end != brixo95::End::no_match) return true;
-    error = std::string("gross_wage: ") + brixo95::no_match_message(reading.c.gross_wage, out.trials);
+    std::optional<brixo95::InputError> refused;
+    if (records::compute_case(reading, settings, out, refused)) return true;
+    error = refused->what();
     return false;
 }
 
@@ -410,13 +418,13 @@ py::object decimal_amount(double v) {
     return py::reinterpret_steal<py::object>(amount);
 }
 
-py::dict calculate_one(py::handle settings, py::handle inputs, bool raw) {
+py::dict calculate_one(py::handle settings, py::handle inputs, bool raw, bool german) {
     const SettingsArg s(settings);
     const std::vector<NamedInput> given = inputs_of_dict(inputs);
     CaseReading reading;
     std::string error;
     Result r;
-    if (!read_inputs(given, reading, error) || !compute(reading, *s, r, error)) refuse(error);
+    if (!read_inputs(given, reading, error, german) || !compute(reading, *s, r, error)) refuse(error);
     if (raw) return result_dict(r, searched(reading), [](double v) { return py::float_(v); });
     return result_dict(r, searched(reading), decimal_amount);
 }
@@ -432,12 +440,12 @@ py::object exact_decimal(double v) {
 
 py::object text_or_none(const std::string& s) { return s.empty() ? py::object(py::none()) : py::object(py::str(s)); }
 
-py::dict explain_one(py::handle settings, py::handle inputs) {
+py::dict explain_one(py::handle settings, py::handle inputs, bool german) {
     const SettingsArg s(settings);
     const std::vector<NamedInput> given = inputs_of_dict(inputs);
     CaseReading reading;
     std::string error;
-    if (!read_inputs(given, reading, error)) refuse(error);
+    if (!read_inputs(given, reading, error, german)) refuse(error);
     const brixo95::CaseProof proof = brixo95::explain(reading, *s);
     if (proof.result.end == brixo95::End::no_match)
         refuse(std::string("gross_wage: ") + brixo95::no_match_message(reading.c.gross_wage, proof.result.trials));
@@ -476,19 +484,30 @@ py::dict explain_one(py::handle settings, py::handle inputs) {
 
 // ---- Many cases --------------------------------------------------------------------
 
-// One input column, taken over whole before any case is read: a buffer of doubles is
-// copied, anything else becomes a tuple of its items. Nothing the caller does to the
-// column while the batch runs (another thread, an item's __float__) can reach it then.
-// A typed column is read by its kind: booleans as 0 and 1, complex numbers, dates and
-// times not at all (every case is refused with the column's refusal).
+// One input column, taken over whole before any case is read: a buffer of real numbers
+// (doubles, floats, whole numbers of up to 64 bits, numpy's bools) is copied, anything
+// else becomes a tuple of its items. Nothing the caller does to the column while the
+// batch runs (another thread, an item's __float__) can reach it then. A typed column is
+// read by its kind: booleans as 0 and 1, complex numbers, dates and times not at all
+// (every case is refused with the column's refusal).
 struct Column {
     std::string name;
-    bool buffer = false;
+    const payroll::CaseInput* input = nullptr;  // nullptr: the direction
+    bool buffer = false;                        // doubles or wholes
+    bool wholes = false;                        // whole numbers (and booleans) in `whole`
     bool booleans = false;
     std::string refusal;
-    std::vector<double> doubles;  // a buffer's values
-    py::object items;             // or a tuple of the sequence's items
+    std::vector<double> doubles;       // a buffer's values
+    std::vector<std::int64_t> whole;  // or its whole numbers
+    py::object items;                  // or a tuple of the sequence's items
     std::size_t size = 0;
+
+    // Case i's value as calc would find it in its cell: a double in its shortest text,
+    // a whole number in its digits.
+    InputText text(std::size_t i) const {
+        if (!wholes) return float_text(doubles[i]);
+        return {std::to_string(whole[i]), true};
+    }
 };
 
 // A frame's column (anything with to_numpy) as its numpy array, unless that loses the
@@ -500,9 +519,54 @@ py::object column_values(py::handle values) {
     return dtype.is_none() || py::object(array.attr("dtype")).equal(dtype) ? array : py::reinterpret_borrow<py::object>(values);
 }
 
+// A one-dimensional buffer's items of type T, each as U.
+template <class T, class U>
+void copy_items(const py::buffer_info& info, std::vector<U>& out) {
+    const char* at = static_cast<const char*>(info.ptr);
+    out.resize(static_cast<std::size_t>(info.shape[0]));
+    for (U& item : out) {
+        T value;
+        std::memcpy(&value, at, sizeof value);
+        item = static_cast<U>(value);
+        at += info.strides[0];
+    }
+}
+
+// The buffer's items copied into the column by their format; false for a format that is
+// none of these (unsigned 64 bits among them: they are read item by item).
+bool take_buffer(const py::buffer_info& info, Column& col) {
+    if (info.ndim != 1) return false;
+    std::string_view format = info.format;
+    if (!format.empty() && (format.front() == '@' || format.front() == '=' ||
+                            (format.front() == '<' && std::endian::native == std::endian::little)))
+        format.remove_prefix(1);
+    if (format.size() != 1) return false;
+    const auto take = [&]<class T>(T, std::size_t size) {
+        if (info.itemsize != static_cast<py::ssize_t>(size)) return false;
+        if constexpr (std::is_floating_point_v<T>) copy_items<T>(info, col.doubles);
+        else copy_items<T>(info, col.whole);
+        col.wholes = !std::is_floating_point_v<T>;
+        return true;
+    };
+    switch (format.front()) {
+        case 'd': return take(double{}, sizeof(double));
+        case 'f': return take(float{}, sizeof(float));
+        case '?': return take(bool{}, sizeof(bool));
+        case 'b': return take(std::int8_t{}, 1);
+        case 'B': return take(std::uint8_t{}, 1);
+        case 'h': return take(std::int16_t{}, 2);
+        case 'H': return take(std::uint16_t{}, 2);
+        case 'i': return take(std::int32_t{}, 4);
+        case 'I': return take(std::uint32_t{}, 4);
+        case 'l': case 'q': return take(std::int64_t{}, 8);
+        default: return false;
+    }
+}
+
 Column column_of(std::string name, py::handle given) {
     Column col;
     col.name = std::move(name);
+    col.input = payroll::find_case_input(col.name);
     const py::object values = column_values(given);
     const char kind = numpy_kind(values);
     if (not_real_kind(kind)) {
@@ -511,13 +575,13 @@ Column column_of(std::string name, py::handle given) {
         return col;
     }
     col.booleans = kind == 'b';
-    if (!col.booleans && PyObject_CheckBuffer(values.ptr()) && !PyBytes_Check(values.ptr())) {
-        const py::buffer_info info = py::reinterpret_borrow<py::buffer>(values).request();
-        if (info.format == "d" && info.ndim == 1 && info.strides[0] == sizeof(double)) {
-            const double* first = static_cast<const double*>(info.ptr);
+    // A buffer of bools is typed only where numpy says so: array('b') holds small numbers.
+    if (PyObject_CheckBuffer(values.ptr()) && !PyBytes_Check(values.ptr())) {
+        const py::buffer_info info = py::reinterpret_borrow<py::buffer>(values).request(false);
+        const bool bools = info.format == "?";
+        if (bools == col.booleans && take_buffer(info, col)) {
             col.buffer = true;
-            col.doubles.assign(first, first + info.shape[0]);
-            col.size = col.doubles.size();
+            col.size = col.wholes ? col.whole.size() : col.doubles.size();
             return col;
         }
     }
@@ -529,13 +593,37 @@ Column column_of(std::string name, py::handle given) {
     return col;
 }
 
+// Whether the field takes a number with the shortest text that reads back to it (the
+// text float_text gives) as it is, value and all, without writing the text: no
+// minus zero, no more places before the point than the field has (a minus sign counts as
+// one), and the shortest decimals within the field's width. Every case the form takes
+// from a typed column passes by here; anything else (NaN, inf, -0, too long, too wide) is
+// read from its text, which gives the refusal in words.
+bool takes_as_typed(double v, const brixo95::EntryLimits& limits) {
+    if (!(std::fabs(v) < 1e7) || (v == 0 && std::signbit(v))) return false;
+    const double a = std::fabs(v);
+    int places = v < 0 ? 2 : 1;  // the digits before the point ("0" below 1) and the sign
+    for (double power = 10; power <= a; power *= 10) ++places;
+    if (places > limits.integer_places || places > limits.width) return false;
+    if (a == std::floor(a)) return true;
+    // d places read back to a when the whole number m nearest to a * 10^d, divided by
+    // 10^d, gives a: both are exact doubles (below 10^10), so the division is correctly
+    // rounded as reading the text is, and a decimal that reads back to a lies within
+    // 10^d * ulp(a) / 2 (below 10^-5) of a * 10^d, so it is m.
+    double scale = 1;
+    for (int d = 1; places + 1 + d <= limits.width; ++d) {
+        scale *= 10;
+        if (std::nearbyint(a * scale) / scale == a) return true;
+    }
+    return false;
+}
 std::string case_prefix(std::size_t i) { return "case " + std::to_string(i) + ": "; }
 
 // The cases of a batch, given as a mapping of columns (a dict, a pandas DataFrame) or a
 // list of dicts, one at a time.
 class BatchCases {
 public:
-    explicit BatchCases(py::handle cases) {
+    BatchCases(py::handle cases, bool german) : german_(german) {
         const bool dict = PyDict_Check(cases.ptr());
         if (dict || py::hasattr(cases, "items")) {
             const auto add = [&](py::handle key, py::handle values) { add_column(text_of(key), values); };
@@ -551,6 +639,7 @@ public:
             throw py::type_error("cases must be a dict of columns or a list of dicts");
         rows_ = py::reinterpret_steal<py::object>(PySequence_Tuple(cases.ptr()));
         if (!rows_) throw py::error_already_set();
+        typed_ = false;
         size_ = static_cast<std::size_t>(PyTuple_GET_SIZE(rows_.ptr()));
     }
 
@@ -565,8 +654,9 @@ public:
             error = refusal_;
             return false;
         }
+        if (typed_ && read_typed(i, reading)) return true;
         try {
-            return read_inputs(inputs(i), reading, error);
+            return read_inputs(inputs(i), reading, error, german_);
         } catch (py::value_error& e) {
             error = e.what();
             return false;
@@ -580,6 +670,37 @@ private:
             if (col.name == name) refuse(name, "is given as two columns");
         cols_.push_back(column_of(std::move(name), values));
         if (const std::string& why = cols_.back().refusal; !why.empty()) refusal_ += (refusal_.empty() ? "" : "; ") + why;
+        typed_ = typed_ && cols_.back().buffer;
+    }
+
+    // Case i read straight from the columns' buffers where every value is taken as it is
+    // and the case needs none of the form's refusals: what read_case makes of the same
+    // texts. False for anything else, which is then read from its texts.
+    bool read_typed(std::size_t i, CaseReading& reading) const {
+        payroll::PayrollCase& c = reading.c;
+        c = payroll::PayrollCase{};
+        reading.errors.clear();
+        const std::span<const payroll::CaseInput> inputs = payroll::case_inputs();
+        payroll::GivenInputs given = 0;
+        for (const Column& col : cols_) {
+            const double v = col.wholes ? static_cast<double>(col.whole[i]) : col.doubles[i];
+            if (col.wholes && !(std::fabs(v) < 1e7)) return false;  // the double may not be the whole number
+            if (!col.input) {  // the direction: "0" or "1"
+                if (v == 1) c.direction = brixo95::Direction::net_to_gross;
+                else if (v != 0 || std::signbit(v)) return false;
+                continue;
+            }
+            if (!takes_as_typed(v, col.input->entry)) return false;
+            c.*col.input->member = v;
+            given |= payroll::given_input(static_cast<std::size_t>(col.input - inputs.data()));
+        }
+        static const payroll::GivenInputs required = [&] {
+            payroll::GivenInputs bits = 0;
+            for (const char* name : brixo95::kRequiredInputs)
+                bits |= payroll::given_input(static_cast<std::size_t>(payroll::find_case_input(name) - inputs.data()));
+            return bits;
+        }();
+        return (given & required) == required && payroll::settle_case_inputs(c, given) == 0;
     }
 
     std::vector<NamedInput> inputs(std::size_t i) const {
@@ -592,7 +713,7 @@ private:
         given.reserve(cols_.size());
         for (const Column& col : cols_) {
             if (col.buffer) {
-                given.push_back({col.name, float_text(col.doubles[i])});
+                given.push_back({col.name, col.text(i)});
                 continue;
             }
             const py::handle item = PyTuple_GET_ITEM(col.items.ptr(), static_cast<Py_ssize_t>(i));
@@ -610,7 +731,9 @@ private:
     }
 
     std::vector<Column> cols_;
+    bool typed_ = true;  // every column a buffer of numbers
     std::string refusal_;
+    bool german_;
     py::object rows_;  // a tuple of the case dicts, or none for columns
     std::size_t size_ = 0;
 };
@@ -641,7 +764,7 @@ bool sheet_pfennigs(double v, std::int64_t& out) {
 template <class T>
 py::object zero_array(const char* code, std::size_t n, T*& items) {
     static py::object array = py::module_::import("array").attr("array");
-    py::object a = array(code, py::bytes(std::string(n * sizeof(T), '\0')));
+    py::object a = array(code, py::make_tuple(0)) * py::int_(n);  // written once, without a copy to make it from
     items = static_cast<T*>(py::reinterpret_borrow<py::buffer>(a).request(true).ptr);
     return a;
 }
@@ -698,10 +821,10 @@ private:
 // The cases are read a chunk at a time with the interpreter lock and computed without it.
 // A refused case raises ValueError naming it, or with errors kept is marked in the error
 // column, its amounts 0.
-py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool keep_errors) {
+py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool keep_errors, bool german) {
     const SettingsArg settings_arg(settings);
     const Settings& s = *settings_arg;
-    const BatchCases cases(cases_in);
+    const BatchCases cases(cases_in, german);
     if (!keep_errors && !cases.refusal().empty()) refuse(cases.refusal());
     const std::size_t n = cases.size();
     BatchResults results(n, raw, keep_errors);
@@ -746,14 +869,14 @@ std::string typed_heading(py::handle heading) {
         PyErr_Clear();
         refuse("heading", "has a character outside code page 437");
     }
-    SheetHeading typed = sheet_heading(std::string_view(utf8, static_cast<std::size_t>(size)));
+    netpay::SheetHeading typed = netpay::sheet_heading(std::string_view(utf8, static_cast<std::size_t>(size)));
     switch (typed.fault) {
-        case HeadingFault::none: break;
-        case HeadingFault::control_character:
+        case netpay::HeadingFault::none: break;
+        case netpay::HeadingFault::control_character:
             refuse("heading", "has a control character, which cannot be typed into the field");
-        case HeadingFault::not_in_code_page: refuse("heading", "has a character outside code page 437");
-        case HeadingFault::too_long:
-            refuse("heading", "is longer than the print dialogue's field of " + std::to_string(kSheetHeadingLength) +
+        case netpay::HeadingFault::not_in_code_page: refuse("heading", "has a character outside code page 437");
+        case netpay::HeadingFault::too_long:
+            refuse("heading", "is longer than the print dialogue's field of " + std::to_string(netpay::kSheetHeadingLength) +
                                   " characters");
     }
     return std::move(typed.cp437);
@@ -817,7 +940,7 @@ py::bytes result_sheet_of(py::handle settings, py::handle heading, py::handle in
     std::string bytes;
     {
         py::gil_scoped_release free;
-        bytes = printer_bytes_of(result_sheet(form, *s, codes, typed));
+        bytes = printer_bytes_of(netpay::result_sheet(form, *s, codes, typed));
         if (!printer_bytes) bytes = pdf_of(bytes, "Nettolohn");
     }
     return py::bytes(bytes);
@@ -904,17 +1027,23 @@ PYBIND11_MODULE(_core, mod) {
 
     py::class_<SettingsRecord>(mod, "Settings")
         .def(py::init([](py::handle values) { return SettingsRecord{settings_from(values)}; }))
-        .def("as_dict", [](const SettingsRecord& s) { return settings_dict(s.settings); });
+        .def("as_dict", [](const SettingsRecord& s) { return settings_dict(s.settings); })
+        .def(py::pickle([](const SettingsRecord& s) { return settings_dict(s.settings); },
+                        [](const py::dict& values) { return SettingsRecord{settings_from(values)}; }));
 
     mod.def("read_settings", [](py::handle path) { return SettingsRecord{read_settings_file(path)}; });
-    mod.def("calculate", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, false); });
-    mod.def("calculate_raw", [](py::handle settings, py::handle inputs) { return calculate_one(settings, inputs, true); });
-    mod.def("explain", explain_one);
-    mod.def("calculate_batch", [](py::handle settings, py::handle cases, bool keep_errors) {
-        return calculate_many(settings, cases, false, keep_errors);
+    mod.def("calculate", [](py::handle settings, py::handle inputs, bool german) {
+        return calculate_one(settings, inputs, false, german);
     });
-    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases, bool keep_errors) {
-        return calculate_many(settings, cases, true, keep_errors);
+    mod.def("calculate_raw", [](py::handle settings, py::handle inputs, bool german) {
+        return calculate_one(settings, inputs, true, german);
+    });
+    mod.def("explain", explain_one);
+    mod.def("calculate_batch", [](py::handle settings, py::handle cases, bool keep_errors, bool german) {
+        return calculate_many(settings, cases, false, keep_errors, german);
+    });
+    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases, bool keep_errors, bool german) {
+        return calculate_many(settings, cases, true, keep_errors, german);
     });
     mod.def("result_sheet", [](py::handle settings, py::handle heading, py::handle inputs, bool printer_bytes) {
         return result_sheet_of(settings, heading, inputs, printer_bytes);

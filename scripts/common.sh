@@ -6,13 +6,14 @@ BRIXO_BUILD_PACKAGES=(cmake make g++ libncurses-dev libgtest-dev libbenchmark-de
     libcli11-dev nlohmann-json3-dev libcsv-dev libfontconfig-dev libdeflate-dev fonts-dejavu-core
     pybind11-dev python3-dev python3-pytest scdoc dpkg-dev
     python3-pybind11 python3-setuptools python3-wheel python3-venv python3-pip python3-pandas
-    libxlsxwriter-dev pkg-config libboost-dev)
+    libxlsxwriter-dev pkg-config libboost-dev emscripten nodejs gettext)
 # What the tests need beyond the build: the packages' checks, the shell completion, the
 # sources of the German locale that tests run under, workbooks read back; the browser,
 # its driver and wrk for the web page's tests; systemd-analyze and libseccomp's Python
-# binding for the unit's check (the package systemd starts nothing in a container).
+# binding for the unit's check (the package systemd starts nothing in a container); Dask's
+# distributed scheduler for the module's cluster test.
 BRIXO_TEST_PACKAGES=(tmux poppler-utils man-db lintian bash-completion pkg-config file locales python3-openpyxl
-    chromium chromium-driver python3-selenium wrk systemd python3-seccomp)
+    chromium chromium-driver python3-selenium wrk systemd python3-seccomp python3-distributed)
 
 install_missing_packages() {
     local missing=() package

@@ -300,12 +300,13 @@ file(GLOB core src/payroll/*.cpp)
 file(GLOB law_tests tests/unit/law_*_test.cpp)
 add_executable(law_tests ${core} src/tables/table_rows.cpp ${law_tests})
 target_include_directories(law_tests PRIVATE src tests/unit)
+target_compile_definitions(law_tests PRIVATE BRIXO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
 target_link_libraries(law_tests PRIVATE GTest::gtest_main)
 """
 
 
 def prepare(source, scratch, keep_static_asserts):
-    copy_tree(source, scratch, "src", "tests/unit")
+    copy_tree(source, scratch, "src", "tests/unit", "tests/data")
     (scratch / "CMakeLists.txt").write_text(CMAKE)
     if not keep_static_asserts:
         law = scratch / LAW

@@ -1,10 +1,11 @@
 """What the mutation runs share (mutate-law.py, mutate-refusals.py): a scratch copy of the
 tree, and the run of the mutants in it, one line changed at a time and put back after.
 
-A mutant is (id, path, old, new, what, equivalent): `old` must stand once in the copy of
+A mutant is (id, path, old, new, what, equivalent, ...): `old` must stand once in the copy of
 `path`; `equivalent` says why a mutant that survives changes nothing (None: it must be
-killed). build_and_test(scratch) returns (None, "") when the copy builds and passes, else
-("build" or "test", what failed)."""
+killed); what follows is handed on to build_and_test (mutate-rules.py: the tests of the
+mutant's area). build_and_test(scratch, ...) returns (None, "") when the copy builds and
+passes, else ("build" or "test", what failed)."""
 import argparse
 import shutil
 import subprocess
@@ -19,8 +20,9 @@ def rule(path, old, new, what, equivalent=None):
     return (path, old, new, what, equivalent)
 
 
-def run(cmd, cwd, timeout=900):
-    return subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=timeout)
+def run(cmd, cwd, timeout=900, env=None):
+    return subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                          errors="replace", timeout=timeout, env=env)
 
 
 def copy_tree(source, scratch, *paths):
@@ -48,7 +50,7 @@ def arguments(doc, scratch_name):
 
 
 def list_mutants(chosen):
-    for mid, path, old, new, what, eq in chosen:
+    for mid, path, old, new, what, eq, *_ in chosen:
         print(f"{mid}  {path}: {what}" + (f"  [equivalent: {eq}]" if eq else ""))
     return 0
 
@@ -64,7 +66,7 @@ def run_mutants(chosen, scratch, build_and_test, note=""):
         return 2
     results = []
     start = time.time()
-    for mid, path, old, new, what, eq in chosen:
+    for mid, path, old, new, what, eq, *rest in chosen:
         f = scratch / path
         text = f.read_text()
         if text.count(old) != 1:
@@ -73,7 +75,7 @@ def run_mutants(chosen, scratch, build_and_test, note=""):
             continue
         f.write_text(text.replace(old, new))
         try:
-            how, detail = build_and_test(scratch)
+            how, detail = build_and_test(scratch, *rest)
         finally:
             f.write_text(text)
         verdict = f"killed ({how})" if how else ("equivalent" if eq else "SURVIVED")

@@ -8,6 +8,7 @@
 #include "platform/terminal_console.h"
 #include "program/program.h"
 #include "shell/shell.h"
+#include "web/offline_page.h"
 #include "web/server.h"
 
 namespace {
@@ -22,10 +23,10 @@ int run_screens(bool pdf_printouts) {
         }
     }
     TerminalConsole console;
-    Program program(console);
+    program::Program program(console);
     vprinter::PrintoutArchive archive(program.folder);
     if (pdf_printouts) cli::archive_printouts(program.printer, archive);
-    const int status = run_on_terminal(console, [&] { return run_program(program); });
+    const int status = shell::run_on_terminal(console, [&] { return shell::run_program(program); });
     if (!pdf_printouts) return status;
     // After the screens, on the normal terminal: the PDFs still being made, and those
     // that could not be.
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
             options.port = o.port;
             options.allow_origin = o.allow_origin;
             options.hosts = o.hosts;
-            return web::serve(options, o.stamm, io);
-        });
+            return web::serve(options, o.stamm, io.in, io.err);
+        },
+        [](const cli::PageOptions& o, cli::Io& io) { return web::write_offline_page(o.folder, o.stamm, io.in, io.out, io.err); });
 }

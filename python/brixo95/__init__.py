@@ -78,6 +78,10 @@ class Settings(Mapping[str, Any]):
     def __repr__(self) -> str:
         return f"brixo95.Settings({self._values!r})"
 
+    def __reduce__(self) -> tuple[Any, ...]:
+        # By its values, checked again where it is unpickled (a Dask worker, say).
+        return (Settings, (self._values,))
+
 
 SettingsLike = Union[Settings, Mapping[str, Any]]
 
@@ -99,7 +103,7 @@ def read_settings(path: StrPath) -> Settings:
     return Settings._of(_core.read_settings(path))
 
 
-def calculate(settings: SettingsLike, /, **inputs: Number) -> dict[str, Any]:
+def calculate(settings: SettingsLike, /, *, german: bool = False, **inputs: Number) -> dict[str, Any]:
     """One payroll case from its inputs by name.
 
     direction is 0 (gross to net) or 1 (net to gross: gross_wage is the wanted net wage);
@@ -112,10 +116,14 @@ def calculate(settings: SettingsLike, /, **inputs: Number) -> dict[str, Any]:
     the untouched fields of the form does.
 
     Each value is read as `brixo95 calc` reads its cell, as the form's field takes it: a
-    text as it is ("4000,50" too), an int by its digits, a Decimal by its text, a float by
+    text as it is ("4000,50" too; "4.000", a point and three places, is refused as
+    ambiguous: write 4000 or 4.0), an int by its digits, a Decimal by its text, a float by
     the shortest decimal text that reads back to it (so 0.1 + 0.2 is
     0.30000000000000004, too long for most fields: round it first); None (or pandas'
     pd.NA) counts as not given. A bool, a complex number, a date or a time is refused.
+    With german=True a text is read as German writes numbers (`brixo95 calc --excel`): the
+    comma is the decimal separator, points group three digits ("4.000,00" is 4000; "4.5"
+    is refused), and a 0-or-1 input takes "ja" and "nein"; numbers are read as before.
 
     Returns wage_tax, solidarity_surcharge, church_tax, health_contribution,
     pension_contribution, unemployment_contribution, care_contribution,
@@ -124,22 +132,22 @@ def calculate(settings: SettingsLike, /, **inputs: Number) -> dict[str, Any]:
     the net pay form refuses, or a search that finds no gross wage, raises ValueError
     with the words of calc's error column.
     """
-    return _core.calculate(_record(settings), inputs)
+    return _core.calculate(_record(settings), inputs, german)
 
 
-def calculate_raw(settings: SettingsLike, /, **inputs: Number) -> dict[str, Any]:
+def calculate_raw(settings: SettingsLike, /, *, german: bool = False, **inputs: Number) -> dict[str, Any]:
     """As calculate(), with the raw doubles the calculation holds (not rounded)."""
-    return _core.calculate_raw(_record(settings), inputs)
+    return _core.calculate_raw(_record(settings), inputs, german)
 
 
 Cases = Union[Mapping[str, Any], Sequence[Mapping[str, Any]]]
 Errors = Literal["raise", "return"]
 
 
-def explain(settings: SettingsLike, /, **inputs: Number) -> dict[str, Any]:
+def explain(settings: SettingsLike, /, *, german: bool = False, **inputs: Number) -> dict[str, Any]:
     """The proof of one case (Rechenweg): its result and the steps that made it.
 
-    Takes and refuses the inputs as calculate() does. Returns {"result": ..., "steps":
+    Takes and refuses the inputs as calculate() does (german=True too). Returns {"result": ..., "steps":
     [...]}: result as calculate() gives it; each step a dict with group, name (stable,
     English), label (German), value (the double the calculation used, as the Decimal of
     the shortest text that reads back as it), shown (the text the proof displays), unit
@@ -147,7 +155,7 @@ def explain(settings: SettingsLike, /, **inputs: Number) -> dict[str, Any]:
     "own" or "setting", name and German text) and operands (kind, name, value), in the
     order the calculation took them.
     """
-    return _core.explain(_record(settings), inputs)
+    return _core.explain(_record(settings), inputs, german)
 
 
 def _keep_errors(errors: str) -> bool:
@@ -156,13 +164,15 @@ def _keep_errors(errors: str) -> bool:
     return errors == "return"
 
 
-def calculate_batch(settings: SettingsLike, cases: Cases, *, errors: Errors = "raise") -> dict[str, Any]:
+def calculate_batch(settings: SettingsLike, cases: Cases, *, errors: Errors = "raise", german: bool = False) -> dict[str, Any]:
     """Many cases at once.
 
     cases is a mapping of columns (input name -> a list, array('d') or other sequence of
     one value per case; a dict, a pandas DataFrame) or a list of dicts (one per case, as
     calculate() takes them). Each value is read as calculate() reads it, except in a typed
-    column of booleans (numpy's bool, pandas' boolean), which is read as 0 and 1. A name
+    column of booleans (numpy's bool, pandas' boolean), which is read as 0 and 1. A column
+of doubles, floats or whole numbers in a buffer (array('d'), a numpy array, a DataFrame's
+float64 or int64 column) is read straight from it, with the same outcome. A name
     given to two columns raises ValueError. Returns a dict of array('q') columns: each
     amount of calculate() in whole pfennigs, rounded as the result sheet rounds it, with
     found_gross (0 for gross to net) and trials. The columns are read whole before the
@@ -173,14 +183,16 @@ def calculate_batch(settings: SettingsLike, cases: Cases, *, errors: Errors = "r
     for a computed case, the refusal for a refused one, whose amounts are then 0. A typed
     column of complex numbers, dates or times is refused whole: with errors="raise" a
     ValueError names it before any case is computed, with errors="return" every case
-    carries its refusal.
+    carries its refusal. german=True reads texts as calculate(german=True) does.
     """
-    return _core.calculate_batch(_record(settings), cases, _keep_errors(errors))
+    return _core.calculate_batch(_record(settings), cases, _keep_errors(errors), german)
 
 
-def calculate_batch_raw(settings: SettingsLike, cases: Cases, *, errors: Errors = "raise") -> dict[str, Any]:
+def calculate_batch_raw(
+    settings: SettingsLike, cases: Cases, *, errors: Errors = "raise", german: bool = False
+) -> dict[str, Any]:
     """As calculate_batch(), with array('d') columns of the raw doubles in DM."""
-    return _core.calculate_batch_raw(_record(settings), cases, _keep_errors(errors))
+    return _core.calculate_batch_raw(_record(settings), cases, _keep_errors(errors), german)
 
 
 def result_sheet(settings: SettingsLike, /, heading: str = "", *, printer_bytes: bool = False,

@@ -141,20 +141,22 @@ VALUES = [
     ("gross_wage", 1e16), ("gross_wage", float("nan")), ("gross_wage", "abc"), ("gross_wage", "1e3"),
     ("gross_wage", "-"), ("gross_wage", "4.000.00"), ("gross_wage", "40-00"), ("gross_wage", ""),
     ("deduction_or_addition", -1000000), ("deduction_or_addition", -200), ("pension_insured", 2),
-    ("direction", 2), ("direction", "1"), ("direction", "x"),
+    ("direction", 2), ("direction", "1"), ("direction", "x"), ("gross_wage", "4.000"), ("gross_wage", Decimal("4.000")),
 ]
 
 
 def test_the_module_takes_and_refuses_what_calc_does(settings, calc):
     cases = [{"tax_class": 1, "gross_wage": 4000, name: value} for name, value in VALUES]
     rows = calc([{name: cell_text(value) for name, value in case.items()} for case in cases])
-    for case, row in zip(cases, rows):
+    for (_, value), case, row in zip(VALUES, cases, rows):
         try:
             result = brixo95.calculate(settings, **case)
         except ValueError as refused:
             assert row["error"], (case, str(refused))
             assert str(refused).replace(ROUND, "") == row["error"], case
         else:
+            if "is ambiguous" in row["error"] and not isinstance(value, str):
+                continue  # a number's text is read as the form reads it, "4.000" as 4
             assert not row["error"], (case, row["error"])
             assert {name: str(amount) for name, amount in result.items()} == \
                 {name: row[name] for name in result}, case
@@ -362,8 +364,10 @@ def test_the_calls_have_python_signatures_and_a_version():
     import pydoc
     assert re.fullmatch(r"\d+\.\d+\.\d+", brixo95.__version__)
     expected = {
-        "read_settings": ["path"], "calculate": ["settings", "inputs"], "calculate_raw": ["settings", "inputs"],
-        "calculate_batch": ["settings", "cases", "errors"], "calculate_batch_raw": ["settings", "cases", "errors"],
+        "read_settings": ["path"], "calculate": ["settings", "german", "inputs"],
+        "calculate_raw": ["settings", "german", "inputs"],
+        "calculate_batch": ["settings", "cases", "errors", "german"],
+        "calculate_batch_raw": ["settings", "cases", "errors", "german"],
         "income_tax": ["income", "splitting"], "income_tax_details": ["income", "splitting"],
         "result_sheet": ["settings", "heading", "printer_bytes", "inputs"],
         "table_rows": ["settings", "table", "low", "high"],
@@ -374,7 +378,7 @@ def test_the_calls_have_python_signatures_and_a_version():
         assert list(signature.parameters) == parameters, name
         assert all(p.annotation is not inspect.Parameter.empty for p in signature.parameters.values()), name
         assert call.__doc__ and name in brixo95.__all__
-    assert "calculate(settings: 'SettingsLike', /, **inputs: 'Number')" in pydoc.render_doc(brixo95.calculate, renderer=pydoc.plaintext)
+    assert "calculate(settings: 'SettingsLike', /, *, german: 'bool' = False, **inputs: 'Number')" in pydoc.render_doc(brixo95.calculate, renderer=pydoc.plaintext)
 
 
 def test_batch_keeps_refused_cases_with_errors_return(settings, calc):

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "records/messages.h"
 #include "cli/version.h"
+#include "records/settings.h"
 
 namespace cli {
 
@@ -115,26 +117,8 @@ std::istream& take_standard_input(Io& io, const std::string& what) {
     return io.in;
 }
 
-void write_output(std::ostream& out, std::string_view bytes) {
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw Failure("the output cannot be written");
-}
-
-CommandOutput::CommandOutput(const std::string& name, Io& io) : io_(io) {
-    if (!name.empty() && name != "-") file_.emplace(name);
-}
-
-const std::filesystem::path& CommandOutput::file() {
-    if (file_) return file_->file();
-    if (!scratch_) scratch_.emplace();
-    return scratch_->path();
-}
-
-void CommandOutput::finish() {
-    if (file_) return file_->commit();
-    if (scratch_ && !scratch_->send([this](const char* data, std::size_t n) { return !!io_.out.write(data, static_cast<std::streamsize>(n)); }))
-        throw Failure("the output cannot be written");
-    if (!io_.out.flush()) throw Failure("the output cannot be written");
+payroll::MasterData load_settings(const std::optional<std::filesystem::path>& file, Io& io) {
+    return records::load_settings(file, [&io]() -> std::istream& { return take_standard_input(io, "--stamm"); });
 }
 
 void add_stamm_option(CLI::App& command, std::optional<std::filesystem::path>& stamm) {
@@ -145,6 +129,31 @@ void add_stamm_option(CLI::App& command, std::optional<std::filesystem::path>& s
 void add_format_option(CLI::App& command, std::string& format) {
     command.add_option("--format", format, "Output format: csv (default) or jsonl")
         ->check(CLI::IsMember({"csv", "jsonl"}));
+}
+
+void add_case_list_options(CLI::App& command, CaseListOptions& o) {
+    command.add_option("--pass", o.pass, "Pass this column through as it is, though its name looks like an input (repeatable)")
+        ->take_last()
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command.add_option("--delimiter", o.delimiter, "Field delimiter of the input: , ; or tab (default: found in the header)")
+        ->check(CLI::IsMember({",", ";", "tab"}));
+    command.add_option("--encoding", o.encoding, "Character set of CSV input and output: utf-8 (default), cp1252, latin1")
+        ->check(CLI::IsMember({"utf-8", "cp1252", "latin1"}));
+}
+
+void add_headings_option(CLI::App& command, std::string& headings) {
+    command.add_option("--headings", headings, "Output headings: en, the code names (the default), or de, German (the default with --excel)")
+        ->check(CLI::IsMember({"de", "en"}));
+}
+
+void add_dialect_options(CLI::App& command, DialectOptions& o) {
+    command.add_flag("--excel", o.excel,
+                     "CSV as German Excel reads it: ; delimiter, decimal comma, CR LF, German headings, "
+                     "arguments as German numbers (4.000,00)");
+    command.add_flag("--decimal-comma", o.decimal_comma,
+                     "Arguments as German numbers (4.000,00) and CSV with ; and the decimal comma");
+    add_headings_option(command, o.headings);
 }
 
 int run_command_line(const std::vector<std::string>& args, Io& io) {
@@ -160,6 +169,7 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
     add_pdf_command(app, io);
     add_pdf_flag(app, io);
     add_serve_command(app, io);
+    add_page_command(app, io);
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -180,7 +190,7 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
         io.err << "brixo95: " << e.what() << '\n';
         return status_failed;
     } catch (const std::bad_alloc&) {  // a huge field, for example
-        io.err << "brixo95: not enough memory\n";
+        io.err << "brixo95: " << tr("not enough memory") << '\n';
         return status_failed;
     } catch (const std::exception& e) {
         io.err << "brixo95: " << e.what() << '\n';
@@ -191,18 +201,21 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
 }
 
 int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_screens,
-                     std::function<int(const ServeOptions&, Io&)> serve) {
+                     std::function<int(const ServeOptions&, Io&)> serve,
+                     std::function<int(const PageOptions&, Io&)> page) {
     std::ios::sync_with_stdio(false);
+    start_messages();
     Io io(std::cin, std::cout, std::cerr);
     io.err_is_terminal = isatty(STDERR_FILENO) == 1;
     io.run_screens = std::move(run_screens);
     io.serve = std::move(serve);
+    io.page = std::move(page);
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const int status = run_command_line(args, io);
     std::cout.flush();
     // A command that failed has said why already (a lost output included).
     if (!std::cout && status != status_failed) {
-        std::cerr << "brixo95: standard output could not be written\n";
+        std::cerr << "brixo95: " << tr("standard output could not be written") << '\n';
         return status_failed;
     }
     return status;

@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "records/failure.h"
+
 namespace cli {
 
-struct ServeOptions;
+// The command line is built on the records layer: its names (Failure, the exit statuses,
+// the readers and writers) are the command line's own.
+using namespace records;
 
-// Exit statuses of every command.
-enum Status : int {
-    status_ok = 0,       // everything computed
-    status_refused = 1,  // some input refused (the rest computed)
-    status_failed = 2,   // the command could not run at all
-};
+struct PageOptions;
+
+struct ServeOptions;
 
 // Where a command reads and writes, and what it hands back.
 struct Io {
@@ -27,6 +28,7 @@ struct Io {
     std::function<int(const Io&)> run_screens;  // the screens, for options that start them
     bool pdf_printouts = false;                 // --pdf: the screens put each printout in a PDF too
     std::function<int(const ServeOptions&, Io&)> serve;  // brixo95 serve, when the server is linked in
+    std::function<int(const PageOptions&, Io&)> page;    // brixo95 page, likewise
     int status = status_ok;            // set by the command that ran
     bool ran = false;                  // a command ran; options alone start the screens
     std::string stdin_taken_by;        // what reads standard input ("-"), if anything does
@@ -38,6 +40,7 @@ int run_command_line(const std::vector<std::string>& args, Io& io);
 
 // main's entry: standard streams, argv as given.
 int run_command_line(int argc, char** argv, std::function<int(const Io&)> run_screens,
-                     std::function<int(const ServeOptions&, Io&)> serve = {});
+                     std::function<int(const ServeOptions&, Io&)> serve = {},
+                     std::function<int(const PageOptions&, Io&)> page = {});
 
 }  // namespace cli

@@ -9,7 +9,11 @@
 #include <string_view>
 
 #include "cli/command_line.h"
-#include "printer/output_file.h"
+#include "payroll/master_data.h"
+#include "records/calc_header.h"
+#include "records/failure.h"
+#include "records/output.h"
+#include "records/table_output.h"
 
 namespace CLI {
 class App;
@@ -17,43 +21,21 @@ class App;
 
 namespace cli {
 
-// Thrown by a command that cannot run at all (no settings, unreadable input, ...): the
-// message goes to standard error and the exit status is status_failed.
-struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // Standard input for `what` (an option or argument given as "-"). Only one of them can
 // read it: throws Failure when another already does.
 std::istream& take_standard_input(Io& io, const std::string& what);
 
-// Writes bytes to a command's output; throws Failure when they cannot be written.
-void write_output(std::ostream& out, std::string_view bytes);
+// The settings of a command (records/settings.h), --stamm - read from standard input.
+payroll::MasterData load_settings(const std::optional<std::filesystem::path>& file, Io& io);
 
-// Where a command writes: the file NAME of -o NAME or --prn NAME, opened as
-// printer/output_file.h has it, or standard output for "-" or no name.
-class CommandOutput {
-public:
-    CommandOutput(const std::string& name, Io& io);
-    bool to_standard_output() const { return !file_; }
-    // Its name in messages.
-    std::string shown() const { return file_ ? file_->name().string() : "standard output"; }
-    std::ostream& stream() { return file_ ? file_->stream() : io_.out; }
-    // A name for a writer that opens its file itself; for standard output a scratch file
-    // sent there by finish().
-    const std::filesystem::path& file();
-    // The output whole where it goes. Throws.
-    void finish();
-
-private:
-    Io& io_;
-    std::optional<output_file::Output> file_;
-    std::optional<output_file::Scratch> scratch_;
-};
-
-// Options several commands share: --stamm FILE and --format csv|jsonl.
+// Options several commands share: --stamm FILE, --format csv|jsonl, and how a staff list
+// is read (--pass, --delimiter, --encoding).
 void add_stamm_option(CLI::App& command, std::optional<std::filesystem::path>& stamm);
 void add_format_option(CLI::App& command, std::string& format);
+void add_case_list_options(CLI::App& command, CaseListOptions& o);
+// --headings de|en; with --excel and --decimal-comma (table, income-tax).
+void add_headings_option(CLI::App& command, std::string& headings);
+void add_dialect_options(CLI::App& command, DialectOptions& o);
 
 void add_init_command(CLI::App& app, Io& io);
 void add_calc_command(CLI::App& app, Io& io);
@@ -65,5 +47,6 @@ void add_explain_command(CLI::App& app, Io& io);
 void add_pdf_command(CLI::App& app, Io& io);
 void add_pdf_flag(CLI::App& app, Io& io);
 void add_serve_command(CLI::App& app, Io& io);
+void add_page_command(CLI::App& app, Io& io);
 
 }  // namespace cli

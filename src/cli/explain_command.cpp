@@ -4,9 +4,9 @@
 #include <map>
 
 #include "cli/commands.h"
-#include "cli/proof_json.h"
-#include "cli/settings.h"
 #include "payroll/brixo95.h"
+#include "records/messages.h"
+#include "records/proof_json.h"
 
 namespace cli {
 
@@ -37,7 +37,7 @@ std::string explain_income(const std::map<std::string, std::string>& given, bool
             }
             if (value == "1") tariff = brixo95::Tariff::splittingtabelle;
         } else if (name != brixo95::kIncomeName) {
-            throw Failure(name + ": an income tax takes only income and splitting");
+            throw Failure(tr("{1}: an income tax takes only income and splitting", {name}));
         }
     }
     const brixo95::IncomeTaxProof proof = brixo95::explain_income_tax(given.at(brixo95::kIncomeName), tariff);
@@ -49,9 +49,9 @@ void run_explain(Io& io, const ExplainOptions& o) {
     std::map<std::string, std::string> given;
     for (const std::string& a : o.assignments) {
         const std::size_t eq = a.find('=');
-        if (eq == std::string::npos || eq == 0) throw Failure("\"" + a + "\" is not NAME=VALUE");
+        if (eq == std::string::npos || eq == 0) throw Failure(tr("{1} is not NAME=VALUE", {brixo95::in_quotes(a)}));
         if (!given.emplace(a.substr(0, eq), a.substr(eq + 1)).second)
-            throw Failure(a.substr(0, eq) + " is given twice");
+            throw Failure(tr("{1} is given twice", {a.substr(0, eq)}));
     }
     const bool json = o.format == "json";
     std::string text;
@@ -65,13 +65,13 @@ void run_explain(Io& io, const ExplainOptions& o) {
                         : text_of(proof);
         }
     } catch (const brixo95::InputError& e) {
-        io.err << "brixo95: " << e.what() << "\n";
+        io.err << "brixo95: " << e.refusal().input << ": " << brixo95::words(e.refusal(), message_language()) << "\n";
         io.status = status_refused;
         io.ran = true;
         return;
     }
     write_output(io.out, text);
-    if (!io.out.flush()) throw Failure("the output cannot be written");
+    if (!io.out.flush()) throw Failure(tr("the output cannot be written"));
     io.status = status_ok;
     io.ran = true;
 }

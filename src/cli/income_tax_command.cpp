@@ -3,12 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "cli/amounts.h"
 #include "cli/commands.h"
-#include "cli/entry.h"
-#include "cli/records.h"
-#include "cli/table_output.h"
-#include "payroll/brixo95.h"
+#include "records/records.h"
+#include "records/messages.h"
+#include "records/table_output.h"
+#include "records/text_encoding.h"
 
 namespace cli {
 
@@ -18,43 +17,25 @@ struct IncomeTaxOptions {
     std::vector<std::string> incomes;
     bool splitting = false;
     std::string format = "csv";
+    DialectOptions dialect;
 };
 
 void run_income_tax(Io& io, const IncomeTaxOptions& o) {
     std::string text;
-    const bool refused = write_income_tax(text, o.incomes, o.splitting, format_named(o.format));
+    const bool refused = write_income_tax(text, o.incomes, o.splitting, o.dialect.style(format_named(o.format)), nullptr,
+                                          o.dialect.reading());
     io.status = refused ? status_refused : status_ok;
+    if (o.dialect.excel && format_named(o.format) == Format::csv) {
+        std::string encoded;
+        Recoder(Encoding::cp1252, Recoder::from_utf8).append(encoded, text, "the output");
+        text = std::move(encoded);
+    }
     write_output(io.out, text);
-    if (!io.out.flush()) throw Failure("the output cannot be written");
+    if (!io.out.flush()) throw Failure(tr("the output cannot be written"));
     io.ran = true;
 }
 
 }  // namespace
-
-bool write_income_tax(std::string& text, const std::vector<std::string>& incomes, bool splitting, Format format,
-                      std::optional<brixo95::Refusal>* first_refusal) {
-    const brixo95::Tariff tariff = splitting ? brixo95::Tariff::splittingtabelle : brixo95::Tariff::grundtabelle;
-    RecordWriter writer({brixo95::kIncomeName, "tax", "solidarity_surcharge", "rate", "error"}, format);
-    writer.header(text);
-    bool refused = false;
-    for (const std::string& given : incomes) {
-        brixo95::IncomeTax t;
-        try {
-            t = brixo95::income_tax(std::string_view(given), tariff);
-        } catch (const brixo95::InputError& e) {
-            writer.record(text, {given, std::nullopt, std::nullopt, std::nullopt, e.what()});
-            if (first_refusal && !refused) *first_refusal = e.refusal();
-            refused = true;
-            continue;
-        }
-        writer.begin(text);
-        for (double v : {t.income, t.tax, t.solidarity_surcharge, t.rate})
-            writer.amount(text, v);
-        writer.none(text);
-        writer.end(text);
-    }
-    return refused;
-}
 
 void add_income_tax_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<IncomeTaxOptions>();
@@ -62,6 +43,7 @@ void add_income_tax_command(CLI::App& app, Io& io) {
     cmd->add_option("INCOME", o->incomes, "Taxable income (zu versteuerndes Einkommen) in DM per year")->required();
     cmd->add_flag("--splitting", o->splitting, "Splittingtabelle (default: Grundtabelle)");
     add_format_option(*cmd, o->format);
+    add_dialect_options(*cmd, o->dialect);
     cmd->footer(
         "One line per income: income, tax (income tax), solidarity_surcharge and rate (both\n"
         "together in percent of the income), as the income tax screen shows them; error\n"

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
-#include "cli/records.h"
+#include "records/records.h"
 #include "payroll/law.h"
 #include "payroll/schema.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// brixo95 serve's options, handed to the web layer that main links in.
+// brixo95 serve's and brixo95 page's options, handed to the web layer that main links in.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +13,11 @@ struct ServeOptions {
     std::optional<std::string> stamm;
     std::optional<std::string> allow_origin;
     std::vector<std::string> hosts;
+};
+
+struct PageOptions {
+    std::string folder;               // -o: where the page's files go
+    std::optional<std::string> stamm;  // the settings embedded in it
 };
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 // brixo95 serve: the calculation as a JSON API and a page in the browser. The server
 // itself lives in web/, which links this layer; main hands it over through Io::serve.
 #include <CLI/CLI.hpp>
+#include <clocale>
 
 #include "cli/commands.h"
 #include "cli/serve.h"
@@ -35,7 +36,31 @@ void add_serve_command(CLI::App& app, Io& io) {
         "  brixo95 serve --stamm Stamm.dat --port 8095");
     serve->callback([&io, o] {
         if (!io.serve) throw Failure("serve is not built into this program");
+        // The API's errors are English whatever the server's locale (its messages German).
+        std::setlocale(LC_MESSAGES, "C");
         io.status = io.serve(*o, io);
+        io.ran = true;
+    });
+}
+
+void add_page_command(CLI::App& app, Io& io) {
+    auto o = std::make_shared<PageOptions>();
+    CLI::App* page = app.add_subcommand("page", "Write the page that computes in the browser alone, with no server");
+    page->add_option("-o,--output", o->folder, "Folder for the page's files (made if missing; its files are replaced)")
+        ->type_name("DIR")
+        ->required();
+    page->add_option("--stamm", o->stamm, "Settings embedded in the page, - for standard input (default: Stamm.dat in the current folder)")
+        ->type_name("FILE");
+    page->footer(
+        "Open DIR/index.html in the browser, from the disk or a USB stick: the page computes the\n"
+        "net pay form, the income tax, the pension comparison and the tables with the program's\n"
+        "own core, makes no network request, prints the result sheet through the browser and\n"
+        "can load another Stamm.dat. Needs a program built with the page's WebAssembly core.\n"
+        "Example:\n"
+        "  brixo95 page -o Lohnrechner --stamm Stamm.dat");
+    page->callback([&io, o] {
+        if (!io.page) throw Failure("page is not built into this program");
+        io.status = io.page(*o, io);
         io.ran = true;
     });
 }

@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "cli/calc_header.h"
-#include "cli/calc_rows.h"
+#include "records/calc_header.h"
+#include "records/calc_rows.h"
 #include "cli/commands.h"
-#include "cli/entry.h"
+#include "records/entry.h"
+#include "records/messages.h"
 #include "cli/pdf_command.h"
-#include "cli/settings.h"
 #include "netpay/proof_sheet.h"
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
@@ -39,13 +39,13 @@ struct SheetsOptions {
 };
 
 // Why a heading cannot be typed into the form's heading field.
-brixo95::InputError heading_refusal(const std::string& column, std::string_view text, HeadingFault fault) {
+brixo95::InputError heading_refusal(const std::string& column, std::string_view text, netpay::HeadingFault fault) {
     using brixo95::RefusalCode;
-    brixo95::Refusal r(fault == HeadingFault::control_character ? RefusalCode::heading_control_character
-                       : fault == HeadingFault::not_in_code_page ? RefusalCode::heading_not_in_code_page
+    brixo95::Refusal r(fault == netpay::HeadingFault::control_character ? RefusalCode::heading_control_character
+                       : fault == netpay::HeadingFault::not_in_code_page ? RefusalCode::heading_not_in_code_page
                                                                  : RefusalCode::heading_too_long,
                        column, text);
-    r.limit = kSheetHeadingLength;
+    r.limit = netpay::kSheetHeadingLength;
     return brixo95::InputError(std::move(r));
 }
 
@@ -60,12 +60,22 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
                      PrinterPort& port, const std::string& where) {
     CsvReader reader(in, dialect_of(o.list));
     RowBatch batch;
-    const std::string heading_name = o.heading_column.value_or(kDefaultHeadingColumn);
-    const ColumnPlan plan = read_header(reader, batch, o.list.pass, false, io.err, heading_name);
+    std::string heading_name = o.heading_column.value_or(kDefaultHeadingColumn);
+    ColumnPlan plan = read_header(reader, batch, o.list.pass, false, io.err, heading_name);
+    plan.reading = o.list.reading();
+    plan.pass_over_empty_rows = plan.reading == brixo95::NumberReading::german;
+    // The column named, else heading (or its German names), else the person's name.
     int heading = -1;
-    for (std::size_t k = 0; k < plan.names.size(); ++k)
-        if (trimmed(plan.names[k]) == heading_name) heading = static_cast<int>(k);
-    if (heading < 0 && o.heading_column) throw Failure("the input has no heading column " + in_quotes(heading_name));
+    for (const char* names : {"", brixo95::kHeadingNames, brixo95::kPersonNames}) {
+        for (std::size_t k = 0; k < plan.names.size() && heading < 0; ++k) {
+            const std::string name = trimmed(plan.names[k]);
+            if (*names ? !o.heading_column && brixo95::heading_is(name, names) : name == heading_name)
+                heading = static_cast<int>(k);
+        }
+        if (heading >= 0) break;
+    }
+    if (heading < 0 && o.heading_column) throw Failure(tr("the input has no heading column {1}", {in_quotes(heading_name)}));
+    if (heading >= 0) heading_name = trimmed(plan.names[static_cast<std::size_t>(heading)]);
 
     PrinterCodes codes;
     SetPrinterCodes(codes, o.printer_type != 0 ? o.printer_type : m.printer_type);
@@ -77,26 +87,27 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
     for (std::size_t from = 1; from < batch.rows() || (batch.clear(), from = 0, reader.read(batch, kRowsPerRead));) {
         for (std::size_t r = from; r < batch.rows(); ++r) {
             ++row;
+            if (passed_over(plan, batch, r, fields, done.refused)) continue;
             payroll::PayrollCase form;
             brixo95::CaseProof proof;
             CaseRow c = compute_batch_row(plan, batch, r, fields, m, &form, o.explain ? &proof : nullptr);
             if (c.error.empty() && heading >= 0 && static_cast<std::size_t>(heading) < fields.size()) {
                 const std::string_view text = fields[static_cast<std::size_t>(heading)];
-                SheetHeading typed = sheet_heading(text);
-                if (typed.fault != HeadingFault::none) c.error = heading_refusal(heading_name, text, typed.fault).what();
+                netpay::SheetHeading typed = netpay::sheet_heading(text);
+                if (typed.fault != netpay::HeadingFault::none) c.error = heading_refusal(heading_name, text, typed.fault).what();
                 heading_text = std::move(typed.cp437);
             } else {
                 heading_text.clear();
             }
             if (!c.error.empty()) {
-                done.refused.add(row, c.error);
+                done.refused.add(row, reason_in(c, message_language()));
                 continue;
             }
             try {
                 port.name_printout("Nettolohn");
-                for (const std::string& line : result_sheet(form, m, codes, heading_text)) port.print_line(line);
+                for (const std::string& line : netpay::result_sheet(form, m, codes, heading_text)) port.print_line(line);
                 if (o.explain)
-                    for (const std::string& line : proof_sheet(proof, codes, heading_text)) port.print_line(line);
+                    for (const std::string& line : netpay::proof_sheet(proof, codes, heading_text)) port.print_line(line);
                 port.finish();
                 port.close();
             } catch (const std::exception& e) {
@@ -110,27 +121,27 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
         from = batch.rows();
     }
     if (io.err_is_terminal && done.sheets >= kProgressEvery) io.err << '\n';
-    if (done.refused.count > 0) io.err << "brixo95: " << done.refused.summary() << '\n';
+    done.refused.tell(io.err);
     return done;
 }
 
 void run_sheets(Io& io, const SheetsOptions& o) {
     if (o.output.empty() == o.prn.empty())
-        throw Failure(o.output.empty() ? "sheets needs -o FILE.pdf or --prn FILE" : "-o and --prn cannot both be given");
+        throw Failure(o.output.empty() ? tr("sheets needs -o FILE.pdf or --prn FILE") : tr("-o and --prn cannot both be given"));
     std::istream* in = o.input == "-" ? &take_standard_input(io, "the CSV input") : nullptr;
     const payroll::MasterData m = load_settings(o.stamm, io);
     std::ifstream file;
     if (!in) {
         std::error_code ec;
-        if (fs::is_directory(o.input, ec)) throw Failure("the input " + o.input + " is a folder");
+        if (fs::is_directory(o.input, ec)) throw Failure(tr("the input {1} is a folder", {o.input}));
         file.open(o.input, std::ios::binary);
-        if (!file) throw Failure("the input " + o.input + " cannot be opened");
+        if (!file) throw Failure(tr("the input {1} cannot be opened", {o.input}));
         in = &file;
     }
     io.ran = true;
     if (!o.prn.empty()) {
         // The port appends each sheet to the output's file.
-        CommandOutput out(o.prn, io);
+        CommandOutput out(o.prn, io.out);
         PrinterPort port(out.file());
         const Printed p = print_sheets(*in, io, o, m, port, out.shown());
         out.finish();
@@ -164,13 +175,17 @@ void add_sheets_command(CLI::App& app, Io& io) {
     sheets->add_option("--prn", o->prn, "Write the printer's bytes instead, one sheet after the other (- for standard output)")
         ->type_name("FILE");
     sheets->add_option("--heading-column", o->heading_column,
-                       "Column with each sheet's heading (default: heading, if there; else none)");
+                       "Column with each sheet's heading (default: heading or Überschrift, else Name or "
+                       "Mitarbeiter, if there; else none)");
     sheets->add_option("--printer-type", o->printer_type, "Printer type 1-4 (default: the settings')")
         ->check(CLI::Range(1, 4));
     add_case_list_options(*sheets, o->list);
     sheets->add_flag("--explain", o->explain,
                      "After each sheet its proof (Berechnungsnachweis): every step with its rule and source");
-    sheets->add_flag("--excel", o->list.excel, "CSV as German Excel writes it: ; delimiter, Windows-1252");
+    sheets->add_flag("--excel", o->list.excel,
+                     "CSV as German Excel writes it: ; delimiter, Windows-1252, numbers as with --decimal-comma");
+    sheets->add_flag("--decimal-comma", o->list.decimal_comma,
+                     "Values as German writes numbers: a decimal comma, points between groups of three digits");
     sheets->footer(
         "Columns as for brixo95 calc; the heading is taken as if typed into the form's heading\n"
         "field (at most 47 characters of code page 437). A row that is refused gets no sheet and\n"

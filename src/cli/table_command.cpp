@@ -1,20 +1,12 @@
 // brixo95 table: the rows of a printed wage or income tax table as data.
 #include <CLI/CLI.hpp>
-#include <array>
-#include <cmath>
 #include <optional>
-#include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "cli/amounts.h"
 #include "cli/commands.h"
-#include "cli/entry.h"
-#include "cli/records.h"
-#include "cli/settings.h"
-#include "cli/table_output.h"
-#include "tables/table_records.h"
+#include "records/messages.h"
+#include "records/table_output.h"
 #include "tables/table_rows.h"
-#include "tables/wage_rows.h"
 
 namespace fs = std::filesystem;
 
@@ -26,173 +18,25 @@ struct TableOptions {
     std::string number, from, to;
     std::optional<fs::path> stamm;
     std::string format = "csv";
+    DialectOptions dialect;
 };
-
-void flush_if_full(std::ostream& out, std::string& text) {
-    if (text.size() < (1 << 20)) return;
-    write_output(out, text);
-    text.clear();
-}
-
-// A row as the command writes it, its values as the printout has them. Each of the
-// feed's workers writes its rows with one of these.
-class RecordRow : public tables::RowText {
-public:
-    RecordRow(const RecordWriter& writer, Format format, const std::vector<std::string>& names, std::int64_t step_pf)
-        : writer_(writer), format_(format), step_pf_(step_pf) {
-        // The JSON object's keys as its writer puts them, each with what comes before it.
-        for (std::size_t k = 0; k < names.size(); ++k)
-            keys_.push_back((k == 0 ? "{" : ",") + nlohmann::json(names[k]).dump() + ":\"");
-    }
-
-    void append(std::string& out, std::vector<std::uint32_t>& line_ends, double bound,
-                const tables::WageTaxes& taxes) override {
-        if (!put_values(bound, taxes)) {
-            append_from_printout(out, bound, taxes);
-        } else if (format_ == Format::csv) {
-            out += bracket_low();
-            for (std::string_view v : values_) {
-                out += ',';
-                out += v;
-            }
-            out += '\n';
-        } else {
-            out += keys_[0];
-            out += bracket_low();
-            for (std::size_t k = 0; k < values_.size(); ++k) {
-                out += '"';
-                out += keys_[k + 1];
-                out += values_[k];
-            }
-            out += "\"}\n";
-        }
-        line_ends.push_back(static_cast<std::uint32_t>(out.size()));
-    }
-
-private:
-    static constexpr std::size_t kWidth = 10;  // an amount's mask on the printout
-
-    // The values as the printed row shows them, without their padding: digits, a point
-    // and perhaps a minus, which no CSV field quotes and no JSON string escapes. False
-    // when one of them needs the mask's slow way.
-    bool put_values(double bound, const tables::WageTaxes& taxes) {
-        auto put = [&](std::size_t i, double v) {
-            char* cell = cells_.data() + i * kWidth;
-            if (!format::put_mask(cell, v, 7, 2)) return false;
-            std::size_t lead = 0;
-            while (lead < kWidth && cell[lead] == ' ') ++lead;
-            values_[i] = std::string_view(cell + lead, kWidth - lead);
-            return true;
-        };
-        if (!put(0, bound)) return false;
-        for (std::size_t i = 0; i < taxes.size(); ++i)
-            if (!put(1 + i, taxes[i])) return false;
-        return true;
-    }
-
-    std::string bracket_low() const { return tables::bracket_from(values_[0], step_pf_); }
-
-    // Any row: the values read off its printed lines, written field by field.
-    void append_from_printout(std::string& out, double bound, const tables::WageTaxes& taxes) {
-        printed_.clear();
-        printed_ends_.clear();
-        tables::append_printed_row(printed_, printed_ends_, bound, taxes);
-        tables::printed_row_values(tables::row_lines({.buffer = &printed_, .line_ends = printed_ends_}, 0), values_);
-        writer_.begin(out);
-        writer_.text(out, bracket_low());
-        for (std::string_view v : values_) writer_.text(out, v);
-        writer_.end(out);
-    }
-
-    RecordWriter writer_;
-    Format format_;
-    std::int64_t step_pf_;
-    std::vector<std::string> keys_;
-    std::array<char, 29 * kWidth> cells_{};
-    tables::PrintedRowValues values_;
-    std::string printed_;
-    std::vector<std::uint32_t> printed_ends_;
-};
-
-void wage_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, Format format) {
-    payroll::PayrollCase c;
-    tables::set_table_inputs(c, t, from);
-    const std::vector<std::string> names = tables::wage_row_names();
-    const RecordWriter writer(names, format);
-    const std::int64_t step_pf = tables::step_pfennigs(t);
-    std::string text;
-    writer.header(text);
-    write_output(out, text);
-    tables::WageRowFeed rows(c, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound,
-                             {}, 0, [&] { return std::make_unique<RecordRow>(writer, format, names, step_pf); });
-    for (;;) {
-        const tables::WageBlock b = rows.next();
-        write_output(out, b.bytes());
-        if (b.last) break;
-    }
-}
-
-void income_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, Format format) {
-    tables::IncomeTaxRowFeed rows(t, from, to);
-    RecordWriter writer({std::begin(tables::kIncomeRowNames), std::end(tables::kIncomeRowNames)}, format);
-    std::string text;
-    writer.header(text);
-    for (;;) {
-        const tables::IncomeTaxRow r = rows.next();
-        writer.begin(text);
-        for (double v : {r.lower, r.upper, r.tax}) writer.amount(text, v, 0);
-        writer.end(text);
-        flush_if_full(out, text);
-        if (r.last) break;
-    }
-    write_output(out, text);
-}
 
 void run_table(Io& io, const TableOptions& o) {
     TableArguments a;
     try {
-        a = read_table_arguments(o.number, o.from, o.to);
+        a = read_table_arguments(o.number, o.from, o.to, o.dialect.reading());
     } catch (const TableArgumentError& e) {
-        throw Failure(e.what());
+        throw Failure(e.refusal.input + ": " + brixo95::words(e.refusal, message_language()));
     }
     // Read as the screens read it, though no wage tax needs it.
     if (!a.table->income_tax) load_settings(o.stamm, io);
-    write_table(io.out, a, format_named(o.format));
-    if (!io.out.flush()) throw Failure("the output cannot be written");
+    write_table(io.out, a, o.dialect.style(format_named(o.format)));
+    if (!io.out.flush()) throw Failure(tr("the output cannot be written"));
     io.status = status_ok;
     io.ran = true;
 }
 
 }  // namespace
-
-TableArguments read_table_arguments(const std::string& number, const std::string& from, const std::string& to) {
-    TableArguments a;
-    TableArgument reading = TableArgument::number;
-    try {
-        a.number = tables::read_table_number("N", number);
-        reading = TableArgument::from;
-        a.from = tables::read_table_amount("FROM", from);
-        reading = TableArgument::to;
-        a.to = tables::read_table_amount("TO", to);
-    } catch (const brixo95::InputError& e) {
-        throw TableArgumentError(reading, e.what());
-    }
-    a.table = &tables::tax_table(a.number);
-    return a;
-}
-
-std::uint64_t table_row_count(const TableArguments& a) {
-    const tables::TaxTable& t = *a.table;
-    // Both kinds end with the first row at or above `to`, and never past the last bound.
-    const double first = t.income_tax ? a.from : tables::first_bracket(a.from, t.offset, t.step);
-    const double last = std::min(std::max(a.to, first), tables::table_last_bound + t.step);
-    return static_cast<std::uint64_t>(std::ceil((last - first) / t.step)) + 1;
-}
-
-void write_table(std::ostream& out, const TableArguments& a, Format format) {
-    if (a.table->income_tax) income_tax_rows(out, *a.table, a.from, a.to, format);
-    else wage_tax_rows(out, *a.table, a.from, a.to, format);
-}
 
 void add_table_command(CLI::App& app, Io& io) {
     auto o = std::make_shared<TableOptions>();
@@ -203,6 +47,7 @@ void add_table_command(CLI::App& app, Io& io) {
         ->required();
     add_stamm_option(*table, o->stamm);
     add_format_option(*table, o->format);
+    add_dialect_options(*table, o->dialect);
     table->footer(
         "Tables: 1 to 4 allgemeine Monats-, Tages-, Wochen-, Jahreslohnsteuertabelle;\n"
         "  5 to 8 besondere Monats-, Tages-, Wochen-, Jahreslohnsteuertabelle;\n"

@@ -1,24 +1,11 @@
 #pragma once
-// Number formats shared by screen, printer and files: the core's amount masks, and the
-// forms only the screens and printouts use.
+// The number forms only the screens and printouts use, built on the core's amount masks
+// (payroll/amount_text.h), which every face calls by their own names.
 #include <string>
 
-#include "payroll/quick_masks.h"
+#include "payroll/amount_text.h"
 
 namespace format {
-
-using brixo95::append_mask;
-using brixo95::append_mask_digits;
-using brixo95::mask;
-using brixo95::mask_digits;
-using brixo95::mask_from_digits;
-using brixo95::plain_number;
-using brixo95::put_amount;
-using brixo95::put_amounts;
-using brixo95::put_mask;
-using brixo95::quick_units;
-using brixo95::settings_number;
-using brixo95::sheet_amount;
 
 // The general numeric form of a number written without a mask: a blank (or the minus
 // sign) before the digits and a blank after them (" .5 ", "-1.5 ").
@@ -29,6 +16,6 @@ std::string general_number(double v);
 // with "*", which no amount can be mistaken for.
 std::string screen_mask(double v, int int_chars, int decimals);
 inline std::string screen_amount(double v) { return screen_mask(v, 7, 2); }
-inline std::string amount(double v) { return mask(v, 7, 2); }
+inline std::string amount(double v) { return brixo95::mask(v, 7, 2); }
 
 }  // namespace format

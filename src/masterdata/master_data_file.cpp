@@ -4,16 +4,20 @@
 #include "platform/errors.h"
 #include "program/program.h"
 
-std::filesystem::path master_data_path(const Program& p) { return p.folder / "Stamm.dat"; }
+namespace masterdata {
 
-void load_master_data(Program& p) {
+std::filesystem::path master_data_path(const program::Program& p) { return p.folder / "Stamm.dat"; }
+
+void load_master_data(program::Program& p) {
     const MasterDataFile file = read_master_data_file(master_data_path(p));
     if (file.missing) raise_error(err::FileNotFound, place::LoadMasterData);
     if (!file.record) raise_error(err::InputPastEnd, place::LoadMasterData);
     p.master = *file.record;
 }
 
-void save_master_data(Program& p) {
+void save_master_data(program::Program& p) {
     int code = atomic_file::replace(master_data_path(p), format_master_data(p.master));
     if (code != 0) raise_error(code, place::SaveMasterData);
 }
+
+}  // namespace masterdata

@@ -6,7 +6,11 @@
 #include "payroll/master_data.h"
 #include "payroll/settings_file.h"
 
+namespace program {
 struct Program;
+}  // namespace program
+
+namespace masterdata {
 
 using MasterDataFile = brixo95::SettingsFile;
 inline std::string format_master_data(const brixo95::Settings& m) { return brixo95::settings_file_bytes(m); }
@@ -15,10 +19,12 @@ inline MasterDataFile read_master_data_file(const std::filesystem::path& path) {
 
 // Start-up: fills p.master from Stamm.dat in the working folder. A missing file raises
 // error 53, a damaged or unreadable one error 62, as does anything but a regular file.
-void load_master_data(Program& p);
+void load_master_data(program::Program& p);
 
 // Replaces Stamm.dat (temporary file and rename); a failure raises the disk error code
 // (70 write-protected, 61 disk full, 71, 72) and leaves the old file as it was.
-void save_master_data(Program& p);
+void save_master_data(program::Program& p);
 
-std::filesystem::path master_data_path(const Program& p);
+std::filesystem::path master_data_path(const program::Program& p);
+
+}  // namespace masterdata

@@ -8,13 +8,15 @@
 #include "format/format.h"
 #include "masterdata/master_data_file.h"
 #include "payroll/setting_fields.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/keys.h"
 #include "program/program.h"
 #include "screen/error_handler.h"
 #include "screen/field_engine.h"
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
+
+namespace masterdata {
 
 namespace {
 
@@ -142,7 +144,7 @@ int first_field(int page) {
 
 bool last_of_page(int i) { return i + 1 == kFieldCount || kFields[i + 1].page != kFields[i].page; }
 
-void show_value(TextScreen& s, const Colours& c, const payroll::MasterData& m, const Field& f) {
+void show_value(ui::TextScreen& s, const ui::Colours& c, const payroll::MasterData& m, const Field& f) {
     s.colour(c.TextColour);
     s.locate(f.row, f.show_col);
     if (f.is_text())
@@ -153,16 +155,16 @@ void show_value(TextScreen& s, const Colours& c, const payroll::MasterData& m, c
 }
 
 // The question over the third page, on a blanked ground.
-void draw_save_box(TextScreen& s, const Colours& c) {
-    const Stroke ground[] = {{13, 18, 21, std::string(35, ' ')}};
-    draw_strokes(s, c.TextColour, ground);
+void draw_save_box(ui::TextScreen& s, const ui::Colours& c) {
+    const ui::Stroke ground[] = {{13, 18, 21, std::string(35, ' ')}};
+    DrawStrokes(s, c.TextColour, ground);
     int row = 13;
     for (const char* line : kSaveBox) s.print_at(row++, 22, c.HintColour, line);
     s.colour(c.TextColour);
 }
 
 // The texts, labels and values of a page from a row on.
-void draw_body(TextScreen& s, const Colours& c, const payroll::MasterData& m, int page, int from_row) {
+void draw_body(ui::TextScreen& s, const ui::Colours& c, const payroll::MasterData& m, int page, int from_row) {
     for (const Text& t : kTexts)
         if (t.page == page && t.row >= from_row) s.print_at(t.row, t.col, c.TextColour, t.text);
     for (const Place& pl : kPlaces)
@@ -174,9 +176,9 @@ void draw_body(TextScreen& s, const Colours& c, const payroll::MasterData& m, in
 
 class Screens {
 public:
-    explicit Screens(Program& p) : p_(p), s_(p.screen), c_(p.colours) {}
+    explicit Screens(program::Program& p) : p_(p), s_(p.screen), c_(p.colours) {}
 
-    Entry run() {
+    ui::Entry run() {
         draw_page(1);
         int i = 0;
         while (i != kSaveQuestion) i = edit_field(i);
@@ -187,19 +189,19 @@ private:
     // The per-field step; returns the field to edit next.
     int edit_field(int i) {
         const Field& f = kFields[i];
-        const FieldRequest request{f.row, f.col, f.width, std::string(f.width, ' '), f.places,
+        const ui::FieldRequest request{f.row, f.col, f.width, std::string(f.width, ' '), f.places,
                                    f.is_text() ? "\"" : ""};  // a quote would end the name in the file
-        Move move;
+        ui::Move move;
         if (f.is_text()) {
-            move = edit_text_field(p_, request, f.show_col, text_of(p_.master, f));
+            move = InputTextField(p_, request, f.show_col, text_of(p_.master, f));
         } else {
             // The choice fields check their value even when left untouched.
-            const NumberField number{request, f.show_col, f.int_chars, f.decimals, f.is_choice()};
-            FieldRule rule;
+            const ui::NumberField number{request, f.show_col, f.int_chars, f.decimals, f.is_choice()};
+            ui::FieldRule rule;
             if (f.is_choice()) rule.accepts = *f.value.field->choice;
-            move = edit_number_field(p_, number, number_of(p_.master, f), rule);
+            move = InputNumberField(p_, number, number_of(p_.master, f), rule);
         }
-        return move == Move::Back ? previous(i) : next(i);
+        return move == ui::Move::Back ? previous(i) : next(i);
     }
 
     int previous(int i) {
@@ -213,7 +215,7 @@ private:
     int next(int i) {
         if (!last_of_page(i)) return i + 1;
         const int page = kFields[i].page;
-        show_hint(p_, p_.wk_hint, 2);
+        ShowHint(p_, p_.wk_hint, 2);
         for (;;) {
             const int k = wait_key();
             const bool go_on = key::is_letter(k, 'W') || (page < 3 && (k == key::Enter || k == key::Down));
@@ -234,9 +236,9 @@ private:
     }
 
     // The key prompt of these screens stands in column 70.
-    int wait_key() { return prompt_key(p_, {}, 70); }
+    int wait_key() { return PromptKey(p_, {}, 70); }
 
-    void esc_hint() { show_hint(p_, p_.esc_hint); }
+    void esc_hint() { ShowHint(p_, p_.esc_hint); }
 
     void draw_page(int page) {
         s_.colour(c_.TextColour);
@@ -246,19 +248,21 @@ private:
         esc_hint();
     }
 
-    Entry save_question() {
+    ui::Entry save_question() {
         p_.beep();
         draw_save_box(s_, c_);
-        const int k = prompt_key(p_, [](int k) { return key::is_letter(k, 'J') || key::is_letter(k, 'N'); }, 70);
-        if (key::is_letter(k, 'J')) guarded(p_, Activity::Other, [&] { save_master_data(p_); });
-        return Entry::MainMenuTop;
+        const int k = PromptKey(p_, [](int k) { return key::is_letter(k, 'J') || key::is_letter(k, 'N'); }, 70);
+        if (key::is_letter(k, 'J')) guarded(p_, ui::Activity::Other, [&] { save_master_data(p_); });
+        return ui::Entry::MainMenuTop;
     }
 
-    Program& p_;
-    TextScreen& s_;
-    const Colours& c_;
+    program::Program& p_;
+    ui::TextScreen& s_;
+    const ui::Colours& c_;
 };
 
 }  // namespace
 
-Entry run_master_data_screens(Program& p) { return Screens(p).run(); }
+ui::Entry run_master_data_screens(program::Program& p) { return Screens(p).run(); }
+
+}  // namespace masterdata

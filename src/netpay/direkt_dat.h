@@ -4,5 +4,9 @@
 
 #include "payroll/pension_savings.h"
 
+namespace netpay {
+
 // The bytes of Direkt.dat: the eight figures in the amount mask, CR LF after each.
 std::string direkt_dat(const payroll::Savings& s);
+
+}  // namespace netpay

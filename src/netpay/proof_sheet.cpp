@@ -1,7 +1,9 @@
 // The proof of a case on paper.
 #include "netpay/proof_sheet.h"
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
+
+namespace netpay {
 
 std::vector<std::string> proof_sheet(const brixo95::Proof& proof, const PrinterCodes& codes, const std::string& heading) {
     constexpr std::size_t kWidth = 80;
@@ -25,3 +27,5 @@ std::vector<std::string> proof_sheet(const brixo95::Proof& proof, const PrinterC
     }
     return out;
 }
+
+}  // namespace netpay

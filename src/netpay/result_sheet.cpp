@@ -3,7 +3,9 @@
 #include "format/format.h"
 #include "payroll/form_case.h"
 #include "payroll/pay_period.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
+
+namespace netpay {
 
 namespace {
 
@@ -157,3 +159,5 @@ std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payro
     sheet.push_back(codes.PrinterPageEject);
     return sheet;
 }
+
+}  // namespace netpay

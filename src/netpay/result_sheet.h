@@ -10,6 +10,8 @@
 #include "payroll/schema.h"
 #include "printer/printer_codes.h"
 
+namespace netpay {
+
 // A column of figures: the gross wage, the eight deductions, NETTOLOHN, the deduction or
 // addition and AUSZAHLUNG on rows 4 to 18, with their rules.
 struct FigureLayout {
@@ -47,3 +49,5 @@ std::vector<PlacedText> figure_column(const FigureLayout& layout, const Figures&
 // The 23 (or, with an overlong left part, more) lines of the result sheet, in CP437.
 std::vector<std::string> result_sheet(const payroll::PayrollCase& c, const payroll::MasterData& m,
                                       const PrinterCodes& codes, const std::string& heading);
+
+}  // namespace netpay

@@ -1,6 +1,10 @@
 #include "netpay/sheet_heading.h"
 
-#include "platform/cp437.h"
+#include <utility>
+
+#include "cp437/cp437.h"
+
+namespace netpay {
 
 namespace {
 
@@ -10,10 +14,27 @@ std::string code_page_character(unsigned char b) {
     return b == 0xFF ? std::string("\u00A0") : cp437::to_utf8(std::string(1, static_cast<char>(b)));
 }
 
+// Characters code page 437 lacks that have a near one in it: German typography's dashes
+// and quotation marks, as a word processor or Excel writes them.
+constexpr std::pair<std::string_view, std::string_view> kNearest[] = {
+    {"\u2013", "-"}, {"\u2014", "-"}, {"\u2011", "-"}, {"\u201E", "\""}, {"\u201C", "\""},
+    {"\u201D", "\""}, {"\u201A", "'"}, {"\u2018", "'"}, {"\u2019", "'"},
+};
+
+std::string with_nearest(std::string_view utf8) {
+    std::string out(utf8);
+    for (const auto& [from, to] : kNearest)
+        for (std::size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size()))
+            out.replace(at, from.size(), to);
+    return out;
+}
+
 }  // namespace
 
-SheetHeading sheet_heading(std::string_view utf8) {
+SheetHeading sheet_heading(std::string_view given) {
     SheetHeading out;
+    const std::string nearest = with_nearest(given);
+    const std::string_view utf8 = nearest;
     // UTF-8 puts nothing below 128 inside a longer character: a byte below 32 or 127 is
     // a control character.
     for (unsigned char c : utf8)
@@ -45,3 +66,5 @@ SheetHeading sheet_heading(std::string_view utf8) {
         if (b == ' ') b = '\xFF';
     return out;
 }
+
+}  // namespace netpay

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace netpay {
+
 // The heading field's length, in characters of code page 437.
 inline constexpr std::size_t kSheetHeadingLength = 47;
 
@@ -22,5 +24,8 @@ struct SheetHeading {
 };
 
 // UTF-8 text to the field's bytes: code page 437, every blank kept as the field keeps a
-// typed one, as the character 255.
+// typed one, as the character 255; a dash or quotation mark the code page lacks as its
+// nearest (– as -, „“ as ").
 SheetHeading sheet_heading(std::string_view utf8);
+
+}  // namespace netpay

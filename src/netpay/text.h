@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace netpay {
+
 // Characters shown, not bytes: "ä" or "─" is one cell.
 inline int shown_width(std::string_view utf8) {
     int n = 0;
@@ -23,3 +25,5 @@ inline std::string repeat(std::string_view utf8, int n) {
     for (int i = 0; i < n; ++i) out += utf8;
     return out;
 }
+
+}  // namespace netpay

@@ -15,6 +15,8 @@
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
+namespace netpay_screens {
+
 namespace {
 
 // The fields in their order downward.
@@ -83,7 +85,7 @@ payroll::PayPeriod pay_period(const payroll::PayrollCase& c) { return payroll::p
 bool has_period_count(const payroll::PayrollCase& c) { return payroll::rules_of(pay_period(c)).per_day_or_week; }
 
 // The field for the engine: its cells, and the mask and column of its value.
-NumberField number_field(Field f) {
+ui::NumberField number_field(Field f) {
     static constexpr int kIntChars[] = {1, 2, 2, 7};
     static constexpr int kDecimals[] = {0, 0, 1, 2};
     const FormField& d = kFields[f];
@@ -96,17 +98,17 @@ NumberField number_field(Field f) {
 }
 
 // The rules between the title and the fields and between the form and the result.
-const Stroke kFrame[] = {
-    {3, 3, 1, "╠" + repeat("═", 78) + "╣"}, {4, 4, 1, "║" + std::string(78, ' ') + "║"},
+const ui::Stroke kFrame[] = {
+    {3, 3, 1, "╠" + netpay::repeat("═", 78) + "╣"}, {4, 4, 1, "║" + std::string(78, ' ') + "║"},
     {3, 3, 39, "╤"}, {4, 19, 39, "│"}, {20, 20, 39, "╧"},
 };
 // In net-to-gross mode the search sets the two wages itself.
-const Stroke kNoWages[] = {{17, 18, 23, "  entfällt "}};
+const ui::Stroke kNoWages[] = {{17, 18, 23, "  entfällt "}};
 
-NetPayFormState form_state(const Program& p) { return {p.colours, p.pcase, p.master}; }
+NetPayFormState form_state(const program::Program& p) { return {p.colours, p.pcase, p.master}; }
 
-void show_value(TextScreen& s, const NetPayFormState& f, Field field) {
-    const NumberField n = number_field(field);
+void show_value(ui::TextScreen& s, const NetPayFormState& f, Field field) {
+    const ui::NumberField n = number_field(field);
     s.print_at(n.request.row, n.show_column, f.colours.TextColour,
                format::screen_mask(f.pcase.*kFields[field].value, n.int_chars, n.decimals));
 }
@@ -117,31 +119,31 @@ const char* label_of(const NetPayFormState& f, Field field) {
 }
 
 // The count of days or weeks beside the table, for those tables.
-void draw_period_label(TextScreen& s, const NetPayFormState& f) {
+void draw_period_label(ui::TextScreen& s, const NetPayFormState& f) {
     if (!has_period_count(f.pcase)) return;
     s.print_at(4, 27, f.colours.TextColour, pay_period(f.pcase) == payroll::PayPeriod::day ? "  Tage <   >" : "Wochen <   >");
     show_value(s, f, PeriodCount);
 }
 
 // A field's help on the hint line.
-void draw_help(TextScreen& s, const NetPayFormState& f, Field field) {
+void draw_help(ui::TextScreen& s, const NetPayFormState& f, Field field) {
     std::string help;
     if (field == Fund) {
         // Shorter than the hint line when names are shorter than 9: blank it first.
-        clear_hint(s, f.colours);
+        ClearHint(s, f.colours);
         const auto& names = f.master.fund_name;  // CP437
         std::string funds = "1  " + names[0];
         for (std::size_t k = 1; k < names.size(); ++k)
             funds += "    " + std::to_string(k + 1) + "  " + names[k];
-        show_hint_cp437(s, f.colours, std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
+        ShowHintCp437(s, f.colours, std::string_view(funds).substr(0, 76));  // long names stop at the hint line's end
         return;
     }
-    if (field == Taxable) help = padded("<──┘ = BRUTTOLOHN Übernehmen", 58) + "↓  = Überspringen ";
+    if (field == Taxable) help = netpay::padded("<──┘ = BRUTTOLOHN Übernehmen", 58) + "↓  = Überspringen ";
     else if (field == Insurable)
-        help = padded("<──┘ = Steuerpflichtigen Lohn übernehmen", 58) + "↓  = Überspringen ";
+        help = netpay::padded("<──┘ = Steuerpflichtigen Lohn übernehmen", 58) + "↓  = Überspringen ";
     else if (field == Wage && net_to_gross(f.pcase)) help = "Bitte geben Sie den Nettolohn ein";
     else help = kFields[field].help;
-    show_hint(s, f.colours, padded(help, 76));
+    ShowHint(s, f.colours, netpay::padded(help, 76));
 }
 
 Field next_field(const payroll::PayrollCase& c, Field f) {
@@ -158,57 +160,57 @@ Field previous_field(const payroll::PayrollCase& c, Field f) {
 }
 
 // One field: help text, then the field engine. Returns the field to edit next.
-Field edit_field(Program& p, Field f) {
+Field edit_field(program::Program& p, Field f) {
     const FormField& d = kFields[f];
     payroll::PayrollCase& c = p.pcase;
     const NetPayFormState form = form_state(p);
     if (f == PayPeriod) p.at(4, 27, p.colours.TextColour, std::string(12, ' '));  // the count's label, until the table is known
     draw_help(p.screen, form, f);
 
-    const FieldRule rule{
+    const ui::FieldRule rule{
         .accepts = [&](double v) { return payroll::find_case_input(d.value)->accepted(v); },
-        .adjust = [&](double v, const FieldResult& r) {
+        .adjust = [&](double v, const ui::FieldResult& r) {
             v = payroll::adjusted_case_input(d.value, v);
             if (f == Taxable && r.untouched_enter) return c.gross_wage;
             if (f == Insurable && r.untouched_enter) return c.taxable_wage;
             return v;
         },
-        .kept = [&](Move move) {
+        .kept = [&](ui::Move move) {
             if (f == PayPeriod) draw_period_label(p.screen, form);
-            if (move == Move::Next && f == Wage && net_to_gross(c)) draw_strokes(p.screen, p.colours.TextColour, kNoWages);
+            if (move == ui::Move::Next && f == Wage && net_to_gross(c)) DrawStrokes(p.screen, p.colours.TextColour, kNoWages);
         }};
-    return edit_number_field(p, number_field(f), c.*d.value, rule) == Move::Back ? previous_field(c, f) : next_field(c, f);
+    return InputNumberField(p, number_field(f), c.*d.value, rule) == ui::Move::Back ? previous_field(c, f) : next_field(c, f);
 }
 
 // Runs the case; in net-to-gross mode every trial is drawn while the search runs.
-Entry calculate(Program& p) {
+ui::Entry calculate(program::Program& p) {
     const bool searching = net_to_gross(p.pcase);
     const brixo95::Result result =
         brixo95::calculate(brixo95::inputs_of(p.pcase), p.master, [&](const brixo95::Result& trial) {
             brixo95::take_result(p.pcase, trial);
             draw_result(p.screen, p.colours, p.pcase, trial.gross_wage);
-            if (searching) show_hint(p, padded(std::string(31, ' ') + "Berechnung...", 76));
+            if (searching) ShowHint(p, netpay::padded(std::string(31, ' ') + "Berechnung...", 76));
             p.show();
         });
     brixo95::take_result(p.pcase, result);
     if (result.end == brixo95::End::no_match) {
         p.beep();
-        show_hint(p, padded(kNoMatchMessage, 76));
-        prompt_key(p);
-        return Entry::NetPayNextCase;
+        ShowHint(p, netpay::padded(kNoMatchMessage, 76));
+        PromptKey(p);
+        return ui::Entry::NetPayNextCase;
     }
     return result_key_dialogue(p);
 }
 
-Entry edit_form(Program& p, Field f) {
-    p.form_context = FormContext::NetPayForm;
+ui::Entry edit_form(program::Program& p, Field f) {
+    p.form_context = ui::FormContext::NetPayForm;
     while (f != Calculation) f = edit_field(p, f);
     return calculate(p);
 }
 
 }  // namespace
 
-void draw_net_pay_fields(TextScreen& s, const NetPayFormState& f) {
+void draw_net_pay_fields(ui::TextScreen& s, const NetPayFormState& f) {
     for (int field = PayPeriod; field < Calculation; ++field) {
         if (field == PeriodCount) continue;
         s.print_at(kFields[field].row, 3, f.colours.TextColour, label_of(f, Field(field)));
@@ -217,29 +219,31 @@ void draw_net_pay_fields(TextScreen& s, const NetPayFormState& f) {
     draw_period_label(s, f);
 }
 
-void draw_net_pay_form(TextScreen& s, const NetPayFormState& f) {
+void draw_net_pay_form(ui::TextScreen& s, const NetPayFormState& f) {
     s.colour(f.colours.TextColour);
     ClearFrameInterior(s);
     s.print_at(2, 19, f.colours.TitleColour,
                net_to_gross(f.pcase) ? "N E T T O       ──>     B R U T T O   '95  "
                                      : "N E T T O L O H N B E R E C H N U N G   '95");
-    draw_strokes(s, f.colours.TextColour, kFrame);
-    clear_hint(s, f.colours, 2);
+    DrawStrokes(s, f.colours.TextColour, kFrame);
+    ClearHint(s, f.colours, 2);
     draw_net_pay_fields(s, f);
 }
 
-Entry run_net_pay(Program& p, Entry entry) {
+ui::Entry run_net_pay(program::Program& p, ui::Entry entry) {
     switch (entry) {
-        case Entry::NetPayForm:
+        case ui::Entry::NetPayForm:
             draw_net_pay_form(p.screen, form_state(p));
             return edit_form(p, PayPeriod);
-        case Entry::NetPayRedraw:
+        case ui::Entry::NetPayRedraw:
             draw_net_pay_fields(p.screen, form_state(p));
             return edit_form(p, PayPeriod);
-        case Entry::NetPayNextCase: return edit_form(p, Wage);
-        case Entry::ResultKeyPrompt: return result_key_dialogue(p);
-        case Entry::PensionComparison: return run_pension_comparison(p);
+        case ui::Entry::NetPayNextCase: return edit_form(p, Wage);
+        case ui::Entry::ResultKeyPrompt: return result_key_dialogue(p);
+        case ui::Entry::PensionComparison: return run_pension_comparison(p);
         default: break;
     }
-    return Entry::MainMenuEntry;
+    return ui::Entry::MainMenuEntry;
 }
+
+}  // namespace netpay_screens

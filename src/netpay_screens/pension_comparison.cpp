@@ -14,6 +14,8 @@
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
+namespace netpay_screens {
+
 namespace {
 
 const char* const kExplanation[] = {
@@ -27,21 +29,21 @@ const char* const kExplanation[] = {
 struct PanelField {
     int row;
     const brixo95::PensionInput& input;
-    double Program::*value;
+    double program::Program::*value;
     int int_chars, decimals;  // shown as "#######.##" or "#"
     const char* label;
     const char* help;
 };
 const PanelField kInputs[] = {
-    {14, brixo95::kDirectInsuranceContribution, &Program::direct_insurance_contribution, 7, 2, "Versich.beitrag... <           >",
+    {14, brixo95::kDirectInsuranceContribution, &program::Program::direct_insurance_contribution, 7, 2, "Versich.beitrag... <           >",
      "Versicherungsbeitrag (bis 250 DM/Monat bzw. 3000 DM/Jahr, max. 4200 DM/Jahr)"},
-    {15, brixo95::kDirectInsuranceLiable, &Program::direct_insurance_liable, 1, 0, "Soz.vers.pflicht.. <  >",
+    {15, brixo95::kDirectInsuranceLiable, &program::Program::direct_insurance_liable, 1, 0, "Soz.vers.pflicht.. <  >",
      "0 keine Sozialversicherungspflicht           1 sozialversicherungspflichtig "},
 };
 
 // The surcharge's label is deliberately three dots longer than the others, as it always was
 // on this panel: the amount written after it covers the last two.
-const FigureLayout kPanelLayout{
+const netpay::FigureLayout kPanelLayout{
     3, 5, 28,
     {"Bruttoarbeitslohn.......", "- Lohnsteuer............", "- Solidaritätszuschlag.....",
      "- Kirchensteuer.........", "- Krankenversicherung...", "- Rentenversicherung....",
@@ -56,24 +58,24 @@ bool accepted(std::size_t field, double v, double gross_wage) {
 }
 
 // One input field; returns the field to edit next (2: the panel is complete).
-std::size_t edit_input(Program& p, std::size_t field, double gross_wage) {
+std::size_t edit_input(program::Program& p, std::size_t field, double gross_wage) {
     const PanelField& f = kInputs[field];
-    show_hint(p, f.help);
+    ShowHint(p, f.help);
     const int width = f.input.entry.width;
-    const NumberField input{{f.row, 23, width, std::string(static_cast<std::size_t>(width), ' '), f.input.entry.integer_places},
+    const ui::NumberField input{{f.row, 23, width, std::string(static_cast<std::size_t>(width), ' '), f.input.entry.integer_places},
                             24, f.int_chars, f.decimals};
-    const FieldRule rule{.accepts = [&](double v) { return accepted(field, v, gross_wage); }};
-    return edit_number_field(p, input, p.*f.value, rule) == Move::Back ? 0 : field + 1;
+    const ui::FieldRule rule{.accepts = [&](double v) { return accepted(field, v, gross_wage); }};
+    return InputNumberField(p, input, p.*f.value, rule) == ui::Move::Back ? 0 : field + 1;
 }
 
-void input_panel(Program& p, double gross_wage) {
+void input_panel(program::Program& p, double gross_wage) {
     draw_pension_panel(p.screen, p.colours, p.direct_insurance_contribution, p.direct_insurance_liable);
     for (std::size_t field = 0; field < 2;) field = edit_input(p, field, gross_wage);
 }
 
 // The case with the contribution taken out of the wages, shown in the left half; the
 // case's result fields keep these figures, its wages stay.
-void comparison_run(Program& p) {
+void comparison_run(program::Program& p) {
     payroll::PayrollCase& c = p.pcase;
     const brixo95::DirectInsurance d = brixo95::compare_direct_insurance(
         brixo95::inputs_of(c), p.master, p.direct_insurance_contribution, p.direct_insurance_liable != 0);
@@ -85,9 +87,9 @@ void comparison_run(Program& p) {
 
 constexpr int kTop = 5, kLeft = 5, kRows = 15, kCols = 69;  // what the window covers, kept for its closing
 
-const Stroke kWindowFrame[] = {
-    {5, 5, 6, repeat("▄", 67)}, {6, 19, 6, std::string(67, ' ')}, {6, 19, 6, "▌"}, {6, 19, 72, "▐"},
-    {19, 19, 6, repeat("▀", 67)},
+const ui::Stroke kWindowFrame[] = {
+    {5, 5, 6, netpay::repeat("▄", 67)}, {6, 19, 6, std::string(67, ' ')}, {6, 19, 6, "▌"}, {6, 19, 72, "▐"},
+    {19, 19, 6, netpay::repeat("▀", 67)},
 };
 
 enum Figure { Without, With, Advantage, PayoutWithout, PayoutWith, Flat, Cost, None };
@@ -110,7 +112,7 @@ const WindowText kWindow[] = {
     {16, 59, "────────────", None},
     {17, 38, "EFFEKTIVER AUFWAND", Cost},
     {18, 59, "============", None},
-    {18, 8, kTaxesIncludeSurcharge, None},
+    {18, 8, netpay::kTaxesIncludeSurcharge, None},
 };
 
 double figure_of(const payroll::Savings& s, Figure f) {
@@ -127,32 +129,32 @@ double figure_of(const payroll::Savings& s, Figure f) {
     return 0;
 }
 
-void save_direkt_dat(Program& p, const payroll::Savings& sv) {
-    const std::string bytes = direkt_dat(sv);
-    guarded(p, Activity::Other, [&] {
+void save_direkt_dat(program::Program& p, const payroll::Savings& sv) {
+    const std::string bytes = netpay::direkt_dat(sv);
+    guarded(p, ui::Activity::Other, [&] {
         if (const int code = atomic_file::replace(p.folder / "Direkt.dat", bytes))
             raise_error(code, place::SaveDirektDat);
     });
 }
 
-void savings_window(Program& p, const payroll::Savings& sv) {
+void savings_window(program::Program& p, const payroll::Savings& sv) {
     std::string chars, attrs;
     SaveScreenRegion(p.screen, kTop, kLeft, kRows, kCols, chars, attrs);
     draw_savings_window(p.screen, p.colours, sv);
-    show_hint(p, "<S>  Werte in ASCII-Datei speichern                       <──┘   weiter     ");
+    ShowHint(p, "<S>  Werte in ASCII-Datei speichern                       <──┘   weiter     ");
     for (;;) {
-        if (!key::is_letter(prompt_key(p), 'S')) break;
+        if (!key::is_letter(PromptKey(p), 'S')) break;
         save_direkt_dat(p, sv);
-        show_hint(p, "   ----- Daten wurden gespeichert ----         ");
+        ShowHint(p, "   ----- Daten wurden gespeichert ----         ");
     }
     RestoreScreenRegion(p.screen, kTop, kLeft, kRows, kCols, chars, attrs);
 }
 
 // The comparison's keys: true for another comparison, false when left with Esc.
-bool comparison_keys(Program& p, const payroll::PensionBaseline& b) {
+bool comparison_keys(program::Program& p, const payroll::PensionBaseline& b) {
     for (;;) {
-        show_hint(p, "ESC = Nettolohnberechnung <E> = Ersparnis anzeigen  <──┘ Nächste Berechnung ");
-        const int k = prompt_key(p, [](int k) { return k == key::Enter || k == key::Esc || key::is_letter(k, 'E'); });
+        ShowHint(p, "ESC = Nettolohnberechnung <E> = Ersparnis anzeigen  <──┘ Nächste Berechnung ");
+        const int k = PromptKey(p, [](int k) { return k == key::Enter || k == key::Esc || key::is_letter(k, 'E'); });
         if (k == key::Enter) return true;
         if (k == key::Esc) return false;
         savings_window(p, payroll::savings_of(b, p.pcase, p.master, p.direct_insurance_contribution));
@@ -161,8 +163,8 @@ bool comparison_keys(Program& p, const payroll::PensionBaseline& b) {
 
 }  // namespace
 
-void draw_pension_panel(TextScreen& s, const Colours& c, double contribution, double liable) {
-    const ColourPair text = c.TextColour;
+void draw_pension_panel(ui::TextScreen& s, const ui::Colours& c, double contribution, double liable) {
+    const ui::ColourPair text = c.TextColour;
     s.colour(text);
     ClearLeftPanel(s);
     for (int k = 0; k < 8; ++k) s.print_at(4 + k, 3, text, kExplanation[k]);
@@ -173,17 +175,17 @@ void draw_pension_panel(TextScreen& s, const Colours& c, double contribution, do
     }
 }
 
-void draw_pension_comparison(TextScreen& s, const Colours& c, const payroll::PayrollCase& with, double gross_with) {
+void draw_pension_comparison(ui::TextScreen& s, const ui::Colours& c, const payroll::PayrollCase& with, double gross_with) {
     s.colour(c.TextColour);
     ClearLeftPanel(s);
-    draw_figures(s, kPanelLayout, figures_of(with, gross_with, with.net_wage + with.deduction_or_addition), c.PanelColour);
+    draw_figures(s, kPanelLayout, netpay::figures_of(with, gross_with, with.net_wage + with.deduction_or_addition), c.PanelColour);
     s.colour(c.TextColour);
 }
 
-void draw_savings_window(TextScreen& s, const Colours& c, const payroll::Savings& sv) {
+void draw_savings_window(ui::TextScreen& s, const ui::Colours& c, const payroll::Savings& sv) {
     s.show_cursor(false);
-    draw_strokes(s, c.WindowFrameColour, kWindowFrame);
-    const ColourPair text = c.WindowTextColour;
+    DrawStrokes(s, c.WindowFrameColour, kWindowFrame);
+    const ui::ColourPair text = c.WindowTextColour;
     for (const WindowText& t : kWindow) {
         s.print_at(t.row, t.col, text, t.text);
         if (t.figure != None) s.print_at(t.row, 60, text, format::screen_amount(figure_of(sv, t.figure)));
@@ -192,7 +194,7 @@ void draw_savings_window(TextScreen& s, const Colours& c, const payroll::Savings
     s.colour(c.TextColour);
 }
 
-Entry run_pension_comparison(Program& p) {
+ui::Entry run_pension_comparison(program::Program& p) {
     const payroll::PensionBaseline b = payroll::baseline_of(p.pcase);
     do {
         input_panel(p, b.gross_wage);
@@ -200,5 +202,7 @@ Entry run_pension_comparison(Program& p) {
     } while (comparison_keys(p, b));
     p.screen.colour(p.colours.TextColour);
     ClearLeftPanel(p.screen);
-    return Entry::NetPayRedraw;
+    return ui::Entry::NetPayRedraw;
 }
+
+}  // namespace netpay_screens

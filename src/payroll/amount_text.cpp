@@ -93,20 +93,6 @@ std::string fixed_half_up(double v, int decimals) {
 
 }  // namespace
 
-bool quick_units(double v, int decimals, std::uint64_t& units) {
-    static constexpr double kScale[] = {1, 10, 100, 1000};
-    if (decimals < 0 || decimals > 3 || !std::isfinite(v) || (v == 0 && std::signbit(v))) return false;
-    const double scaled = std::fabs(v) * kScale[decimals];
-    // Away from a rounding tie, and small enough that sixteen significant digits reach
-    // well past the last place, plain rounding gives PRINT USING's digits.
-    if (!(scaled < 1e11)) return false;
-    const auto whole = static_cast<std::uint64_t>(scaled);
-    const double frac = scaled - static_cast<double>(whole);
-    if (!(frac < 0.499 || frac > 0.501)) return false;
-    units = whole + (frac > 0.5 ? 1 : 0);
-    return true;
-}
-
 namespace {
 
 constexpr char kPairs[] =

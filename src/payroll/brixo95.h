@@ -56,14 +56,17 @@ struct IncomeTax {
     double rate = 0;
 };
 BRIXO95_API IncomeTax income_tax(double income, Tariff tariff = Tariff::grundtabelle);
-// The same from the text of the income, read as the screen's field reads it.
-BRIXO95_API IncomeTax income_tax(std::string_view income, Tariff tariff = Tariff::grundtabelle);
+// The same from the text of the income, read as the screen's field reads it in that reading
+// (as a text, "80.000" is refused as ambiguous).
+BRIXO95_API IncomeTax income_tax(std::string_view income, Tariff tariff = Tariff::grundtabelle,
+                                 NumberReading reading = NumberReading::point);
 
 // The proof of an income tax: the figures income_tax gives and the steps that made them.
 struct IncomeTaxProof : Proof {
     IncomeTax result;
 };
-BRIXO95_API IncomeTaxProof explain_income_tax(std::string_view income, Tariff tariff = Tariff::grundtabelle);
+BRIXO95_API IncomeTaxProof explain_income_tax(std::string_view income, Tariff tariff = Tariff::grundtabelle,
+                                              NumberReading reading = NumberReading::point);
 
 // The company pension comparison (Direktversicherung) of a gross-to-net case: the case
 // as it is, the case with the contribution taken out of its gross and taxable wage (and

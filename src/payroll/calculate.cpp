@@ -254,8 +254,8 @@ CaseProof explain_named(const Settings& settings, const std::map<std::string, st
 
 namespace {
 
-double read_income(std::string_view income) {
-    const Entry e = read_entry(income, kIncomeEntry, kIncomeName);
+double read_income(std::string_view income, NumberReading reading) {
+    const Entry e = read_entry(income, kIncomeEntry, kIncomeName, reading);
     if (e.refusal) throw InputError(std::move(*e.refusal));
     if (!e.given) throw InputError({RefusalCode::no_income, kIncomeName, income});
     return e.value;
@@ -286,20 +286,22 @@ IncomeTax income_tax_of(T& t, double income, Tariff tariff) {
 
 }  // namespace
 
-IncomeTax income_tax(std::string_view income, Tariff tariff) {
+IncomeTax income_tax(std::string_view income, Tariff tariff, NumberReading reading) {
     payroll::trace::NoTrace t;
-    return income_tax_of(t, read_income(income), tariff);
+    return income_tax_of(t, read_income(income, reading), tariff);
 }
 
-IncomeTaxProof explain_income_tax(std::string_view income, Tariff tariff) {
+IncomeTaxProof explain_income_tax(std::string_view income, Tariff tariff, NumberReading reading) {
     IncomeTaxProof proof;
     payroll::trace::Trace t(proof);
-    const double value = read_income(income);
+    const double value = read_income(income, reading);
     proof.inputs = {{kIncomeName, value}};
     proof.result = income_tax_of(t, value, tariff);
     return proof;
 }
 
-IncomeTax income_tax(double income, Tariff tariff) { return income_tax(entry_text(income), tariff); }
+IncomeTax income_tax(double income, Tariff tariff) {
+    return income_tax(entry_text(income), tariff, NumberReading::form);
+}
 
 }  // namespace brixo95

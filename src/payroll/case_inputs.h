@@ -22,6 +22,10 @@ struct CaseInput {
     Accepted accepted;
     EntryLimits entry;
     const char* unit;  // "DM of the pay period", "choice", "0 or 1", ...
+    const char* label;  // German, the form's label as shown ("Rentenversich.pfl.")
+    // German and common names that mean it as a column heading, separated by |; the label
+    // is one of them.
+    const char* names;
 };
 
 // The numeric input fields in the form's order (the direction is not among them).

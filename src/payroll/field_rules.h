@@ -11,7 +11,13 @@ namespace brixo95 {
 struct Accepted {
     double min, max, step;
     bool operator()(double v) const {
-        return v >= min && v <= max && (step == 0 || std::floor(v / step) == v / step);
+        return v >= min && v <= max && (step == 0 || whole(step == 1 ? v : v / step));  // v / 1 is v
+    }
+    // floor(q) == q, by the integer conversion where q has a fraction at all (floor is a
+    // call without SSE 4.1, and every value of every case is checked here).
+    static bool whole(double q) {
+        if (!(std::fabs(q) < 4503599627370496.0)) return std::floor(q) == q;  // 2^52: whole already, or not finite
+        return static_cast<double>(static_cast<long long>(q)) == q;
     }
     // The rule in words for a refusal message: "0 to 6", "0 or 1", "at most 20000000".
     BRIXO95_API std::string rule() const;

@@ -18,10 +18,11 @@ namespace brixo95 {
 
 struct NamedText {
     std::string_view name, text;
+    NumberReading reading = NumberReading::point;
 };
 
 // A case read from texts by name as the net pay form reads and checks it: every value
-// entered as into its field, then the form's tests and adjustments from the top, a wage not
+// entered as into its field (in its reading; a German 0-or-1 input takes ja and nein too), then the form's tests and adjustments from the top, a wage not
 // given taking over the one above it. Names that are no input are not read. `errors` holds
 // every refusal (in the order of the fields given, then of the form); the case can be
 // computed when it is empty.
@@ -39,7 +40,7 @@ CaseProof explain(const CaseReading& reading, const Settings& settings);
 // ---- The form's record and the typed inputs -------------------------------------------
 
 // Where the form's record keeps each result of results.h, under the same name.
-#define BRIXO95_RESULT_RECORD(name, label, on_request) &payroll::PayrollCase::name,
+#define BRIXO95_RESULT_RECORD(name, label, heading, on_request) &payroll::PayrollCase::name,
 inline constexpr double payroll::PayrollCase::*kResultRecords[] = {BRIXO95_RESULTS(BRIXO95_RESULT_RECORD)};
 #undef BRIXO95_RESULT_RECORD
 static_assert(std::size(kResultRecords) == std::size(kResultTable));

@@ -1,6 +1,7 @@
 #pragma once
 // The masks of amount_text.h the quick way, for the printed tables' millions of amounts:
 // the same digits as mask(), written without building a string where that is sure.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,7 +31,20 @@ void append_mask_digits(std::string& out, double v, int decimals);
 std::string mask_from_digits(double v, int int_chars, int decimals);
 
 // |v| in units of its last decimal place (0 to 3 decimals) as the masks round it, when the
-// quick way is sure of PRINT USING's digits; false when only the digits can tell.
-bool quick_units(double v, int decimals, std::uint64_t& units);
+// quick way is sure of PRINT USING's digits; false when only the digits can tell. Inline:
+// a batch rounds every amount of every case by it.
+inline bool quick_units(double v, int decimals, std::uint64_t& units) {
+    static constexpr double kScale[] = {1, 10, 100, 1000};
+    if (decimals < 0 || decimals > 3 || !std::isfinite(v) || (v == 0 && std::signbit(v))) return false;
+    const double scaled = std::fabs(v) * kScale[decimals];
+    // Away from a rounding tie, and small enough that sixteen significant digits reach
+    // well past the last place, plain rounding gives PRINT USING's digits.
+    if (!(scaled < 1e11)) return false;
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    const double frac = scaled - static_cast<double>(whole);
+    if (!(frac < 0.499 || frac > 0.501)) return false;
+    units = whole + (frac > 0.5 ? 1 : 0);
+    return true;
+}
 
 }  // namespace brixo95

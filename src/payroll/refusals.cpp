@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "payroll/amount_text.h"
 #include "payroll/number_text.h"
@@ -36,6 +37,33 @@ std::string german_amount(double v) {
     return s;
 }
 
+// The text without its blanks, as the faces read it.
+std::string unblanked(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t') out += c;
+    return out;
+}
+
+// "4.000" as a thousand ("4000") and as a number with places ("4.0", "4.25", "4.1250": a
+// fourth place where all three are needed), with `point`.
+std::pair<std::string, std::string> two_readings(const Refusal& r, char point) {
+    const std::string t = unblanked(r.text);
+    const std::size_t at = t.find('.');
+    std::string places = t.substr(at + 1);
+    while (places.size() > 1 && places.back() == '0') places.pop_back();
+    if (places.size() == 3) places += '0';
+    return {t.substr(0, at) + t.substr(at + 1), t.substr(0, at) + point + places};
+}
+
+// A German number with a point where a comma belongs ("4.5"): the same with the comma.
+std::string with_comma(const Refusal& r) {
+    std::string t = unblanked(r.text);
+    if (t.find(',') != std::string::npos || t.find('.') != t.rfind('.')) return {};
+    t[t.find('.')] = ',';
+    return t;
+}
+
 std::string english(const Refusal& r) {
     switch (r.code) {
         case RefusalCode::not_a_number: return quoted(r) + " is not a number";
@@ -65,6 +93,21 @@ std::string english(const Refusal& r) {
         case RefusalCode::heading_not_in_code_page: return quoted(r) + " holds a character that code page 437 does not have";
         case RefusalCode::heading_too_long:
             return quoted(r) + " is longer than the form's heading field of " + count(r.limit) + " characters";
+        case RefusalCode::ambiguous_point: {
+            const auto [thousand, places] = two_readings(r, '.');
+            return quoted(r) + " is ambiguous: write " + thousand + " or " + places;
+        }
+        case RefusalCode::german_number: {
+            const std::string comma = with_comma(r);
+            return quoted(r) + " is no number as German writes it: " + (comma.empty() ? "" : "write " + comma + "; ") +
+                   "the comma is the decimal separator, points only group three digits (1.234,56)";
+        }
+        case RefusalCode::column_means_other:
+            if (r.input == "church_taxable")
+                return "the column " + quoted(r) + " names a denomination (ev, rk, -): give church_taxable "
+                       "(Kirchensteuerpflicht) 0 or 1";
+            return "the column " + quoted(r) + " gives a number of children, which is not a number of child "
+                   "allowances: give child_allowances (Zahl der Kinderfreibeträge)";
         case RefusalCode::wrong_type: return r.text + " is no value (give a string or a number)";
     }
     return {};
@@ -112,6 +155,22 @@ std::string german(const Refusal& r) {
         case RefusalCode::heading_control_character: return "Steuerzeichen können nicht eingegeben werden";
         case RefusalCode::heading_not_in_code_page: return "Nur Zeichen des PC-Zeichensatzes";
         case RefusalCode::heading_too_long: return "Höchstens " + count(r.limit) + " Zeichen";
+        case RefusalCode::ambiguous_point: {
+            const auto [thousand, places] = two_readings(r, ',');
+            return quoted(r) + " ist mehrdeutig: " + thousand + " oder " + places + " schreiben";
+        }
+        case RefusalCode::german_number: {
+            const std::string comma = with_comma(r);
+            return quoted(r) + " ist keine Zahl in deutscher Schreibweise: " +
+                   (comma.empty() ? "" : comma + " schreiben; ") +
+                   "das Komma trennt die Dezimalstellen, Punkte nur Dreiergruppen (1.234,56)";
+        }
+        case RefusalCode::column_means_other:
+            if (r.input == "church_taxable")
+                return "Die Spalte " + quoted(r) + " nennt die Konfession (ev, rk, -): bitte Kirchensteuerpflicht 0 "
+                       "oder 1 angeben";
+            return "Die Spalte " + quoted(r) + " gibt die Zahl der Kinder an, nicht die der Kinderfreibeträge: bitte "
+                   "Zahl der Kinderfreibeträge angeben";
         case RefusalCode::wrong_type: return "Bitte eine Zahl eingeben";
     }
     return {};
@@ -121,7 +180,8 @@ constexpr const char* kCodeNames[] = {
     "not_a_number", "too_long", "two_points", "misplaced_minus", "too_many_places", "not_accepted",
     "not_given", "direction", "no_input", "no_income", "no_value", "no_table", "above_table_max",
     "contribution", "net_to_gross_comparison", "no_match", "heading", "heading_control_character",
-    "heading_not_in_code_page", "heading_too_long", "wrong_type",
+    "heading_not_in_code_page", "heading_too_long", "ambiguous_point", "german_number", "column_means_other",
+    "wrong_type",
 };
 static_assert(std::size(kCodeNames) == static_cast<std::size_t>(RefusalCode::wrong_type) + 1, "a name for every code");
 

@@ -35,6 +35,9 @@ enum class RefusalCode {
     heading_control_character,  // a heading with a control character, which cannot be typed
     heading_not_in_code_page,   // a heading with a character code page 437 does not have
     heading_too_long,           // a heading longer than the field (limit: its length)
+    ambiguous_point,  // "4.000" where a point is the decimal separator: a thousand or four?
+    german_number,    // a point that groups no three digits in a German number ("4.5", "1.23.456")
+    column_means_other,  // a column whose values mean an input in another form (text: the column)
     wrong_type,       // a JSON value that is neither a string nor a number (text: what it is)
     // wrong_type stays the last.
 };

@@ -52,19 +52,67 @@ std::string trimmed(std::string_view s) {
     return std::string(s);
 }
 
-Entry read_entry(std::string_view raw, const EntryLimits& limits, std::string_view input) {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a German number's whole part groups its digits by points correctly: one to three
+// digits, then groups of three, each after a point ("-1.234.567").
+bool grouped_in_threes(std::string_view whole) {
+    if (!whole.empty() && whole.front() == '-') whole.remove_prefix(1);
+    std::size_t group = 0, groups = 0;
+    for (char c : whole) {
+        if (c == '.') {
+            if (group == 0 || (groups > 0 && group != 3) || (groups == 0 && group > 3)) return false;
+            ++groups;
+            group = 0;
+        } else if (is_digit(c)) {
+            ++group;
+        } else {
+            return false;
+        }
+    }
+    return groups == 0 || group == 3;
+}
+
+// "4.000" or "-80.000": digits, one point, exactly three digits after it.
+bool three_places_after_a_point(std::string_view t) {
+    if (!t.empty() && t.front() == '-') t.remove_prefix(1);
+    const std::size_t at = t.find('.');
+    if (at == std::string_view::npos || at == 0 || t.size() - at != 4) return false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (i != at && !is_digit(t[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+Entry read_entry(std::string_view raw, const EntryLimits& limits, std::string_view input, NumberReading reading) {
     Entry e;
     std::string text;
     bool digit = false;
     for (char c : raw) {
         if (is_blank(c)) continue;  // the form reads its cells without the blanks
-        if (c == ',') c = '.';      // and takes a comma as the point
-        digit = digit || (c >= '0' && c <= '9');
+        digit = digit || is_digit(c);
         text += c;
     }
     if (text.empty()) return e;
     e.given = true;
     const bool numeric = number_characters_only(raw);
+    auto refusal = [&](RefusalCode code) {
+        e.refusal = Refusal(code, input, raw);
+        return e;
+    };
+    if (numeric && digit && reading == NumberReading::german && text.find('.') != std::string::npos) {
+        const std::size_t comma = text.find(',');
+        const std::string_view whole = std::string_view(text).substr(0, comma);
+        if (comma != std::string::npos && text.find('.', comma) != std::string::npos) return refusal(RefusalCode::german_number);
+        if (!grouped_in_threes(whole)) return refusal(RefusalCode::german_number);
+        std::erase(text, '.');
+    }
+    const bool point_given = text.find(',') == std::string::npos;
+    for (char& c : text)
+        if (c == ',') c = '.';  // the form takes a comma as the point
     const EntryFault fault = numeric ? check_number_entry(text, limits.integer_places) : EntryFault::none;
     auto refused = [&](RefusalCode code, double limit = 0) {
         Refusal r(code, input, raw);
@@ -81,6 +129,9 @@ Entry read_entry(std::string_view raw, const EntryLimits& limits, std::string_vi
         case EntryFault::misplaced_minus: return refused(RefusalCode::misplaced_minus);
         case EntryFault::too_many_places: return refused(RefusalCode::too_many_places, limits.integer_places);
     }
+    // What the field takes but a German reader would read otherwise.
+    if (reading == NumberReading::point && point_given && three_places_after_a_point(text))
+        return refusal(RefusalCode::ambiguous_point);
     e.value = number_of_entry(text);
     return e;
 }
@@ -117,7 +168,91 @@ bool is_input_name(std::string_view name) { return name == kDirectionName || fin
 
 std::span<const ResultField> result_fields() { return kShownResults; }
 
+std::string folded_heading(std::string_view heading) {
+    std::string out;
+    for (std::size_t i = 0; i < heading.size(); ++i) {
+        const char c = heading[i];
+        if (c == ' ' || c == '\t' || c == '-' || c == '_' || c == '.' || c == '/') continue;
+        if (c == '\xC3' && i + 1 < heading.size()) {
+            // Ä Ö Ü ä ö ü ß in UTF-8
+            switch (heading[i + 1]) {
+                case '\x84': case '\xA4': out += "ae"; ++i; continue;
+                case '\x96': case '\xB6': out += "oe"; ++i; continue;
+                case '\x9C': case '\xBC': out += "ue"; ++i; continue;
+                case '\x9F': out += "ss"; ++i; continue;
+                default: break;
+            }
+        }
+        out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return out;
+}
+
+namespace {
+
+template <class Each>
+void each_name(std::string_view names, Each each) {
+    while (!names.empty()) {
+        const std::size_t bar = names.find('|');
+        each(names.substr(0, bar));
+        if (bar == std::string_view::npos) break;
+        names.remove_prefix(bar + 1);
+    }
+}
+
+// Every input's German names folded, with the input's name; made once, as a header may have
+// many thousand columns.
+const std::vector<std::pair<std::string, const char*>>& folded_input_names() {
+    static const std::vector<std::pair<std::string, const char*>> names = [] {
+        std::vector<std::pair<std::string, const char*>> out;
+        each_name(kDirectionNames, [&](std::string_view n) { out.emplace_back(folded_heading(n), kDirectionName); });
+        for (const CaseInput& in : case_inputs())
+            each_name(in.names, [&](std::string_view n) { out.emplace_back(folded_heading(n), in.name); });
+        return out;
+    }();
+    return names;
+}
+
+constexpr const char* kDenominationNames = "Konfession|Religion|Religionszugehörigkeit|Kirche";
+constexpr const char* kChildrenNames = "Kinder|Anzahl Kinder|Kinderzahl|Zahl der Kinder";
+
+}  // namespace
+
+bool heading_is(std::string_view heading, std::string_view names) {
+    const std::string f = folded_heading(heading);
+    bool is = false;
+    each_name(names, [&](std::string_view n) { is = is || (!f.empty() && folded_heading(n) == f); });
+    return is;
+}
+
+const char* input_of_heading(std::string_view heading) {
+    if (heading == kDirectionName) return kDirectionName;
+    if (const CaseInput* in = find_case_input(heading)) return in->name;
+    const std::string f = folded_heading(heading);
+    for (const auto& [name, input] : folded_input_names())
+        if (name == f) return input;
+    return nullptr;
+}
+
+std::optional<Refusal> other_form_refusal(std::string_view heading) {
+    if (heading_is(heading, kDenominationNames)) return Refusal(RefusalCode::column_means_other, "church_taxable", heading);
+    if (heading_is(heading, kChildrenNames)) return Refusal(RefusalCode::column_means_other, "child_allowances", heading);
+    return std::nullopt;
+}
+
 std::span<const PensionFigure> pension_figures() { return kPensionFigures; }
+
+namespace {
+
+// A German 0-or-1 input's ja and nein as 1 and 0.
+std::string_view german_flag(const NamedText& f, const CaseInput& in) {
+    if (f.reading != NumberReading::german || in.accepted.min != 0 || in.accepted.max != 1) return f.text;
+    std::string t = trimmed(f.text);
+    for (char& c : t) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return t == "ja" ? "1" : t == "nein" ? "0" : f.text;
+}
+
+}  // namespace
 
 CaseReading read_case(std::span<const NamedText> fields) {
     CaseReading out;
@@ -135,7 +270,7 @@ CaseReading read_case(std::span<const NamedText> fields) {
     for (const NamedText& f : fields) {
         const CaseInput* in = find_case_input(f.name);
         if (!in) continue;
-        const Entry e = read_entry(f.text, in->entry, in->name);
+        const Entry e = read_entry(german_flag(f, *in), in->entry, in->name, f.reading);
         entered[static_cast<std::size_t>(in - inputs.data())] = e.given;
         if (e.refusal) out.errors.emplace_back(*e.refusal);
         if (!e.given || e.refusal) continue;

@@ -76,7 +76,7 @@ enum class End {
 struct Result {
     End end = End::computed;
     // The amounts of results.h, in its order: wage_tax, ..., net_wage, payout.
-#define BRIXO95_RESULT_MEMBER(name, label, on_request) double name = 0;
+#define BRIXO95_RESULT_MEMBER(name, label, heading, on_request) double name = 0;
     BRIXO95_RESULTS(BRIXO95_RESULT_MEMBER)
 #undef BRIXO95_RESULT_MEMBER
     // The wages the figures were computed from: the given ones, or those of the search's

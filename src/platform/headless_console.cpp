@@ -1,6 +1,6 @@
 #include "platform/headless_console.h"
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 
 void HeadlessConsole::type(const std::string& utf8) {
     for (unsigned char b : cp437::from_utf8(utf8)) keys_.push_back(b);

@@ -2,7 +2,7 @@
 // changed since the last draw.
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/terminal_parts.h"
 
 void TerminalConsole::draw(const VideoMemory& video) {

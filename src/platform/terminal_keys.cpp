@@ -2,7 +2,7 @@
 // (a character, an ncurses key code, an escape sequence) and the DOS key it is.
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/keys.h"
 #include "platform/terminal_parts.h"
 

@@ -5,7 +5,7 @@
 #include <clocale>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/terminal_parts.h"
 
 namespace terminal {

@@ -10,9 +10,11 @@
 #include "printer/printer_port.h"
 #include "screen/display.h"
 
-struct Program : Display {
+namespace program {
+
+struct Program : ui::Display {
     explicit Program(Console& c, std::filesystem::path working_folder = ".")
-        : Display(c), folder(std::move(working_folder)), printer(folder / "LPT1.PRN") {}
+        : ui::Display(c), folder(std::move(working_folder)), printer(folder / "LPT1.PRN") {}
 
     std::filesystem::path folder;  // where Stamm.dat, Direkt.dat and LPT1.PRN live
 
@@ -35,3 +37,5 @@ struct Program : Display {
     payroll::PayrollCase table_saved_case;       //   the case inputs it changes, put back at the end
     bool table_inputs_saved = false;
 };
+
+}  // namespace program

@@ -8,6 +8,8 @@
 #include "platform/console.h"
 #include "screen/text_screen.h"
 
+namespace ui {
+
 struct Colours {
     ColourPair TextColour;
     ColourPair BarColour;
@@ -46,3 +48,5 @@ struct Display {
     // Shortcuts for writing at a place in a colour pair.
     void at(int row, int col, ColourPair c, std::string_view utf8) { screen.print_at(row, col, c, utf8); }
 };
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
+namespace ui {
+
 namespace {
 
 std::string padded(const char* text, int blanks) { return std::string(text) + std::string(blanks, ' '); }
@@ -21,7 +23,7 @@ ColourPair visible(ColourPair c) { return c.fg == c.bg ? ColourPair{7, 0} : c; }
 
 // A message on the hint line, the cursor after it.
 void show_message(TextScreen& s, const Colours& c, const std::string& utf8) {
-    show_hint(s, c, utf8);
+    ShowHint(s, c, utf8);
     s.show_cursor(true);
 }
 
@@ -71,7 +73,7 @@ ErrorDecision decide_error(int code, Activity activity) {
     return d;
 }
 
-Then handle_error(Display& p, const RuntimeError& e, Activity activity) {
+Then HandleError(Display& p, const RuntimeError& e, Activity activity) {
     const ErrorDecision d = decide_error(e.code, activity);
     TextScreen& s = p.screen;
     Colours shown = p.colours;
@@ -101,7 +103,7 @@ Then handle_error(Display& p, const RuntimeError& e, Activity activity) {
         case Then::TablePrintEnd: throw ResumeAt{Entry::TablePrintEnd};
         case Then::AfterPageEject: throw ResumeAt{Entry::TablePrintAfterEject};
         case Then::AbortOrRetry:
-            if (abort_or_go_on(p, shown)) throw ResumeAt{Entry::TablePrintEnd};
+            if (AbortOrGoOn(p, shown)) throw ResumeAt{Entry::TablePrintEnd};
             return Then::Retry;
         case Then::End:
             if (d.last_resort) {
@@ -112,3 +114,5 @@ Then handle_error(Display& p, const RuntimeError& e, Activity activity) {
     }
     throw EndProgram{1};
 }
+
+}  // namespace ui

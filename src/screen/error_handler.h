@@ -6,6 +6,8 @@
 
 #include "platform/errors.h"
 
+namespace ui {
+
 // The stretches of work the handler tells apart.
 enum class Activity { Instructions, NetPayPrintout, TablePrinting, FinalPageEject, Other };
 
@@ -37,7 +39,7 @@ struct Display;
 
 // Shows what the decision says and continues: returns Then::Retry or Then::ContinueAfter
 // to the guard, or throws ResumeAt / EndProgram.
-Then handle_error(Display& p, const RuntimeError& e, Activity activity);
+Then HandleError(Display& p, const RuntimeError& e, Activity activity);
 
 template <class Step>
 void guarded(Display& p, Activity activity, Step&& step) {
@@ -46,7 +48,9 @@ void guarded(Display& p, Activity activity, Step&& step) {
             step();
             return;
         } catch (const RuntimeError& e) {
-            if (handle_error(p, e, activity) != Then::Retry) return;
+            if (HandleError(p, e, activity) != Then::Retry) return;
         }
     }
 }
+
+}  // namespace ui

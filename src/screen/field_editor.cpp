@@ -2,12 +2,14 @@
 
 #include <optional>
 
-#include "format/number_entry.h"
+#include "payroll/number_entry.h"
 #include "payroll/refusals.h"
 #include "platform/keys.h"
 #include "screen/display.h"
 #include "screen/flow.h"
 #include "screen/hint_line.h"
+
+namespace ui {
 
 namespace {
 
@@ -26,11 +28,11 @@ Checked read_number_field(const TextScreen& s, const FieldRequest& r) {
     Checked out;
     for (int c = r.column; c < r.column + r.length; ++c)
         if (s.char_at(r.row, c) != kBlank) out.text += static_cast<char>(s.char_at(r.row, c));
-    switch (format::check_number_entry(out.text, r.integer_places)) {
-        case format::EntryFault::none: break;
-        case format::EntryFault::two_points: out.refused = brixo95::RefusalCode::two_points; break;
-        case format::EntryFault::misplaced_minus: out.refused = brixo95::RefusalCode::misplaced_minus; break;
-        case format::EntryFault::too_many_places: out.refused = brixo95::RefusalCode::too_many_places; break;
+    switch (brixo95::check_number_entry(out.text, r.integer_places)) {
+        case brixo95::EntryFault::none: break;
+        case brixo95::EntryFault::two_points: out.refused = brixo95::RefusalCode::two_points; break;
+        case brixo95::EntryFault::misplaced_minus: out.refused = brixo95::RefusalCode::misplaced_minus; break;
+        case brixo95::EntryFault::too_many_places: out.refused = brixo95::RefusalCode::too_many_places; break;
     }
     return out;
 }
@@ -158,7 +160,7 @@ private:
             return std::nullopt;
         }
         res.text = std::move(checked.text);
-        res.number = format::number_of_entry(res.text);
+        res.number = brixo95::number_of_entry(res.text);
         return res;
     }
 
@@ -186,8 +188,10 @@ void ShowInputError(Display& p, std::string_view utf8_message) {
     p.beep();
     if (p.form_context == FormContext::NetPayForm) return;
     p.at(hint::kRow, hint::kColumn, p.colours.TextColour, p.blank_hint);
-    show_hint(p, utf8_message);
-    show_hint(p, "                      <─┘", 53);
-    prompt_key(p);
-    show_hint(p, p.esc_hint);
+    ShowHint(p, utf8_message);
+    ShowHint(p, "                      <─┘", 53);
+    PromptKey(p);
+    ShowHint(p, p.esc_hint);
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace ui {
+
 struct Display;
 
 struct FieldRequest {
@@ -35,3 +37,5 @@ FieldResult EditTextField(Display& p, const FieldRequest& request);
 FieldResult EditNumberField(Display& p, const FieldRequest& request);
 // Beep; outside the net pay form also the message on the hint line and a key.
 void ShowInputError(Display& p, std::string_view utf8_message);
+
+}  // namespace ui

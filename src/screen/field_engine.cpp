@@ -3,6 +3,8 @@
 #include "format/format.h"
 #include "screen/display.h"
 
+namespace ui {
+
 namespace {
 
 void blank(Display& d, const FieldRequest& f) {
@@ -13,7 +15,7 @@ Move way_out(Outcome o) { return o == Outcome::UpChanged || o == Outcome::UpUnch
 
 }  // namespace
 
-Move edit_number_field(Display& d, const NumberField& f, double& value, const FieldRule& rule) {
+Move InputNumberField(Display& d, const NumberField& f, double& value, const FieldRule& rule) {
     for (;;) {
         d.screen.colour(d.colours.TextColour);
         const FieldResult r = EditNumberField(d, f.request);
@@ -36,7 +38,7 @@ Move edit_number_field(Display& d, const NumberField& f, double& value, const Fi
     }
 }
 
-Move edit_text_field(Display& d, const FieldRequest& f, int show_column, std::string& value) {
+Move InputTextField(Display& d, const FieldRequest& f, int show_column, std::string& value) {
     d.screen.colour(d.colours.TextColour);
     const FieldResult r = EditTextField(d, f);
     if (r.outcome == Outcome::NextUnchanged) return Move::Next;
@@ -48,3 +50,5 @@ Move edit_text_field(Display& d, const FieldRequest& f, int show_column, std::st
     }
     return way_out(r.outcome);
 }
+
+}  // namespace ui

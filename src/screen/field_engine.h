@@ -8,6 +8,8 @@
 
 #include "screen/field_editor.h"
 
+namespace ui {
+
 struct Display;
 
 // How the user left a field: Up (back), or Enter or Down (on to the next one).
@@ -34,7 +36,11 @@ struct FieldRule {
     std::function<void(Move)> kept{};                           // after the kept value is shown
 };
 
-Move edit_number_field(Display& d, const NumberField& f, double& value, const FieldRule& rule = {});
+// A number field's whole input: EditNumberField until the rule takes the value, which is
+// then stored and shown in its mask.
+Move InputNumberField(Display& d, const NumberField& f, double& value, const FieldRule& rule = {});
 
 // A text field: the typed text (CP437) is stored and shown again from `show_column`.
-Move edit_text_field(Display& d, const FieldRequest& f, int show_column, std::string& value);
+Move InputTextField(Display& d, const FieldRequest& f, int show_column, std::string& value);
+
+}  // namespace ui

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace ui {
+
 // The program never returns from a screen to its caller: each feature runs until it knows
 // where to go next and hands back that entry point; one dispatcher loop runs them.
 
@@ -31,3 +34,5 @@ struct EndProgram {
 };
 
 [[noreturn]] inline void leave_to_main_menu() { throw ResumeAt{Entry::MainMenuEntry}; }
+
+}  // namespace ui

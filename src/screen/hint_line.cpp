@@ -2,9 +2,11 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/keys.h"
 #include "screen/display.h"
+
+namespace ui {
 
 namespace hint {
 
@@ -30,21 +32,21 @@ void write_hint(TextScreen& s, const Colours& c, std::string_view bytes, int col
 
 }  // namespace
 
-void show_hint(TextScreen& s, const Colours& c, std::string_view utf8, int column) {
+void ShowHint(TextScreen& s, const Colours& c, std::string_view utf8, int column) {
     write_hint(s, c, cp437::from_utf8(utf8), column);
 }
 
-void show_hint(Display& d, std::string_view utf8, int column) { show_hint(d.screen, d.colours, utf8, column); }
+void ShowHint(Display& d, std::string_view utf8, int column) { ShowHint(d.screen, d.colours, utf8, column); }
 
-void show_hint_cp437(TextScreen& s, const Colours& c, std::string_view bytes) { write_hint(s, c, bytes, hint::kColumn); }
+void ShowHintCp437(TextScreen& s, const Colours& c, std::string_view bytes) { write_hint(s, c, bytes, hint::kColumn); }
 
-void clear_hint(TextScreen& s, const Colours& c, int column) {
+void ClearHint(TextScreen& s, const Colours& c, int column) {
     s.print_at(hint::kRow, column, c.TextColour, std::string(76, ' '));
 }
 
-void clear_hint(Display& d, int column) { clear_hint(d.screen, d.colours, column); }
+void ClearHint(Display& d, int column) { ClearHint(d.screen, d.colours, column); }
 
-int prompt_key(Display& d, const std::function<bool(int)>& wanted, int column) {
+int PromptKey(Display& d, const std::function<bool(int)>& wanted, int column) {
     for (;;) {
         d.screen.locate(hint::kRow, column, true);
         const int k = d.read_key();
@@ -52,11 +54,13 @@ int prompt_key(Display& d, const std::function<bool(int)>& wanted, int column) {
     }
 }
 
-bool abort_or_go_on(Display& d, const Colours& c) {
-    show_hint(d.screen, c, hint::kAbortOrGoOn);
-    const int k = prompt_key(d, [](int k) { return key::is_letter(k, 'A') || key::is_letter(k, 'W'); });
+bool AbortOrGoOn(Display& d, const Colours& c) {
+    ShowHint(d.screen, c, hint::kAbortOrGoOn);
+    const int k = PromptKey(d, [](int k) { return key::is_letter(k, 'A') || key::is_letter(k, 'W'); });
     if (key::is_letter(k, 'A')) return true;
-    show_hint(d.screen, c, hint::kStop);
+    ShowHint(d.screen, c, hint::kStop);
     d.screen.show_cursor(false);
     return false;
 }
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+namespace ui {
+
 struct Colours;
 struct Display;
 class TextScreen;
@@ -23,20 +25,22 @@ extern const std::string_view kAbortOrGoOn;   // after F3 or a printer fault in 
 }  // namespace hint
 
 // The text on the hint line in HintColour; afterwards the colour is TextColour again.
-void show_hint(Display& d, std::string_view utf8, int column = hint::kColumn);
+void ShowHint(Display& d, std::string_view utf8, int column = hint::kColumn);
 // The same in given colours, for messages that must stay readable before the first menu.
-void show_hint(TextScreen& s, const Colours& c, std::string_view utf8, int column = hint::kColumn);
+void ShowHint(TextScreen& s, const Colours& c, std::string_view utf8, int column = hint::kColumn);
 // A text of CP437 bytes (the settings' names) on the hint line.
-void show_hint_cp437(TextScreen& s, const Colours& c, std::string_view bytes);
+void ShowHintCp437(TextScreen& s, const Colours& c, std::string_view bytes);
 // The hint line blanked in TextColour: 76 blanks from `column`.
-void clear_hint(Display& d, int column = hint::kColumn);
-void clear_hint(TextScreen& s, const Colours& c, int column = hint::kColumn);
+void ClearHint(Display& d, int column = hint::kColumn);
+void ClearHint(TextScreen& s, const Colours& c, int column = hint::kColumn);
 
 // Waits with the cursor at the end of the hint line until a key comes that `wanted`
 // accepts (any key when there is no test) and returns it.
-int prompt_key(Display& d, const std::function<bool(int)>& wanted = {},
+int PromptKey(Display& d, const std::function<bool(int)>& wanted = {},
                int column = hint::kPromptColumn);
 
 // The A/W choice of table printing: true for A (abort); W puts the stop hint back, with
 // the cursor hidden, and gives false.
-bool abort_or_go_on(Display& d, const Colours& c);
+bool AbortOrGoOn(Display& d, const Colours& c);
+
+}  // namespace ui

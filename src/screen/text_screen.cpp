@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
+
+namespace ui {
 
 void TextScreen::locate(int row, int col) {
     video_.cursor_row = std::clamp(row, 1, kRows);
@@ -56,3 +58,5 @@ std::string TextScreen::row_bytes(int row, int col, int count) const {
 std::string TextScreen::row_text(int row, int col, int count) const {
     return cp437::to_utf8(row_bytes(row, col, count));
 }
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 
 #include "platform/video.h"
 
+namespace ui {
+
 struct ColourPair {
     int fg = 0;
     int bg = 0;
@@ -59,3 +61,5 @@ private:
     VideoMemory video_;
     ColourPair current_{7, 0};
 };
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include "platform/console.h"
 
+namespace ui {
+
 int GetVideoMode(const Console& console) { return console.video_mode(); }
 
 VideoSegment DetectVideoSegment(const Console& console) {
@@ -35,7 +37,7 @@ void ClearFrameInterior(TextScreen& s) {
 
 void ClearLeftPanel(TextScreen& s) { blank_rows(s, 4, 19, 37); }
 
-void draw_strokes(TextScreen& s, ColourPair c, std::span<const Stroke> strokes) {
+void DrawStrokes(TextScreen& s, ColourPair c, std::span<const Stroke> strokes) {
     for (const Stroke& k : strokes)
         for (int row = k.first_row; row <= k.last_row; ++row) s.print_at(row, k.col, c, k.text);
 }
@@ -65,3 +67,5 @@ void RestoreScreenRegion(TextScreen& s, int top, int left, int rows, int cols,
                 Cell{static_cast<unsigned char>(chars[p]), static_cast<unsigned char>(attrs[p])};
         }
 }
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 
 class Console;
 
+namespace ui {
+
 // Segment B800h (colour) or B000h (monochrome) and the snow-wait flag, from the video mode.
 struct VideoSegment {
     unsigned segment = 0xB800;
@@ -29,10 +31,12 @@ struct Stroke {
     std::string text;  // UTF-8
 };
 // The strokes in their order, in one colour pair, which stays the current one.
-void draw_strokes(TextScreen& s, ColourPair c, std::span<const Stroke> strokes);
+void DrawStrokes(TextScreen& s, ColourPair c, std::span<const Stroke> strokes);
 
 // Exact copies of a rectangle's cells: rows x cols bytes of characters and of attributes.
 void SaveScreenRegion(const TextScreen& s, int top, int left, int rows, int cols,
                       std::string& chars, std::string& attrs);
 void RestoreScreenRegion(TextScreen& s, int top, int left, int rows, int cols,
                          const std::string& chars, const std::string& attrs);
+
+}  // namespace ui

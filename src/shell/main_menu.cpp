@@ -8,6 +8,8 @@
 #include "screen/toolkit.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 namespace {
 
 struct MenuItem {
@@ -53,19 +55,19 @@ std::string frame_row(int row) {
     return "║" + inner_gap + "│" + repeat("─", 23) + "│" + outer_gap + "║";
 }
 
-void write_item(Program& p, int item, ColourPair c) {
+void write_item(program::Program& p, int item, ui::ColourPair c) {
     p.at(kItems[item - 1].row, 30, c, std::string(" ") + kItems[item - 1].text + " ");
 }
 
-const Colours kMono = {{7, 0}, {0, 7}, {7, 0}, {7, 0}, {7, 0}, {7, 0}, {7, 0}};
-const Colours kColour = {{15, 1}, {15, 4}, {14, 1}, {4, 1}, {14, 1}, {11, 1}, {10, 1}};
+const ui::Colours kMono = {{7, 0}, {0, 7}, {7, 0}, {7, 0}, {7, 0}, {7, 0}, {7, 0}};
+const ui::Colours kColour = {{15, 1}, {15, 4}, {14, 1}, {4, 1}, {14, 1}, {11, 1}, {10, 1}};
 
 }  // namespace
 
-void choose_colours(Program& p) {
+void choose_colours(program::Program& p) {
     const double monitor = p.master.monitor_type;
     if (monitor == 0 || (p.colour_scheme == 0 && !(monitor == 1 || monitor == 2))) {
-        int mode = GetVideoMode(p.console);
+        int mode = ui::GetVideoMode(p.console);
         p.colour_scheme = (mode == 1 || mode == 3) ? 2 : 1;
     } else if (monitor == 1) {
         p.colour_scheme = 1;
@@ -75,36 +77,36 @@ void choose_colours(Program& p) {
     p.colours = p.colour_scheme == 2 ? kColour : kMono;
 }
 
-void draw_main_menu(Program& p) {
+void draw_main_menu(program::Program& p) {
     choose_colours(p);
     const Date d = p.console.today();
     char date[16];
     std::snprintf(date, sizeof date, "%02d.%02d.%04d", d.day % 100, d.month % 100, d.year % 10000);
     SetPrinterCodes(p.printer_codes, p.master.printer_type);
-    TextScreen& s = p.screen;
+    ui::TextScreen& s = p.screen;
     ResetScreen(s);
     s.show_cursor(false);
     for (int row = 1; row <= 22; ++row) p.at(row, 1, p.colours.TextColour, frame_row(row));
     p.at(2, 69, p.colours.TextColour, date);
     p.at(2, 26, p.colours.TitleColour, "BRIXO 95 / V. 3.6");
     p.at(3, 31, p.colours.TitleColour, "gültig ab 01.01.95");
-    show_hint(p, "Bitte wählen Sie  ↑↓");
+    ShowHint(p, "Bitte wählen Sie  ↑↓");
     p.menu_selection = 1;
     write_item(p, 1, p.colours.BarColour);
     s.colour(p.colours.TextColour);
 }
 
-Entry main_menu_keys(Program& p) {
+ui::Entry main_menu_keys(program::Program& p) {
     for (;;) {
         const int k = p.read_key();
         if (k == key::Enter) {
             p.screen.colour(p.colours.TextColour);
-            static constexpr Entry kDispatch[7] = {
-                Entry::NetPayForm,    Entry::MasterDataScreens, Entry::IncomeTaxScreen,
-                Entry::TablePrinting, Entry::NetPayForm,        Entry::Instructions,
-                Entry::End};
+            static constexpr ui::Entry kDispatch[7] = {
+                ui::Entry::NetPayForm,    ui::Entry::MasterDataScreens, ui::Entry::IncomeTaxScreen,
+                ui::Entry::TablePrinting, ui::Entry::NetPayForm,        ui::Entry::Instructions,
+                ui::Entry::End};
             const int item = p.menu_selection;
-            p.form_context = FormContext::Other;
+            p.form_context = ui::FormContext::Other;
             p.screen.locate(1, 1, false);
             if (item == 1) p.pcase.direction = payroll::Direction::gross_to_net;
             if (item == 5) p.pcase.direction = payroll::Direction::net_to_gross;
@@ -127,3 +129,5 @@ Entry main_menu_keys(Program& p) {
         p.screen.colour(p.colours.TextColour);
     }
 }
+
+}  // namespace shell

@@ -17,12 +17,14 @@
 #include "table_screens/income_tax_screen.h"
 #include "table_screens/table_printing.h"
 
-void start_up(Program& p) {
-    DetectVideoSegment(p.console);
-    p.esc_hint = hint::kEsc;
-    p.wk_hint = hint::kWeiterKorrektur;
+namespace shell {
+
+void start_up(program::Program& p) {
+    ui::DetectVideoSegment(p.console);
+    p.esc_hint = ui::hint::kEsc;
+    p.wk_hint = ui::hint::kWeiterKorrektur;
     p.blank_hint = std::string(76, ' ');
-    guarded(p, Activity::Other, [&] { load_master_data(p); });
+    guarded(p, ui::Activity::Other, [&] { masterdata::load_master_data(p); });
     payroll::PayrollCase& c = p.pcase;
     c.pay_period_table = c.table_kind = c.fund_choice = 1;
     c.pension_insured = c.unemployment_insured = c.care_insured = c.church_taxable = 1;
@@ -30,70 +32,70 @@ void start_up(Program& p) {
 
 namespace {
 
-Entry show_instructions(Program& p) {
+ui::Entry show_instructions(program::Program& p) {
     ResetScreen(p.screen);
-    guarded(p, Activity::Instructions, [&] {
+    guarded(p, ui::Activity::Instructions, [&] {
         if (!view_text_file(p.console, p.screen.video(), p.folder / "BEDIENUNG.DOC"))
             raise_error(err::FileNotFound, place::Instructions);
     });
-    return Entry::MainMenuTop;
+    return ui::Entry::MainMenuTop;
 }
 
 }  // namespace
 
-Entry run_entry(Program& p, Entry entry) {
+ui::Entry run_entry(program::Program& p, ui::Entry entry) {
     switch (entry) {
-        case Entry::MainMenuEntry:
+        case ui::Entry::MainMenuEntry:
             p.pcase.wage_tax_only = false;
             [[fallthrough]];
-        case Entry::MainMenuTop:
+        case ui::Entry::MainMenuTop:
             draw_main_menu(p);
             return main_menu_keys(p);
-        case Entry::NetPayForm:
-        case Entry::NetPayRedraw:
-        case Entry::NetPayNextCase:
-        case Entry::ResultKeyPrompt:
-        case Entry::PensionComparison: return run_net_pay(p, entry);
-        case Entry::MasterDataScreens: return run_master_data_screens(p);
-        case Entry::IncomeTaxScreen: return run_income_tax_screen(p);
-        case Entry::TablePrinting:
-        case Entry::TablePrintEnd:
-        case Entry::TablePrintAfterEject: return run_table_printing(p, entry);
-        case Entry::Instructions: return show_instructions(p);
-        case Entry::End: break;
+        case ui::Entry::NetPayForm:
+        case ui::Entry::NetPayRedraw:
+        case ui::Entry::NetPayNextCase:
+        case ui::Entry::ResultKeyPrompt:
+        case ui::Entry::PensionComparison: return netpay_screens::run_net_pay(p, entry);
+        case ui::Entry::MasterDataScreens: return masterdata::run_master_data_screens(p);
+        case ui::Entry::IncomeTaxScreen: return table_screens::run_income_tax_screen(p);
+        case ui::Entry::TablePrinting:
+        case ui::Entry::TablePrintEnd:
+        case ui::Entry::TablePrintAfterEject: return table_screens::run_table_printing(p, entry);
+        case ui::Entry::Instructions: return show_instructions(p);
+        case ui::Entry::End: break;
     }
-    return Entry::End;
+    return ui::Entry::End;
 }
 
-int run_program(Program& p) {
+int run_program(program::Program& p) {
     try {
         start_up(p);
-    } catch (const EndProgram& e) {
+    } catch (const ui::EndProgram& e) {
         return e.status;
     }
-    Entry entry = Entry::MainMenuEntry;
+    ui::Entry entry = ui::Entry::MainMenuEntry;
     for (;;) {
         try {
-            if (entry == Entry::End) {
+            if (entry == ui::Entry::End) {
                 p.screen.colour(7, 0);
                 p.screen.clear();
                 p.show();
                 return 0;
             }
             entry = run_entry(p, entry);
-        } catch (const ResumeAt& r) {
+        } catch (const ui::ResumeAt& r) {
             entry = r.entry;
-        } catch (const EndProgram& e) {
+        } catch (const ui::EndProgram& e) {
             return e.status;
         } catch (const RuntimeError& e) {
             // A risky step outside any guard: the handler still decides, and whatever it
             // lets continue continues at the main menu.
             try {
-                handle_error(p, e, Activity::Other);
-                entry = Entry::MainMenuEntry;
-            } catch (const ResumeAt& r) {
+                HandleError(p, e, ui::Activity::Other);
+                entry = ui::Entry::MainMenuEntry;
+            } catch (const ui::ResumeAt& r) {
                 entry = r.entry;
-            } catch (const EndProgram& x) {
+            } catch (const ui::EndProgram& x) {
                 return x.status;
             }
         }
@@ -133,3 +135,5 @@ int run_on_terminal(TerminalConsole& terminal, const std::function<int()>& run) 
     g_terminal = nullptr;
     return status;
 }
+
+}  // namespace shell

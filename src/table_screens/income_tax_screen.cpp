@@ -9,6 +9,8 @@
 #include "screen/hint_line.h"
 #include "screen/toolkit.h"
 
+namespace table_screens {
+
 namespace {
 
 constexpr int kFirstResultRow = 8;
@@ -20,16 +22,16 @@ constexpr const char* kHeadings[3] = {
     " --------------------------------------------------------------------------",
 };
 
-const NumberField kTableField{{19, 21, 2, "  ", 1, ""}, 22, 1, 0};
+const ui::NumberField kTableField{{19, 21, 2, "  ", 1, ""}, 22, 1, 0};
 // Enter on the untouched income gives its line again.
-const NumberField kIncomeField{{19, 60, 13, std::string(13, ' '), 9, ""}, 61, 9, 2, false};
+const ui::NumberField kIncomeField{{19, 60, 13, std::string(13, ' '), 9, ""}, 61, 9, 2, false};
 
-void show_value(TextScreen& s, const Colours& c, const NumberField& f, double v) {
+void show_value(ui::TextScreen& s, const ui::Colours& c, const ui::NumberField& f, double v) {
     s.print_at(f.request.row, f.show_column, c.TextColour, format::screen_mask(v, f.int_chars, f.decimals));
 }
 
 // The screen as it opens or is built anew: title, the two fields and the headings.
-void draw_screen(TextScreen& s, const Colours& c, double table, double income) {
+void draw_screen(ui::TextScreen& s, const ui::Colours& c, double table, double income) {
     s.colour(c.TextColour);
     ClearFrameInterior(s);
     s.print_at(2, 19, c.TitleColour, "   E I N K O M M E N S T E U E R    '95       ");
@@ -42,7 +44,7 @@ void draw_screen(TextScreen& s, const Colours& c, double table, double income) {
 }
 
 // One result line: the table, the income, its tax, surcharge and their rate.
-void draw_line(TextScreen& s, const Colours& c, int row, double table, double income) {
+void draw_line(ui::TextScreen& s, const ui::Colours& c, int row, double table, double income) {
     const double tariff_class = table == 1 ? 1 : 3;
     const double tax = payroll::tariff_tax(income, tariff_class).tax;
     const double surcharge = payroll::solidarity_surcharge_of(tax, tariff_class, 4, 0);
@@ -57,7 +59,7 @@ void draw_line(TextScreen& s, const Colours& c, int row, double table, double in
 
 class IncomeTaxScreen {
 public:
-    explicit IncomeTaxScreen(Program& p) : p_(p), c_(p.colours) {}
+    explicit IncomeTaxScreen(program::Program& p) : p_(p), c_(p.colours) {}
 
     [[noreturn]] void run() {
         for (;;) {
@@ -73,25 +75,25 @@ public:
 private:
     // Until a valid table number stands in the field and the user goes on.
     void edit_table() {
-        const FieldRule rule{.accepts = [](double v) { return v == 1 || v == 2; }};
+        const ui::FieldRule rule{.accepts = [](double v) { return v == 1 || v == 2; }};
         do {
-            show_hint(p_, " 1 = Grundtabelle                                     2 = Splittingtabelle  ");
-        } while (edit_number_field(p_, kTableField, p_.income_tax_table, rule) == Move::Back);
+            ShowHint(p_, " 1 = Grundtabelle                                     2 = Splittingtabelle  ");
+        } while (InputNumberField(p_, kTableField, p_.income_tax_table, rule) == ui::Move::Back);
     }
 
     // Result lines for the incomes entered; false when the user goes back to the table
     // field, true when the screen is full and must be built anew.
     bool income_lines() {
         for (;;) {
-            show_hint(p_, p_.esc_hint);
-            if (edit_number_field(p_, kIncomeField, income_) == Move::Back) return false;
+            ShowHint(p_, p_.esc_hint);
+            if (InputNumberField(p_, kIncomeField, income_) == ui::Move::Back) return false;
             draw_line(p_.screen, c_, row_, p_.income_tax_table, income_);
             if (++row_ == kRowAfterLast) return true;
         }
     }
 
-    Program& p_;
-    const Colours& c_;
+    program::Program& p_;
+    const ui::Colours& c_;
     double income_ = 0;
     int row_ = kFirstResultRow;
 };
@@ -99,4 +101,6 @@ private:
 }  // namespace
 
 // Leaves only through Esc in one of its fields (the editor resumes at the main menu).
-Entry run_income_tax_screen(Program& p) { IncomeTaxScreen(p).run(); }
+ui::Entry run_income_tax_screen(program::Program& p) { IncomeTaxScreen(p).run(); }
+
+}  // namespace table_screens

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "format/format.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
+#include "payroll/quick_masks.h"
 #include "tables/table_rows.h"
 
 namespace tables {
@@ -77,11 +77,11 @@ void income_tax_table(TablePrintSink& sink, const TablePrinterCodes& codes, cons
         if (sink.stopped()) return;
         const IncomeTaxRow r = rows.next();
         line.clear();
-        format::append_mask(line, r.lower, 13, 0);
+        brixo95::append_mask(line, r.lower, 13, 0);
         line.append(7, ' ');
-        format::append_mask(line, r.upper, 13, 0);
+        brixo95::append_mask(line, r.upper, 13, 0);
         line.append(5, ' ');
-        format::append_mask(line, r.tax, 12, 0);
+        brixo95::append_mask(line, r.tax, 12, 0);
         sink.line(line);
         if (r.last) return;
         if (++row == kIncomeRowsPerPage + 1) {

@@ -10,8 +10,9 @@ namespace tables {
 
 namespace {
 
-double read_field(const std::string& name, std::string_view text, const payroll::EntryLimits& limits) {
-    brixo95::Entry e = brixo95::read_entry(text, limits, name);
+double read_field(const std::string& name, std::string_view text, const payroll::EntryLimits& limits,
+                  brixo95::NumberReading reading) {
+    brixo95::Entry e = brixo95::read_entry(text, limits, name, reading);
     if (e.refusal) throw brixo95::InputError(std::move(*e.refusal));
     if (!e.given) throw brixo95::InputError({brixo95::RefusalCode::no_value, name});
     return e.value;
@@ -26,8 +27,8 @@ std::int64_t pfennigs_of(std::string_view amount) {
 
 }  // namespace
 
-int read_table_number(const std::string& name, std::string_view text) {
-    const double n = std::floor(read_field(name, text, kTableNumberField));
+int read_table_number(const std::string& name, std::string_view text, brixo95::NumberReading reading) {
+    const double n = std::floor(read_field(name, text, kTableNumberField, reading));
     if (n < 1 || n > table_count) {
         brixo95::Refusal r(brixo95::RefusalCode::no_table, name, text);
         r.rule = {1, table_count, 1};
@@ -36,8 +37,8 @@ int read_table_number(const std::string& name, std::string_view text) {
     return static_cast<int>(n);
 }
 
-double read_table_amount(const std::string& name, std::string_view text) {
-    const double v = read_field(name, text, kTableAmountField);
+double read_table_amount(const std::string& name, std::string_view text, brixo95::NumberReading reading) {
+    const double v = read_field(name, text, kTableAmountField, reading);
     if (v > table_max_amount) {
         brixo95::Refusal r(brixo95::RefusalCode::above_table_max, name, text);
         r.limit = table_max_amount;

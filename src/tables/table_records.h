@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "payroll/case_inputs.h"
+#include "payroll/schema.h"
 #include "tables/table_rows.h"
 
 namespace tables {
@@ -19,8 +20,10 @@ inline constexpr payroll::EntryLimits kTableAmountField{11, 7};
 
 // The fields as the dialogue reads them; a value it refuses throws brixo95::InputError
 // naming the field by `name`.
-int read_table_number(const std::string& name, std::string_view text);  // 1 to 10
-double read_table_amount(const std::string& name, std::string_view text);
+int read_table_number(const std::string& name, std::string_view text,
+                      brixo95::NumberReading reading = brixo95::NumberReading::point);  // 1 to 10
+double read_table_amount(const std::string& name, std::string_view text,
+                         brixo95::NumberReading reading = brixo95::NumberReading::point);
 
 // A wage tax table's columns: from, to (the bracket; to is the printed bound), then the 28
 // wage taxes in the order the rows compute them (class1_0, class3_0, class5_0, class6_0,

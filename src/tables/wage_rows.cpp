@@ -9,7 +9,7 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include "format/format.h"
+#include "payroll/quick_masks.h"
 #include "platform/thread_signals.h"
 
 namespace tables {
@@ -65,13 +65,13 @@ constexpr std::pair<std::size_t, std::size_t> kOftenLike[] = {{23, 4}, {25, 5}, 
 // needs the slow way of the mask.
 bool put_row(char* row, double bound, const WageTaxes& taxes) {
     static_assert(std::tuple_size_v<WageTaxes> == kTaxOffsets.size());
-    if (!format::put_amount(row, bound) || !format::put_amounts(row, taxes.data(), kTaxOffsets.data(), 23)) return false;
+    if (!brixo95::put_amount(row, bound) || !brixo95::put_amounts(row, taxes.data(), kTaxOffsets.data(), 23)) return false;
     for (std::size_t k : {24, 26})
-        if (!format::put_amount(row + kTaxOffsets[k], taxes[k])) return false;
+        if (!brixo95::put_amount(row + kTaxOffsets[k], taxes[k])) return false;
     for (auto [k, like] : kOftenLike) {
         if (std::bit_cast<std::uint64_t>(taxes[k]) == std::bit_cast<std::uint64_t>(taxes[like]))
             std::memcpy(row + kTaxOffsets[k], row + kTaxOffsets[like], kAmountWidth);
-        else if (!format::put_amount(row + kTaxOffsets[k], taxes[k]))
+        else if (!brixo95::put_amount(row + kTaxOffsets[k], taxes[k]))
             return false;
     }
     return true;
@@ -106,14 +106,14 @@ void compute_wage_row(payroll::PayrollCase& c, const payroll::MasterData& m, Wag
 
 void format_wage_row(std::string& out, double bound, const WageTaxes& taxes) {
     for (std::size_t l = 0; l < 4; ++l) {
-        if (l == 0) format::append_mask(out, bound, 7, 2);
+        if (l == 0) brixo95::append_mask(out, bound, 7, 2);
         else out.append(12, ' ');
         out += kRowLabels[l][0];
-        format::append_mask(out, taxes[l], 7, 2);
+        brixo95::append_mask(out, taxes[l], 7, 2);
         out += kRowLabels[l][1];
         for (std::size_t i = 0; i < 6; ++i) {
             if (i > 0) out += ' ';
-            format::append_mask(out, taxes[4 + 6 * l + i], 7, 2);
+            brixo95::append_mask(out, taxes[4 + 6 * l + i], 7, 2);
         }
         out += '\n';
     }
@@ -248,7 +248,7 @@ void WageRowFeed::launch() {
     while (chunk->rows < next_size_) {
         const double bound = next_bound_;
         ++chunk->rows;
-        if (to_ <= bound || bound > last_bound_) {
+        if (last_bracket(bound, to_, last_bound_)) {
             chunk->ends_table = true;
             all_launched_ = true;
             break;

@@ -39,6 +39,10 @@ void format_wage_row(std::string& out, double bound, const WageTaxes& taxes);
 // CR LF; line_ends gets the offset just past each line's CR LF.
 void append_printed_row(std::string& out, std::vector<std::uint32_t>& line_ends, double bound, const WageTaxes& taxes);
 
+// Whether a table's row of that bound is its last: the first at or above `to`, or one
+// above the last bound.
+inline bool last_bracket(double bound, double to, double last_bound) { return to <= bound || bound > last_bound; }
+
 // The cores this process may run on (its CPU affinity), at least 1.
 unsigned usable_cores();
 // The workers a feed starts by default: one per usable core, but one core left to the

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "payroll/schema.h"
 #include "payroll/settings.h"
 #include "payroll/types.h"
 
@@ -21,35 +22,40 @@ struct Answer {
 
 // {"error": message, "field": field or null}
 Answer error_answer(unsigned status, const std::string& message, const std::optional<std::string>& field = {});
-// 400 with a refused input's words and name.
+// 400 with a refused input's words and name, and its German words as message.
 Answer refusal_answer(const brixo95::InputError& e);
 
-// The most cases one array may hold.
-inline constexpr std::size_t kMostCases = 10000;
+// The faces' strings are read with the point as the decimal separator, or with ?german=1
+// as German writes numbers; JSON numbers as the form's field reads their text.
+using brixo95::NumberReading;
 
 // POST /api/v1/calc with a JSON body: one case (an object) or an array of cases.
-Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m);
+Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m,
+                 NumberReading strings = NumberReading::point);
 
 // POST /api/v1/sheet: the case's inputs and `heading`; the result sheet as the screens
 // print it with D, through the virtual printer, as application/pdf; with explain, the
 // case's Berechnungsnachweis pages after it (as sheets --explain prints them).
-Answer sheet(std::string_view body, const brixo95::Settings& m, bool explain = false);
+Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading strings = NumberReading::point,
+             bool explain = false);
 
 // POST /api/v1/sheet?format=json: the sheet's column of figures as its amounts: the gross
 // wage it prints (the one found, net to gross), the results, deduction_or_addition.
-Answer sheet_figures(std::string_view body, const brixo95::Settings& m);
+Answer sheet_figures(std::string_view body, const brixo95::Settings& m,
+                     NumberReading strings = NumberReading::point);
 
 // POST /api/v1/explain: one case as /api/v1/calc takes it; its proof (Rechenweg) as
 // {"result": ..., "inputs": ..., "steps": [...]}, the structure of `brixo95 explain
 // --format json`.
-Answer explain(std::string_view body, const brixo95::Settings& m);
+Answer explain(std::string_view body, const brixo95::Settings& m, NumberReading strings = NumberReading::point);
 
 // The printer bytes of that sheet (what LPT1.PRN would get), or a refusal.
 struct SheetBytes {
     std::optional<Answer> refusal;
     std::string bytes;
 };
-SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m, bool explain = false);
+SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m,
+                       NumberReading strings = NumberReading::point, bool explain = false);
 
 // GET /api/v1/table?...&format=pdf: table 1-10 from..to as the screens print it, for the
 // settings' printer type, through the virtual printer, as application/pdf.
@@ -57,23 +63,14 @@ Answer table_pdf(int table, double from, double to, const brixo95::Settings& m);
 
 // POST /api/v1/pension: the case's inputs, direct_insurance_contribution and
 // direct_insurance_liable; the figures of the comparison's savings window.
-Answer pension(std::string_view body, const brixo95::Settings& m);
+Answer pension(std::string_view body, const brixo95::Settings& m, NumberReading strings = NumberReading::point);
 
 // GET /api/v1/income-tax?income=...&splitting=0|1
-Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting);
+Answer income_tax(const std::optional<std::string>& income, const std::optional<std::string>& splitting,
+                  NumberReading reading = NumberReading::point);
 
-// GET /api/v1/settings
+// GET /api/v1/settings: the funds, the rates, and `file`, the bytes of the Stamm.dat
+// that holds them
 Answer settings(const brixo95::Settings& m);
-
-// The query of a request target: name to value, percent-decoded ('+' is a blank).
-// A name given twice keeps its first value.
-std::vector<std::pair<std::string, std::string>> query_of(std::string_view target);
-std::optional<std::string> query_value(const std::vector<std::pair<std::string, std::string>>& q,
-                                       std::string_view name);
-// The path of a request target (without the query).
-std::string_view path_of(std::string_view target);
-
-// A flag of the query: absent or "0" is false, "1" is true; anything else is nullopt.
-std::optional<bool> flag_value(const std::optional<std::string>& v);
 
 }  // namespace web

@@ -14,14 +14,22 @@ struct SharedText {
     std::string_view mark, text;
 };
 constexpr SharedText kSharedTexts[] = {
-    {"<!--taxes-include-surcharge-->", kTaxesIncludeSurcharge},
+    {"<!--taxes-include-surcharge-->", netpay::kTaxesIncludeSurcharge},
 };
+
+void fill(std::string& out, const SharedText& t) {
+    for (std::size_t at = out.find(t.mark); at != std::string::npos; at = out.find(t.mark, at + t.text.size()))
+        out.replace(at, t.mark.size(), t.text);
+}
+
+// The page computes in the browser where the build made the core's module.
+constexpr SharedText kModule{"<!--module-->",
+                             "<script src=\"brixo95-wasm.js\" defer></script>\n<script src=\"brixo95.js\" defer></script>"};
 
 std::string filled(std::string_view body) {
     std::string out(body);
-    for (const SharedText& t : kSharedTexts)
-        for (std::size_t at = out.find(t.mark); at != std::string::npos; at = out.find(t.mark, at + t.text.size()))
-            out.replace(at, t.mark.size(), t.text);
+    for (const SharedText& t : kSharedTexts) fill(out, t);
+    if (embedded_asset("/brixo95.js")) fill(out, kModule);
     return out;
 }
 

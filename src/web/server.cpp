@@ -1,6 +1,5 @@
 #include "web/server.h"
 
-#include <ifaddrs.h>
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -21,16 +20,19 @@
 #include <set>
 #include <thread>
 
-#include "cli/calc_rows.h"
-#include "cli/command_line.h"
-#include "cli/commands.h"
-#include "cli/settings.h"
-#include "tables/table_printout.h"
-#include "cli/table_output.h"
+#include "records/calc_rows.h"
+#include "records/failure.h"
+#include "records/settings.h"
+#include "records/table_output.h"
 #include "tables/wage_rows.h"
 #include "web/api.h"
 #include "web/assets.h"
+#include "web/limits.h"
+#include "web/post_request.h"
+#include "web/query.h"
+#include "web/request_head.h"
 #include "web/streams.h"
+#include "web/table_endpoint.h"
 
 namespace web {
 
@@ -42,22 +44,6 @@ using net::awaitable;
 using net::use_awaitable;
 
 namespace {
-
-// 10,000 cases with every input named take about 3.5 MB.
-constexpr std::size_t kJsonBodyLimit = std::size_t{8} << 20;
-constexpr std::uint64_t kCsvBodyLimit = std::uint64_t{64} << 20;
-constexpr std::uint64_t kMostTableRows = 1000000;
-constexpr std::uint64_t kMostPdfPages = 2000;
-constexpr std::size_t kHeaderLimit = 16 * 1024;
-// What is read and thrown away of a body left unread before the connection closes, so
-// the client gets to read the answer instead of a reset.
-constexpr std::uint64_t kMostDrained = std::uint64_t{80} << 20;
-constexpr auto kDrainTime = std::chrono::seconds(3);
-// Of a CSV body, what arrives before the request takes a place for heavy work: a small
-// body whole, so that a client slow to send it holds no place meanwhile.
-constexpr std::size_t kFirstPiece = 64 * 1024;
-// Heavy requests in flight at most (computing, or waiting for a thread or their client).
-constexpr unsigned kHeavyPlaces = 32;
 
 using Request = http::request_parser<http::empty_body>;
 
@@ -112,12 +98,6 @@ private:
 };
 
 std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
-
-bool is_media(std::string_view header, std::string_view type) {
-    std::string_view t = header.substr(0, header.find(';'));
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    return beast::iequals(beast::string_view(t.data(), t.size()), beast::string_view(type.data(), type.size()));
-}
 
 // The routes: path, the methods each takes.
 struct Route {
@@ -282,105 +262,6 @@ struct Streamed {
     std::optional<Answer> refusal;  // nothing was sent yet: this answer instead
 };
 
-// An address as a Host would give it: IPv4-mapped addresses as IPv4, no zone.
-net::ip::address plain_address(const net::ip::address& a) {
-    if (a.is_v4()) return a;
-    const net::ip::address_v6 v6 = a.to_v6();
-    if (v6.is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, v6);
-    return net::ip::address_v6(v6.to_bytes());
-}
-
-// Where a client comes from, for the fair share of heavy places: its IPv4 address, or the
-// /64 of an IPv6 one (a machine has the whole /64 to choose from).
-net::ip::address client_of(const net::ip::address& a) {
-    const net::ip::address plain = plain_address(a);
-    if (plain.is_v4()) return plain;
-    net::ip::address_v6::bytes_type b = plain.to_v6().to_bytes();
-    std::fill(b.begin() + 8, b.end(), 0);
-    return net::ip::address_v6(b);
-}
-
-// The machine's own addresses, for a server listening on all of them.
-std::vector<net::ip::address> own_addresses() {
-    std::vector<net::ip::address> out;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return out;
-    for (const ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr) continue;
-        if (i->ifa_addr->sa_family == AF_INET) {
-            net::ip::address_v4::bytes_type b;
-            std::memcpy(b.data(), &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, b.size());
-            out.push_back(net::ip::address_v4(b));
-        } else if (i->ifa_addr->sa_family == AF_INET6) {
-            net::ip::address_v6::bytes_type b;
-            std::memcpy(b.data(), &reinterpret_cast<const sockaddr_in6*>(i->ifa_addr)->sin6_addr, b.size());
-            out.push_back(net::ip::address_v6(b));
-        }
-    }
-    freeifaddrs(list);
-    return out;
-}
-
-// A request's Host, read: a name or an address, and a port or none. Which port is not
-// asked (in front of a proxy it is the proxy's).
-struct HostName {
-    bool valid = false;
-    std::string name;  // lower case
-    std::optional<net::ip::address> address;
-};
-
-HostName read_host(std::string_view host) {
-    HostName out;
-    std::string_view name = host, port;
-    bool has_port = false;
-    if (host.starts_with('[')) {
-        const std::size_t end = host.find(']');
-        if (end == std::string_view::npos) return out;
-        name = host.substr(1, end - 1);
-        const std::string_view rest = host.substr(end + 1);
-        if (!rest.empty() && rest.front() != ':') return out;
-        has_port = !rest.empty();
-        if (has_port) port = rest.substr(1);
-        beast::error_code ec;
-        const net::ip::address_v6 a = net::ip::make_address_v6(std::string(name), ec);
-        if (ec) return out;
-        out.address = plain_address(a);
-    } else {
-        const std::size_t colon = host.find(':');
-        if (colon != std::string_view::npos) {
-            if (host.find(':', colon + 1) != std::string_view::npos) return out;
-            name = host.substr(0, colon);
-            port = host.substr(colon + 1);
-            has_port = true;
-        }
-        if (name.empty()) return out;
-        for (char ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '.' && ch != '_') return out;
-        beast::error_code ec;
-        const net::ip::address_v4 a = net::ip::make_address_v4(std::string(name), ec);
-        if (!ec) out.address = a;
-        for (char ch : name) out.name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    }
-    if (has_port && (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char ch) { return ch >= '0' && ch <= '9'; })))
-        return out;
-    out.valid = true;
-    return out;
-}
-
-// Whether the Transfer-Encoding of a request is the one this server reads: chunked alone.
-// 0 when it is, else the status of the refusal: 501 for a coding it does not know, 400 for
-// a framing that cannot be trusted (chunked twice, or not last; in HTTP/1.0).
-unsigned transfer_coding_refusal(const http::request_header<>& head) {
-    if (head.count(http::field::transfer_encoding) == 0) return 0;
-    if (head.count(http::field::transfer_encoding) > 1 || head.version() < 11) return 400;
-    unsigned codings = 0;
-    for (const auto& coding : http::token_list(head[http::field::transfer_encoding])) {
-        if (!beast::iequals(coding, "chunked")) return 501;
-        ++codings;
-    }
-    return codings == 1 ? 0 : 400;
-}
-
 std::size_t open_file_limit() {
     rlimit r{};
     if (getrlimit(RLIMIT_NOFILE, &r) != 0) return 1024;
@@ -410,7 +291,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         const std::size_t files = open_file_limit();
         // Room below the limit for the listening socket, the threads' and the work's files.
         const std::size_t room = files > 256 ? files - 128 : files / 2;
-        max_connections = o.max_connections ? std::min(o.max_connections, room) : std::min<std::size_t>(room, 20000);
+        max_connections = o.max_connections ? std::min(o.max_connections, room) : std::min<std::size_t>(room, kMostConnections);
         const tcp::endpoint at(net::ip::make_address(o.bind), o.port);
         acceptor.open(at.protocol());
         acceptor.set_option(tcp::acceptor::reuse_address(true));
@@ -547,7 +428,8 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     }
 
     void add_common_headers(Response& res, const Head& h) const {
-        res.set("Content-Security-Policy", "default-src 'self'");
+        // WebAssembly compiles only where the policy allows it; eval stays forbidden.
+        res.set("Content-Security-Policy", "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'");
         res.set("X-Content-Type-Options", "nosniff");
         res.set(http::field::cache_control, "no-store");
         if (options.allow_origin) {
@@ -732,6 +614,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         }
 
         const auto query = query_of(target);
+        // ?german=1: the request's texts are numbers as German writes them.
+        const std::optional<bool> german = flag_value(query_value(query, "german"));
+        if (!german) {
+            const Answer reply = error_answer(400, "german: give 0 or 1", "german");
+            co_return co_await refuse(x, reply);
+        }
+        const NumberReading strings = *german ? NumberReading::german : NumberReading::point;
         if (path == "/healthz") {
             const Answer reply = {200, "text/plain; charset=utf-8", "ok", {}};
             co_return co_await refuse(x, reply);
@@ -742,17 +631,17 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         }
         if (path == "/api/v1/income-tax")
             {
-            const Answer reply = income_tax(query_value(query, "income"), query_value(query, "splitting"));
+            const Answer reply = income_tax(query_value(query, "income"), query_value(query, "splitting"), strings);
             co_return co_await refuse(x, reply);
         }
         if (path == "/api/v1/table") {
             // A body on a GET is no request of its own: dropped, and the connection closes.
             if (x.has_body) x.h.keep_alive = false;
-            const bool keep = co_await table(x, query);
+            const bool keep = co_await table(x, query, strings);
             if (x.has_body) co_await drain(c, buffer);
             co_return keep;
         }
-        co_return co_await calc(x, query, path);
+        co_return co_await calc(x, query, path, strings);
     }
 
     // The head of an answer sent as it is computed.
@@ -770,49 +659,21 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         return a;
     }
 
-    static Answer too_large(bool csv) {
-        return error_answer(413, csv ? "a CSV body may have at most 64 MiB (67108864 bytes)"
-                                     : "a JSON body may have at most 8 MiB (8388608 bytes)");
-    }
-
     static Answer busy() {
         Answer a = error_answer(503, "the server is busy with other large requests; try again shortly");
         a.headers.emplace_back("Retry-After", "1");
         return a;
     }
 
-    awaitable<bool> table(Exchange& x, const std::vector<std::pair<std::string, std::string>>& query) {
+    awaitable<bool> table(Exchange& x, const std::vector<std::pair<std::string, std::string>>& query,
+                          NumberReading strings) {
         Connection& c = x.c;
         const Head& h = x.h;
-        const std::string format = query_value(query, "format").value_or("csv");
-        if (format != "csv" && format != "jsonl" && format != "pdf")
-            {
-            const Answer reply = error_answer(400, "format: " + format + " is not one of csv, jsonl, pdf", "format");
-            co_return co_await refuse(x, reply);
-        }
-        cli::TableArguments args;
-        std::optional<Answer> refused;
-        try {
-            args = cli::read_table_arguments(query_value(query, "table").value_or(""), query_value(query, "from").value_or(""),
-                                             query_value(query, "to").value_or(""));
-        } catch (const cli::TableArgumentError& e) {
-            static constexpr const char* kNames[] = {"table", "from", "to"};
-            const std::string what = e.what();
-            const char* name = kNames[static_cast<int>(e.argument)];
-            refused = error_answer(400, name + what.substr(what.find(':')), name);
-        }
-        if (refused) co_return co_await refuse(x, *refused);
-        if (cli::table_row_count(args) > kMostTableRows)
-            {
-            const Answer reply = error_answer(400, "the table would have more than 1000000 rows; ask for a shorter range", "to");
-            co_return co_await refuse(x, reply);
-        }
+        const TableRequest t = table_request(query, settings, strings);
+        if (t.refusal) co_return co_await refuse(x, *t.refusal);
+        const std::string& format = t.format;
+        const records::TableArguments& args = t.args;
         if (format == "pdf") {
-            const std::uint64_t per_page = static_cast<std::uint64_t>(tables::printed_rows_per_page(settings.printer_type, args.number));
-            if ((cli::table_row_count(args) + per_page - 1) / per_page > kMostPdfPages) {
-                const Answer reply = error_answer(413, "the printed table would have more than 2000 pages; ask for a shorter range", "to");
-                co_return co_await refuse(x, reply);
-            }
             auto work = [&] { return web::table_pdf(args.number, args.from, args.to, settings); };
             Answer a;
             HeavySlot slot = heavy_slot(c.peer);
@@ -835,13 +696,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             co_return co_await refuse(x, reply);
         }
         ConnectionExchange stream(c, nullptr, options, permits, std::move(streamed));
-        const cli::Format f = cli::format_named(format);
+        const records::TableStyle& style = t.style;
         auto work = [&] {
             try {
                 AnswerBuffer answer(stream);
                 std::ostream out(&answer);
                 out.exceptions(std::ios::badbit);
-                cli::write_table(out, args, f);
+                records::write_table(out, args, style);
                 out.flush();
                 stream.finish();
                 return true;
@@ -855,47 +716,25 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
 
     // POST: calc's JSON or CSV, the sheet, the comparison.
     awaitable<bool> calc(Exchange& x, const std::vector<std::pair<std::string, std::string>>& query,
-                         std::string_view path) {
+                         std::string_view path, NumberReading strings) {
         Connection& c = x.c;
         beast::flat_buffer& buffer = x.buffer;
         Request& req = x.req;
         const Head& h = x.h;
         const auto& head = req.get();
-        const std::optional<bool> euro = flag_value(query_value(query, "euro"));
-        if (!euro) {
-            const Answer reply = error_answer(400, "euro: give 0 or 1", "euro");
-            co_return co_await refuse(x, reply);
-        }
-        const std::optional<bool> explain = flag_value(query_value(query, "explain"));
-        if (!explain) {
-            const Answer reply = error_answer(400, "explain: give 0 or 1", "explain");
-            co_return co_await refuse(x, reply);
-        }
-        const std::optional<std::string> format = query_value(query, "format");
-        if (path == "/api/v1/sheet" && format && *format != "pdf" && *format != "json") {
-            const Answer reply = error_answer(400, "format: " + *format + " is not one of pdf, json", "format");
-            co_return co_await refuse(x, reply);
-        }
-        const std::string_view type = view(head[http::field::content_type]);
-        const bool csv = path == "/api/v1/calc" && is_media(type, "text/csv");
-        if (!csv && !is_media(type, "application/json"))
-            {
-            const Answer reply = error_answer(415, path == "/api/v1/calc" ? "the body must be application/json or text/csv"
-                                                                          : "the body must be application/json");
-            co_return co_await refuse(x, reply);
-        }
-        const std::uint64_t limit = csv ? kCsvBodyLimit : kJsonBodyLimit;
-        if (req.content_length() && *req.content_length() > limit)
-            {
-            const Answer reply = too_large(csv);
-            co_return co_await refuse(x, reply);
-        }
+        const std::optional<std::uint64_t> length =
+            req.content_length() ? std::optional<std::uint64_t>(*req.content_length()) : std::nullopt;
+        const PostRequest post = post_request(query, path, view(head[http::field::content_type]), length);
+        if (post.refusal) co_return co_await refuse(x, *post.refusal);
+        const bool euro = post.euro;
+        const std::optional<std::string>& format = post.format;
+        const bool csv = post.csv;
         if (beast::iequals(head[http::field::expect], "100-continue")) {
             static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
             c.stream.expires_after(options.header_timeout);
             co_await net::async_write(c.stream, net::buffer(kContinue), use_awaitable);
         }
-        if (csv) co_return co_await calc_csv(x, *euro);
+        if (csv) co_return co_await calc_csv(x, euro, strings);
 
         // The whole body is read before the work takes a place.
         http::request_parser<http::string_body> body(std::move(req));
@@ -920,11 +759,11 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         const bool heavy_work =
             (sheet && !sheet_json) || (path == "/api/v1/calc" && first != std::string::npos && text[first] == '[');
         auto work = [&] {
-            if (sheet_json) return web::sheet_figures(text, settings);
-            if (sheet) return web::sheet(text, settings, *explain);
-            if (path == "/api/v1/pension") return web::pension(text, settings);
-            if (path == "/api/v1/explain") return web::explain(text, settings);
-            return calc_json(text, *euro, settings);
+            if (sheet_json) return web::sheet_figures(text, settings, strings);
+            if (sheet) return web::sheet(text, settings, strings, post.explain);
+            if (path == "/api/v1/pension") return web::pension(text, settings, strings);
+            if (path == "/api/v1/explain") return web::explain(text, settings, strings);
+            return calc_json(text, euro, settings, strings);
         };
         Answer a;
         if (heavy_work) {
@@ -940,7 +779,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         co_return keep;
     }
 
-    awaitable<bool> calc_csv(Exchange& ex, bool euro) {
+    awaitable<bool> calc_csv(Exchange& ex, bool euro, NumberReading strings) {
         Connection& c = ex.c;
         beast::flat_buffer& buffer = ex.buffer;
         Request& req = ex.req;
@@ -974,13 +813,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 AnswerBuffer answer(stream);
                 std::ostream out(&answer);
                 out.exceptions(std::ios::badbit);
-                cli::calculate_csv(in, out, cli::CalcStyle{cli::Format::csv, euro, {}}, settings);
+                records::calculate_csv(in, out, records::CalcStyle{records::Format::csv, euro, {}}, settings, strings);
                 out.flush();
                 stream.finish();
                 s.done = true;
             } catch (const StreamError& e) {
                 if (!stream.started() && e.kind == StreamError::Kind::too_large) s.refusal = too_large(true);
-            } catch (const cli::Failure& e) {
+            } catch (const records::Failure& e) {
                 if (!stream.started()) s.refusal = error_answer(400, e.what());
             } catch (const std::exception&) {
             }
@@ -1025,19 +864,19 @@ void Server::stop() {
     net::post(s_->control, [s = s_] { s->begin_stop(); });
 }
 
-int serve(const ServerOptions& options, const std::optional<std::string>& stamm, cli::Io& io) {
-    std::ostream& err = io.err;
+int serve(const ServerOptions& options, const std::optional<std::string>& stamm, std::istream& in, std::ostream& err) {
     for (const std::string& name : options.hosts)
         if (!read_host(name).valid) {
             err << "brixo95: --host " << name << " is no host name\n";
-            return cli::status_failed;
+            return records::status_failed;
         }
     brixo95::Settings m;
     try {
-        m = cli::load_settings(stamm ? std::optional<std::filesystem::path>(*stamm) : std::nullopt, io);
-    } catch (const cli::Failure& e) {
+        m = records::load_settings(stamm ? std::optional<std::filesystem::path>(*stamm) : std::nullopt,
+                                   [&in]() -> std::istream& { return in; });
+    } catch (const records::Failure& e) {
         err << "brixo95: " << e.what() << '\n';
-        return cli::status_failed;
+        return records::status_failed;
     }
 #ifdef __GLIBC__
     // Large blocks (PDFs, arrays, their answers) go back to the system when freed, and so
@@ -1054,13 +893,13 @@ int serve(const ServerOptions& options, const std::optional<std::string>& stamm,
         address = net::ip::make_address(options.bind);
     } catch (const std::exception&) {
         err << "brixo95: --bind " << options.bind << " is no IP address\n";
-        return cli::status_failed;
+        return records::status_failed;
     }
     try {
         server = std::make_unique<Server>(options, std::move(m));
     } catch (const std::exception& e) {
         err << "brixo95: cannot listen on " << options.bind << " port " << options.port << ": " << e.what() << '\n';
-        return cli::status_failed;
+        return records::status_failed;
     }
     const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
     if (!address.is_loopback())
@@ -1070,7 +909,7 @@ int serve(const ServerOptions& options, const std::optional<std::string>& stamm,
     err << "brixo95: listening on http://" << host << ":" << server->port() << "/" << std::endl;
     server->run();
     err << "brixo95: stopped" << std::endl;
-    return cli::status_ok;
+    return records::status_ok;
 }
 
 }  // namespace web

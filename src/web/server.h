@@ -9,10 +9,7 @@
 #include <vector>
 
 #include "payroll/settings.h"
-
-namespace cli {
-struct Io;
-}
+#include "web/limits.h"
 
 namespace web {
 
@@ -24,11 +21,11 @@ struct ServerOptions {
     unsigned io_threads = 0;     // 0: one per usable core
     unsigned heavy_threads = 0;  // arrays, CSV, tables, PDFs computed at once; 0: a few
     unsigned heavy_waiting = 0;  // heavy requests in flight beyond those (waiting for a thread or their client); 0: 32 in all
-    std::chrono::seconds header_timeout{10};  // a request's header, and a keep-alive connection's idle time
+    std::chrono::seconds header_timeout = kHeaderTimeout;  // a request's header, and a keep-alive connection's idle time
     // A body must arrive, and each piece of an answer be taken, within header_timeout and
     // a second for every this many bytes.
-    std::size_t least_rate = 64 * 1024;
-    std::chrono::seconds grace{10};           // for requests in flight after SIGINT or SIGTERM
+    std::size_t least_rate = kLeastRate;
+    std::chrono::seconds grace = kGrace;       // for requests in flight after SIGINT or SIGTERM
     std::size_t max_connections = 0;          // 0: below the raised limit of open files
 };
 
@@ -55,8 +52,8 @@ private:
     std::shared_ptr<State> s_;
 };
 
-// The command: settings read, the server started, where it listens said on io.err.
-// Returns the exit status.
-int serve(const ServerOptions& options, const std::optional<std::string>& stamm, cli::Io& io);
+// The command: settings read (`stamm` "-" from `in`), the server started, where it listens
+// said on `err`. Returns the exit status.
+int serve(const ServerOptions& options, const std::optional<std::string>& stamm, std::istream& in, std::ostream& err);
 
 }  // namespace web

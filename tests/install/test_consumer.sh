@@ -46,6 +46,8 @@ foreign=$(grep -vE '^((typeinfo( name)?|vtable) for )?brixo95::' <<<"$symbols" |
 [ -z "$foreign" ] || fail "$library exports more than the public API:"$'\n'"$foreign"
 ! grep -q 'brixo95::detail::' <<<"$symbols" || fail "$library exports brixo95::detail"
 grep -qx 'brixo95::calculate_named(.*)' <<<"$symbols" || fail "$library does not export calculate_named"
+grep -qx 'brixo95::explain(brixo95::Inputs const&, brixo95::Settings const&)' <<<"$symbols" ||
+    fail "$library does not export explain"
 echo "ok: $(wc -l <<<"$symbols") symbols exported, all of namespace brixo95"
 
 check() {  # check <program> <how it links: shared|static>

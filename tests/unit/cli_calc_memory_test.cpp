@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/calc_rows.h"
-#include "cli/csv.h"
+#include "records/calc_rows.h"
+#include "records/csv.h"
 
 #include "test_support.h"
 
@@ -125,7 +125,7 @@ TEST(CalcMemory, ARowPastTheBoundIsRefusedAndPassedOverInBoundedMemory) {
     write_file(scratch.dir / "Stamm.dat", kShippedStamm);
     const std::string stamm = (scratch.dir / "Stamm.dat").string();
     const std::string out = (scratch.dir / "out").string(), err = (scratch.dir / "err").string();
-    constexpr std::size_t kBound = cli::kMostRowBytes;
+    constexpr std::size_t kBound = records::kMostRowBytes;
     const struct {
         const char* what;
         std::string head;  // then `size` bytes of `fill`, then `tail`
@@ -174,9 +174,9 @@ TEST(CalcMemory, ARowPastTheBoundIsRefusedAndPassedOverInBoundedMemory) {
 TEST(CalcMemory, TheServersCsvBodiesKeepTheirRowsPastTheBound) {
     // Its body limit bounds what it reads: such a row is computed as before.
     const payroll::MasterData m = shipped_master_data();
-    std::istringstream in("tax_class,gross_wage,note\n1,4000," + std::string(cli::kMostRowBytes, 'x') + "\n");
+    std::istringstream in("tax_class,gross_wage,note\n1,4000," + std::string(records::kMostRowBytes, 'x') + "\n");
     std::ostringstream out;
-    EXPECT_FALSE(cli::calculate_csv(in, out, {}, m));
+    EXPECT_FALSE(records::calculate_csv(in, out, {}, m));
     EXPECT_NE(out.str().find(",720.50,54.03,"), std::string::npos);
 }
 

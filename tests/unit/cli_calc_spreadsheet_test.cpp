@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/text_encoding.h"
+#include "records/text_encoding.h"
 #include "cli_support.h"
 
 namespace {
@@ -23,11 +23,13 @@ TEST_F(CalcHeader, ColumnsThatLookLikeInputsAreRefusedNamingTheInput) {
         {"Tax_Class,gross_wage", "\"Tax_Class\" is no input but looks like tax_class: did you mean tax_class?"},
         {"tax class,gross_wage", "did you mean tax_class?"},
         {"tax_class,gross-wage", "did you mean gross_wage?"},
-        {"Steuerklasse,BRUTTOLOHN", "\"Steuerklasse\" is no input but looks like tax_class: did you mean tax_class? "
-                                    "(--pass Steuerklasse passes it through as it is); the column \"BRUTTOLOHN\" is no "
-                                    "input but looks like gross_wage"},
-        {"tax_class,gross_wage,Kinderfreibeträge", "did you mean child_allowances?"},
-        {"tax_class,gross_wage,Kirchensteuerpfl.", "did you mean church_taxable?"},
+        {"tax_class,NETTOLOHN", "\"NETTOLOHN\" is no input but looks like gross_wage: did you mean gross_wage? "
+                                "(--pass NETTOLOHN passes it through as it is)"},
+        {"tax_class,gross_wage,Konfession", "the column \"Konfession\" names a denomination (ev, rk, -): give "
+                                            "church_taxable (Kirchensteuerpflicht) 0 or 1 (--pass Konfession passes it "
+                                            "through as it is)"},
+        {"tax_class,gross_wage,Anzahl Kinder", "the column \"Anzahl Kinder\" gives a number of children"},
+        {"tax_class,gross_wage,Steuerklasse", "the columns \"tax_class\" and \"Steuerklasse\" both give tax_class"},
         {"tax_class,gross_wage,DIRECTION", "did you mean direction?"},
         {"tax_class,gross_wage,tax_free_alowance", "did you mean tax_free_allowance?"},
         {"tax_class,note", "the input has no gross_wage column: every case needs one"},
@@ -71,9 +73,22 @@ TEST_F(CalcHeader, RefusedRowsAreCountedAndTheFirstListedOnStandardError) {
     EXPECT_EQ(csv_records(r.out).at(2).at("error"), "child_allowances: \"0.25\" is not accepted (0 to 12 in steps of 0.5)");
 }
 
+TEST_F(CalcHeader, FiveRefusedRowsAreListedAllASixthOnlyCounted) {
+    for (const int refused : {5, 6}) {
+        std::string input = "tax_class,gross_wage\n";
+        for (int k = 0; k < refused; ++k) input += "9,4000\n";
+        const CliRun r = calc(input);
+        std::string said = "brixo95: " + std::to_string(refused) + " rows refused (the header is row 1)";
+        for (int k = 0; k < 5; ++k)
+            said += (k == 0 ? ": row " : "; row ") + std::to_string(k + 2) + ": tax_class: \"9\" is not accepted (0 to 6)";
+        EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), said + (refused > 5 ? "; ...\n" : "\n"));
+    }
+}
+
 TEST_F(CalcSpreadsheet, TheGermanExcelCsvRoundTripsByteForByteWithTheFiguresOfThePlainCsv) {
     // Semicolons, decimal commas, umlauts and the euro sign in Windows-1252, CR LF lines.
-    const CliRun r = run_cli({"calc", "--stamm", stamm, "--excel", (kData / "staff_excel.csv").string()});
+    const CliRun r =
+        run_cli({"calc", "--stamm", stamm, "--excel", "--headings", "en", (kData / "staff_excel.csv").string()});
     EXPECT_EQ(r.status, 1);  // one row has the tax class 9
     EXPECT_EQ(r.out, read_file(kData / "staff_excel_results.csv"));
 
@@ -84,7 +99,7 @@ TEST_F(CalcSpreadsheet, TheGermanExcelCsvRoundTripsByteForByteWithTheFiguresOfTh
         "Ömer Sahin,0816,4,0.5,1,2499.99,\n"
         "Åse Øster,0817,9,0,1,3000.00,falsche Klasse\n"
         "Zoë Bäcker,0818,6,0,0,1200,Zweitjob\n");
-    const std::vector<Record> excel = csv_records(r.out, {';', false, cli::Encoding::cp1252}), text = csv_records(plain.out);
+    const std::vector<Record> excel = csv_records(r.out, {';', false, records::Encoding::cp1252}), text = csv_records(plain.out);
     ASSERT_EQ(excel.size(), text.size());
     for (std::size_t k = 0; k < text.size(); ++k) {
         for (const char* column : {"Name", "Personalnummer", "Bemerkung", "error"})
@@ -171,9 +186,9 @@ TEST_F(CalcSpreadsheet, ExcelOutputKeepsWhatExcelWouldTakeForAFormulaAsTextPlain
         for (char ch : c.cell) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
         input += "1;4000;" + quoted + "\";x\r\n";
     }
-    const CliRun excel = calc(input, {"--excel"});
+    const CliRun excel = calc(input, {"--excel", "--headings", "en"});
     ASSERT_EQ(excel.status, 0) << excel.err;
-    cli::CsvDialect semicolons;
+    records::CsvDialect semicolons;
     semicolons.delimiter = ';';
     const std::vector<Record> rows = csv_records(excel.out, semicolons);
     ASSERT_EQ(rows.size(), std::size(cases));

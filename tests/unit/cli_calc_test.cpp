@@ -5,7 +5,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "cli/amounts.h"
+#include "records/amounts.h"
 #include "cli_support.h"
 
 namespace {
@@ -105,7 +105,7 @@ TEST_F(Calc, ColumnsInAnyOrderMissingOnesTakeTheFormsValues) {
     for (const char* same : {"wage_tax", "church_tax", "health_contribution", "pension_contribution", "chamber_contribution"})
         EXPECT_EQ(rows[3].at(same), rows[4].at(same)) << same;
     // The net wage is still the gross wage of 4000 less the deductions.
-    EXPECT_EQ(cli::pfennig_of(rows[3].at("net_wage")) - cli::pfennig_of(rows[4].at("net_wage")), 100000);
+    EXPECT_EQ(records::pfennig_of(rows[3].at("net_wage")) - records::pfennig_of(rows[4].at("net_wage")), 100000);
 
     const CliRun bare = calc("tax_class,gross_wage\n1,4000\n");
     EXPECT_EQ(csv_records(bare.out).at(0).at("net_wage"), "2364.63");
@@ -194,7 +194,7 @@ TEST_F(Calc, EuroColumnsFollowTheirAmounts) {
         {"1.95", "1.00"},       {"0.02", "0.01"}, {"0.03", "0.02"},   {"-200.00", "-102.26"},
         {"1.96", "1.00"},       {"1.97", "1.01"}, {"9999999.99", "5112918.81"},
     };
-    for (auto [dm, eur] : conversions) EXPECT_EQ(cli::euro_amount(dm), eur) << dm;
+    for (auto [dm, eur] : conversions) EXPECT_EQ(records::euro_amount(dm), eur) << dm;
 }
 
 TEST_F(Calc, RowsComeOutInInputOrderAcrossManyBatches) {

@@ -5,9 +5,9 @@
 #include <clocale>
 #include <cstdio>
 
-#include "cli/records.h"
+#include "records/records.h"
 #include "cli/commands.h"
-#include "cli/xlsx_writer.h"
+#include "records/xlsx_writer.h"
 #include "cli_support.h"
 
 namespace {
@@ -97,6 +97,26 @@ TEST_F(CalcXlsx, TheWorkbookHoldsTheCsvsRowsWithAmountsAsNumbers) {
     EXPECT_NE(lines[1].find("E=31 "), std::string::npos) << lines[1];  // the note: 30 characters
 }
 
+// A number cell holds the amount the CSV shows, as the nearest double of that decimal
+// (Python's repr gives it back as the shortest decimal, a whole one as an int): 2364.63, not the net's unrounded
+// 2364.6299999994 nor a float's 2364.6298828125. The trial count is a whole number.
+TEST_F(CalcXlsx, NumberCellsAreTheShownAmountsAsExactDecimals) {
+    const auto xlsx = dir / "exact.xlsx";
+    const CliRun r = calc("direction,tax_class,gross_wage\n0,1,4000\n1,1,1502.45\n",
+                          {"--euro", "--format", "xlsx", "-o", xlsx.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = python_output(xlsx,
+                                       "import sys, openpyxl\n"
+                                       "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(min_row=2):\n"
+                                       "    print(' '.join(repr(c.value) for c in row))\n");
+    // direction tax_class gross_wage (texts), then each amount and its euro; found gross, euro, trials.
+    EXPECT_EQ(text,
+              "'0' '1' '4000' 720.5 368.39 54.03 27.63 64.84 33.15 268 137.03 372 190.2 130 66.47 20 "
+              "10.23 6 3.07 2364.63 1209.02 2364.63 1209.02 None None None None\n"
+              "'1' '1' '1502.45' 249.33 127.48 18.69 9.56 22.43 11.47 149.97 76.68 208.16 106.43 72.75 37.2 11.19 "
+              "5.72 3.35 1.71 1502.45 768.19 1502.45 768.19 2238.32 1144.43 18 None\n");
+}
+
 TEST_F(CalcXlsx, StandardOutputGoesThroughATemporaryFile) {
     const CliRun r = calc("tax_class,gross_wage\n1,4000\n", {"--format", "xlsx", "-o", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -108,15 +128,19 @@ TEST_F(CalcXlsx, StandardOutputGoesThroughATemporaryFile) {
 }
 
 TEST_F(CalcXlsx, NumbersAreWrittenWithAPointUnderAGermanLocale) {
-    // libxlsxwriter prints numbers with the C library, which follows LC_NUMERIC.
+    // libxlsxwriter prints numbers with the C library, which follows LC_NUMERIC. A row is
+    // printed when the next one begins (constant memory), the last when the book closes.
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
-    const CliRun r = calc("tax_class,gross_wage\n1,4000\n", {"--format", "xlsx", "-o", (dir / "de.xlsx").string()});
+    const CliRun r =
+        calc("tax_class,gross_wage\n1,4000\n1,4000\n", {"--format", "xlsx", "-o", (dir / "de.xlsx").string()});
     std::setlocale(LC_ALL, "C");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = read_back(dir / "de.xlsx");
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(split_tabs(lines[3])[10], "n:2364.63:0.00");
-    EXPECT_EQ(split_tabs(lines[3])[2], "n:720.50:0.00");
+    ASSERT_EQ(lines.size(), 5u);
+    for (std::size_t row : {3, 4}) {
+        EXPECT_EQ(split_tabs(lines[row])[10], "n:2364.63:0.00") << row;
+        EXPECT_EQ(split_tabs(lines[row])[2], "n:720.50:0.00") << row;
+    }
 }
 
 TEST_F(CalcXlsx, WhatASheetCannotHoldIsRefusedWithStatus2AndNoFile) {
@@ -140,11 +164,33 @@ TEST_F(CalcXlsx, WhatASheetCannotHoldIsRefusedWithStatus2AndNoFile) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(xlsx));
     }
-    // The last row of a sheet is the last one written.
-    std::vector<cli::Cell> row{{cli::Cell::figure, {}, 1}};
-    cli::XlsxBook book(xlsx, {"n"});
-    for (std::size_t k = 1; k < cli::kXlsxMostRows; ++k) book.row(row);
-    EXPECT_THROW(book.row(row), cli::Failure);
+    // Excel's last row, 1048576 with the header, is the last one written.
+    std::vector<records::Cell> row{{records::Cell::figure, {}, 1}};
+    records::XlsxBook book(xlsx, {"n"});
+    for (std::size_t k = 1; k < 1048576; ++k) book.row(row);
+    try {
+        book.row(row);
+        ADD_FAILURE() << "row 1048577 written";
+    } catch (const records::Failure& e) {
+        EXPECT_STREQ(e.what(), "the output has more than the 1048576 rows of an Excel sheet (the header included)");
+    }
+}
+
+TEST_F(CalcXlsx, ASheetOfExcelsLastColumnIsWritten) {
+    // 16373 input columns and the 11 of the results: the 16384 columns of a sheet.
+    std::string header = "tax_class,gross_wage", row = "1,4000";
+    for (int k = 2; k < 16373; ++k) {
+        header += ",c" + std::to_string(k);
+        row += ",";
+    }
+    const auto xlsx = dir / "wide.xlsx";
+    const CliRun r = calc(header + "\n" + row + "\n", {"--format", "xlsx", "-o", xlsx.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(xlsx));
+    const CliRun past = calc(header + ",one_more\n" + row + ",\n", {"--format", "xlsx", "-o", xlsx.string()});
+    EXPECT_EQ(past.status, 2);
+    EXPECT_NE(past.err.find("the output has 16385 columns, more than the 16384 of an Excel sheet"), std::string::npos)
+        << past.err;
 }
 
 TEST_F(CalcXlsx, TextThatIsNotUtf8IsRefusedAndWhatXmlCannotHoldIsEscaped) {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <random>
 
-#include "cli/case_rows.h"
-#include "cli/entry.h"
+#include "records/case_rows.h"
+#include "records/entry.h"
 #include "cli_support.h"
 #include "netpay_support.h"
 #include "netpay/text.h"
@@ -85,7 +85,7 @@ struct CalcMatchesTheSheet : NetPayScreen {
     }
 };
 
-std::string amount_at(const std::string& line) { return line.size() < 78 ? "?" : cli::trimmed(line.substr(68, 10)); }
+std::string amount_at(const std::string& line) { return line.size() < 78 ? "?" : records::trimmed(line.substr(68, 10)); }
 
 TEST_F(CalcMatchesTheSheet, ForAFewHundredVariedCases) {
     const std::vector<Case> cases = varied_cases(300);
@@ -238,7 +238,7 @@ TEST_F(SheetsMatchTheScreens, AnAllowancePrintsInItsShortestForm) {
             if (line.starts_with("Steuerfreibetrag :")) allowances.push_back(line.substr(0, 42));
         ASSERT_EQ(allowances.size(), rows.size()) << (printed == &screens ? "screens" : "sheets");
         for (std::size_t k = 0; k < rows.size(); ++k)
-            EXPECT_EQ(allowances[k], padded("Steuerfreibetrag :" + rows[k].at("printed"), 42))
+            EXPECT_EQ(allowances[k], netpay::padded("Steuerfreibetrag :" + rows[k].at("printed"), 42))
                 << (printed == &screens ? "screens, " : "sheets, ") << rows[k].at("allowance");
     }
 }

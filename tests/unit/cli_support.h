@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/csv.h"
+#include "records/csv.h"
 #include "test_support.h"
 
 struct CliRun {
@@ -31,10 +31,10 @@ inline CliRun run_cli(const std::vector<std::string>& args, const std::string& i
 using Record = std::map<std::string, std::string>;
 
 // CSV output with its header row as records.
-inline std::vector<Record> csv_records(const std::string& csv, const cli::CsvDialect& dialect = {}) {
+inline std::vector<Record> csv_records(const std::string& csv, const records::CsvDialect& dialect = {}) {
     std::istringstream in(csv);
-    cli::CsvReader reader(in, dialect);
-    cli::RowBatch batch;
+    records::CsvReader reader(in, dialect);
+    records::RowBatch batch;
     reader.read(batch, 1u << 30);
     std::vector<std::string_view> header, fields;
     std::vector<Record> out;

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/entry.h"
+#include "records/entry.h"
 #include "cli_support.h"
 #include "key_script.h"
 #include "screen/flow.h"
@@ -16,15 +16,15 @@ namespace {
 
 struct TableMatchesThePrintout : HeadlessFixture {
     TableMatchesThePrintout() {
-        start_up(p);
-        choose_colours(p);
+        shell::start_up(p);
+        shell::choose_colours(p);
     }
 
     // The table printed through its dialogue, as lines without their CR LF.
     std::vector<std::string> printout(int table, const std::string& from, const std::string& to) {
         std::filesystem::remove(dir / "LPT1.PRN");
         con.push(keys(std::to_string(table) + "{Enter}" + from + "{Enter}" + to + "{Enter}D"));
-        run_table_printing(p, Entry::TablePrinting);
+        table_screens::run_table_printing(p, ui::Entry::TablePrinting);
         return crlf_lines(read_file(dir / "LPT1.PRN"));
     }
 
@@ -36,7 +36,7 @@ struct TableMatchesThePrintout : HeadlessFixture {
 };
 
 std::string field(const std::string& line, std::size_t column, std::size_t width) {
-    return line.size() < column - 1 + width ? "?" : cli::trimmed(line.substr(column - 1, width));
+    return line.size() < column - 1 + width ? "?" : records::trimmed(line.substr(column - 1, width));
 }
 
 TEST_F(TableMatchesThePrintout, WageTaxTables) {

@@ -45,7 +45,7 @@ struct HookedConsole : HeadlessConsole {
 // One run of the program over a folder, from start-up to where its key script ends.
 struct ProgramRun {
     HookedConsole con;
-    Program p;
+    program::Program p;
     std::vector<int> script;
     int status = -1;
     bool waiting = false;  // the script ran out while the program waited for a key
@@ -63,7 +63,7 @@ struct ProgramRun {
     void go() {
         con.push(script);
         try {
-            status = run_program(p);
+            status = shell::run_program(p);
         } catch (const KeyScriptEnded&) {
             waiting = true;
         }
@@ -156,7 +156,7 @@ TEST_F(FaultMatrix, DamagedSettingsEndTheStartAfterOneKeyAndLargeOnesDoNotHang) 
         EXPECT_TRUE(read_file(dir / "Stamm.dat") == c.bytes);
         if (c.loads) {
             EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(format_master_data(r.p.master), kShippedStamm);
+            EXPECT_EQ(masterdata::format_master_data(r.p.master), kShippedStamm);
             continue;
         }
         EXPECT_NE(r.status, 0);
@@ -409,10 +409,10 @@ TEST_F(FaultMatrix, ASaveKeepsPermissionsAndLinks) {
 // Settings that differ in their first rate, saved by a process of its own; returns the
 // bytes it saves.
 std::string settings_with_rate(double rate, const std::string& name = "AOK") {
-    auto m = parse_master_data(kShippedStamm);
+    auto m = masterdata::parse_master_data(kShippedStamm);
     m->fund_rate[0] = rate;
     m->fund_name[0] = name;
-    return format_master_data(*m);
+    return masterdata::format_master_data(*m);
 }
 
 // In a child process: saves `bytes` as Stamm.dat `count` times; exits with the error code
@@ -421,11 +421,11 @@ pid_t saver(const fs::path& dir, const std::string& bytes, int count) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     HeadlessConsole con;
-    Program p(con, dir);
-    p.master = *parse_master_data(bytes);
+    program::Program p(con, dir);
+    p.master = *masterdata::parse_master_data(bytes);
     for (int i = 0; i < count; ++i) {
         try {
-            save_master_data(p);
+            masterdata::save_master_data(p);
         } catch (const RuntimeError& e) {
             ::_exit(e.code);
         }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "cp437/cp437.h"
 #include "payroll/refusals.h"
-#include "platform/cp437.h"
 #include "screen/field_editor.h"
 #include "screen/flow.h"
 #include "shell/shell.h"
@@ -17,14 +17,14 @@ constexpr int kRow = 10, kCol = 20;
 
 struct FieldEditor : HeadlessFixture {
     FieldEditor() {
-        start_up(p);
-        choose_colours(p);
+        shell::start_up(p);
+        shell::choose_colours(p);
         p.screen.colour(p.colours.TextColour);
     }
 
-    FieldRequest field(int length, int places, const std::string& shown) {
+    ui::FieldRequest field(int length, int places, const std::string& shown) {
         p.at(kRow, kCol, p.colours.TextColour, shown + std::string(length - shown.size(), ' '));
-        return FieldRequest{kRow, kCol, length, std::string(length, ' '), places};
+        return ui::FieldRequest{kRow, kCol, length, std::string(length, ' '), places};
     }
 };
 
@@ -33,7 +33,7 @@ struct Case {
     int length, places;
     const char* shown;
     const char* script;
-    Outcome outcome;
+    ui::Outcome outcome;
     const char* text;   // UTF-8; U+00A0 stands for character 255
     double number;
     bool an;
@@ -41,8 +41,8 @@ struct Case {
     int beeps;
 };
 
-const Outcome kChanged = Outcome::Changed, kUp = Outcome::UpUnchanged,
-              kNext = Outcome::NextUnchanged, kUpChanged = Outcome::UpChanged;
+const ui::Outcome kChanged = ui::Outcome::Changed, kUp = ui::Outcome::UpUnchanged,
+              kNext = ui::Outcome::NextUnchanged, kUpChanged = ui::Outcome::UpChanged;
 
 const Case kCases[] = {
     // Leaving untouched.
@@ -88,9 +88,9 @@ TEST_F(FieldEditor, KeyScriptsGiveOutcomeValueAndCells) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.numeric ? "number " : "text ") + c.shown + " <- " + c.script);
         const int beeps_before = con.beeps();
-        FieldRequest r = field(c.length, c.places, c.shown);
+        ui::FieldRequest r = field(c.length, c.places, c.shown);
         con.push(keys(c.script));
-        FieldResult res = c.numeric ? EditNumberField(p, r) : EditTextField(p, r);
+        ui::FieldResult res = c.numeric ? EditNumberField(p, r) : EditTextField(p, r);
         EXPECT_EQ(res.outcome, c.outcome);
         EXPECT_EQ(res.text, cp437::from_utf8(c.text));
         EXPECT_EQ(res.number, c.number);
@@ -102,7 +102,7 @@ TEST_F(FieldEditor, KeyScriptsGiveOutcomeValueAndCells) {
 }
 
 TEST_F(FieldEditor, CursorWaitsVisibleAtTheCurrentColumn) {
-    FieldRequest r = field(6, 7, "");
+    ui::FieldRequest r = field(6, 7, "");
     con.push(keys("12"));
     EXPECT_THROW(EditNumberField(p, r), KeyScriptEnded);
     EXPECT_EQ(p.screen.cursor_row(), kRow);
@@ -113,23 +113,23 @@ TEST_F(FieldEditor, CursorWaitsVisibleAtTheCurrentColumn) {
 TEST_F(FieldEditor, EscLeavesForTheMainMenu) {
     for (const char* script : {"{Esc}", "12{Esc}"}) {
         for (bool numeric : {true, false}) {
-            FieldRequest r = field(6, 7, "");
+            ui::FieldRequest r = field(6, 7, "");
             con.push(keys(script));
             try {
                 numeric ? EditNumberField(p, r) : EditTextField(p, r);
                 ADD_FAILURE() << "returned";
-            } catch (const ResumeAt& at) {
-                EXPECT_EQ(at.entry, Entry::MainMenuEntry);
+            } catch (const ui::ResumeAt& at) {
+                EXPECT_EQ(at.entry, ui::Entry::MainMenuEntry);
             }
         }
     }
 }
 
 TEST_F(FieldEditor, RefusedCharactersOnlyBeep) {
-    FieldRequest r = field(9, 0, "AOK");
+    ui::FieldRequest r = field(9, 0, "AOK");
     r.refused = "\"";
     con.push(keys("{Right}\"x\"{Enter}"));
-    FieldResult res = EditTextField(p, r);
+    ui::FieldResult res = EditTextField(p, r);
     EXPECT_EQ(res.text, "AxK");
     EXPECT_EQ(con.beeps(), 2);
 }
@@ -156,7 +156,7 @@ TEST_F(FieldEditor, WrongEntriesShowTheirMessageAndWaitForAKey) {
     for (const ErrorCase& e : kErrors) {
         SCOPED_TRACE(e.script);
         p.at(21, 3, p.colours.TextColour, std::string(76, '#'));
-        FieldRequest r = field(6, 2, "");
+        ui::FieldRequest r = field(6, 2, "");
         const int beeps_before = con.beeps();
         con.push(keys(e.script));
         EXPECT_THROW(EditNumberField(p, r), KeyScriptEnded);  // waiting at the hint line
@@ -176,10 +176,10 @@ TEST_F(FieldEditor, WrongEntriesShowTheirMessageAndWaitForAKey) {
 }
 
 TEST_F(FieldEditor, AfterTheMessageEditingGoesOnWithTheFieldAsItWas) {
-    FieldRequest r = field(6, 2, "");
+    ui::FieldRequest r = field(6, 2, "");
     con.push(keys("134{Enter}x{BS}{Enter}"));  // x acknowledges the message
-    FieldResult res = EditNumberField(p, r);
-    EXPECT_EQ(res.outcome, Outcome::Changed);
+    ui::FieldResult res = EditNumberField(p, r);
+    EXPECT_EQ(res.outcome, ui::Outcome::Changed);
     EXPECT_EQ(res.number, 13);
     EXPECT_EQ(p.screen.row_text(21, 3, 77), p.esc_hint);
     EXPECT_EQ(p.screen.colour_at(21, 3), p.colours.HintColour);
@@ -187,11 +187,11 @@ TEST_F(FieldEditor, AfterTheMessageEditingGoesOnWithTheFieldAsItWas) {
 }
 
 TEST_F(FieldEditor, InTheNetPayFormWrongEntriesOnlyBeep) {
-    p.form_context = FormContext::NetPayForm;
+    p.form_context = ui::FormContext::NetPayForm;
     p.at(21, 3, p.colours.TextColour, std::string(76, '#'));
-    FieldRequest r = field(6, 2, "");
+    ui::FieldRequest r = field(6, 2, "");
     con.push(keys("1a34{Enter}{BS}{Enter}"));
-    FieldResult res = EditNumberField(p, r);
+    ui::FieldResult res = EditNumberField(p, r);
     EXPECT_EQ(res.number, 13);
     EXPECT_EQ(con.beeps(), 2);
     EXPECT_EQ(hint_text(p.screen), std::string(76, '#'));

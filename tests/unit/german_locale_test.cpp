@@ -17,6 +17,7 @@
 #include "masterdata/master_data_screens.h"
 #include "netpay_support.h"
 #include "payroll/number_text.h"
+#include "payroll/quick_masks.h"
 #include "platform/terminal_parts.h"
 #include "screen/flow.h"
 #include "shell/shell.h"
@@ -47,13 +48,13 @@ TEST(GermanLocale, NumberTextsAreTheCLocalesOnes) {
     auto forms = [&] {
         std::vector<std::string> out;
         for (double v : values) {
-            out.push_back(format::plain_number(v));
-            out.push_back(format::settings_number(v));
+            out.push_back(brixo95::plain_number(v));
+            out.push_back(brixo95::settings_number(v));
             out.push_back(format::general_number(v));
-            out.push_back(format::mask(v, 7, 2));
+            out.push_back(brixo95::mask(v, 7, 2));
             out.push_back(format::screen_mask(v, 3, 2));
-            out.push_back(format::mask_digits(v, 2));
-            out.push_back(format::mask_from_digits(v, 6, 3));
+            out.push_back(brixo95::mask_digits(v, 2));
+            out.push_back(brixo95::mask_from_digits(v, 6, 3));
             out.push_back(payroll::general_text(v, 10));
             out.push_back(payroll::fixed_text(v, 1));
         }
@@ -76,13 +77,13 @@ TEST(GermanLocale, NumberTextsAreTheCLocalesOnes) {
 TEST(GermanLocale, SettingsFileReadsAndSavesTheSameBytes) {
     GermanLocale german;
     REQUIRE_GERMAN(german);
-    const std::optional<payroll::MasterData> m = parse_master_data(kShippedStamm);
+    const std::optional<payroll::MasterData> m = masterdata::parse_master_data(kShippedStamm);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->fund_rate[0], 13.4);
     EXPECT_EQ(m->chamber_rate, .15);
-    EXPECT_EQ(format_master_data(*m), kShippedStamm);
+    EXPECT_EQ(masterdata::format_master_data(*m), kShippedStamm);
     const std::string odd = "\"A\",1.5E1,\"B\",2D-1,\"C\",-0.5,\"D\",4,\"E\",5,1\r\n9,7,.15,1000,20,1,0\r\n";
-    const std::optional<payroll::MasterData> o = parse_master_data(odd);
+    const std::optional<payroll::MasterData> o = masterdata::parse_master_data(odd);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->fund_rate[0], 15.0);
     EXPECT_EQ(o->fund_rate[1], .2);
@@ -107,12 +108,12 @@ TEST(GermanLocale, TheSettingsScreensSaveTheSameBytes) {
     ScratchFolder scratch;
     write_file(scratch.dir / "Stamm.dat", kShippedStamm);
     HeadlessConsole con;
-    Program p(con, scratch.dir);
-    start_up(p);
-    draw_main_menu(p);
+    program::Program p(con, scratch.dir);
+    shell::start_up(p);
+    shell::draw_main_menu(p);
     // Every field left as it is, through the three pages, and saved with j.
     con.push(keys(times(10, "{Enter}") + "w" + times(6, "{Enter}") + "w{Enter}{Enter}wj"));
-    EXPECT_EQ(run_master_data_screens(p), Entry::MainMenuTop);
+    EXPECT_EQ(masterdata::run_master_data_screens(p), ui::Entry::MainMenuTop);
     EXPECT_EQ(read_file(scratch.dir / "Stamm.dat"), kShippedStamm);
 }
 

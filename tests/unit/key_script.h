@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/keys.h"
 
 inline std::vector<int> keys(const std::string& script) {

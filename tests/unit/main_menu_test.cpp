@@ -34,7 +34,7 @@ const char* const kFrame[22] = {
 };
 
 struct MainMenu : HeadlessFixture {
-    MainMenu() { start_up(p); }
+    MainMenu() { shell::start_up(p); }
 
     // Rows whose bar (column 30) is in the bar colour.
     std::vector<int> bar_rows() const {
@@ -46,10 +46,10 @@ struct MainMenu : HeadlessFixture {
 };
 
 TEST_F(MainMenu, DrawsTheFramedMenuInItsColours) {
-    draw_main_menu(p);
+    shell::draw_main_menu(p);
     for (int r = 1; r <= 22; ++r) EXPECT_EQ(p.screen.row_text(r), kFrame[r - 1]) << "row " << r;
     EXPECT_EQ(p.screen.row_text(23), std::string(80, ' '));
-    const ColourPair text{15, 1}, bar{15, 4}, title{14, 1}, hint{10, 1};
+    const ui::ColourPair text{15, 1}, bar{15, 4}, title{14, 1}, hint{10, 1};
     EXPECT_EQ(p.screen.colour_at(1, 1), text);
     EXPECT_EQ(p.screen.colour_at(2, 26), title);
     EXPECT_EQ(p.screen.colour_at(3, 48), title);
@@ -59,14 +59,14 @@ TEST_F(MainMenu, DrawsTheFramedMenuInItsColours) {
     EXPECT_EQ(p.screen.colour_at(21, 23), text);
     for (int c = 30; c <= 50; ++c) EXPECT_EQ(p.screen.colour_at(6, c), bar) << c;
     EXPECT_EQ(p.screen.colour_at(6, 51), text);
-    EXPECT_EQ(p.screen.colour_at(25, 1), (ColourPair{7, 0}));
+    EXPECT_EQ(p.screen.colour_at(25, 1), (ui::ColourPair{7, 0}));
     EXPECT_FALSE(p.screen.video().cursor_visible);
 }
 
 TEST_F(MainMenu, UpAndDownMoveTheBarCyclicallyRedrawingThreeItems) {
-    draw_main_menu(p);
+    shell::draw_main_menu(p);
     con.push({key::Up});
-    EXPECT_THROW(main_menu_keys(p), KeyScriptEnded);
+    EXPECT_THROW(shell::main_menu_keys(p), KeyScriptEnded);
     EXPECT_EQ(p.menu_selection, 7);
     EXPECT_EQ(bar_rows(), std::vector<int>{18});
     EXPECT_EQ(p.screen.row_text(18, 30, 6), " Ende ");
@@ -74,7 +74,7 @@ TEST_F(MainMenu, UpAndDownMoveTheBarCyclicallyRedrawingThreeItems) {
     // Down from "Ende" back to item 1; mark the screen to see which items are written.
     for (int r = 6; r <= 18; r += 2) p.screen.video().at(r, 30).ch = '*';
     con.push({key::Down});
-    EXPECT_THROW(main_menu_keys(p), KeyScriptEnded);
+    EXPECT_THROW(shell::main_menu_keys(p), KeyScriptEnded);
     EXPECT_EQ(p.menu_selection, 1);
     EXPECT_EQ(bar_rows(), std::vector<int>{6});
     std::vector<int> rewritten;
@@ -84,40 +84,40 @@ TEST_F(MainMenu, UpAndDownMoveTheBarCyclicallyRedrawingThreeItems) {
 
     for (int r = 6; r <= 18; r += 2) p.screen.video().at(r, 30).ch = '*';
     con.push({key::Down, key::Down, key::Down});
-    EXPECT_THROW(main_menu_keys(p), KeyScriptEnded);
+    EXPECT_THROW(shell::main_menu_keys(p), KeyScriptEnded);
     EXPECT_EQ(p.menu_selection, 4);
     EXPECT_EQ(bar_rows(), std::vector<int>{12});
 }
 
 TEST_F(MainMenu, OtherKeysOnlyBeep) {
-    draw_main_menu(p);
+    shell::draw_main_menu(p);
     con.push({key::Esc, 'x', key::Left, key::F3});
-    EXPECT_THROW(main_menu_keys(p), KeyScriptEnded);
+    EXPECT_THROW(shell::main_menu_keys(p), KeyScriptEnded);
     EXPECT_EQ(con.beeps(), 4);
     EXPECT_EQ(p.menu_selection, 1);
 }
 
 TEST_F(MainMenu, EnterDispatchesAndSetsTheDirection) {
-    struct Case { int downs; Entry entry; std::optional<payroll::Direction> direction; };
+    struct Case { int downs; ui::Entry entry; std::optional<payroll::Direction> direction; };
     const Case cases[] = {
-        {0, Entry::NetPayForm, payroll::Direction::gross_to_net},
-        {1, Entry::MasterDataScreens, std::nullopt},
-        {2, Entry::IncomeTaxScreen, std::nullopt},
-        {3, Entry::TablePrinting, std::nullopt},
-        {4, Entry::NetPayForm, payroll::Direction::net_to_gross},
-        {5, Entry::Instructions, std::nullopt},
-        {6, Entry::End, std::nullopt},
+        {0, ui::Entry::NetPayForm, payroll::Direction::gross_to_net},
+        {1, ui::Entry::MasterDataScreens, std::nullopt},
+        {2, ui::Entry::IncomeTaxScreen, std::nullopt},
+        {3, ui::Entry::TablePrinting, std::nullopt},
+        {4, ui::Entry::NetPayForm, payroll::Direction::net_to_gross},
+        {5, ui::Entry::Instructions, std::nullopt},
+        {6, ui::Entry::End, std::nullopt},
     };
     for (const auto& c : cases) {
-        draw_main_menu(p);
-        p.form_context = FormContext::NetPayForm;
+        shell::draw_main_menu(p);
+        p.form_context = ui::FormContext::NetPayForm;
         for (int i = 0; i < c.downs; ++i) con.push(key::Down);
         con.push(key::Enter);
-        EXPECT_EQ(main_menu_keys(p), c.entry);
+        EXPECT_EQ(shell::main_menu_keys(p), c.entry);
         if (c.direction) {
             EXPECT_EQ(p.pcase.direction, *c.direction);
         }
-        EXPECT_EQ(p.form_context, FormContext::Other);
+        EXPECT_EQ(p.form_context, ui::FormContext::Other);
         EXPECT_EQ(p.screen.cursor_row(), 1);
         EXPECT_FALSE(p.screen.video().cursor_visible);
     }
@@ -129,36 +129,36 @@ TEST_F(MainMenu, ColourSchemeFollowsMonitorTypeAndVideoMode) {
     for (const auto& c : cases) {
         p.master.monitor_type = c.monitor;
         con.set_video_mode(c.mode);
-        draw_main_menu(p);
+        shell::draw_main_menu(p);
         EXPECT_EQ(p.colour_scheme, c.scheme) << c.monitor << " " << c.mode;
-        EXPECT_EQ(p.screen.colour_at(6, 30), c.scheme == 2 ? (ColourPair{15, 4}) : (ColourPair{0, 7}));
-        EXPECT_EQ(p.screen.colour_at(1, 1), c.scheme == 2 ? (ColourPair{15, 1}) : (ColourPair{7, 0}));
+        EXPECT_EQ(p.screen.colour_at(6, 30), c.scheme == 2 ? (ui::ColourPair{15, 4}) : (ui::ColourPair{0, 7}));
+        EXPECT_EQ(p.screen.colour_at(1, 1), c.scheme == 2 ? (ui::ColourPair{15, 1}) : (ui::ColourPair{7, 0}));
     }
     // An unknown monitor type keeps whatever scheme was last chosen.
     p.master.monitor_type = 1;
-    draw_main_menu(p);
+    shell::draw_main_menu(p);
     p.master.monitor_type = 9;
     con.set_video_mode(3);
-    draw_main_menu(p);
+    shell::draw_main_menu(p);
     EXPECT_EQ(p.colour_scheme, 1);
 }
 
 TEST(MainMenuFirstDisplay, AnUnknownMonitorTypeAtTheFirstMenuUsesTheVideoMode) {
     HeadlessConsole con;
-    Program p(con);
+    program::Program p(con);
     p.master.monitor_type = 5;
     con.set_video_mode(7);
-    draw_main_menu(p);
+    shell::draw_main_menu(p);
     EXPECT_EQ(p.colour_scheme, 1);
-    EXPECT_EQ(p.screen.colour_at(6, 30), (ColourPair{0, 7}));
+    EXPECT_EQ(p.screen.colour_at(6, 30), (ui::ColourPair{0, 7}));
 }
 
 TEST_F(MainMenu, PrinterTypeChangesTakeEffectAtTheNextMenu) {
     p.master.printer_type = 4;
-    draw_main_menu(p);
+    shell::draw_main_menu(p);
     EXPECT_EQ(p.printer_codes.PrinterReset, "\x1b" "E");
     p.master.printer_type = 1;
-    draw_main_menu(p);
+    shell::draw_main_menu(p);
     EXPECT_EQ(p.printer_codes.PrinterReset, "\x1b@");
     EXPECT_EQ(p.printer_codes.PrinterPageEject, "");
 }
@@ -167,7 +167,7 @@ struct WholeProgram : HeadlessFixture {};
 
 TEST_F(WholeProgram, EndeClearsTheScreenLightGreyOnBlackAndEndsWithZero) {
     con.push({key::Up, key::Enter});
-    EXPECT_EQ(run_program(p), 0);
+    EXPECT_EQ(shell::run_program(p), 0);
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(p.screen.row_text(r), std::string(80, ' '));
     EXPECT_EQ(p.screen.attr_at(1, 1), 0x07);
     EXPECT_EQ(p.pcase.pay_period_table, 1);
@@ -176,7 +176,7 @@ TEST_F(WholeProgram, EndeClearsTheScreenLightGreyOnBlackAndEndsWithZero) {
 
 TEST_F(WholeProgram, WithoutSettingsFileTheProgramEndsWithTheMissingFilesMessage) {
     std::filesystem::remove(dir / "Stamm.dat");
-    EXPECT_NE(run_program(p), 0);
+    EXPECT_NE(shell::run_program(p), 0);
     EXPECT_EQ(p.screen.row_text(10, 10, 19), "Es fehlen Dateien !");
     EXPECT_EQ(con.beeps(), 1);
 }
@@ -184,7 +184,7 @@ TEST_F(WholeProgram, WithoutSettingsFileTheProgramEndsWithTheMissingFilesMessage
 TEST_F(WholeProgram, ADamagedSettingsFileEndsAfterAKey) {
     write_file(dir / "Stamm.dat", "\"AOK\",13.4,\"BKK\"");
     con.push(' ');
-    EXPECT_NE(run_program(p), 0);
+    EXPECT_NE(shell::run_program(p), 0);
     EXPECT_EQ(p.screen.row_text(21, 3, 33), "Die Dateien sind nicht in Ordnung");
     EXPECT_EQ(con.keys_left(), 0u);
     EXPECT_EQ(read_file(dir / "Stamm.dat"), "\"AOK\",13.4,\"BKK\"");
@@ -194,7 +194,7 @@ TEST_F(WholeProgram, AfterAFeatureTheBarStandsOnItemOne) {
     write_file(dir / "BEDIENUNG.DOC", "Hinweise\r\n");
     // Item 6 (instructions), Esc back, then check the menu.
     con.push({key::Down, key::Down, key::Down, key::Down, key::Down, key::Enter, key::Esc});
-    EXPECT_THROW(run_program(p), KeyScriptEnded);
+    EXPECT_THROW(shell::run_program(p), KeyScriptEnded);
     EXPECT_EQ(p.menu_selection, 1);
     EXPECT_EQ(p.screen.row_text(1), kFrame[0]);
     EXPECT_EQ(p.screen.colour_at(6, 30), p.colours.BarColour);
@@ -202,7 +202,7 @@ TEST_F(WholeProgram, AfterAFeatureTheBarStandsOnItemOne) {
 
 TEST_F(WholeProgram, MissingInstructionsReturnSilentlyToTheMenu) {
     con.push({key::Up, key::Up, key::Enter});
-    EXPECT_THROW(run_program(p), KeyScriptEnded);
+    EXPECT_THROW(shell::run_program(p), KeyScriptEnded);
     EXPECT_EQ(p.screen.row_text(1), kFrame[0]);
     EXPECT_EQ(con.beeps(), 0);
 }

@@ -40,8 +40,8 @@ TEST(NumberFormat, PlainSettingsAndGeneralForms) {
         {1.2345678901234568e17, "1.2345678901234568E+17", "1.23456789012346E+17", " 1.2345678901234568E+17 "},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(format::plain_number(c.v), c.plain) << c.v;
-        EXPECT_EQ(format::settings_number(c.v), c.settings) << c.v;
+        EXPECT_EQ(brixo95::plain_number(c.v), c.plain) << c.v;
+        EXPECT_EQ(brixo95::settings_number(c.v), c.settings) << c.v;
         EXPECT_EQ(format::general_number(c.v), c.general) << c.v;
     }
 }
@@ -52,14 +52,14 @@ TEST(NumberFormat, Masks) {
     EXPECT_EQ(format::amount(0), "      0.00");
     EXPECT_EQ(format::amount(6.000000001), "      6.00");
     EXPECT_EQ(format::amount(12345678.9), "%12345678.90");
-    EXPECT_EQ(format::mask(13.4, 2, 1), "13.4");
-    EXPECT_EQ(format::mask(4104, 12, 0), "        4104");
+    EXPECT_EQ(brixo95::mask(13.4, 2, 1), "13.4");
+    EXPECT_EQ(brixo95::mask(4104, 12, 0), "        4104");
 }
 
 payroll::MasterData sample() { return shipped_master_data(); }
 
 TEST(MasterDataFile, WritesTheShippedFormatByteForByte) {
-    EXPECT_EQ(format_master_data(sample()), kShippedStamm);
+    EXPECT_EQ(masterdata::format_master_data(sample()), kShippedStamm);
     payroll::MasterData m = sample();
     m.fund_name[1] = "";
     m.fund_name[2] = "Neue\xffKasse";
@@ -69,18 +69,18 @@ TEST(MasterDataFile, WritesTheShippedFormatByteForByte) {
     // The file keeps its sixteen digits where they are not the shortest text.
     m.church_tax_rate = 8.3;
     m.chamber_rate = .56;
-    const std::string bytes = format_master_data(m);
+    const std::string bytes = masterdata::format_master_data(m);
     EXPECT_EQ(bytes,
               "\"AOK\",.5,\"\",12.8,\"Neue\xffKasse\",13.2,\"DAK\",13,\"BEK\",13.5,1\r\n"
               "8.300000000000001,7,.5600000000000001,1000,-1.5,1,0\r\n");
-    auto back = parse_master_data(bytes);
+    auto back = masterdata::parse_master_data(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->fund_name, m.fund_name);
     EXPECT_EQ(back->fund_rate, m.fund_rate);
     EXPECT_EQ(back->chamber_max, -1.5);
     EXPECT_EQ(back->church_tax_rate, 8.3);
     EXPECT_EQ(back->chamber_rate, .56);
-    EXPECT_EQ(format_master_data(*back), bytes);  // saving again gives the same bytes
+    EXPECT_EQ(masterdata::format_master_data(*back), bytes);  // saving again gives the same bytes
 }
 
 TEST(MasterDataFile, ReadsWhateverTheLineBreaks) {
@@ -90,9 +90,9 @@ TEST(MasterDataFile, ReadsWhateverTheLineBreaks) {
         "  \"AOK\" ,13.4, \"BKK\"\t,12.8,IKK,13.2,\"DAK\",13.6,\"BEK\",13.5,1\n9,7,0.15,1000,20,1,0\n",
     };
     for (const char* v : variants) {
-        auto m = parse_master_data(v);
+        auto m = masterdata::parse_master_data(v);
         ASSERT_TRUE(m) << v;
-        EXPECT_EQ(format_master_data(*m), kShippedStamm) << v;
+        EXPECT_EQ(masterdata::format_master_data(*m), kShippedStamm) << v;
     }
 }
 
@@ -111,7 +111,7 @@ TEST(MasterDataFile, DamagedFilesAreRefused) {
     for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
     for (const std::string& bad : {std::string(), short_by_one, not_a_number, unterminated,
                                    long_name, empty_number, garbage})
-        EXPECT_FALSE(parse_master_data(bad)) << bad.substr(0, 40);
+        EXPECT_FALSE(masterdata::parse_master_data(bad)) << bad.substr(0, 40);
 }
 
 // The shipped file with value `index` (0-17, in file order) written as `text`.
@@ -143,46 +143,46 @@ TEST(MasterDataFile, ValuesTheSettingsFieldsCannotHoldMakeTheFileDamaged) {
     };
     for (const Case& c : cases) {
         const std::string bytes = shipped_with(c.index, c.text);
-        const auto m = parse_master_data(bytes);
+        const auto m = masterdata::parse_master_data(bytes);
         EXPECT_EQ(m.has_value(), c.loads) << bytes;
         if (m) {
-            EXPECT_EQ(parse_master_data(format_master_data(*m)).has_value(), true) << bytes;
+            EXPECT_EQ(masterdata::parse_master_data(masterdata::format_master_data(*m)).has_value(), true) << bytes;
         }
     }
 }
 
 TEST(MasterDataFile, WhatAnEditorLeavesInTheFileLoadsAndSavesBackAsItWasRead) {
     // A byte order mark is skipped and not written again.
-    const auto bom = parse_master_data("\xEF\xBB\xBF" + kShippedStamm);
+    const auto bom = masterdata::parse_master_data("\xEF\xBB\xBF" + kShippedStamm);
     ASSERT_TRUE(bom);
     EXPECT_EQ(bom->fund_name[0], "AOK");
-    EXPECT_EQ(format_master_data(*bom), kShippedStamm);
+    EXPECT_EQ(masterdata::format_master_data(*bom), kShippedStamm);
     // Only at the start: inside a name it is the name's own bytes.
-    const auto inner = parse_master_data(shipped_with(2, "\"B\xEF\xBB\xBFK\""));
+    const auto inner = masterdata::parse_master_data(shipped_with(2, "\"B\xEF\xBB\xBFK\""));
     ASSERT_TRUE(inner);
     EXPECT_EQ(inner->fund_name[1], "B\xEF\xBB\xBFK");
 
     // No name can hold a double quote: such a file is damaged, quoted or not.
     for (const char* name : {"AO\"K", "\"AO\"K\"", "\"AOK\"\"", "AOK\""})
-        EXPECT_FALSE(parse_master_data(shipped_with(0, name))) << name;
+        EXPECT_FALSE(masterdata::parse_master_data(shipped_with(0, name))) << name;
 
     // More digits than a save writes: read as the save will write them.
-    const auto long_digits = parse_master_data(shipped_with(1, "13.400000000000001"));
+    const auto long_digits = masterdata::parse_master_data(shipped_with(1, "13.400000000000001"));
     ASSERT_TRUE(long_digits);
     EXPECT_EQ(long_digits->fund_rate[0], 13.4);
-    EXPECT_EQ(format_master_data(*long_digits), kShippedStamm);
+    EXPECT_EQ(masterdata::format_master_data(*long_digits), kShippedStamm);
 }
 
 struct MasterDataFileOnDisk : HeadlessFixture {};
 
 TEST_F(MasterDataFileOnDisk, LoadRaisesTheClassicCodes) {
-    load_master_data(p);
+    masterdata::load_master_data(p);
     EXPECT_EQ(p.master.fund_name[4], "BEK");
     EXPECT_EQ(p.master.chamber_rate, 0.15);
 
     write_file(dir / "Stamm.dat", "\"AOK\",13.4\r\n");
     try {
-        load_master_data(p);
+        masterdata::load_master_data(p);
         FAIL() << "damaged file accepted";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.code, err::InputPastEnd);
@@ -190,16 +190,16 @@ TEST_F(MasterDataFileOnDisk, LoadRaisesTheClassicCodes) {
     // A file that cannot be read (its first page gives EIO) is the same error as a damaged one.
     std::filesystem::remove(dir / "Stamm.dat");
     std::filesystem::create_symlink("/proc/self/mem", dir / "Stamm.dat");
-    EXPECT_EQ(read_master_data_file(dir / "Stamm.dat").read_error, EIO);
+    EXPECT_EQ(masterdata::read_master_data_file(dir / "Stamm.dat").read_error, EIO);
     try {
-        load_master_data(p);
+        masterdata::load_master_data(p);
         FAIL() << "unreadable file accepted";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.code, err::InputPastEnd);
     }
     std::filesystem::remove(dir / "Stamm.dat");
     try {
-        load_master_data(p);
+        masterdata::load_master_data(p);
         FAIL() << "missing file accepted";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.code, err::FileNotFound);
@@ -207,12 +207,12 @@ TEST_F(MasterDataFileOnDisk, LoadRaisesTheClassicCodes) {
 }
 
 TEST_F(MasterDataFileOnDisk, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
-    load_master_data(p);
+    masterdata::load_master_data(p);
     p.master.fund_rate[0] = 14.1;
     for (int code : {err::WriteProtected, err::DiskFull}) {
         atomic_file::inject_fault(code);
         try {
-            save_master_data(p);
+            masterdata::save_master_data(p);
             FAIL() << "failure reported as success";
         } catch (const RuntimeError& e) {
             EXPECT_EQ(e.code, code);
@@ -220,16 +220,16 @@ TEST_F(MasterDataFileOnDisk, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(read_file(dir / "Stamm.dat"), kShippedStamm);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     }
-    save_master_data(p);
+    masterdata::save_master_data(p);
     EXPECT_EQ(read_file(dir / "Stamm.dat"),
               "\"AOK\",14.1,\"BKK\",12.8,\"IKK\",13.2,\"DAK\",13.6,\"BEK\",13.5,1\r\n9,7,.15,1000,20,1,0\r\n");
 }
 
 TEST_F(MasterDataFileOnDisk, SavingIntoAMissingFolderIsADriveError) {
-    Program q(con, dir / "gone");
+    program::Program q(con, dir / "gone");
     q.master = p.master;
     try {
-        save_master_data(q);
+        masterdata::save_master_data(q);
         FAIL();
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.code, err::DriveNotReady);

@@ -24,20 +24,20 @@ const std::string kToSave = kToPage3 + "{Enter}{Enter}w";
 // One run of the screens on a fresh program over the fixture's folder.
 struct ScreensRun {
     HeadlessConsole con;
-    Program p;
-    std::optional<Entry> entry;     // what the screens returned
-    std::optional<Entry> resumed;   // where they threw to
+    program::Program p;
+    std::optional<ui::Entry> entry;     // what the screens returned
+    std::optional<ui::Entry> resumed;   // where they threw to
     bool waiting = false;           // still waiting for a key at the end of the script
 
     ScreensRun(const std::filesystem::path& dir, const std::string& script) : p(con, dir) {
-        start_up(p);
-        draw_main_menu(p);  // the frame and the colours, as the menu leaves them
+        shell::start_up(p);
+        shell::draw_main_menu(p);  // the frame and the colours, as the menu leaves them
         con.push(keys(script));
         try {
-            entry = run_master_data_screens(p);
+            entry = masterdata::run_master_data_screens(p);
         } catch (const KeyScriptEnded&) {
             waiting = true;
-        } catch (const ResumeAt& r) {
+        } catch (const ui::ResumeAt& r) {
             resumed = r.entry;
         }
     }
@@ -95,7 +95,7 @@ TEST_F(MasterDataScreens, PagesShowTheirTextsValuesAndHints) {
         ScreensRun r(dir, page.script);
         EXPECT_TRUE(r.cursor_at(page.cursor_row, page.cursor_col));
         for (const Shown& s : page.shown) EXPECT_EQ(r.text_at(s.row, s.col, s.text), s.text);
-        const Colours& c = r.p.colours;
+        const ui::Colours& c = r.p.colours;
         EXPECT_EQ(r.p.screen.colour_at(2, 22), c.TitleColour);
         EXPECT_EQ(r.p.screen.colour_at(2, 58), c.TitleColour);
         EXPECT_EQ(r.p.screen.colour_at(5, 13), c.TextColour);
@@ -229,14 +229,14 @@ const std::string kEditedStamm =
 TEST_F(MasterDataScreens, EveryWayOutKeepsTheEditsButOnlyJWritesThem) {
     const struct {
         const char* exit;
-        std::optional<Entry> entry, resumed;
+        std::optional<ui::Entry> entry, resumed;
         bool written;
     } exits[] = {
-        {"wj", Entry::MainMenuTop, std::nullopt, true},
-        {"wJ", Entry::MainMenuTop, std::nullopt, true},
-        {"wn", Entry::MainMenuTop, std::nullopt, false},
-        {"wN", Entry::MainMenuTop, std::nullopt, false},
-        {"k{Esc}", std::nullopt, Entry::MainMenuEntry, false},
+        {"wj", ui::Entry::MainMenuTop, std::nullopt, true},
+        {"wJ", ui::Entry::MainMenuTop, std::nullopt, true},
+        {"wn", ui::Entry::MainMenuTop, std::nullopt, false},
+        {"wN", ui::Entry::MainMenuTop, std::nullopt, false},
+        {"k{Esc}", std::nullopt, ui::Entry::MainMenuEntry, false},
     };
     for (const auto& e : exits) {
         SCOPED_TRACE(e.exit);
@@ -255,10 +255,10 @@ TEST_F(MasterDataScreens, EveryWayOutKeepsTheEditsButOnlyJWritesThem) {
         EXPECT_EQ(r.p.master.fund_name[1], "BKK\xffOst");
 
         // And the next menu comes in the monochrome colours.
-        draw_main_menu(r.p);
+        shell::draw_main_menu(r.p);
         EXPECT_EQ(r.p.colour_scheme, 1);
-        EXPECT_EQ(r.p.screen.colour_at(1, 1), (ColourPair{7, 0}));
-        EXPECT_EQ(r.p.screen.colour_at(6, 30), (ColourPair{0, 7}));
+        EXPECT_EQ(r.p.screen.colour_at(1, 1), (ui::ColourPair{7, 0}));
+        EXPECT_EQ(r.p.screen.colour_at(6, 30), (ui::ColourPair{0, 7}));
     }
 }
 
@@ -272,14 +272,14 @@ TEST_F(MasterDataScreens, AFailedSaveKeepsTheOldFileShowsTheMessageAndRetriesOnA
 
     atomic_file::inject_fault(70, 2);
     ScreensRun retried(dir, kEdits + "wj" + "xx");  // two failures, each answered with a key
-    EXPECT_EQ(retried.entry, Entry::MainMenuTop);
+    EXPECT_EQ(retried.entry, ui::Entry::MainMenuTop);
     EXPECT_EQ(read_file(dir / "Stamm.dat"), kEditedStamm);
 
     write_file(dir / "Stamm.dat", kShippedStamm);
     atomic_file::inject_fault(61, 1);
     ScreensRun given_up(dir, kEdits + "wj{Esc}");
     EXPECT_EQ(given_up.text(21, 3, 30), " Diskette bzw. Festplatte voll");
-    EXPECT_EQ(given_up.resumed, Entry::MainMenuEntry);
+    EXPECT_EQ(given_up.resumed, ui::Entry::MainMenuEntry);
     EXPECT_EQ(read_file(dir / "Stamm.dat"), kShippedStamm);
     EXPECT_EQ(given_up.p.master.fund_rate[0], 14.5);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "format/format.h"
+#include "payroll/quick_masks.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(AmountMask, RoundsHalfUpOnTheDecimalValue) {
         {123456789012.0, 12, 0, "123456789012"},
         {1e-300, 7, 2, "      0.00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(format::mask(c.v, c.places, c.decimals), c.shown) << c.v;
+    for (const Case& c : cases) EXPECT_EQ(brixo95::mask(c.v, c.places, c.decimals), c.shown) << c.v;
 }
 
 // Zero carries no sign in any mask, whether it is -0.0 or a negative value that rounds to
@@ -43,7 +44,7 @@ TEST(AmountMask, ZeroShowsWithoutASign) {
         {-0.0, 13, 0, "            0"}, {-0.005, 7, 2, "     -0.01"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(format::mask(c.v, c.places, c.decimals), c.shown) << c.v;
+        EXPECT_EQ(brixo95::mask(c.v, c.places, c.decimals), c.shown) << c.v;
         EXPECT_EQ(format::screen_mask(c.v, c.places, c.decimals), c.shown) << c.v;
     }
     EXPECT_EQ(format::general_number(-0.0), " 0 ");
@@ -70,7 +71,7 @@ TEST(AmountMask, OnScreenAnOverflowFillsTheFieldWithStars) {
     for (const Case& c : cases) {
         EXPECT_EQ(format::screen_mask(c.v, c.places, c.decimals), c.screen) << c.v;
         if (c.paper) {
-            EXPECT_EQ(format::mask(c.v, c.places, c.decimals), c.paper) << c.v;
+            EXPECT_EQ(brixo95::mask(c.v, c.places, c.decimals), c.paper) << c.v;
         }
     }
 }
@@ -93,8 +94,8 @@ TEST(AmountMask, TheQuickWayWritesWhatTheDigitsWrite) {
     for (double v : values) {
         for (auto [places, decimals] : {std::pair{7, 2}, std::pair{13, 0}, std::pair{12, 0}, std::pair{3, 2}}) {
             std::string got = "x";
-            format::append_mask(got, v, places, decimals);
-            EXPECT_EQ(got, "x" + format::mask_from_digits(v, places, decimals)) << v << " " << places << "." << decimals;
+            brixo95::append_mask(got, v, places, decimals);
+            EXPECT_EQ(got, "x" + brixo95::mask_from_digits(v, places, decimals)) << v << " " << places << "." << decimals;
         }
     }
 }

@@ -34,7 +34,7 @@ std::string bars(int n) {
 
 TEST_F(NetPayForm, DrawsFrameLabelsAndValuesInTheLeftHalf) {
     EXPECT_TRUE(open(kGrossToNet).waiting);
-    const ColourPair text = p.colours.TextColour;
+    const ui::ColourPair text = p.colours.TextColour;
     EXPECT_EQ(row(2, 19, 43), "N E T T O L O H N B E R E C H N U N G   '95");
     EXPECT_EQ(p.screen.colour_at(2, 19), p.colours.TitleColour);
     EXPECT_EQ(row(3, 1, 80), "╠" + bars(37) + "╤" + bars(40) + "╣");
@@ -45,7 +45,7 @@ TEST_F(NetPayForm, DrawsFrameLabelsAndValuesInTheLeftHalf) {
     }
     EXPECT_EQ(row(20, 39, 1), "╧");
     EXPECT_EQ(row(4, 1, 1), "║");
-    EXPECT_EQ(p.form_context, FormContext::NetPayForm);
+    EXPECT_EQ(p.form_context, ui::FormContext::NetPayForm);
     // The first field: its help in the hint colour, the cursor on its input cells.
     EXPECT_EQ(hint(), "1 Monatstabelle     2 Tagestabelle     3 Wochentabelle     4 Jahrestabelle  ");
     EXPECT_EQ(p.screen.colour_at(21, 3), p.colours.HintColour);
@@ -257,7 +257,7 @@ TEST_F(NetPayForm, TakeOverOfTheTaxableAndInsurableWage) {
     enter();
     entry("3500");
     enter();
-    EXPECT_TRUE(run(Entry::NetPayNextCase).waiting);
+    EXPECT_TRUE(run(ui::Entry::NetPayNextCase).waiting);
     EXPECT_EQ(p.pcase.taxable_wage, 3500);
     EXPECT_EQ(p.pcase.insurable_wage, 3500);
     EXPECT_EQ(row(18, 24, 10), "   3500.00");
@@ -275,7 +275,7 @@ TEST_F(NetPayForm, NetToGrossSkipsBothWagesBothWays) {
     EXPECT_EQ(p.pcase.gross_wage, 2000);
 
     keys({key::Enter, key::Up});  // from the wage field to the deduction and back
-    EXPECT_TRUE(run(Entry::NetPayNextCase).waiting);
+    EXPECT_TRUE(run(ui::Entry::NetPayNextCase).waiting);
     EXPECT_EQ(p.screen.cursor_row(), 16);
 }
 
@@ -286,7 +286,7 @@ TEST_F(NetPayForm, EscLeavesForTheMenuKeepingConfirmedValues) {
     keys({key::Esc});
     const auto r = open(kGrossToNet);
     EXPECT_TRUE(r.resumed);
-    EXPECT_EQ(r.entry, Entry::MainMenuEntry);
+    EXPECT_EQ(r.entry, ui::Entry::MainMenuEntry);
     EXPECT_EQ(p.pcase.tax_class, 3);
     EXPECT_EQ(p.pcase.child_allowances, 0);
 
@@ -303,7 +303,7 @@ const std::string kUntouchedRow(80, '#');
 TEST_F(NetPayFormLayout, TheEmptyForm) {
     const payroll::PayrollCase c;
     const payroll::MasterData m;
-    draw_net_pay_form(s, {colours, c, m});
+    netpay_screens::draw_net_pay_form(s, {colours, c, m});
     for (int r : {1, 22, 23, 24, 25}) EXPECT_EQ(row(r), kUntouchedRow) << "row " << r;
     EXPECT_EQ(row(2), "#" + std::string(17, ' ') + "N E T T O L O H N B E R E C H N U N G   '95" + std::string(18, ' ') + "#");
     EXPECT_EQ(paint(2), "#" + std::string(17, 'T') + std::string(43, 'I') + std::string(18, 'T') + "#");
@@ -332,7 +332,7 @@ TEST_F(NetPayFormLayout, AFilledFormNetToGross) {
                                  .tax_free_allowance = 12.34, .pension_payments = 5, .gross_wage = 150,
                                  .taxable_wage = 111, .insurable_wage = 222, .deduction_or_addition = -50};
     const payroll::MasterData m;
-    draw_net_pay_form(s, {colours, c, m});
+    netpay_screens::draw_net_pay_form(s, {colours, c, m});
     EXPECT_EQ(row(2, 19, 43), "N E T T O       ──>     B R U T T O   '95  ");
     EXPECT_EQ(paint(2, 19, 43), std::string(43, 'I'));
     const char* const rows[16] = {
@@ -374,7 +374,7 @@ TEST_F(NetPayFormLayout, TheCountStandsBesideTheDayAndWeekTablesOnly) {
         c.pay_period_table = k.table;
         c.period_count = 12;
         const payroll::MasterData m;
-        draw_net_pay_form(s, {colours, c, m});
+        netpay_screens::draw_net_pay_form(s, {colours, c, m});
         EXPECT_EQ(row(4, 3, 36), k.shown) << "table " << k.table;
     }
 }
@@ -386,7 +386,7 @@ TEST_F(NetPayFormLayout, TheFieldsAloneOverTheFrame) {
     c.tax_class = 1;
     c.gross_wage = 4000;
     const payroll::MasterData m;
-    draw_net_pay_fields(s, {colours, c, m});
+    netpay_screens::draw_net_pay_fields(s, {colours, c, m});
     for (int r : {1, 2, 3, 20, 21}) EXPECT_EQ(row(r), kUntouchedRow) << "row " << r;
     EXPECT_EQ(row(4), "##Steuertabelle..... < 1>" + std::string(55, '#'));
     EXPECT_EQ(row(12), "##Steuerklasse...... < 1>" + std::string(55, '#'));

@@ -5,7 +5,7 @@
 
 #include "netpay_screens/result_screen.h"
 #include "netpay/text.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "printer/printer_codes.h"
 #include "netpay_support.h"
 
@@ -84,18 +84,18 @@ TEST_F(ResultScreen, GrossToNetFillsTheRightHalfInTheTitleColour) {
 }
 
 TEST_F(ResultScreen, KeyDialogue) {
-    struct Case { payroll::Direction direction; std::vector<int> keys; Entry next; };
+    struct Case { payroll::Direction direction; std::vector<int> keys; ui::Entry next; };
     const Case cases[] = {
-        {kGrossToNet, {key::Enter}, Entry::NetPayNextCase},
-        {kGrossToNet, {key::Esc}, Entry::MainMenuEntry},
-        {kGrossToNet, {'v'}, Entry::PensionComparison},
-        {kGrossToNet, {'x', key::Up, key::F3, 'V'}, Entry::PensionComparison},
-        {kNetToGross, {'V', 'v', key::Enter}, Entry::NetPayNextCase},  // no comparison net to gross
+        {kGrossToNet, {key::Enter}, ui::Entry::NetPayNextCase},
+        {kGrossToNet, {key::Esc}, ui::Entry::MainMenuEntry},
+        {kGrossToNet, {'v'}, ui::Entry::PensionComparison},
+        {kGrossToNet, {'x', key::Up, key::F3, 'V'}, ui::Entry::PensionComparison},
+        {kNetToGross, {'V', 'v', key::Enter}, ui::Entry::NetPayNextCase},  // no comparison net to gross
     };
     for (const Case& c : cases) {
         p.pcase.direction = c.direction;
         con.push(c.keys);
-        const auto r = run(Entry::ResultKeyPrompt);
+        const auto r = run(ui::Entry::ResultKeyPrompt);
         EXPECT_FALSE(r.waiting || r.resumed);
         EXPECT_EQ(r.entry, c.next) << (c.direction == kGrossToNet ? "gross to net " : "net to gross ") << c.keys.front();
         EXPECT_EQ(hint(), c.direction == kGrossToNet ? kGrossKeyLine : kNetKeyLine);
@@ -115,10 +115,10 @@ TEST_F(ResultScreen, PrintsTheSheetAndOffersTheHeadingAgain) {
 
     // The heading is offered again; untouched, the same sheet follows.
     con.push('d');
-    EXPECT_TRUE(run(Entry::ResultKeyPrompt).waiting);
+    EXPECT_TRUE(run(ui::Entry::ResultKeyPrompt).waiting);
     EXPECT_EQ(row(21, 3, 77), "Überschrift: <Muster" + std::string(41, ' ') + ">" + std::string(15, ' '));
     con.push({'d', key::Enter});
-    EXPECT_TRUE(run(Entry::ResultKeyPrompt).waiting);
+    EXPECT_TRUE(run(ui::Entry::ResultKeyPrompt).waiting);
     const std::vector<std::string> one = epson_sheet("Muster");
     std::vector<std::string> two = one;
     two.insert(two.end(), one.begin(), one.end());
@@ -128,15 +128,15 @@ TEST_F(ResultScreen, PrintsTheSheetAndOffersTheHeadingAgain) {
 TEST_F(ResultScreen, UpInTheHeadingReturnsToTheFormWithoutPrinting) {
     p.print_heading = "Alt";
     con.push({'D', key::Up});
-    auto r = run(Entry::ResultKeyPrompt);
-    EXPECT_EQ(r.entry, Entry::NetPayNextCase);
+    auto r = run(ui::Entry::ResultKeyPrompt);
+    EXPECT_EQ(r.entry, ui::Entry::NetPayNextCase);
     EXPECT_EQ(p.print_heading, "Alt");
 
     con.push('D');
     con.type("Neu");
     con.push({key::Left, key::Left, key::Left, key::Up});  // changed, then up
-    r = run(Entry::ResultKeyPrompt);
-    EXPECT_EQ(r.entry, Entry::NetPayNextCase);
+    r = run(ui::Entry::ResultKeyPrompt);
+    EXPECT_EQ(r.entry, ui::Entry::NetPayNextCase);
     EXPECT_EQ(p.print_heading, "Neu");
     EXPECT_EQ(row(21, 17, 4), "Neu ");
     EXPECT_FALSE(std::filesystem::exists(dir / "LPT1.PRN"));
@@ -170,7 +170,7 @@ TEST(ResultSheet, LaserPrinterSheetOfAWeeklyCase) {
     SetPrinterCodes(codes, 4);
 
     std::string bytes;
-    for (const std::string& l : result_sheet(c, m, codes, "Lohnabrechnung M\x84rz")) bytes += l + "\r\n";
+    for (const std::string& l : netpay::result_sheet(c, m, codes, "Lohnabrechnung M\x84rz")) bytes += l + "\r\n";
     EXPECT_EQ(bytes, printout({
         "\x1b" "E", "", "\x1b(s14H", "\x1b&d0D", "Lohnabrechnung März", "\x1b&d@",
         "Steuertabelle    : Wochen '95 ( 2 )     Bruttoarbeitslohn..........    1500.00",
@@ -204,9 +204,9 @@ TEST(ResultSheet, PayPeriodAndTableTexts) {
         c.pay_period_table = k.table;
         c.period_count = k.count;
         c.table_kind = k.kind;
-        const auto sheet = result_sheet(c, payroll::MasterData{}, codes, "");
-        EXPECT_EQ(sheet[6].substr(0, 40), padded(k.line7, 40)) << k.table;
-        EXPECT_EQ(sheet[7].substr(0, 40), padded(k.line8, 40)) << k.kind;
+        const auto sheet = netpay::result_sheet(c, payroll::MasterData{}, codes, "");
+        EXPECT_EQ(sheet[6].substr(0, 40), netpay::padded(k.line7, 40)) << k.table;
+        EXPECT_EQ(sheet[7].substr(0, 40), netpay::padded(k.line8, 40)) << k.kind;
     }
 }
 
@@ -247,12 +247,12 @@ TEST_F(ResultScreen, ASearchWithoutMatchSaysSoAndReturnsToTheWageField) {
     con.push('x');  // any key after the message
     const auto r = open(kNetToGross);
     EXPECT_FALSE(r.waiting || r.resumed);
-    EXPECT_EQ(r.entry, Entry::NetPayNextCase);
+    EXPECT_EQ(r.entry, ui::Entry::NetPayNextCase);
     EXPECT_EQ(hint(), " Kein Bruttolohn gefunden, der diesen Nettolohn ergibt - bitte Taste drücken");
     EXPECT_EQ(con.beeps(), 1);
     EXPECT_EQ(p.pcase.gross_wage, -100);  // the form keeps the entered net
 
-    EXPECT_TRUE(run(Entry::NetPayNextCase).waiting);
+    EXPECT_TRUE(run(ui::Entry::NetPayNextCase).waiting);
     EXPECT_EQ(p.screen.cursor_row(), 16);
 }
 
@@ -267,7 +267,7 @@ TEST_F(ResultScreen, AnAmountTooWideForItsFieldStaysInsideIt) {
     entry("9999999.99");
     keys({'D', key::Enter, key::Enter});
     const auto first = open(kGrossToNet);
-    EXPECT_EQ(first.entry, Entry::NetPayNextCase);
+    EXPECT_EQ(first.entry, ui::Entry::NetPayNextCase);
     const std::string frame = row(4, 79, 2);
     EXPECT_EQ(row(17, 43, 38), "AUSZAHLUNG                **********" + frame);
     EXPECT_EQ(row(4, 69, 12), "9999999.99" + frame);
@@ -278,7 +278,7 @@ TEST_F(ResultScreen, AnAmountTooWideForItsFieldStaysInsideIt) {
     entry("4000");
     enter(2);
     entry("5");
-    EXPECT_TRUE(run(Entry::NetPayNextCase).waiting);
+    EXPECT_TRUE(run(ui::Entry::NetPayNextCase).waiting);
     EXPECT_EQ(row(17, 43, 38), "AUSZAHLUNG                   2369.63" + frame);
     for (int r = 4; r <= 18; ++r) EXPECT_EQ(row(r, 79, 2), frame) << "row " << r;
 }
@@ -286,18 +286,18 @@ TEST_F(ResultScreen, AnAmountTooWideForItsFieldStaysInsideIt) {
 struct Fault {
     int code;
     long line;
-    Entry then;
+    ui::Entry then;
     const char* message;
 };
 
 TEST_F(ResultScreen, PrinterFaultsWhileTheSheetIsSent) {
     const Fault faults[] = {
-        {27, 1, Entry::ResultKeyPrompt, " Kein Papier im Drucker !  "},
-        {57, 12, Entry::ResultKeyPrompt, " Bitte Gerät/Drucker überprüfen    "},
-        {27, 23, Entry::ResultKeyPrompt, " Kein Papier im Drucker !  "},
-        {24, 1, Entry::MainMenuEntry, " Überprüfen Sie bitte die Peripherie "},
-        {24, 12, Entry::MainMenuEntry, " Überprüfen Sie bitte die Peripherie "},
-        {24, 23, Entry::MainMenuEntry, " Überprüfen Sie bitte die Peripherie "},
+        {27, 1, ui::Entry::ResultKeyPrompt, " Kein Papier im Drucker !  "},
+        {57, 12, ui::Entry::ResultKeyPrompt, " Bitte Gerät/Drucker überprüfen    "},
+        {27, 23, ui::Entry::ResultKeyPrompt, " Kein Papier im Drucker !  "},
+        {24, 1, ui::Entry::MainMenuEntry, " Überprüfen Sie bitte die Peripherie "},
+        {24, 12, ui::Entry::MainMenuEntry, " Überprüfen Sie bitte die Peripherie "},
+        {24, 23, ui::Entry::MainMenuEntry, " Überprüfen Sie bitte die Peripherie "},
     };
     const std::vector<std::string> full = epson_sheet("");
     for (const Fault& f : faults) {
@@ -315,8 +315,8 @@ TEST_F(ResultScreen, PrinterFaultsWhileTheSheetIsSent) {
         const std::vector<std::string> sent(full.begin(), full.begin() + (f.line - 1));
         EXPECT_EQ(read_file(dir / "LPT1.PRN"), printout(sent));
 
-        if (f.then == Entry::ResultKeyPrompt) {
-            EXPECT_TRUE(run(Entry::ResultKeyPrompt).waiting);
+        if (f.then == ui::Entry::ResultKeyPrompt) {
+            EXPECT_TRUE(run(ui::Entry::ResultKeyPrompt).waiting);
             EXPECT_EQ(hint(), kGrossKeyLine);
             EXPECT_EQ(row(14, 43, 36), "NETTOLOHN                    2364.63");  // still shown
         }

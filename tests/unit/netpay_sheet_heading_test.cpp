@@ -5,6 +5,8 @@
 
 namespace {
 
+using netpay::HeadingFault;
+
 TEST(SheetHeading, TakesWhatTheFieldHoldsAndNamesTheFirstRuleBroken) {
     const std::string x47(47, 'x');
     const struct {
@@ -35,7 +37,7 @@ TEST(SheetHeading, TakesWhatTheFieldHoldsAndNamesTheFirstRuleBroken) {
         {std::string(60, 'x') + "\xE2\x82\xAC", HeadingFault::not_in_code_page, ""},  // before the length
     };
     for (const auto& c : cases) {
-        const SheetHeading h = sheet_heading(c.utf8);
+        const netpay::SheetHeading h = netpay::sheet_heading(c.utf8);
         EXPECT_EQ(h.fault, c.fault) << c.utf8;
         EXPECT_EQ(h.cp437, c.cp437) << c.utf8;
     }

@@ -38,11 +38,11 @@ struct RecordingConsole : HeadlessConsole {
 // A bare text screen for the drawings of state alone: every cell a '#' first, so that what
 // a drawing leaves alone shows, and colour pairs that all differ.
 struct LayoutScreen : ::testing::Test {
-    static constexpr ColourPair kUntouched{8, 0};
-    const Colours colours{.TextColour = {7, 1}, .BarColour = {0, 7}, .TitleColour = {15, 1},
+    static constexpr ui::ColourPair kUntouched{8, 0};
+    const ui::Colours colours{.TextColour = {7, 1}, .BarColour = {0, 7}, .TitleColour = {15, 1},
                           .WindowFrameColour = {4, 1}, .WindowTextColour = {14, 1}, .PanelColour = {11, 1},
                           .HintColour = {0, 3}};
-    TextScreen s;
+    ui::TextScreen s;
 
     LayoutScreen() { s.video().cells.fill(Cell{'#', attribute_of(kUntouched)}); }
 
@@ -50,7 +50,7 @@ struct LayoutScreen : ::testing::Test {
     // The cells' colour pairs as letters: T text, B bar, I title, F window frame, W window
     // text, P panel, H hint, # untouched, ? none of these.
     std::string paint(int r, int col = 1, int count = kCols) const {
-        const std::pair<char, ColourPair> legend[] = {
+        const std::pair<char, ui::ColourPair> legend[] = {
             {'T', colours.TextColour},        {'B', colours.BarColour},        {'I', colours.TitleColour},
             {'F', colours.WindowFrameColour}, {'W', colours.WindowTextColour}, {'P', colours.PanelColour},
             {'H', colours.HintColour},        {'#', kUntouched}};
@@ -75,28 +75,28 @@ struct LayoutScreen : ::testing::Test {
 
 struct NetPayScreen : ScratchTest {
     RecordingConsole con;
-    Program p{con, dir};
+    program::Program p{con, dir};
 
     NetPayScreen() {
         write_file(dir / "Stamm.dat", kShippedStamm);
-        start_up(p);
-        draw_main_menu(p);  // colours and printer codes as at every menu display
+        shell::start_up(p);
+        shell::draw_main_menu(p);  // colours and printer codes as at every menu display
     }
 
     // How a run of the dialogue ended.
     struct Run {
         bool waiting = false;  // still waiting for a key when the script ran out
         bool resumed = false;  // left by ResumeAt (Esc in a field, the error handler)
-        Entry entry = Entry::End;
+        ui::Entry entry = ui::Entry::End;
     };
 
-    Run run(Entry e) {
+    Run run(ui::Entry e) {
         Run r;
         try {
-            r.entry = run_net_pay(p, e);
+            r.entry = netpay_screens::run_net_pay(p, e);
         } catch (const KeyScriptEnded&) {
             r.waiting = true;
-        } catch (const ResumeAt& at) {
+        } catch (const ui::ResumeAt& at) {
             r.resumed = true;
             r.entry = at.entry;
         }
@@ -105,8 +105,8 @@ struct NetPayScreen : ScratchTest {
 
     Run open(payroll::Direction direction) {
         p.pcase.direction = direction;
-        p.form_context = FormContext::Other;
-        return run(Entry::NetPayForm);
+        p.form_context = ui::FormContext::Other;
+        return run(ui::Entry::NetPayForm);
     }
 
     void keys(std::initializer_list<int> ks) {

@@ -9,7 +9,6 @@
 #include <thread>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <sstream>
@@ -20,10 +19,11 @@
 #include "netpay_screens/result_screen.h"
 #include "payroll/payroll.h"
 #include "payroll_test_master_data.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "printer/printout_archive.h"
+#include "child_peak.h"
 #include "cli/pdf_command.h"
 #include "shell/shell.h"
 #include "table_screens/table_printing.h"
@@ -147,7 +147,7 @@ TEST_F(PdfOutput, ResultSheetOfTypes1And4) {
     for (double type : {1.0, 4.0}) {
         PrinterCodes codes;
         SetPrinterCodes(codes, type);
-        const std::vector<std::string> sheet = result_sheet(c, m, codes, cp437::from_utf8("Lohn März"));
+        const std::vector<std::string> sheet = netpay::result_sheet(c, m, codes, cp437::from_utf8("Lohn März"));
         write_file(in, printout(sheet));
         const vprinter::ConversionResult r = vprinter::convert_to_pdf(in, out);
         EXPECT_EQ(r.pages, 1) << type;
@@ -178,12 +178,12 @@ TEST_F(PdfOutput, ResultSheetOfTypes1And4) {
 // A short monthly table (4000 to 4100 DM) printed on type 1: two pages, each with the
 // heading, all 23 rows.
 TEST_F(PdfOutput, ShortTableOfType1) {
-    start_up(p);
-    choose_colours(p);
+    shell::start_up(p);
+    shell::choose_colours(p);
     p.master.printer_type = 1;
     SetPrinterCodes(p.printer_codes, 1);
     con.push(keys("1{Enter}4000{Enter}4100{Enter}D"));
-    run_table_printing(p, Entry::TablePrinting);
+    table_screens::run_table_printing(p, ui::Entry::TablePrinting);
     const vprinter::ConversionResult r = vprinter::convert_to_pdf(in, out);
     EXPECT_EQ(r.pages, 2);
     expect_a4_with_font(out, 2);
@@ -339,13 +339,11 @@ pid_t start_converter(const fs::path& in, const fs::path& out) {
     return pid;
 }
 
-// The converter's exit status and peak resident size in kB.
+// The converter's exit status and its own peak resident size in kB (not this process's,
+// which a forked child starts with).
 std::pair<int, long> convert_in_child(const fs::path& in, const fs::path& out) {
-    const pid_t pid = start_converter(in, out);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+    const ChildRun run = run_measured({BRIXO95_PATH, "pdf", in.string(), "-o", out.string()}, true);
+    return {run.status, run.peak_kB};
 }
 
 std::string repeated(const std::string& piece, std::size_t size) {
@@ -425,8 +423,8 @@ namespace {
 // --pdf: the screens go on while the worker makes the PDF; a PDF that cannot be made is
 // named at the end with a failing status; a stop leaves no PDF and names what has none.
 TEST_F(PdfOutput, PrintoutsArePdfedBesideTheScreens) {
-    start_up(p);
-    choose_colours(p);
+    shell::start_up(p);
+    shell::choose_colours(p);
     p.master.printer_type = 1;
     SetPrinterCodes(p.printer_codes, 1);
     vprinter::PrintoutArchive archive(dir);
@@ -435,7 +433,7 @@ TEST_F(PdfOutput, PrintoutsArePdfedBesideTheScreens) {
     archive.set_render_hook([&](const vprinter::PrintoutArchive::Printout&) { released.wait(); });
     cli::archive_printouts(p.printer, archive);
     con.push(keys("1{Enter}4000{Enter}4100{Enter}D"));
-    run_table_printing(p, Entry::TablePrinting);
+    table_screens::run_table_printing(p, ui::Entry::TablePrinting);
     // Back from the printout while its PDF is held: LPT1.PRN is complete, no PDF yet.
     EXPECT_NE(read_file(in).find("4099.65"), std::string::npos);
     EXPECT_EQ(archive.pending(), 1u);

@@ -15,7 +15,7 @@
 #include "netpay_screens/result_screen.h"
 #include "payroll/payroll.h"
 #include "payroll_test_master_data.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "printer/pdf_conversion.h"
 #include "printer/printer_codes.h"
 #include "table_screens/table_printing.h"
@@ -108,20 +108,20 @@ std::vector<Sample> samples() {
         PrinterCodes codes;
         SetPrinterCodes(codes, type);
         std::string bytes;
-        for (const std::string& l : result_sheet(c, m, codes, cp437::from_utf8("Lohn März"))) bytes += l + "\r\n";
+        for (const std::string& l : netpay::result_sheet(c, m, codes, cp437::from_utf8("Lohn März"))) bytes += l + "\r\n";
         out.push_back({"sheet" + std::to_string(type), bytes});
     }
     for (int type : {1, 4}) {
         ScratchFolder folder;
         write_file(folder.dir / "Stamm.dat", kShippedStamm);
         HeadlessConsole con;
-        Program p(con, folder.dir);
-        start_up(p);
-        choose_colours(p);
+        program::Program p(con, folder.dir);
+        shell::start_up(p);
+        shell::choose_colours(p);
         p.master.printer_type = type;
         SetPrinterCodes(p.printer_codes, type);
         con.push(keys("1{Enter}4000{Enter}4100{Enter}D"));
-        run_table_printing(p, Entry::TablePrinting);
+        table_screens::run_table_printing(p, ui::Entry::TablePrinting);
         out.push_back({"table" + std::to_string(type), read_file(folder.dir / "LPT1.PRN")});
     }
     return out;

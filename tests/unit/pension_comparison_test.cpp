@@ -9,7 +9,7 @@
 #include "payroll/payroll.h"
 #include "payroll/pension_savings.h"
 #include "platform/atomic_file.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct PensionComparison : NetPayScreen {
     PensionComparison() {
         case_4000();
         con.push('V');
-        EXPECT_EQ(open(kGrossToNet).entry, Entry::PensionComparison);
+        EXPECT_EQ(open(kGrossToNet).entry, ui::Entry::PensionComparison);
     }
 
     // Contribution and liability typed, then the comparison's keys; each run starts from
@@ -35,7 +35,7 @@ struct PensionComparison : NetPayScreen {
         entry(contribution);
         entry(liability);
         keys(then);
-        return run(Entry::PensionComparison);
+        return run(ui::Entry::PensionComparison);
     }
 
     // The case as the calculation gives it for other wages.
@@ -53,7 +53,7 @@ struct PensionComparison : NetPayScreen {
 };
 
 TEST_F(PensionComparison, InputPanelExplainsAndAsksForTheTwoValues) {
-    EXPECT_TRUE(run(Entry::PensionComparison).waiting);
+    EXPECT_TRUE(run(ui::Entry::PensionComparison).waiting);
     const char* const text[8] = {
         "Nachfolgend wird der Nettolohn bzw.", "die Auszahlung unter  berücksichti-",
         "gung einer betrieblichen Direktver-", "sicherung  ermittelt.  Bitte  geben",
@@ -82,7 +82,7 @@ TEST_F(PensionComparison, InputsOutOfRangeBeepAndAreAskedAgain) {
         p.pcase.gross_wage = c.gross;
         const int beeps = con.beeps();
         entry(c.typed);
-        EXPECT_TRUE(run(Entry::PensionComparison).waiting);
+        EXPECT_TRUE(run(ui::Entry::PensionComparison).waiting);
         EXPECT_EQ(con.beeps() - beeps, c.accepted ? 0 : 1);
         EXPECT_EQ(p.screen.cursor_row(), c.accepted ? 15 : 14);
         if (!c.accepted) {
@@ -93,7 +93,7 @@ TEST_F(PensionComparison, InputsOutOfRangeBeepAndAreAskedAgain) {
     const int beeps = con.beeps();
     entry("200");
     entry("2");
-    EXPECT_TRUE(run(Entry::PensionComparison).waiting);
+    EXPECT_TRUE(run(ui::Entry::PensionComparison).waiting);
     EXPECT_EQ(con.beeps() - beeps, 1);
     EXPECT_EQ(p.screen.cursor_row(), 15);
     EXPECT_EQ(row(15, 23, 2), "  ");
@@ -103,7 +103,7 @@ TEST_F(PensionComparison, InputsOutOfRangeBeepAndAreAskedAgain) {
 // The contribution's field is as wide as the schema's: a twelfth character is not taken.
 TEST_F(PensionComparison, TheContributionFieldTakesElevenCharacters) {
     entry("1000.0000001");
-    EXPECT_TRUE(run(Entry::PensionComparison).waiting);
+    EXPECT_TRUE(run(ui::Entry::PensionComparison).waiting);
     EXPECT_EQ(p.screen.cursor_row(), 15);
     EXPECT_EQ(p.direct_insurance_contribution, 1000);
 }
@@ -112,7 +112,7 @@ TEST_F(PensionComparison, UpGoesBackToTheContribution) {
     keys({key::Up});  // the first field asks again
     entry("150");
     keys({key::Up});  // from the liability field
-    EXPECT_TRUE(run(Entry::PensionComparison).waiting);
+    EXPECT_TRUE(run(ui::Entry::PensionComparison).waiting);
     EXPECT_EQ(p.screen.cursor_row(), 14);
     EXPECT_EQ(row(14, 24, 10), "    150.00");
     EXPECT_EQ(p.direct_insurance_contribution, 150);
@@ -214,7 +214,7 @@ TEST_F(PensionComparison, SavingsWindowOverTheComparisonAndItsRestore) {
     EXPECT_EQ(row_of(window, 5, 6, 67), std::string(67, '\xdc'));
     for (int r = 6; r <= 18; ++r) EXPECT_EQ(row_of(window, r, 6, 67), expected[r - 6]) << "row " << r;
     EXPECT_EQ(row_of(window, 19, 6, 67), std::string(67, '\xdf'));
-    auto colour = [&](int r, int c) { return ColourPair{window.at(r, c).attr & 0x0F, window.at(r, c).attr >> 4}; };
+    auto colour = [&](int r, int c) { return ui::ColourPair{window.at(r, c).attr & 0x0F, window.at(r, c).attr >> 4}; };
     for (auto [r, c] : {std::pair{5, 6}, {12, 30}, {19, 72}, {10, 6}, {10, 72}})
         EXPECT_EQ(colour(r, c), p.colours.WindowFrameColour) << r << "," << c;
     for (auto [r, c] : {std::pair{6, 8}, {6, 43}, {10, 41}, {17, 69}, {18, 8}})
@@ -253,7 +253,7 @@ TEST_F(PensionComparison, AFailedSaveKeepsTheOldFile) {
     atomic_file::inject_fault(61, 1);
     const auto r = compare("200", "0", {'e', 'S', key::Esc});  // Esc leaves the retry
     EXPECT_TRUE(r.resumed);
-    EXPECT_EQ(r.entry, Entry::MainMenuEntry);
+    EXPECT_EQ(r.entry, ui::Entry::MainMenuEntry);
     EXPECT_TRUE(hint().starts_with(" Diskette bzw. Festplatte voll")) << hint();
     EXPECT_EQ(read_file(dir / "Direkt.dat"), "alt\r\n");
     EXPECT_EQ(p.pcase.gross_wage, 4000);
@@ -274,17 +274,17 @@ TEST_F(PensionComparison, KeysOfTheComparison) {
 
     // Esc: the left half cleared, then the form drawn anew.
     const auto r = compare("200", "1", {key::Esc});
-    EXPECT_EQ(r.entry, Entry::NetPayRedraw);
+    EXPECT_EQ(r.entry, ui::Entry::NetPayRedraw);
     for (int row_no = 4; row_no <= 19; ++row_no) EXPECT_EQ(row(row_no, 2, 37), std::string(37, ' '));
-    EXPECT_TRUE(run(Entry::NetPayRedraw).waiting);
+    EXPECT_TRUE(run(ui::Entry::NetPayRedraw).waiting);
     EXPECT_EQ(row(16, 3, 32), "BRUTTOLOHN........ <    4000.00>");
     EXPECT_EQ(p.screen.cursor_row(), 4);
 
     // Esc inside a field: the main menu, the wages untouched.
     con.type("12");
     keys({key::Esc});
-    const auto esc = run(Entry::PensionComparison);
-    EXPECT_EQ(esc.entry, Entry::MainMenuEntry);
+    const auto esc = run(ui::Entry::PensionComparison);
+    EXPECT_EQ(esc.entry, ui::Entry::MainMenuEntry);
     EXPECT_EQ(p.pcase.gross_wage, 4000);
     EXPECT_EQ(p.pcase.taxable_wage, 4000);
 }
@@ -301,7 +301,7 @@ std::string ink_of(const std::string& text, char printed) {
 }
 
 TEST_F(PensionLayout, ThePanelAsksForTheTwoInputs) {
-    draw_pension_panel(s, colours, 200, 1);
+    netpay_screens::draw_pension_panel(s, colours, 200, 1);
     const char* const rows[16] = {
         "Nachfolgend wird der Nettolohn bzw.", "die Auszahlung unter  berücksichti-",
         "gung einer betrieblichen Direktver-", "sicherung  ermittelt.  Bitte  geben",
@@ -310,7 +310,7 @@ TEST_F(PensionLayout, ThePanelAsksForTheTwoInputs) {
         "", "", "Versich.beitrag... <     200.00>", "Soz.vers.pflicht.. < 1>", "", "", "", "",
     };
     for (int r = 4; r <= 19; ++r) {
-        EXPECT_EQ(row(r), "# " + padded(rows[r - 4], 36) + std::string(42, '#')) << "row " << r;
+        EXPECT_EQ(row(r), "# " + netpay::padded(rows[r - 4], 36) + std::string(42, '#')) << "row " << r;
         EXPECT_EQ(paint(r), "#" + std::string(37, 'T') + std::string(42, '#')) << "row " << r;
     }
     for (int r : {1, 2, 3, 20, 21}) EXPECT_EQ(row(r), std::string(80, '#')) << "row " << r;
@@ -318,7 +318,7 @@ TEST_F(PensionLayout, ThePanelAsksForTheTwoInputs) {
 
 TEST_F(PensionLayout, TheComparisonBesideTheResult) {
     const payroll::PayrollCase result{.wage_tax = 720.50, .net_wage = 2364.63, .payout = 2364.63};
-    draw_result(s, colours, result, 4000);
+    netpay_screens::draw_result(s, colours, result, 4000);
     EXPECT_EQ(row(4, 41, 27) + row(4, 69, 10), "Bruttoarbeitslohn..........   4000.00");
     EXPECT_EQ(ink(4, 41, 27) + ink(4, 69, 10), std::string(27, 'I') + "...IIIIIII");
     std::vector<std::string> right;
@@ -329,7 +329,7 @@ TEST_F(PensionLayout, TheComparisonBesideTheResult) {
                                     .church_tax = 59.69, .health_contribution = 254.60, .pension_contribution = 353.40,
                                     .unemployment_contribution = 123.50, .care_contribution = 19,
                                     .chamber_contribution = 5.70, .net_wage = 2271.12, .payout = 9999};
-    draw_pension_comparison(s, colours, with, 3800);
+    netpay_screens::draw_pension_comparison(s, colours, with, 3800);
     const char* const rows[16] = {
         "Bruttoarbeitslohn.......    3800.00",
         "- Lohnsteuer............     663.25",
@@ -349,7 +349,7 @@ TEST_F(PensionLayout, TheComparisonBesideTheResult) {
         "",
     };
     for (int r = 4; r <= 19; ++r) {
-        const std::string text = " " + padded(rows[r - 4], 36);
+        const std::string text = " " + netpay::padded(rows[r - 4], 36);
         EXPECT_EQ(row(r, 2, 37), text) << "row " << r;
         EXPECT_EQ(ink(r, 2, 37), ink_of(text, 'P')) << "row " << r;
         EXPECT_EQ(paint(r, 2, 1) + paint(r, 38, 1), "TT") << "row " << r;  // the panel cleared first
@@ -363,7 +363,7 @@ TEST_F(PensionLayout, TheSavingsWindowFromItsFigures) {
     const payroll::Savings sv{.contribution = 200, .taxes_without = 839.37, .taxes_with = 772.68,
                               .tax_advantage = 66.69, .payout_without = 2364.63, .payout_with = 2271.12,
                               .flat_taxes = 34.35, .payout_difference = 93.51};
-    draw_savings_window(s, colours, sv);
+    netpay_screens::draw_savings_window(s, colours, sv);
     const char* const rows[15] = {
         "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄",
         "▌ Direktversicherungsbeitrag =  200.00                            ▐",

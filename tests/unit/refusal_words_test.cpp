@@ -104,6 +104,30 @@ const Words kWords[] = {
      "\"5 \u20ac\" holds a character that code page 437 does not have", "Nur Zeichen des PC-Zeichensatzes"},
     {"heading_too_long", ruled(RefusalCode::heading_too_long, "heading", "x", {0, 0, 0}, 47),
      "\"x\" is longer than the form's heading field of 47 characters", "Höchstens 47 Zeichen"},
+    {"ambiguous_point", Refusal(RefusalCode::ambiguous_point, "gross_wage", " 4.000"),
+     "\" 4.000\" is ambiguous: write 4000 or 4.0", "\" 4.000\" ist mehrdeutig: 4000 oder 4,0 schreiben"},
+    {"ambiguous_point", Refusal(RefusalCode::ambiguous_point, "gross_wage", "-80.250"),
+     "\"-80.250\" is ambiguous: write -80250 or -80.25", "\"-80.250\" ist mehrdeutig: -80250 oder -80,25 schreiben"},
+    {"ambiguous_point", Refusal(RefusalCode::ambiguous_point, "gross_wage", "10.005"),
+     "\"10.005\" is ambiguous: write 10005 or 10.0050", "\"10.005\" ist mehrdeutig: 10005 oder 10,0050 schreiben"},
+    {"german_number", Refusal(RefusalCode::german_number, "gross_wage", "40.00"),
+     "\"40.00\" is no number as German writes it: write 40,00; the comma is the decimal separator, points only "
+     "group three digits (1.234,56)",
+     "\"40.00\" ist keine Zahl in deutscher Schreibweise: 40,00 schreiben; das Komma trennt die Dezimalstellen, "
+     "Punkte nur Dreiergruppen (1.234,56)"},
+    {"german_number", Refusal(RefusalCode::german_number, "gross_wage", "1.23.456"),
+     "\"1.23.456\" is no number as German writes it: the comma is the decimal separator, points only group three "
+     "digits (1.234,56)",
+     "\"1.23.456\" ist keine Zahl in deutscher Schreibweise: das Komma trennt die Dezimalstellen, Punkte nur "
+     "Dreiergruppen (1.234,56)"},
+    {"column_means_other", Refusal(RefusalCode::column_means_other, "church_taxable", "Konfession"),
+     "the column \"Konfession\" names a denomination (ev, rk, -): give church_taxable (Kirchensteuerpflicht) 0 or 1",
+     "Die Spalte \"Konfession\" nennt die Konfession (ev, rk, -): bitte Kirchensteuerpflicht 0 oder 1 angeben"},
+    {"column_means_other", Refusal(RefusalCode::column_means_other, "child_allowances", "Anzahl Kinder"),
+     "the column \"Anzahl Kinder\" gives a number of children, which is not a number of child allowances: give "
+     "child_allowances (Zahl der Kinderfreibeträge)",
+     "Die Spalte \"Anzahl Kinder\" gibt die Zahl der Kinder an, nicht die der Kinderfreibeträge: bitte Zahl der "
+     "Kinderfreibeträge angeben"},
     {"wrong_type", Refusal(RefusalCode::wrong_type, "tax_class", "null"),
      "null is no value (give a string or a number)", "Bitte eine Zahl eingeben"},
 };
@@ -202,7 +226,10 @@ TEST(RefusalWords, TheIncomeAndTableFieldsAtTheirBoundsAndOnePast) {
             EXPECT_EQ(e.refusal().code, code) << text;
         }
     }
-    EXPECT_EQ(brixo95::income_tax(std::string_view("123456789.123")).income, 123456789.123);
+    // As the screen's field reads it; a text with three places is ambiguous.
+    EXPECT_EQ(brixo95::income_tax("123456789.123", brixo95::Tariff::grundtabelle, brixo95::NumberReading::form).income,
+              123456789.123);
+    EXPECT_EQ(brixo95::income_tax("12345678.1234").income, 12345678.1234);
     try {
         brixo95::income_tax(std::string_view("123456789.1234"));
         ADD_FAILURE() << "accepted";

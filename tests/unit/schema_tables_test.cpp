@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/case_rows.h"
+#include "records/case_rows.h"
 #include "netpay/result_sheet.h"
 #include "payroll/brixo95.h"
 #include "web/api.h"
@@ -71,7 +71,10 @@ TEST(SettingFields, TheApiAnswersTheTablesFieldsInItsOrder) {
     for (const auto& [key, value] : j.items()) keys.push_back(key);
     for (const brixo95::SettingField& f : brixo95::setting_fields())
         (f.per_fund() ? fund_keys : expected).push_back(f.name);
+    expected.push_back("file");  // the bytes of the Stamm.dat, for the page's own core
     EXPECT_EQ(keys, expected);
+    const std::string bytes = brixo95::settings_file_bytes(m);
+    EXPECT_EQ(j["file"], std::vector<unsigned char>(bytes.begin(), bytes.end()));
     ASSERT_EQ(j["funds"].size(), brixo95::kFunds);
     for (std::size_t fund = 0; fund < brixo95::kFunds; ++fund) {
         std::vector<std::string> given;
@@ -106,13 +109,13 @@ TEST(ResultFields, TheFormsRecordTheResultAndTheColumnsTakeTheTablesResults) {
         expected.push_back(f.name);
     }
     expected.insert(expected.end(), {"found_gross", "trials", "error"});
-    EXPECT_EQ(cli::result_columns(true, false), expected);
+    EXPECT_EQ(records::result_columns(true, false), expected);
 
     // The sheet's column: the gross wage, the results up to the net wage, the deduction or
     // addition, the payout; each deduction under its label.
     c.deduction_or_addition = -7;
-    const Figures f = figures_of(c, 4000, 99);
-    const std::vector<PlacedText> column = figure_column(result_layout(), f, brixo95::sheet_amount);
+    const netpay::Figures f = netpay::figures_of(c, 4000, 99);
+    const std::vector<netpay::PlacedText> column = netpay::figure_column(netpay::result_layout(), f, brixo95::sheet_amount);
     EXPECT_EQ(f.front(), 4000);
     EXPECT_EQ(f[f.size() - 2], -7);
     EXPECT_EQ(f.back(), 99);
@@ -120,7 +123,7 @@ TEST(ResultFields, TheFormsRecordTheResultAndTheColumnsTakeTheTablesResults) {
         const brixo95::ResultField& field = brixo95::result_fields()[k];
         EXPECT_EQ(f[k + 1], c.*brixo95::record_of(field)) << field.name;
         if (k + 2 < brixo95::result_fields().size()) {
-            EXPECT_EQ(std::string(result_layout().labels[k + 1]).find(std::string("- ") + field.label), 0u)
+            EXPECT_EQ(std::string(netpay::result_layout().labels[k + 1]).find(std::string("- ") + field.label), 0u)
                 << field.name;
         }
     }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/headless_console.h"
 #include "screen/text_screen.h"
 #include "screen/toolkit.h"
 
 namespace {
 
-void paint(TextScreen& s) {
+void paint(ui::TextScreen& s) {
     for (int r = 1; r <= kRows; ++r) {
         s.colour(r % 16, (r * 3) % 8);
         s.locate(r, 1);
@@ -16,7 +16,7 @@ void paint(TextScreen& s) {
 }
 
 TEST(TextScreen, PrintConvertsToCodePage437AndReadsBack) {
-    TextScreen s;
+    ui::TextScreen s;
     s.colour(14, 1);
     s.locate(3, 5);
     s.print("gültig ╔═╗ ß");
@@ -28,7 +28,7 @@ TEST(TextScreen, PrintConvertsToCodePage437AndReadsBack) {
 }
 
 TEST(TextScreen, WritingPastColumn80ContinuesOnTheNextRow) {
-    TextScreen s;
+    ui::TextScreen s;
     s.locate(2, 79);
     s.print("abc");
     EXPECT_EQ(s.row_text(2, 79, 2), "ab");
@@ -48,7 +48,7 @@ TEST(Cp437, RoundTripsEveryByteThatHasAGlyph) {
 }
 
 TEST(Toolkit, SaveAndRestoreARegionGiveBackEveryCell) {
-    TextScreen s;
+    ui::TextScreen s;
     paint(s);
     const VideoMemory before = s.video();
     std::string chars, attrs;
@@ -67,7 +67,7 @@ TEST(Toolkit, SaveAndRestoreARegionGiveBackEveryCell) {
 }
 
 TEST(Toolkit, ClearFrameInteriorKeepsTheBorderAndSeparators) {
-    TextScreen s;
+    ui::TextScreen s;
     paint(s);
     const VideoMemory before = s.video();
     s.colour(15, 1);
@@ -87,7 +87,7 @@ TEST(Toolkit, ClearFrameInteriorKeepsTheBorderAndSeparators) {
 }
 
 TEST(Toolkit, ClearLeftPanelAndResetScreen) {
-    TextScreen s;
+    ui::TextScreen s;
     paint(s);
     const VideoMemory before = s.video();
     ClearLeftPanel(s);
@@ -106,11 +106,11 @@ TEST(Toolkit, ClearLeftPanelAndResetScreen) {
 TEST(Toolkit, VideoModeDecidesTheSegment) {
     HeadlessConsole con;
     con.set_video_mode(3);
-    EXPECT_EQ(DetectVideoSegment(con).segment, 0xB800u);
-    EXPECT_TRUE(DetectVideoSegment(con).snow_wait);
+    EXPECT_EQ(ui::DetectVideoSegment(con).segment, 0xB800u);
+    EXPECT_TRUE(ui::DetectVideoSegment(con).snow_wait);
     con.set_video_mode(7);
-    EXPECT_EQ(DetectVideoSegment(con).segment, 0xB000u);
-    EXPECT_FALSE(DetectVideoSegment(con).snow_wait);
+    EXPECT_EQ(ui::DetectVideoSegment(con).segment, 0xB000u);
+    EXPECT_FALSE(ui::DetectVideoSegment(con).snow_wait);
 }
 
 }  // namespace

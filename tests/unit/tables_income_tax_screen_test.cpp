@@ -12,15 +12,15 @@ namespace {
 
 struct IncomeTaxScreen : HeadlessFixture {
     IncomeTaxScreen() {
-        start_up(p);
-        choose_colours(p);
+        shell::start_up(p);
+        shell::choose_colours(p);
     }
 
     // Runs the screen on the keys until they run out (or Esc leaves it).
     void run(const std::string& script) {
         con.push(keys(script));
         try {
-            run_income_tax_screen(p);
+            table_screens::run_income_tax_screen(p);
         } catch (const KeyScriptEnded&) {
         }
     }
@@ -132,10 +132,10 @@ TEST_F(IncomeTaxScreen, EscLeavesForTheMainMenuWithTheCaseUntouched) {
     p.pcase.taxable_wage = 3000;
     con.push(keys("2{Enter}40000{Enter}{Esc}"));
     try {
-        run_income_tax_screen(p);
+        table_screens::run_income_tax_screen(p);
         FAIL() << "the screen has no return of its own";
-    } catch (const ResumeAt& r) {
-        EXPECT_EQ(r.entry, Entry::MainMenuEntry);
+    } catch (const ui::ResumeAt& r) {
+        EXPECT_EQ(r.entry, ui::Entry::MainMenuEntry);
     }
     EXPECT_EQ(p.pcase.tax_class, 4);
     EXPECT_EQ(p.pcase.taxable_wage, 3000);

@@ -7,7 +7,7 @@
 #include "format/format.h"
 #include "key_script.h"
 #include "payroll/payroll.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "printer/printer_codes.h"
 #include "screen/flow.h"
 #include "shell/shell.h"
@@ -20,8 +20,8 @@ using Lines = std::vector<std::string>;
 
 struct TablePrinting : HeadlessFixture {
     TablePrinting() {
-        start_up(p);
-        choose_colours(p);
+        shell::start_up(p);
+        shell::choose_colours(p);
         use_printer(1);
     }
 
@@ -32,9 +32,9 @@ struct TablePrinting : HeadlessFixture {
 
     // Fills the three fields, answers "D" and prints; `more` follows (stop dialogue,
     // printer-error keys).
-    Entry print(int table, const std::string& from, const std::string& to, const std::string& more = "") {
+    ui::Entry print(int table, const std::string& from, const std::string& to, const std::string& more = "") {
         con.push(keys(std::to_string(table) + "{Enter}" + from + "{Enter}" + to + "{Enter}D" + more));
-        return run_table_printing(p, Entry::TablePrinting);
+        return table_screens::run_table_printing(p, ui::Entry::TablePrinting);
     }
 
     // The printer's lines (CP437), without their CR LF.
@@ -104,7 +104,7 @@ void append(Lines& to, const Lines& more) { to.insert(to.end(), more.begin(), mo
 // ---- Wage tax tables ----------------------------------------------------------------
 
 TEST_F(TablePrinting, MonthlyGeneralTableFrom4000To4100) {
-    EXPECT_EQ(print(1, "4000", "4100"), Entry::MainMenuEntry);
+    EXPECT_EQ(print(1, "4000", "4100"), ui::Entry::MainMenuEntry);
 
     // 4000.65 is the first bound at or above 4000; bounds run in steps of 4.5 up to the
     // first one at or above 4100, that is 24 rows, twelve to an Epson page.
@@ -154,7 +154,7 @@ TEST_F(TablePrinting, FirstBracketAndSingleRows) {
     };
     for (const Case& c : cases) {
         forget_printout();
-        EXPECT_EQ(print(c.table, c.from, c.to), Entry::MainMenuEntry);
+        EXPECT_EQ(print(c.table, c.from, c.to), ui::Entry::MainMenuEntry);
         const Lines got = printed();
         ASSERT_EQ(got.size(), 3u + 4u + 5u + 1u) << c.table << " from " << c.from;
         EXPECT_EQ(got[7].substr(0, 10), c.first_bound) << c.table << " from " << c.from;
@@ -192,7 +192,7 @@ TEST_F(TablePrinting, CaseInputsComeBackAndPensionInputsStayOutOfTheTable) {
     c.age_relief = 1, c.pension_payments = 1000, c.gross_wage = 3100;
     const payroll::PayrollCase before = c;
 
-    EXPECT_EQ(print(1, "4000", "0"), Entry::MainMenuEntry);
+    EXPECT_EQ(print(1, "4000", "0"), ui::Entry::MainMenuEntry);
     EXPECT_EQ(printed()[7].substr(0, 26), "   4000.65 I,IV     720.50");
 
     EXPECT_EQ(c.pay_period_table, before.pay_period_table);
@@ -273,7 +273,7 @@ TEST_F(TablePrinting, F3ThenAStopsBetweenRowsWithThePageEject) {
     p.pcase.tax_class = 2;
     con.push_poll(std::nullopt);
     con.push_poll(key::F3);
-    EXPECT_EQ(print(1, "4000", "4100", "xA"), Entry::MainMenuEntry);
+    EXPECT_EQ(print(1, "4000", "4100", "xA"), ui::Entry::MainMenuEntry);
     Lines want = kLaserjet4Start;
     append(want, kMonthlyGeneralHeading);
     append(want, wage_row(4000.65, 1, 1));
@@ -294,7 +294,7 @@ TEST_F(TablePrinting, F3ThenWContinuesWhereItStopped) {
     con.push_poll(std::nullopt);
     con.push_poll(key::F3);
     con.push_poll('x');  // other keys while printing do nothing
-    EXPECT_EQ(print(1, "4000", "4100", "W"), Entry::MainMenuEntry);
+    EXPECT_EQ(print(1, "4000", "4100", "W"), ui::Entry::MainMenuEntry);
     EXPECT_EQ(read_file(dir / "LPT1.PRN"), whole);
     EXPECT_EQ(hint(), "                            F3 ==> S T O P                                  ");
     EXPECT_FALSE(p.screen.video().cursor_visible);
@@ -308,7 +308,7 @@ TEST_F(TablePrinting, PrinterFaultThenWRepeatsExactlyTheFailedLine) {
     forget_printout();
 
     p.printer.inject_fault(27, 10);  // the third line of the first row
-    EXPECT_EQ(print(1, "4000", "4100", "{Enter}W"), Entry::MainMenuEntry);
+    EXPECT_EQ(print(1, "4000", "4100", "{Enter}W"), ui::Entry::MainMenuEntry);
     EXPECT_EQ(read_file(dir / "LPT1.PRN"), whole);
     EXPECT_EQ(con.beeps(), 1);
 }
@@ -321,11 +321,11 @@ TEST_F(TablePrinting, PrinterFaultThenAEndsWithThePageEjectAndTheInputsBack) {
     try {
         print(1, "4000", "4100", "{Enter}A");
         FAIL() << "A resumes at the end of table printing";
-    } catch (const ResumeAt& r) {
-        ASSERT_EQ(r.entry, Entry::TablePrintEnd);
+    } catch (const ui::ResumeAt& r) {
+        ASSERT_EQ(r.entry, ui::Entry::TablePrintEnd);
     }
     EXPECT_EQ(hint(), "             <A> ==>  Abbruch             <W> ==>  Weiter                   ");
-    EXPECT_EQ(run_table_printing(p, Entry::TablePrintEnd), Entry::MainMenuEntry);
+    EXPECT_EQ(table_screens::run_table_printing(p, ui::Entry::TablePrintEnd), ui::Entry::MainMenuEntry);
     Lines want = kLaserjet4Start;
     append(want, kMonthlyGeneralHeading);
     const Lines row = wage_row(4000.65, 1, 1);
@@ -342,10 +342,10 @@ TEST_F(TablePrinting, TimeOutEndsThePrintout) {
     try {
         print(9, "5616", "6000", "{Enter}");
         FAIL() << "a time-out resumes at the end of table printing";
-    } catch (const ResumeAt& r) {
-        ASSERT_EQ(r.entry, Entry::TablePrintEnd);
+    } catch (const ui::ResumeAt& r) {
+        ASSERT_EQ(r.entry, ui::Entry::TablePrintEnd);
     }
-    EXPECT_EQ(run_table_printing(p, Entry::TablePrintEnd), Entry::MainMenuEntry);
+    EXPECT_EQ(table_screens::run_table_printing(p, ui::Entry::TablePrintEnd), ui::Entry::MainMenuEntry);
     EXPECT_EQ(printed().size(), 7u + 1u);  // up to the failed line, then the page eject
 }
 
@@ -356,10 +356,10 @@ TEST_F(TablePrinting, AFaultWhileTheLastPageIsEjectedSkipsTheEject) {
     try {
         print(1, "4000", "0", "{Enter}");
         FAIL() << "resumes after the page eject";
-    } catch (const ResumeAt& r) {
-        ASSERT_EQ(r.entry, Entry::TablePrintAfterEject);
+    } catch (const ui::ResumeAt& r) {
+        ASSERT_EQ(r.entry, ui::Entry::TablePrintAfterEject);
     }
-    EXPECT_EQ(run_table_printing(p, Entry::TablePrintAfterEject), Entry::MainMenuEntry);
+    EXPECT_EQ(table_screens::run_table_printing(p, ui::Entry::TablePrintAfterEject), ui::Entry::MainMenuEntry);
     EXPECT_EQ(printed().size(), 12u);
     EXPECT_EQ(printed().back(), "");
     EXPECT_EQ(p.pcase.tax_class, 6);
@@ -369,7 +369,7 @@ TEST_F(TablePrinting, AFaultWhileTheLastPageIsEjectedSkipsTheEject) {
 
 TEST_F(TablePrinting, ScreenListsTheTenTables) {
     con.push(keys("{Esc}"));
-    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), ResumeAt);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), ui::ResumeAt);
     EXPECT_EQ(p.screen.row_text(2, 19, 43), "T A B E L L E N  '95       D R U C K E N   ");
     EXPECT_EQ(p.screen.colour_at(2, 19), p.colours.TitleColour);
     const std::pair<int, const char*> menu[] = {
@@ -391,7 +391,7 @@ TEST_F(TablePrinting, FieldsCheckTheirValuesAndWalkBack) {
     // Table 0 and 11 refused; 10.7 counts as 10. From above 9,000,000 refused. Up from
     // the to field walks back to the from field, from there to the table field.
     con.push(keys("{Enter}11{Enter}10.7{Enter}9000001{Enter}9000000{Enter}{Up}{Up}{Up}{Enter}{Enter}5{Enter}"));
-    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
     EXPECT_EQ(con.beeps(), 3);
     EXPECT_EQ(p.print_table, 10);
     EXPECT_EQ(p.print_from, 9000000);
@@ -406,7 +406,7 @@ TEST_F(TablePrinting, FieldsCheckTheirValuesAndWalkBack) {
 // A refused amount is not kept: an untouched Enter after it takes the value before.
 TEST_F(TablePrinting, ARefusedValueLeavesTheOneBefore) {
     con.push(keys("10{Enter}9000001{Enter}{Enter}5{Enter}"));
-    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
     EXPECT_EQ(con.beeps(), 1);
     EXPECT_EQ(p.print_from, 0);
     EXPECT_EQ(p.print_to, 5);
@@ -419,19 +419,19 @@ TEST_F(TablePrinting, ARefusedValueLeavesTheOneBefore) {
 // typed over it is shown whole.
 TEST_F(TablePrinting, ARangeTooWideForItsFieldShowsAsStars) {
     con.push(keys("5{Enter}-999999.999{Enter}"));
-    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
     EXPECT_EQ(p.print_from, -999999.999);
     EXPECT_EQ(p.screen.row_text(19, 4, 73),
               "Tabelle < 5>              von DM  < **********>     bis DM  <           >");
     con.push(keys("5{Enter}-999999.999{Enter}{Up}7{Enter}"));
-    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), KeyScriptEnded);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), KeyScriptEnded);
     EXPECT_EQ(p.screen.row_text(19, 4, 73),
               "Tabelle < 5>              von DM  <       7.00>     bis DM  <           >");
 }
 
 TEST_F(TablePrinting, KeyDialogueCorrectsOnEnterOrKAndLeavesOnEsc) {
     con.push(keys("9{Enter}0{Enter}0{Enter}q{Enter}7{Enter}k8{Enter}{Esc}"));
-    EXPECT_EQ(run_table_printing(p, Entry::TablePrinting), Entry::MainMenuEntry);
+    EXPECT_EQ(table_screens::run_table_printing(p, ui::Entry::TablePrinting), ui::Entry::MainMenuEntry);
     EXPECT_EQ(p.print_to, 8);
     EXPECT_FALSE(std::filesystem::exists(dir / "LPT1.PRN"));
 }
@@ -440,11 +440,11 @@ TEST_F(TablePrinting, FieldsStartBlankAndUntouchedEnterKeepsTheLastValues) {
     print(9, "6000", "6000");
     forget_printout();
     con.push(keys("{Esc}"));
-    EXPECT_THROW(run_table_printing(p, Entry::TablePrinting), ResumeAt);
+    EXPECT_THROW(table_screens::run_table_printing(p, ui::Entry::TablePrinting), ui::ResumeAt);
     EXPECT_EQ(p.screen.row_text(19, 4, 73),
               "Tabelle <  >              von DM  <           >     bis DM  <           >");
     con.push(keys("{Enter}{Enter}{Enter}D"));
-    EXPECT_EQ(run_table_printing(p, Entry::TablePrinting), Entry::MainMenuEntry);
+    EXPECT_EQ(table_screens::run_table_printing(p, ui::Entry::TablePrinting), ui::Entry::MainMenuEntry);
     EXPECT_EQ(printed()[9], income_row("5994", "6047", "71"));
 }
 

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/keys.h"
 #include "platform/terminal_console.h"
 #include "printer/printer_port.h"
@@ -377,8 +377,8 @@ TEST(TerminalConsole, AFaultEscapingAFeatureEndsWithStatus1AndTheTerminalBack) {
             };
             FailingTerminal console(fdopen(dup(pty.slave), "r"), fdopen(dup(pty.slave), "w"), "xterm-256color");
             console.out_of_memory = c.out_of_memory;
-            Program program(console, dir);
-            ::_exit(run_on_terminal(console, [&] { return run_program(program); }));
+            program::Program program(console, dir);
+            ::_exit(shell::run_on_terminal(console, [&] { return shell::run_program(program); }));
         }
         ::close(err[1]);
         int status = 0;

@@ -74,7 +74,7 @@ inline payroll::MasterData shipped_master_data() {
 // A scratch folder with the shipped settings, and a program on a headless console.
 struct HeadlessFixture : ScratchTest {
     HeadlessConsole con;
-    Program p{con, dir};
+    program::Program p{con, dir};
 
     HeadlessFixture() { write_file(dir / "Stamm.dat", kShippedStamm); }
 };
@@ -90,7 +90,7 @@ inline std::vector<std::string> crlf_lines(std::string_view bytes) {
 inline bool ends_with_crlf(std::string_view bytes) { return bytes.empty() || bytes.ends_with("\r\n"); }
 
 // The hint line's 76 cells from column 3 (CP437).
-inline std::string hint_text(const TextScreen& s) { return s.row_text(21, 3, 76); }
+inline std::string hint_text(const ui::TextScreen& s) { return s.row_text(21, 3, 76); }
 
 // The pay periods by name, usable both as a PayPeriod and as the number a case's
 // pay_period_table holds.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/headless_console.h"
 #include "platform/instructions_viewer.h"
 #include "platform/keys.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "netpay_screens/result_screen.h"
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "printer/printer_codes.h"
 #include "printer/virtual_printer.h"
 
@@ -198,7 +198,7 @@ TEST(VirtualPrinter, ResultSheetOfTypes1And4) {
     for (double type : {1.0, 4.0}) {
         PrinterCodes codes;
         SetPrinterCodes(codes, type);
-        const std::vector<std::string> sheet = result_sheet(c, m, codes, "Lohn April");
+        const std::vector<std::string> sheet = netpay::result_sheet(c, m, codes, "Lohn April");
         std::string bytes;
         for (const std::string& l : sheet) bytes += l + "\r\n";
         const Printed p = print(bytes);
@@ -240,7 +240,7 @@ TEST(VirtualPrinter, OneReadAndByteByByteAgreeExactly) {
     PrinterCodes codes;
     SetPrinterCodes(codes, 1);
     std::string sheet;
-    for (const std::string& l : result_sheet(c, payroll::MasterData{}, codes, "Lohn April")) sheet += l + "\r\n";
+    for (const std::string& l : netpay::result_sheet(c, payroll::MasterData{}, codes, "Lohn April")) sheet += l + "\r\n";
     const std::vector<std::string> inputs = {
         "plain text\r\nsecond line  with  gaps\r\n\xff\xff  \r\n",
         "struck over\rstruck over\rstruck over\rSTRUCK\r\nabc\rabd\rxxxxxxxxxxxxxxxxxxxx\r\n",

@@ -110,6 +110,55 @@ def test_refusals_of_the_input_rules_table(srv, rule):
         rule["field"], rule["field"] + ": " + rule["refusal"], rule["german"])
 
 
+def german_numbers():
+    with open(os.path.join(os.path.dirname(__file__), "..", "data", "german_numbers.csv"), newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+
+
+# The table of German spellings as JSON strings: with ?german=1 read as calc --decimal-comma
+# reads them, without as plain calc reads them (the error English, the message German);
+# a JSON number keeps the form's reading.
+@pytest.mark.parametrize("german", [True, False])
+@pytest.mark.parametrize("row", german_numbers(), ids=lambda r: r["text"])
+def test_german_spellings_read_as_calc_reads_them(srv, row, german):
+    case = {"tax_class": "1", "gross_wage": row["text"]}
+    status, _, body = srv.request("POST", "/api/v1/calc" + ("?german=1" if german else ""), json.dumps(case).encode(), JSON)
+    options = ["--decimal-comma", "--output-delimiter", ","] if german else []
+    cell = '"' + row["text"] + '"'
+    code, line = cli("calc", "--format", "jsonl", *options, stdin=("tax_class,gross_wage\n1," + cell + "\n").encode())
+    expected = json.loads(line)
+    answer = json.loads(body)
+    outcome = row["german" if german else "point"]
+    if outcome[:1] == "-" or outcome[:1].isdigit():
+        assert (status, code) == (200, 0)
+        assert answer == expected
+    else:
+        assert (status, code) == (400, 1)
+        assert answer["error"] == expected["error"]
+        assert answer["field"] == "gross_wage"
+        if outcome in ("ambiguous_point", "german_number"):
+            assert answer["message"].startswith('"%s" ist ' % row["text"])
+
+
+def test_a_json_number_keeps_its_reading_and_german_is_a_flag(srv):
+    status, _, body = srv.request("POST", "/api/v1/calc?german=1", b'{"tax_class":1,"gross_wage":4.000}', JSON)
+    _, four = cli("calc", "--format", "jsonl", stdin=b"tax_class,gross_wage\n1,4\n")
+    assert status == 200 and json.loads(body)["net_wage"] == json.loads(four)["net_wage"]
+    status, _, body = srv.request("GET", "/api/v1/income-tax?income=80.000&german=1")
+    assert status == 200 and json.loads(body)["income"] == "80000.00"
+    status, _, body = srv.request("GET", "/api/v1/income-tax?income=80.000")
+    assert status == 400 and json.loads(body)["message"] == '"80.000" ist mehrdeutig: 80000 oder 80,0 schreiben'
+    status, _, body = srv.request("GET", "/api/v1/income-tax?income=80000&german=ja")
+    assert status == 400 and json.loads(body)["field"] == "german"
+    german = srv.request("POST", "/api/v1/sheet?format=json&german=1", b'{"tax_class":"1","gross_wage":"4.000,00"}', JSON)
+    plain = srv.request("POST", "/api/v1/sheet?format=json", b'{"tax_class":1,"gross_wage":4000}', JSON)
+    assert german[0] == 200 and german[2] == plain[2]
+    status, _, body = srv.request("POST", "/api/v1/sheet?format=json", b'{"tax_class":"1","gross_wage":"4.000"}', JSON)
+    assert status == 400 and json.loads(body)["message"] == '"4.000" ist mehrdeutig: 4000 oder 4,0 schreiben'
+    status, _, body = srv.request("GET", "/api/v1/table?table=9&from=5.616&to=5670&excel=1")
+    assert (status, body) == (200, b"von;bis;Steuer\r\n5616;5669;0\r\n5670;5723;10\r\n")
+
+
 # The contribution's one rule, 0 to 4200 and not above the gross wage, said as such.
 @pytest.mark.parametrize("gross,contribution", [(9000, "-1"), (9000, "4200,01"), (300, "300.01")])
 def test_a_refused_pension_contribution_says_the_rule(srv, gross, contribution):
@@ -118,7 +167,8 @@ def test_a_refused_pension_contribution_says_the_rule(srv, gross, contribution):
     assert status == 400
     assert json.loads(body) == {
         "error": 'direct_insurance_contribution: "%s" is not accepted (0 to 4200, and not above gross_wage)' % contribution,
-        "field": "direct_insurance_contribution"}
+        "field": "direct_insurance_contribution",
+        "message": "Zulässig sind 0 bis 4200 DM, höchstens der Bruttolohn"}
 
 
 def test_values_that_are_neither_text_nor_number_are_refused(srv):
@@ -241,6 +291,9 @@ def test_settings_answer_the_funds_of_stamm_dat(srv):
     assert status == 200
     assert [f["fund_name"] for f in s["funds"]] == [n.strip('"') for n in first[0:10:2]]
     assert [float(f["fund_rate"]) for f in s["funds"]] == [float(r) for r in first[1:10:2]]
+    # The file itself, for the page's own core: the shipped Stamm.dat, saved unchanged.
+    with open(os.path.join(DATA, "Stamm.dat"), "rb") as f:
+        assert bytes(s["file"]) == f.read()
 
 
 BIG_JSON = b"[" + b",".join([b'{"tax_class":1,"gross_wage":"4000"}'] * 250000) + b"]"
@@ -290,7 +343,7 @@ def test_errors_answer_json_with_status_and_field(srv, method, target, headers, 
     assert got == status
     assert e["error"]
     assert e.get("field") == field
-    assert h["Content-Security-Policy"] == "default-src 'self'"
+    assert h["Content-Security-Policy"] == "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
     assert h["X-Content-Type-Options"] == "nosniff"
     assert "Access-Control-Allow-Origin" not in h
     if status == 405:

@@ -21,6 +21,8 @@ from server import DATA, cli, running
 
 RESULTS = ["wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
            "unemployment_contribution", "care_contribution", "chamber_contribution", "net_wage", "payout"]
+# The build made the core's WebAssembly module: the page computes in the browser.
+IN_BROWSER = os.environ.get("BRIXO_WASM", "0") == "1"
 SHOTS = os.environ.get("BRIXO_SCREENSHOTS", os.path.join(tempfile.gettempdir(), "brixo95-screenshots"))
 
 
@@ -50,7 +52,7 @@ def browser(downloads):
         options.add_argument("--no-sandbox")
     options.add_experimental_option("prefs", {"download.default_directory": downloads,
                                               "download.prompt_for_download": False})
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
                               options=options)
     yield driver
@@ -59,12 +61,18 @@ def browser(downloads):
 
 
 def calc_row(inputs):
+    """calc's row of the inputs, read as the page reads them: as German numbers."""
     text = io.StringIO()
     w = csv.writer(text, lineterminator="\n")
     w.writerow(inputs.keys())
     w.writerow(inputs.values())
-    code, out = cli("calc", "--format", "jsonl", stdin=text.getvalue().encode())
+    code, out = cli("calc", "--format", "jsonl", "--decimal-comma", stdin=text.getvalue().encode())
     return json.loads(out)
+
+
+def de(amount):
+    """An amount as the page shows it: with the decimal comma."""
+    return amount.replace(".", ",") if amount else amount
 
 
 def fresh(browser, srv):
@@ -93,7 +101,7 @@ def typed(browser, name, text):
 TYPED = [
     # what the user chooses and types; the same inputs go to calc
     ({"tax_class": "1"}, {"gross_wage": "4000"}),
-    ({"tax_class": "3", "child_allowances": "1.5", "church_taxable": "0"}, {"gross_wage": "3500,50"}),
+    ({"tax_class": "3", "child_allowances": "1,5", "church_taxable": "0"}, {"gross_wage": "3.500,50"}),
     ({"tax_class": "5", "pay_period_table": "3", "fund_choice": "4"},
      {"period_count": "2", "gross_wage": "1234,56", "deduction_or_addition": "-100"}),
     ({"tax_class": "2", "table_kind": "2", "age_relief": "1"},
@@ -111,9 +119,34 @@ def test_typed_case_shows_calcs_figures(browser, srv, chosen, entered):
     inputs = {**chosen, **entered}
     expected = calc_row(inputs)
     assert expected["error"] is None
-    WebDriverWait(browser, 20).until(lambda d: text_of(d, "payout") == expected["payout"])
-    assert {r: text_of(browser, r) for r in RESULTS} == {r: expected[r] for r in RESULTS}
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "payout") == de(expected["payout"]))
+    assert {r: text_of(browser, r) for r in RESULTS} == {r: de(expected[r]) for r in RESULTS}
     assert text_of(browser, "error") == ""
+
+
+def german_numbers():
+    with open(os.path.join(os.path.dirname(__file__), "..", "data", "german_numbers.csv"), newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+
+
+# The table of German spellings typed into the page: each is read as calc --decimal-comma
+# reads it, the figures shown with the decimal comma, a refusal in the form's German words.
+def test_german_spellings_as_the_page_reads_them(browser, srv):
+    fresh(browser, srv)
+    between = de(calc_row({"tax_class": "1", "gross_wage": "1"})["net_wage"])
+    for row in german_numbers():
+        expected = calc_row({"tax_class": "1", "gross_wage": row["text"]})
+        typed(browser, "gross_wage", row["text"])
+        if expected["error"] is None:
+            WebDriverWait(browser, 20).until(lambda d: text_of(d, "net_wage") == de(expected["net_wage"]), row["text"])
+            assert text_of(browser, "error") == ""
+        else:
+            WebDriverWait(browser, 20).until(lambda d: text_of(d, "error") != "" and text_of(d, "net_wage") == "",
+                                             row["text"])
+            if row["german"] == "german_number":
+                assert text_of(browser, "error").startswith('"%s" ist keine Zahl in deutscher Schreibweise' % row["text"])
+        typed(browser, "gross_wage", "1")
+        WebDriverWait(browser, 20).until(lambda d: text_of(d, "error") == "" and text_of(d, "net_wage") == between)
 
 
 def test_net_to_gross_shows_the_found_gross(browser, srv):
@@ -123,19 +156,65 @@ def test_net_to_gross_shows_the_found_gross(browser, srv):
     assert browser.find_element(By.ID, "l-gross_wage").text == "NETTOLOHN"
     typed(browser, "gross_wage", "2364,63")
     expected = calc_row({"direction": "1", "tax_class": "1", "gross_wage": "2364,63"})
-    WebDriverWait(browser, 20).until(lambda d: text_of(d, "found_gross") == expected["found_gross"])
-    assert text_of(browser, "net_wage") == expected["net_wage"]
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "found_gross") == de(expected["found_gross"]))
+    assert text_of(browser, "net_wage") == de(expected["net_wage"])
 
 
-def sheet_column(inputs):
-    """The gross wage and the deduction or addition as the printed sheet shows them."""
+def requests_sent(browser):
+    """The addresses the page asked for since the last call, from the browser's network log
+    (without what the browser's own pages load)."""
+    events = (json.loads(entry["message"])["message"] for entry in browser.get_log("performance"))
+    return [e["params"]["request"]["url"] for e in events
+            if e["method"] == "Network.requestWillBeSent" and not e["params"].get("documentURL", "").startswith("chrome")]
+
+
+@pytest.mark.skipif(not IN_BROWSER, reason="built without the WebAssembly module: the server computes")
+def test_cases_are_computed_in_the_browser_without_a_request(browser, srv):
+    fresh(browser, srv)
+    requests_sent(browser)
+    browser.get_log("browser")
+    cases = [({"tax_class": "1"}, "4000"), ({"tax_class": "3"}, "3500,50"), ({"tax_class": "5"}, "1234,56"),
+             ({"tax_class": "6", "fund_choice": "3"}, "800")]
+    for chosen, gross in cases:
+        for name, value in chosen.items():
+            Select(field(browser, name)).select_by_value(value)
+        typed(browser, "gross_wage", gross)
+        expected = calc_row({**chosen, "gross_wage": gross})
+        WebDriverWait(browser, 20).until(lambda d: text_of(d, "payout") == de(expected["payout"]))
+        assert {r: text_of(browser, r) for r in RESULTS} == {r: de(expected[r]) for r in RESULTS}
+    typed(browser, "gross_wage", "1,2,3")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "error") == "Nur 1 Komma kann eingegeben werden")
+    typed(browser, "gross_wage", "4000")
+    browser.find_element(By.ID, "p-contribution").send_keys("200")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "effective_cost") != "")
+    status, _, body = srv.request("POST", "/api/v1/pension", json.dumps(
+        {"tax_class": "6", "fund_choice": "3", "gross_wage": "4000", "direct_insurance_contribution": "200"}),
+        {"Content-Type": "application/json"})
+    assert status == 200
+    assert text_of(browser, "effective_cost") == de(json.loads(body)["effective_cost"])
+    browser.find_element(By.ID, "i-income").send_keys("50000")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "income_tax") == "11084,00")
+    assert requests_sent(browser) == []
+    # The browser asks for a favicon of its own accord, which the page does not have.
+    errors = [e["message"] for e in browser.get_log("browser") if e["level"] == "SEVERE" and "favicon" not in e["message"]]
+    assert errors == []
+
+
+def printed_sheet(inputs):
+    """The lines of the case's result sheet as `brixo95 sheets --prn` prints them."""
     text = io.StringIO()
     w = csv.writer(text, lineterminator="\n")
     w.writerow(inputs.keys())
     w.writerow(inputs.values())
-    code, out = cli("sheets", "--stamm", os.path.join(DATA, "Stamm.dat"), "--prn", "-", stdin=text.getvalue().encode())
+    code, out = cli("sheets", "--stamm", os.path.join(DATA, "Stamm.dat"), "--decimal-comma", "--prn", "-",
+                    stdin=text.getvalue().encode())
     assert code == 0
-    lines = out.decode("cp437").split("\r\n")
+    return out.decode("cp437").split("\r\n")
+
+
+def sheet_column(inputs):
+    """The gross wage and the deduction or addition as the printed sheet shows them."""
+    lines = printed_sheet(inputs)
     amount = lambda label: next(line[68:78].strip() for line in lines if line[40:].startswith(label))
     return amount("Bruttoarbeitslohn"), amount("+ Abzug/Zuzahlung")
 
@@ -144,7 +223,7 @@ ECHOED = [
     # typed gross wage and deduction: the column shows them as the sheet prints them
     ("4000,00", ""),
     ("4000,005", "-200"),
-    ("3500.5", "720,5"),
+    ("3.500,5", "720,5"),
     ("1234", "-0,01"),
 ]
 
@@ -157,8 +236,8 @@ def test_typed_wage_and_deduction_show_as_amounts(browser, srv, gross, deduction
         typed(browser, "deduction_or_addition", deduction)
     inputs = {"tax_class": "1", "gross_wage": gross, "deduction_or_addition": deduction or "0"}
     expected = calc_row(inputs)
-    WebDriverWait(browser, 20).until(lambda d: text_of(d, "payout") == expected["payout"])
-    assert (text_of(browser, "gross"), text_of(browser, "addition")) == sheet_column(inputs)
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "payout") == de(expected["payout"]))
+    assert (text_of(browser, "gross"), text_of(browser, "addition")) == tuple(map(de, sheet_column(inputs)))
 
 
 def test_every_figure_is_shown_by_the_one_amount_format(browser, srv):
@@ -187,7 +266,9 @@ def test_pension_rows_carry_the_screens_footnote(browser, srv):
 
 
 REFUSED = [
-    ("gross_wage", "1.2,3", "Nur 1 Komma kann eingegeben werden"),
+    ("gross_wage", "1,2,3", "Nur 1 Komma kann eingegeben werden"),
+    ("gross_wage", "4.5", '"4.5" ist keine Zahl in deutscher Schreibweise: 4,5 schreiben; das Komma trennt die '
+                          'Dezimalstellen, Punkte nur Dreiergruppen (1.234,56)'),
     ("gross_wage", "12345678", "zu viele Vorkommastellen oder falsche Eingabe"),
     ("tax_free_allowance", "1-00", "Es ist nur 1 Minuszeichen am Anfang zulässig"),
     ("deduction_or_addition", "zehn", "Es sind nur numerische Zeichen zulässig"),
@@ -233,39 +314,6 @@ def test_drucken_gives_the_sheet_pdf(browser, srv, downloads):
     assert "Lohn Dezember" in text and "2364.63" in text
 
 
-def test_lohnsteuer_opens_its_rechenweg(browser, srv, downloads):
-    fresh(browser, srv)
-    typed(browser, "gross_wage", "4000")
-    wait_figures(browser)
-    browser.find_element(By.ID, "wage_tax").click()
-    WebDriverWait(browser, 20).until(lambda d: d.find_element(By.ID, "proof").is_displayed())
-    assert text_of(browser, "proof-title") == "Rechenweg: Lohnsteuer"
-    code, out = cli("explain", "--format", "json", "tax_class=1", "gross_wage=4000")
-    steps = [s for s in json.loads(out)["steps"] if s["group"] == "Lohnsteuer"]
-    items = browser.find_elements(By.CSS_SELECTOR, "#proof-steps li")
-    assert len(items) == len(steps)
-    for item, step in zip(items, steps):
-        assert item.find_element(By.CLASS_NAME, "label").text == step["label"]
-        assert item.find_element(By.CLASS_NAME, "value").text == step["shown"] + (" DM" if step["unit"] else "")
-        assert item.find_element(By.CLASS_NAME, "rule").text.startswith(step["rule"])
-        assert item.find_element(By.CLASS_NAME, "source").text == step["source"]["text"]
-    assert steps[-1]["shown"] == "720,50"
-    assert browser.find_element(By.ID, "wage_tax").get_attribute("aria-expanded") == "true"
-    # By keyboard: the net wage's figure, Enter.
-    net = browser.find_element(By.ID, "net_wage")
-    browser.execute_script("arguments[0].focus()", net)
-    focused(browser).send_keys(Keys.ENTER)
-    WebDriverWait(browser, 20).until(lambda d: text_of(d, "proof-title") == "Rechenweg: Nettolohn")
-    # Drucken mit Rechenweg: the sheet, then its Berechnungsnachweis pages.
-    for old in os.listdir(downloads):
-        os.remove(os.path.join(downloads, old))
-    browser.find_element(By.ID, "print-explain").click()
-    pdf = wait_download(downloads, "Nettolohn.pdf")
-    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
-    assert "2364.63" in text and "Berechnungsnachweis" in text and "Seite 1 von" in text
-    assert "720,50 DM" in text
-
-
 def focused(browser):
     return browser.switch_to.active_element
 
@@ -289,10 +337,9 @@ def test_keyboard_alone(browser, srv, downloads):
     focused(browser).send_keys("5000")
     focused(browser).send_keys(Keys.ENTER)
     expected = calc_row({"tax_class": "3", "gross_wage": "5000"})
-    WebDriverWait(browser, 20).until(lambda d: text_of(d, "net_wage") == expected["net_wage"])
-    # Tab on to the heading (past the figures, each of which opens its Rechenweg), type it,
-    # Enter prints.
-    for _ in range(25):
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "net_wage") == de(expected["net_wage"]))
+    # Tab on to the heading, type it, Enter prints.
+    for _ in range(10):
         focused(browser).send_keys(Keys.TAB)
         if focused(browser).get_attribute("id") == "heading":
             break
@@ -313,7 +360,7 @@ def test_labels_belong_to_their_controls(browser, srv):
     tax_classes = [o.get_attribute("value") for o in Select(field(browser, "tax_class")).options]
     children = [o.get_attribute("value") for o in Select(field(browser, "child_allowances")).options]
     assert tax_classes == [str(k) for k in range(7)]
-    assert children == [str(k / 2).removesuffix(".0") for k in range(25)]
+    assert children == [str(k / 2).removesuffix(".0").replace(".", ",") for k in range(25)]
 
 
 def served_schema(srv):
@@ -330,8 +377,10 @@ def test_the_fields_are_as_wide_as_the_schema_says(browser, srv):
         "gross_wage": 11, "period_count": 3, "income": 13, "heading": 47, "from": 11, "direct_insurance_contribution": 11}
     fresh(browser, srv)
     widths = browser.execute_script(
-        "return [...document.querySelectorAll('input')].map(c => [c.name, c.getAttribute('maxlength')])")
-    assert widths and all(width == str(schema["fields"][name]["width"]) for name, width in widths), widths
+        "return [...document.querySelectorAll('input[name]')].map(c => [c.name, c.getAttribute('maxlength')])")
+    # and a grouping point for each three places before the comma
+    grouped = lambda f: f["width"] + (f.get("integer_places", 1) - 1) // 3
+    assert widths and all(width == str(grouped(schema["fields"][name])) for name, width in widths), widths
 
 
 # The contribution's rule as the schema words it: 0 to 4200 and not above the gross wage.
@@ -351,18 +400,20 @@ def test_other_sections(browser, srv):
     browser.find_element(By.ID, "i-income").send_keys("50000")
     Select(browser.find_element(By.ID, "i-splitting")).select_by_value("1")
     _, line = cli("income-tax", "--splitting", "50000", "--format", "jsonl")
-    WebDriverWait(browser, 20).until(lambda d: text_of(d, "income_tax") == json.loads(line)["tax"])
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "income_tax") == de(json.loads(line)["tax"]))
     frm, to = browser.find_element(By.ID, "t-from"), browser.find_element(By.ID, "t-to")
     frm.clear()
     frm.send_keys("5000")
     to.clear()
     to.send_keys("5050")
     href = browser.find_element(By.ID, "table-csv").get_attribute("href")
-    assert href.endswith("/api/v1/table?table=1&from=5000&to=5050&format=csv")
+    assert href.endswith("/api/v1/table?table=1&from=5000&to=5050&format=csv&german=1&excel=1")
+    point = browser.find_element(By.ID, "table-csv-point").get_attribute("href")
+    assert point.endswith("/api/v1/table?table=1&from=5000&to=5050&format=csv&german=1")
     typed(browser, "gross_wage", "4000")
     wait_figures(browser)
     browser.find_element(By.ID, "p-contribution").send_keys("200")
-    WebDriverWait(browser, 20).until(lambda d: text_of(d, "flat_taxes") == "34.35")
+    WebDriverWait(browser, 20).until(lambda d: text_of(d, "flat_taxes") == "34,35")
 
 
 @pytest.mark.parametrize("width,height", [(1280, 800), (390, 844), (640, 400)])

@@ -25,7 +25,7 @@
 #include <fontconfig/fontconfig.h>
 #include <libdeflate.h>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "printer/plugin/truetype.h"
 
 namespace vprinter {

@@ -1,5 +1,7 @@
-// The page of brixo95 serve: every figure comes from the server's API, which computes as
-// the screens and `brixo95 calc` do; the page only reads the form and shows the answers.
+// The page of brixo95 serve: every figure comes from the core, which computes as the
+// screens and `brixo95 calc` do: in the browser through the WebAssembly module where the
+// page has it (core.js), else from the server's API. The page only reads the form and
+// shows the answers; the server still makes the PDFs and the tables.
 "use strict";
 
 const RESULTS = ["wage_tax", "solidarity_surcharge", "church_tax", "health_contribution", "pension_contribution",
@@ -9,6 +11,14 @@ const PENSION = ["taxes_without_direct_insurance", "taxes_with_direct_insurance"
 
 const $ = (id) => document.getElementById(id);
 const caseForm = $("case");
+
+// The module, once started and given the settings; null while the server computes.
+let core = null;
+// The page written by `brixo95 page` has no server: its settings come with it
+// (settings.js), and it computes, prints and makes its tables in the browser alone.
+const OFFLINE = typeof Brixo95Settings !== "undefined";
+// The screens' words for a settings file they cannot read (error 62).
+const DAMAGED_SETTINGS = "Die Dateien sind nicht in Ordnung";
 
 function netToGross() { return $("f-direction").value === "1"; }
 
@@ -25,8 +35,11 @@ function caseInputs() {
   return inputs;
 }
 
+// Every value the page sends is read as German writes numbers (4.000,00): the API's german=1.
+function german(path) { return path + (path.includes("?") ? "&" : "?") + "german=1"; }
+
 async function post(path, body) {
-  const response = await fetch(path, {method: "POST", headers: {"Content-Type": "application/json"},
+  const response = await fetch(german(path), {method: "POST", headers: {"Content-Type": "application/json"},
     body: JSON.stringify(body)});
   return response;
 }
@@ -49,9 +62,9 @@ function showError(box, control, message) {
 }
 
 // An amount as the page shows it, from the API's text with two decimals ("-200.00"): every
-// figure of the page passes here.
+// figure of the page passes here, and each has the decimal comma ("-200,00", "2364,63").
 function shownAmount(text) {
-  return text;
+  return text.replace(".", ",");
 }
 
 // Amounts into the elements of the ids, from the fields of the same names (or those
@@ -68,36 +81,46 @@ function fill(ids, values, names = {}) {
 const COLUMN = RESULTS.concat(["gross", "found_gross", "addition"]);
 const COLUMN_NAMES = {gross: "gross_wage", found_gross: "gross_wage", addition: "deduction_or_addition"};
 
+// The server's answer for the case: calc's row for the refusal's words, the sheet's column
+// for the figures, in the module's form.
+async function askServer(inputs) {
+  const [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
+    .map(async (asking) => (await asking).json()));
+  if (answer.error || sheet.error)
+    return {ok: false, field: answer.field || sheet.field, message: answer.message || answer.error || sheet.error};
+  return {ok: true, column: sheet};
+}
+
+function computed(inputs) {
+  const r = core.calc(Object.entries(inputs));
+  if (!r.ok) return r;
+  return {ok: true, column: {...r.amounts, gross_wage: r.gross, deduction_or_addition: r.addition}};
+}
+
 let asked = 0;
 async function calculate() {
   const mine = ++asked;
   const inputs = caseInputs();
   if (inputs.gross_wage === "") {
     fill(COLUMN, null);
-    $("proof").hidden = true;
     showError($("error"), null, "");
     return;
   }
-  let answer, sheet;
+  let answer;
   try {
-    [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
-      .map(async (asking) => (await asking).json()));
+    answer = core ? computed(inputs) : await askServer(inputs);
   } catch (e) {
     if (mine === asked) showError($("error"), null, "Der Server antwortet nicht");
     return;
   }
   if (mine !== asked) return;  // a later input has been sent meanwhile
-  if (answer.error || sheet.error) {
+  if (!answer.ok) {
     fill(COLUMN, null);
-    $("proof").hidden = true;
-    showError($("error"), caseForm.elements[answer.field || sheet.field] || null,
-      answer.message || answer.error || sheet.error);
+    showError($("error"), caseForm.elements[answer.field] || null, answer.message);
     return;
   }
   showError($("error"), null, "");
-  fill(COLUMN, sheet, COLUMN_NAMES);
-  // The open Rechenweg follows the case when it changed.
-  if (!$("proof").hidden && JSON.stringify(inputs) !== proofInputs) showProof(shownProof);
+  fill(COLUMN, answer.column, COLUMN_NAMES);
   if (!netToGross()) pension();
 }
 
@@ -136,93 +159,65 @@ function nextOnEnter(form, last) {
   });
 }
 
-async function print(event, explain = false) {
-  event.preventDefault();
-  const body = caseInputs();
-  body.heading = $("heading").value;
-  const response = await post(explain ? "/api/v1/sheet?explain=1" : "/api/v1/sheet", body);
-  if (!response.ok) {
-    const answer = await response.json();
-    const control = answer.field === "heading" ? $("heading") : caseForm.elements[answer.field];
-    showError($("error"), control || null,
-      answer.field === "heading" ? SCHEMA.refusals.heading : answer.message || answer.error);
-    return;
-  }
-  const url = URL.createObjectURL(await response.blob());
+// A refusal of the print dialogue: at the heading, or at the case's refused field.
+function printRefused(answer) {
+  const control = answer.field === "heading" ? $("heading") : caseForm.elements[answer.field];
+  showError($("error"), control || null,
+    answer.field === "heading" ? SCHEMA.refusals.heading : answer.message || answer.error);
+}
+
+// A download of bytes made here or answered by the server.
+function download(blob, name) {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement("a");
   link.href = url;
-  link.download = "Nettolohn.pdf";
+  link.download = name;
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
-// The Rechenweg of a figure of the result column: the steps of its group as the server's
-// proof gives them, each with its value, rule and source, below the result.
-const PROOF_FIGURES = RESULTS.concat(["found_gross"]);
-let shownProof = "", proofInputs = "";
-async function showProof(id) {
-  shownProof = id;
-  const inputs = caseInputs();
-  proofInputs = JSON.stringify(inputs);
-  const box = $("proof");
-  if ($(id).textContent === "") return;
-  let answer;
-  try {
-    answer = await (await post("/api/v1/explain", inputs)).json();
-  } catch (e) {
+async function print(event) {
+  event.preventDefault();
+  const body = caseInputs();
+  if (OFFLINE) {
+    // The browser prints the sheet's lines in the print style sheet's layout.
+    const sheet = core.sheet(Object.entries(body), $("heading").value);
+    if (!sheet.ok) return printRefused(sheet);
+    $("printout").textContent = sheet.lines.join("\n");
+    window.print();
     return;
   }
-  if (id !== shownProof) return;  // another figure asked meanwhile
-  const figure = answer.steps ? answer.steps.filter((step) => step.name === id).pop() : null;
-  if (!figure) {
-    box.hidden = true;
+  body.heading = $("heading").value;
+  const response = await post("/api/v1/sheet", body);
+  if (!response.ok) return printRefused(await response.json());
+  download(await response.blob(), "Nettolohn.pdf");
+}
+
+// Without a server the table's CSV is made here, when it is asked for.
+function tableCsv(event) {
+  if (!OFFLINE) return;
+  event.preventDefault();
+  const t = core.table($("t-table").value, $("t-from").value.trim(), $("t-to").value.trim());
+  if (!t.ok) {
+    const control = {N: "t-table", FROM: "t-from", TO: "t-to"}[t.field];
+    showError($("table-error"), control ? $(control) : null, t.message);
     return;
   }
-  $("proof-title").textContent = "Rechenweg: " + figure.group;
-  const items = answer.steps.filter((step) => step.group === figure.group).map((step) => {
-    const item = document.createElement("li");
-    const parts = [["label", step.label], ["value", step.shown + (step.unit ? " " + step.unit : "")],
-      ["rule", step.rule + (step.note ? (step.operations.length ? "; " : " (") + step.note +
-        (step.operations.length ? "" : ")") : "")], ["source", step.source.text]];
-    for (const [kind, text] of parts) {
-      const span = document.createElement("span");
-      span.className = kind;
-      span.textContent = text;
-      item.append(span);
-    }
-    return item;
-  });
-  $("proof-steps").replaceChildren(...items);
-  box.hidden = false;
-  for (const other of PROOF_FIGURES) $(other).setAttribute("aria-expanded", String(other === id));
+  showError($("table-error"), null, "");
+  download(new Blob([t.csv], {type: "text/csv"}), "Tabelle.csv");
 }
 
-// Each figure opens its Rechenweg by mouse, Enter or the space bar.
-function proofFigures() {
-  for (const id of PROOF_FIGURES) {
-    const cell = $(id);
-    cell.tabIndex = 0;
-    cell.setAttribute("role", "button");
-    cell.setAttribute("aria-controls", "proof");
-    cell.setAttribute("aria-expanded", "false");
-    cell.title = "Rechenweg";
-    cell.addEventListener("click", () => showProof(id));
-    cell.addEventListener("keydown", (event) => {
-      if (event.key !== "Enter" && event.key !== " ") return;
-      event.preventDefault();
-      showProof(id);
-    });
-  }
-}
-
+// The CSV as German Excel reads it, and as plain CSV with the decimal point.
 function tableLinks() {
   const q = new URLSearchParams({table: $("t-table").value, from: $("t-from").value.trim(), to: $("t-to").value.trim()});
   for (const format of ["csv", "jsonl", "pdf"]) {
     q.set("format", format);
-    $("table-" + format).href = "/api/v1/table?" + q.toString();
+    $("table-" + format).href = german("/api/v1/table?" + q.toString()) + (format === "csv" ? "&excel=1" : "");
   }
+  q.set("format", "csv");
+  $("table-csv-point").href = german("/api/v1/table?" + q.toString());
 }
 
 async function incomeTax() {
@@ -232,8 +227,14 @@ async function incomeTax() {
     showError($("income-error"), null, "");
     return;
   }
-  const q = new URLSearchParams({income: income, splitting: $("i-splitting").value});
-  const answer = await (await fetch("/api/v1/income-tax?" + q.toString())).json();
+  const splitting = $("i-splitting").value;
+  let answer;
+  if (core) {
+    answer = core.incomeTax(income, splitting === "1");
+  } else {
+    const q = new URLSearchParams({income: income, splitting: splitting});
+    answer = await (await fetch(german("/api/v1/income-tax?" + q.toString()))).json();
+  }
   if (answer.error) {
     fill(["income_tax", "income_solidarity_surcharge", "income_rate"], null);
     showError($("income-error"), $("i-income"), answer.message || answer.error);
@@ -253,9 +254,15 @@ async function pension() {
     return;
   }
   const body = caseInputs();
-  body.direct_insurance_contribution = contribution;
-  body.direct_insurance_liable = $("p-liable").value;
-  const answer = await (await post("/api/v1/pension", body)).json();
+  let answer;
+  if (core) {
+    const r = core.pension(Object.entries(body), contribution, $("p-liable").value);
+    answer = r.ok ? r.figures : r;
+  } else {
+    body.direct_insurance_contribution = contribution;
+    body.direct_insurance_liable = $("p-liable").value;
+    answer = await (await post("/api/v1/pension", body)).json();
+  }
   if (answer.error) {
     fill(PENSION, null);
     const control = answer.field === "direct_insurance_contribution" ? $("p-contribution") : null;
@@ -267,12 +274,50 @@ async function pension() {
   fill(PENSION, answer);
 }
 
-async function settings() {
-  const s = await (await fetch("/api/v1/settings")).json();
-  for (const fund of s.funds) {
+// The module where the page has it, with the settings of that Stamm.dat; else null.
+async function startCore(file) {
+  if (typeof Brixo95Module === "undefined" || typeof Brixo95Wasm === "undefined") return null;
+  const started = await Brixo95Core.start(Brixo95Module, Brixo95Wasm);
+  if (!started.settings(Uint8Array.from(file))) return null;
+  started.german(true);  // the page reads every number as German writes it
+  return started;
+}
+
+function showFunds(funds) {
+  for (const fund of funds) {
     const option = $("f-fund_choice").querySelector(`option[value="${fund.fund_choice}"]`);
     option.textContent = `${fund.fund_choice} ${fund.fund_name} (${fund.fund_rate.replace(".", ",")} %)`;
   }
+}
+
+async function settings() {
+  if (OFFLINE) {
+    core = await startCore(Brixo95Settings);
+    showFunds(core.funds());
+    $("stammdaten").hidden = false;
+    $("nav-stammdaten").hidden = false;
+    for (const format of ["jsonl", "pdf", "csv-point"]) $("table-" + format).hidden = true;
+    return;
+  }
+  const s = await (await fetch("/api/v1/settings")).json();
+  core = await startCore(s.file);
+  showFunds(s.funds);
+}
+
+// Another Stamm.dat, read here and checked by the core's reader; a damaged one leaves the
+// settings as they were.
+async function loadSettings() {
+  const file = $("stamm-file").files[0];
+  if (!file) return;
+  if (!core.settings(new Uint8Array(await file.arrayBuffer()))) {
+    showError($("stamm-error"), $("stamm-file"), DAMAGED_SETTINGS);
+    return;
+  }
+  showError($("stamm-error"), null, "");
+  $("stamm-name").textContent = "Geladen: " + file.name;
+  showFunds(core.funds());
+  calculate();
+  incomeTax();
 }
 
 // The fields as the program's schema has them: each text field as wide as the form's
@@ -280,13 +325,14 @@ async function settings() {
 function fieldsOfSchema() {
   for (const control of document.querySelectorAll("input[name]")) {
     const f = SCHEMA.fields[control.name];
-    if (f) control.maxLength = f.width;
+    // and the points that group its places before the comma (1.234.567,89)
+    if (f) control.maxLength = f.width + Math.floor(((f.integer_places || 1) - 1) / 3);
   }
   const children = SCHEMA.fields.child_allowances;
   const steps = Math.round((children.max - children.min) / children.step);
   for (let k = 0; k <= steps; k++) {
     const v = children.min + k * children.step;
-    $("f-child_allowances").add(new Option(String(v).replace(".", ","), String(v)));
+    $("f-child_allowances").add(new Option(String(v).replace(".", ","), String(v).replace(".", ",")));
   }
 }
 
@@ -304,11 +350,11 @@ function start() {
   });
   nextOnEnter(caseForm, calculate);
   $("print-form").addEventListener("submit", print);
-  $("print-explain").addEventListener("click", (event) => print(event, true));
-  proofFigures();
+  $("stamm-file").addEventListener("change", loadSettings);
   $("table-form").addEventListener("input", tableLinks);
   $("table-form").addEventListener("change", tableLinks);
   $("table-form").addEventListener("submit", (event) => event.preventDefault());
+  $("table-csv").addEventListener("click", tableCsv);
   const laterIncome = debounced(incomeTax);
   $("income-form").addEventListener("input", laterIncome);
   $("income-form").addEventListener("change", laterIncome);

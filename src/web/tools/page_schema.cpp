@@ -46,11 +46,11 @@ int main(int argc, char** argv) {
     fields[brixo95::kIncomeName] = field(brixo95::kIncomeEntry);
     fields["from"] = field(tables::kTableAmountField);
     fields["to"] = field(tables::kTableAmountField);
-    fields["heading"] = {{"width", kSheetHeadingLength}};
+    fields["heading"] = {{"width", netpay::kSheetHeadingLength}};
 
     const auto contribution = brixo95::contribution_refusal(-1, 0, "-1");
     brixo95::Refusal heading(brixo95::RefusalCode::heading, "heading");
-    heading.limit = kSheetHeadingLength;
+    heading.limit = netpay::kSheetHeadingLength;
     ojson refusals = ojson::object();
     refusals[brixo95::kDirectInsuranceContribution.name] = german(*contribution);
     refusals["net_to_gross_comparison"] = german({brixo95::RefusalCode::net_to_gross_comparison});

@@ -1,0 +1,55 @@
+// POST /api/v1/pension: the company pension comparison's savings window.
+#include <limits>
+
+#include "payroll/form_case.h"
+#include "web/answers.h"
+#include "web/api.h"
+#include "web/case_body.h"
+
+namespace web {
+
+Answer pension(std::string_view body, const brixo95::Settings& m, NumberReading strings) {
+    Case given;
+    if (std::optional<Answer> refused = one_case(body, given)) return *refused;
+    const brixo95::PensionInput* inputs[] = {&brixo95::kDirectInsuranceContribution, &brixo95::kDirectInsuranceLiable};
+    double values[2] = {0, 0};
+    std::string texts[2];
+    for (int k = 0; k < 2; ++k) {
+        const Given* g = find_given(given, inputs[k]->name);
+        if (!g) continue;
+        if (g->wrong) return refusal_answer(wrong_type(*g));
+        const brixo95::Entry e = brixo95::read_entry(g->text, inputs[k]->entry, inputs[k]->name, reading_of(*g, strings));
+        if (e.refusal) return refusal_answer(brixo95::InputError(*e.refusal));
+        texts[k] = brixo95::trimmed(g->text);
+        // The contribution's bound by the gross wage waits for the case: its range first.
+        constexpr double kGrossNotRead = std::numeric_limits<double>::infinity();
+        if (k == 0 && e.given)
+            if (auto refused = brixo95::contribution_refusal(e.value, kGrossNotRead, texts[k]))
+                return refusal_answer(brixo95::InputError(std::move(*refused)));
+        if (k == 1 && e.given && !inputs[k]->accepted(e.value))
+            return refusal_answer(brixo95::InputError(brixo95::not_accepted(inputs[k]->name, texts[k], inputs[k]->accepted)));
+        values[k] = e.value;
+    }
+    ReadCase read = read_one_case(given, {inputs[0]->name, inputs[1]->name}, m, strings);
+    if (read.refusal) return *read.refusal;
+    payroll::PayrollCase& c = read.c;
+    brixo95::DirectInsurance d;
+    try {
+        d = brixo95::compare_direct_insurance(brixo95::inputs_of(c), m, values[0], values[1] != 0);
+    } catch (const brixo95::InputError& e) {
+        brixo95::Refusal r = e.refusal();
+        if (r.code == brixo95::RefusalCode::contribution) r.text = texts[0];  // quoted as given
+        return refusal_answer(brixo95::InputError(std::move(r)));
+    }
+
+    ojson j = ojson::object();
+    for (const brixo95::PensionFigure& f : brixo95::pension_figures()) j[f.name] = brixo95::sheet_amount(d.savings.*f.member);
+    j[brixo95::kEffectiveCostName] = brixo95::sheet_amount(d.savings.effective_cost());
+    ojson column = ojson::object();
+    column["gross_wage"] = brixo95::sheet_amount(d.with.gross_wage);
+    for (const brixo95::ResultField& f : brixo95::result_fields()) column[f.name] = brixo95::sheet_amount(d.with.*f.member);
+    j["with_direct_insurance"] = std::move(column);
+    return json_answer(200, j);
+}
+
+}  // namespace web

@@ -1,0 +1,46 @@
+#include "web/post_request.h"
+
+#include "web/limits.h"
+#include "web/request_head.h"
+
+namespace web {
+
+PostRequest post_request(const Query& query, std::string_view path, std::string_view type,
+                         std::optional<std::uint64_t> content_length) {
+    PostRequest r;
+    const std::optional<bool> euro = flag_value(query_value(query, "euro"));
+    if (!euro) {
+        r.refusal = error_answer(400, "euro: give 0 or 1", "euro");
+        return r;
+    }
+    r.euro = *euro;
+    const std::optional<bool> explain = flag_value(query_value(query, "explain"));
+    if (!explain) {
+        r.refusal = error_answer(400, "explain: give 0 or 1", "explain");
+        return r;
+    }
+    r.explain = *explain;
+    r.format = query_value(query, "format");
+    const std::optional<std::string>& format = r.format;
+    if (path == "/api/v1/sheet" && format && *format != "pdf" && *format != "json") {
+        r.refusal = error_answer(400, "format: " + *format + " is not one of pdf, json", "format");
+        return r;
+    }
+    r.csv = path == "/api/v1/calc" && is_media(type, "text/csv");
+    const bool csv = r.csv;
+    if (!csv && !is_media(type, "application/json")) {
+        r.refusal = error_answer(415, path == "/api/v1/calc" ? "the body must be application/json or text/csv"
+                                                             : "the body must be application/json");
+        return r;
+    }
+    const std::uint64_t limit = csv ? kCsvBodyLimit : kJsonBodyLimit;
+    if (content_length && *content_length > limit) r.refusal = too_large(csv);
+    return r;
+}
+
+Answer too_large(bool csv) {
+    return error_answer(413, csv ? "a CSV body may have at most " + in_mebibytes(kCsvBodyLimit)
+                                 : "a JSON body may have at most " + in_mebibytes(kJsonBodyLimit));
+}
+
+}  // namespace web

@@ -1,0 +1,29 @@
+#pragma once
+// POST /api/v1/calc, /api/v1/sheet, /api/v1/pension and /api/v1/explain: the query and the body's header
+// checked before a byte of the body is read.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "web/api.h"
+#include "web/query.h"
+
+namespace web {
+
+// What the request asks for, or the refusal: a flag or format the path does not take, a
+// body of another type (415), a body declared longer than its limit (413).
+struct PostRequest {
+    std::optional<Answer> refusal;
+    bool euro = false;
+    bool explain = false;               // the sheet's: its proof's pages after it
+    std::optional<std::string> format;  // the sheet's: none or pdf for the PDF, json for its figures
+    bool csv = false;                   // calc over a CSV body, streamed
+};
+PostRequest post_request(const Query& query, std::string_view path, std::string_view content_type,
+                         std::optional<std::uint64_t> content_length);
+
+// 413 for a body past its limit (kCsvBodyLimit, kJsonBodyLimit).
+Answer too_large(bool csv);
+
+}  // namespace web

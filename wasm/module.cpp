@@ -1,0 +1,327 @@
+// The page's entry points into the core: a case goes in as the texts typed into its fields,
+// by the index of the input (no names to look up, no map), and comes out as the texts
+// `brixo95 calc` writes, one a line, in a buffer the page reads back.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "netpay/result_sheet.h"
+#include "netpay/sheet_heading.h"
+#include "payroll/brixo95.h"
+#include "payroll/form_case.h"
+#include "cp437/cp437.h"
+#include "tables/table_records.h"
+#include "tables/table_rows.h"
+#include "tables/wage_rows.h"
+
+namespace {
+
+using brixo95::InputError;
+
+std::optional<brixo95::Settings> settings;
+std::string answer;  // the last answer, read by the page before its next call
+
+// Input k: 0 the direction, then the core's inputs in the form's order.
+std::string_view input_name(unsigned k) {
+    return k == 0 ? std::string_view(brixo95::kDirectionName) : std::string_view(brixo95::input_fields()[k - 1].name);
+}
+unsigned input_count() { return 1 + static_cast<unsigned>(brixo95::input_fields().size()); }
+
+// How the texts are read: with the point as the decimal separator, or, for the page, as
+// German writes numbers (bx_german).
+brixo95::NumberReading reading = brixo95::NumberReading::point;
+
+// The texts of a case: for each given input its index + 1 in one byte, then its text up to
+// a zero byte; a zero index ends the list.
+std::vector<brixo95::NamedText> named_texts(const unsigned char* packed) {
+    std::vector<brixo95::NamedText> out;
+    while (*packed != 0 && *packed <= input_count()) {
+        const unsigned k = *packed++ - 1u;
+        const char* text = reinterpret_cast<const char*>(packed);
+        const std::string_view v(text);
+        out.push_back({input_name(k), v, reading});
+        packed += v.size() + 1;
+    }
+    return out;
+}
+
+void line(std::string_view text) {
+    answer += text;
+    answer += '\n';
+}
+
+// A refusal: "refused", calc's error column, the field and the page's German words.
+const char* refused(const std::string& error, const std::string& field, const std::string& german) {
+    answer.clear();
+    line("refused");
+    line(error);
+    line(field);
+    line(german);
+    return answer.c_str();
+}
+
+// A refused input: calc's words, the input and the page's German words.
+const char* refused(const InputError& e) {
+    return refused(e.what(), e.field(), brixo95::words(e.refusal(), brixo95::Language::german));
+}
+
+const char* no_settings() { return refused("no settings", "", "Keine Stammdaten geladen"); }
+
+// The case read and computed as calc computes a row; nullopt after a refusal (answered).
+struct Computed {
+    brixo95::CaseReading reading;
+    brixo95::Result result;
+};
+std::optional<Computed> computed(const std::vector<brixo95::NamedText>& given) {
+    Computed c{brixo95::read_case(given), {}};
+    if (!c.reading.errors.empty()) {
+        // calc's error column names every refusal.
+        std::string all;
+        for (const InputError& e : c.reading.errors) all += (all.empty() ? "" : "; ") + std::string(e.what());
+        // The page marks the first in the form's order, as the server's answer names it.
+        auto rank = [](const InputError& e) {
+            const auto fields = brixo95::input_fields();
+            for (std::size_t k = 0; k < fields.size(); ++k)
+                if (e.field() == fields[k].name) return static_cast<long>(k);
+            return -1L;
+        };
+        const InputError& first = *std::min_element(c.reading.errors.begin(), c.reading.errors.end(),
+                                                    [&](const InputError& a, const InputError& b) { return rank(a) < rank(b); });
+        refused(all, first.field(), brixo95::words(first.refusal(), brixo95::Language::german));
+        return std::nullopt;
+    }
+    c.result = brixo95::calculate(c.reading, *settings);
+    if (c.reading.c.direction == payroll::Direction::net_to_gross && c.result.end != brixo95::End::matched) {
+        refused(InputError(brixo95::no_match_refusal(c.reading.c.gross_wage, c.result.trials)));
+        return std::nullopt;
+    }
+    return c;
+}
+
+// The most rows a table made in the browser may have (some 30 MB of CSV).
+constexpr long kMostTableRows = 100000;
+struct TooManyRows {};
+
+void csv_row(std::string& out, std::initializer_list<std::string_view> first, std::span<const std::string_view> rest = {}) {
+    bool lead = true;
+    for (std::span<const std::string_view> part : {std::span<const std::string_view>(first.begin(), first.size()), rest})
+        for (std::string_view v : part) {
+            if (!lead) out += ',';
+            out += v;
+            lead = false;
+        }
+    out += '\n';
+}
+
+// The CSV of `brixo95 table` for table t from..to, appended to out. The rows are computed
+// one after the other, without the feed's threads, each through the same pass and printed
+// line. Throws TooManyRows past kMostTableRows.
+void table_csv(std::string& out, const tables::TaxTable& t, double from, double to) {
+    long rows = 0;
+    auto count = [&] {
+        if (++rows > kMostTableRows) throw TooManyRows{};
+    };
+    if (t.income_tax) {
+        csv_row(out, {tables::kIncomeRowNames[0], tables::kIncomeRowNames[1], tables::kIncomeRowNames[2]});
+        tables::IncomeTaxRowFeed feed(t, from, to);
+        for (tables::IncomeTaxRow r{}; !r.last;) {
+            count();
+            r = feed.next();
+            csv_row(out, {brixo95::mask_digits(r.lower, 0), brixo95::mask_digits(r.upper, 0), brixo95::mask_digits(r.tax, 0)});
+        }
+        return;
+    }
+    std::string header;
+    for (const std::string& name : tables::wage_row_names()) header += (header.empty() ? "" : ",") + name;
+    csv_row(out, {header});
+    payroll::PayrollCase c;
+    tables::set_table_inputs(c, t, from);
+    payroll::WageTaxInputs in = payroll::wage_tax_inputs_of(c);
+    const std::int64_t step = tables::step_pfennigs(t);
+    tables::WageTaxes taxes{};
+    std::string printed;
+    std::vector<std::uint32_t> ends;
+    tables::PrintedRowValues values;
+    // The bounds added up as the feed adds them, so every one is the same double.
+    for (double bound = tables::first_bracket(from, t.offset, t.step);; bound += t.step) {
+        count();
+        in.wage = bound;
+        payroll::wage_tax_row(in, taxes);
+        printed.clear();
+        ends.clear();
+        tables::append_printed_row(printed, ends, bound, taxes);
+        tables::printed_row_values(tables::row_lines({.buffer = &printed, .line_ends = ends}, 0), values);
+        csv_row(out, {tables::bracket_from(values[0], step)}, values);
+        if (tables::last_bracket(bound, to, tables::table_last_bound)) break;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// The names of the inputs by index, one a line.
+// 1: the texts that follow are German numbers (4.000,00), as the page reads them; 0: with the
+// decimal point, as calc reads them.
+EMSCRIPTEN_KEEPALIVE void bx_german(int on) { reading = on ? brixo95::NumberReading::german : brixo95::NumberReading::point; }
+
+EMSCRIPTEN_KEEPALIVE const char* bx_input_names() {
+    answer.clear();
+    for (unsigned k = 0; k < input_count(); ++k) line(input_name(k));
+    return answer.c_str();
+}
+
+// The names of the ten amounts, one a line.
+EMSCRIPTEN_KEEPALIVE const char* bx_result_names() {
+    answer.clear();
+    for (const brixo95::ResultField& f : brixo95::result_fields()) line(f.name);
+    return answer.c_str();
+}
+
+// The settings from the bytes of a Stamm.dat, checked by the core's reader: 0 taken, 1 the
+// file is damaged (the settings before stay).
+EMSCRIPTEN_KEEPALIVE int bx_settings(const char* bytes, int size) {
+    std::optional<brixo95::Settings> read = brixo95::parse_settings(std::string_view(bytes, static_cast<std::size_t>(size)));
+    if (!read) return 1;
+    settings = std::move(read);
+    return 0;
+}
+
+// The funds of the settings: "name<TAB>rate" a line, the name in UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* bx_funds() {
+    if (!settings) return no_settings();
+    answer.clear();
+    for (std::size_t k = 0; k < settings->fund_name.size(); ++k)
+        line(cp437::to_utf8(settings->fund_name[k]) + '\t' + brixo95::plain_number(settings->fund_rate[k]));
+    return answer.c_str();
+}
+
+// A case: "ok", the ten amounts, found_gross and trials (empty from gross to net), the gross
+// wage the sheet prints and deduction_or_addition; or a refusal.
+EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
+    if (!settings) return no_settings();
+    const std::vector<brixo95::NamedText> given = named_texts(packed);
+    try {
+        const std::optional<Computed> c = computed(given);
+        if (!c) return answer.c_str();
+        answer.clear();
+        line("ok");
+        for (const brixo95::ResultField& f : brixo95::result_fields()) line(brixo95::sheet_amount(c->result.*f.member));
+        const bool searched = c->result.end == brixo95::End::matched;
+        line(searched ? brixo95::sheet_amount(c->result.found_gross) : "");
+        line(searched ? std::to_string(c->result.trials) : "");
+        line(brixo95::sheet_amount(c->result.gross_wage));
+        line(brixo95::sheet_amount(c->reading.c.deduction_or_addition));
+        return answer.c_str();
+    } catch (const InputError& e) {
+        return refused(e);
+    }
+}
+
+// The result sheet of a case as "D" prints it, with the heading (UTF-8) as the print
+// dialogue's field would hold it: "ok", then its lines in UTF-8, a printer control string's
+// line left empty (on paper it is an empty line too); or a refusal.
+EMSCRIPTEN_KEEPALIVE const char* bx_sheet(const unsigned char* packed, const char* heading) {
+    if (!settings) return no_settings();
+    const netpay::SheetHeading typed = netpay::sheet_heading(heading);
+    if (typed.fault != netpay::HeadingFault::none) return refused("heading: not a heading of the sheet", "heading", "");
+    const std::vector<brixo95::NamedText> given = named_texts(packed);
+    try {
+        const std::optional<Computed> c = computed(given);
+        if (!c) return answer.c_str();
+        payroll::PayrollCase form = c->reading.c;
+        brixo95::take_result(form, c->result);
+        const std::vector<std::string> sheet = netpay::result_sheet(form, *settings, PrinterCodes{}, typed.cp437);
+        answer.clear();
+        line("ok");
+        for (const std::string& l : sheet) line(cp437::to_utf8(l));
+        return answer.c_str();
+    } catch (const InputError& e) {
+        return refused(e);
+    }
+}
+
+// The yearly income tax of an income as typed (splitting 0 Grundtabelle, 1 Splittingtabelle):
+// "ok", the tax, the solidarity surcharge and the rate, as `brixo95 income-tax` writes them.
+EMSCRIPTEN_KEEPALIVE const char* bx_income_tax(const char* income, int splitting) {
+    try {
+        const brixo95::IncomeTax t =
+            brixo95::income_tax(std::string_view(income), splitting ? brixo95::Tariff::splittingtabelle : brixo95::Tariff::grundtabelle,
+                                reading);
+        answer.clear();
+        line("ok");
+        for (double v : {t.tax, t.solidarity_surcharge, t.rate}) line(brixo95::sheet_amount(v));
+        return answer.c_str();
+    } catch (const InputError& e) {
+        return refused(e);
+    }
+}
+
+// The company pension comparison of a case with the contribution and whether it is liable
+// to social insurance, as typed: "ok", then the savings window's figures and effective_cost
+// as "name<TAB>amount"; or a refusal naming the input.
+EMSCRIPTEN_KEEPALIVE const char* bx_pension(const unsigned char* packed, const char* contribution, const char* liable) {
+    if (!settings) return no_settings();
+    const std::vector<brixo95::NamedText> given = named_texts(packed);
+    // The two fields as the comparison's window reads them, the contribution's bound by
+    // the gross wage left to the comparison.
+    const brixo95::PensionInput& paid = brixo95::kDirectInsuranceContribution;
+    const brixo95::PensionInput& liability = brixo95::kDirectInsuranceLiable;
+    const std::string paid_text = brixo95::trimmed(contribution), liable_text = brixo95::trimmed(liable);
+    const brixo95::Entry e = brixo95::read_entry(contribution, paid.entry, paid.name, reading);
+    if (e.refusal) return refused(InputError(*e.refusal));
+    if (e.given)
+        if (auto r = brixo95::contribution_refusal(e.value, std::numeric_limits<double>::infinity(), paid_text))
+            return refused(InputError(std::move(*r)));
+    const brixo95::Entry l = brixo95::read_entry(liable, liability.entry, liability.name, reading);
+    if (l.refusal) return refused(InputError(*l.refusal));
+    if (l.given && !liability.accepted(l.value))
+        return refused(InputError(brixo95::not_accepted(liability.name, liable_text, liability.accepted)));
+    try {
+        const std::optional<Computed> c = computed(given);
+        if (!c) return answer.c_str();
+        payroll::PayrollCase form = c->reading.c;
+        brixo95::take_result(form, c->result);
+        brixo95::DirectInsurance d;
+        try {
+            d = brixo95::compare_direct_insurance(brixo95::inputs_of(form), *settings, e.value, l.value != 0);
+        } catch (const InputError& x) {
+            brixo95::Refusal r = x.refusal();
+            if (r.code == brixo95::RefusalCode::contribution) r.text = paid_text;  // quoted as given
+            return refused(InputError(std::move(r)));
+        }
+        answer.clear();
+        line("ok");
+        for (const brixo95::PensionFigure& f : brixo95::pension_figures())
+            line(std::string(f.name) + '\t' + brixo95::sheet_amount(d.savings.*f.member));
+        line(std::string(brixo95::kEffectiveCostName) + '\t' + brixo95::sheet_amount(d.savings.effective_cost()));
+        return answer.c_str();
+    } catch (const InputError& e) {
+        return refused(e);
+    }
+}
+
+// The rows of printed table 1-10 from..to, the fields read as the table dialogue reads
+// them: "ok" and the CSV `brixo95 table` writes, or a refusal.
+EMSCRIPTEN_KEEPALIVE const char* bx_table(const char* number, const char* from_text, const char* to_text) {
+    try {
+        const int n = tables::read_table_number("N", number, reading);
+        const double from = tables::read_table_amount("FROM", from_text, reading);
+        const double to = tables::read_table_amount("TO", to_text, reading);
+        answer.clear();
+        line("ok");
+        table_csv(answer, tables::tax_table(n), from, to);
+        return answer.c_str();
+    } catch (const InputError& e) {
+        return refused(e);
+    } catch (const TooManyRows&) {
+        const std::string most = std::to_string(kMostTableRows);
+        return refused("TO: more than " + most + " rows", "TO", "Höchstens " + most + " Zeilen: bitte den Bereich teilen");
+    }
+}
+
+}  // extern "C"
