@@ -347,6 +347,12 @@ std::vector<std::string> proof_inputs_lines(const Proof& proof, std::size_t widt
     return out;
 }
 
+std::string rule_with_note(const Step& s) {
+    std::string rule = rule_text(s);
+    if (!s.note.empty()) rule += s.operations.empty() ? " (" + s.note + ")" : "; " + s.note;
+    return rule;
+}
+
 std::vector<std::string> proof_lines(const Proof& proof, std::size_t width, bool printable) {
     const auto tx = [&](std::string text) { return printable ? printable_text(text) : text; };
     std::vector<std::string> out;
@@ -366,9 +372,7 @@ std::vector<std::string> proof_lines(const Proof& proof, std::size_t width, bool
         const std::size_t used = columns(last);
         last += std::string(width > used + columns(value) ? width - used - columns(value) : 1, ' ') + value;
         out.push_back(last);
-        std::string rule = rule_text(s);
-        if (!s.note.empty()) rule += s.operations.empty() ? " (" + s.note + ")" : "; " + s.note;
-        wrap(out, tx(rule), 6, width);
+        wrap(out, tx(rule_with_note(s)), 6, width);
         wrap(out, tx("[" + source_text(s) + "]"), 6, width);
     }
     return out;

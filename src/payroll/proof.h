@@ -100,6 +100,8 @@ BRIXO95_API double evaluate(OpKind kind, const std::vector<double>& args);
 // The step's rule as German text with its numbers filled in:
 // "0,4 × 12.000,00 + 0,009 = 4.800,009 → abgerundet 4.800,00, höchstens 3.720,00 → 3.720,00".
 BRIXO95_API std::string rule_text(const Step& step);
+// The rule with the step's note: "(note)" after a rule without arithmetic, "; note" else.
+BRIXO95_API std::string rule_with_note(const Step& step);
 // The step's value as the proof shows it: "3.720,00" for an amount, the digits it has else.
 BRIXO95_API std::string shown_value(const Step& step);
 // A number in German form with its shortest digits and at least `places` places.

@@ -45,6 +45,7 @@ ordered_json proof_steps_json(const brixo95::Proof& proof) {
                          {"unit", s.amount ? ordered_json("DM") : ordered_json()},
                          {"rule", brixo95::rule_text(s)},
                          {"note", text_or_null(s.note)},
+                         {"rule_with_note", brixo95::rule_with_note(s)},
                          {"source",
                           {{"kind", brixo95::source_kind_name(s.source_kind)},
                            {"name", text_or_null(s.source)},

@@ -28,7 +28,7 @@ struct PageFile {
 };
 constexpr PageFile kFiles[] = {{"index.html", "/"},           {"app.js", "/app.js"},         {"core.js", "/core.js"},
                                {"schema.js", "/schema.js"},   {"style.css", "/style.css"},   {"brixo95.js", "/brixo95.js"},
-                               {"brixo95-wasm.js", "/brixo95-wasm.js"}};
+                               {"brixo95-wasm.js", "/brixo95-wasm.js"}, {"proof.js", "/proof.js"}};
 
 void replace_mark(std::string& text, std::string_view mark, std::string_view with) {
     const std::size_t at = text.find(mark);

@@ -103,6 +103,7 @@ async function calculate() {
   const inputs = caseInputs();
   if (inputs.gross_wage === "") {
     fill(COLUMN, null);
+    proofFollows(null);
     showError($("error"), null, "");
     return;
   }
@@ -116,11 +117,13 @@ async function calculate() {
   if (mine !== asked) return;  // a later input has been sent meanwhile
   if (!answer.ok) {
     fill(COLUMN, null);
+    proofFollows(null);
     showError($("error"), caseForm.elements[answer.field] || null, answer.message);
     return;
   }
   showError($("error"), null, "");
   fill(COLUMN, answer.column, COLUMN_NAMES);
+  proofFollows(inputs);
   if (!netToGross()) pension();
 }
 
@@ -178,19 +181,21 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
-async function print(event) {
+// With explain, the sheet's Berechnungsnachweis pages after it (proof.js). Not named print:
+// a script's function of that name would take the place of the browser's window.print.
+async function printSheet(event, explain = false) {
   event.preventDefault();
   const body = caseInputs();
   if (OFFLINE) {
     // The browser prints the sheet's lines in the print style sheet's layout.
-    const sheet = core.sheet(Object.entries(body), $("heading").value);
+    const sheet = core.sheet(Object.entries(body), $("heading").value, explain);
     if (!sheet.ok) return printRefused(sheet);
-    $("printout").textContent = sheet.lines.join("\n");
+    showPrintout(sheet.lines);
     window.print();
     return;
   }
   body.heading = $("heading").value;
-  const response = await post("/api/v1/sheet", body);
+  const response = await post(explain ? "/api/v1/sheet?explain=1" : "/api/v1/sheet", body);
   if (!response.ok) return printRefused(await response.json());
   download(await response.blob(), "Nettolohn.pdf");
 }
@@ -349,7 +354,8 @@ function start() {
     calculate();
   });
   nextOnEnter(caseForm, calculate);
-  $("print-form").addEventListener("submit", print);
+  $("print-form").addEventListener("submit", printSheet);
+  startProof();
   $("stamm-file").addEventListener("change", loadSettings);
   $("table-form").addEventListener("input", tableLinks);
   $("table-form").addEventListener("change", tableLinks);
