@@ -460,3 +460,8 @@ def test_explain_gives_the_command_lines_proof(program, stamm, settings, case):
 def test_explain_refuses_as_calculate_does(settings):
     with pytest.raises(ValueError, match="tax_class"):
         brixo95.explain(settings, tax_class=9, gross_wage=4000)
+    # German numbers as calculate(german=True) reads them: "4.000" is 4000 there, ambiguous here.
+    assert brixo95.explain(settings, german=True, tax_class=1, gross_wage="4.000,00") == \
+        brixo95.explain(settings, tax_class=1, gross_wage=4000)
+    with pytest.raises(ValueError, match="ambiguous"):
+        brixo95.explain(settings, tax_class=1, gross_wage="4.000")

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "payroll/brixo95.h"
+#include "records/case_rows.h"
 #include "records/messages.h"
 #include "records/proof_json.h"
 
@@ -65,7 +66,8 @@ void run_explain(Io& io, const ExplainOptions& o) {
                         : text_of(proof);
         }
     } catch (const brixo95::InputError& e) {
-        io.err << "brixo95: " << e.refusal().input << ": " << brixo95::words(e.refusal(), message_language()) << "\n";
+        // In calc's words, as its error column gives them in that language.
+        io.err << "brixo95: " << (message_language() == brixo95::Language::german ? german_error({e}) : e.what()) << "\n";
         io.status = status_refused;
         io.ran = true;
         return;
