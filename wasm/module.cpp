@@ -118,47 +118,53 @@ void csv_row(std::string& out, std::initializer_list<std::string_view> first, st
     out += '\n';
 }
 
-// The CSV of `brixo95 table` for table t from..to, appended to out. The rows are computed
-// one after the other, without the feed's threads, each through the same pass and printed
-// line. Throws TooManyRows past kMostTableRows.
-void table_csv(std::string& out, const tables::TaxTable& t, double from, double to) {
+// The CSV of `brixo95 table` for table t from..to (with excel, of `brixo95 table --excel`),
+// appended to out. The rows are computed one after the other, without the feed's threads,
+// each through the same pass and printed line. Throws TooManyRows past kMostTableRows.
+void table_csv(std::string& out, const tables::TaxTable& t, double from, double to, bool excel) {
+    const tables::RowDialect dialect = excel ? tables::RowDialect{';', true, true} : tables::RowDialect{};
+    auto header = [&](const std::vector<std::string>& names) {
+        for (std::size_t k = 0; k < names.size(); ++k) (out += k ? std::string(1, dialect.delimiter) : "") += names[k];
+        out += dialect.crlf ? "\r\n" : "\n";
+    };
     long rows = 0;
     auto count = [&] {
         if (++rows > kMostTableRows) throw TooManyRows{};
     };
+    std::string plain;
     if (t.income_tax) {
-        csv_row(out, {tables::kIncomeRowNames[0], tables::kIncomeRowNames[1], tables::kIncomeRowNames[2]});
+        header(excel ? std::vector<std::string>(std::begin(tables::kGermanIncomeRowNames), std::end(tables::kGermanIncomeRowNames))
+                     : std::vector<std::string>(std::begin(tables::kIncomeRowNames), std::end(tables::kIncomeRowNames)));
         tables::IncomeTaxRowFeed feed(t, from, to);
         for (tables::IncomeTaxRow r{}; !r.last;) {
             count();
             r = feed.next();
-            csv_row(out, {brixo95::mask_digits(r.lower, 0), brixo95::mask_digits(r.upper, 0), brixo95::mask_digits(r.tax, 0)});
+            csv_row(plain, {brixo95::mask_digits(r.lower, 0), brixo95::mask_digits(r.upper, 0), brixo95::mask_digits(r.tax, 0)});
         }
-        return;
+    } else {
+        header(excel ? tables::german_wage_row_names() : tables::wage_row_names());
+        payroll::PayrollCase c;
+        tables::set_table_inputs(c, t, from);
+        payroll::WageTaxInputs in = payroll::wage_tax_inputs_of(c);
+        const std::int64_t step = tables::step_pfennigs(t);
+        tables::WageTaxes taxes{};
+        std::string printed;
+        std::vector<std::uint32_t> ends;
+        tables::PrintedRowValues values;
+        // The bounds added up as the feed adds them, so every one is the same double.
+        for (double bound = tables::first_bracket(from, t.offset, t.step);; bound += t.step) {
+            count();
+            in.wage = bound;
+            payroll::wage_tax_row(in, taxes);
+            printed.clear();
+            ends.clear();
+            tables::append_printed_row(printed, ends, bound, taxes);
+            tables::printed_row_values(tables::row_lines({.buffer = &printed, .line_ends = ends}, 0), values);
+            csv_row(plain, {tables::bracket_from(values[0], step)}, values);
+            if (tables::last_bracket(bound, to, tables::table_last_bound)) break;
+        }
     }
-    std::string header;
-    for (const std::string& name : tables::wage_row_names()) header += (header.empty() ? "" : ",") + name;
-    csv_row(out, {header});
-    payroll::PayrollCase c;
-    tables::set_table_inputs(c, t, from);
-    payroll::WageTaxInputs in = payroll::wage_tax_inputs_of(c);
-    const std::int64_t step = tables::step_pfennigs(t);
-    tables::WageTaxes taxes{};
-    std::string printed;
-    std::vector<std::uint32_t> ends;
-    tables::PrintedRowValues values;
-    // The bounds added up as the feed adds them, so every one is the same double.
-    for (double bound = tables::first_bracket(from, t.offset, t.step);; bound += t.step) {
-        count();
-        in.wage = bound;
-        payroll::wage_tax_row(in, taxes);
-        printed.clear();
-        ends.clear();
-        tables::append_printed_row(printed, ends, bound, taxes);
-        tables::printed_row_values(tables::row_lines({.buffer = &printed, .line_ends = ends}, 0), values);
-        csv_row(out, {tables::bracket_from(values[0], step)}, values);
-        if (tables::last_bracket(bound, to, tables::table_last_bound)) break;
-    }
+    tables::append_in_dialect(out, plain, dialect);
 }
 
 const char* sheet_answer(const unsigned char* packed, const char* heading, bool explain) {
@@ -343,15 +349,16 @@ EMSCRIPTEN_KEEPALIVE const char* bx_pension(const unsigned char* packed, const c
 }
 
 // The rows of printed table 1-10 from..to, the fields read as the table dialogue reads
-// them: "ok" and the CSV `brixo95 table` writes, or a refusal.
-EMSCRIPTEN_KEEPALIVE const char* bx_table(const char* number, const char* from_text, const char* to_text) {
+// them: "ok" and the CSV `brixo95 table` writes (excel 1: `brixo95 table --excel`), or a
+// refusal.
+EMSCRIPTEN_KEEPALIVE const char* bx_table(const char* number, const char* from_text, const char* to_text, int excel) {
     try {
         const int n = tables::read_table_number("N", number, reading);
         const double from = tables::read_table_amount("FROM", from_text, reading);
         const double to = tables::read_table_amount("TO", to_text, reading);
         answer.clear();
         line("ok");
-        table_csv(answer, tables::tax_table(n), from, to);
+        table_csv(answer, tables::tax_table(n), from, to, excel != 0);
         return answer.c_str();
     } catch (const InputError& e) {
         return refused(e);

@@ -36,9 +36,9 @@ void run_calc(Io& io, const CalcCommand& o) {
         refused = calculate_into(*in, io, o, m);
     } else {
         std::error_code ec;
-        if (fs::is_directory(o.input, ec)) throw Failure(tr("the input {1} is a folder", {o.input}));
+        if (fs::is_directory(o.input, ec)) throw Failure("the input {1} is a folder", {o.input});
         std::ifstream in(o.input, std::ios::binary);
-        if (!in) throw Failure(tr("the input {1} cannot be opened", {o.input}));
+        if (!in) throw Failure("the input {1} cannot be opened", {o.input});
         refused = calculate_into(in, io, o, m);
     }
     io.status = refused ? status_refused : status_ok;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 #include <new>
+#include <regex>
 #include <vector>
 
 #include "cli/commands.h"
@@ -85,9 +86,45 @@ std::string fit_to_width(std::string_view text) {
     return out;
 }
 
+// The parser's messages as its library words them, the most particular first: each is
+// matched whole, its {1}, {2}, ... standing for any text, and said through the catalogue.
+constexpr const char* kParserMessages[] = {
+    "The following argument was not expected: {1}",
+    "The following arguments were not expected: {1}",
+    "A subcommand is required",
+    "{1}: {2} required {3} missing",
+    "{1}: Value {2} not in range {3} to {4}",
+    "{1}: {2} not in {3}",
+    "The value {1} is not an allowed value for {2}",
+    "Could not convert: {1} = {2}",
+    "{1} excludes {2}",
+    "{1} requires {2}",
+    "{1} is required",
+};
+
+std::string parser_message(const std::string& what) {
+    static const std::vector<std::regex> patterns = [] {
+        std::vector<std::regex> out;
+        const std::regex special(R"([.^$|()\[\]{}*+?\\])"), mark(R"(\\\{\d\\\})");
+        for (const char* english : kParserMessages) {
+            const std::string escaped = std::regex_replace(english, special, R"(\$&)");
+            out.emplace_back(std::regex_replace(escaped, mark, "(.+?)"));
+        }
+        return out;
+    }();
+    for (std::size_t k = 0; k < patterns.size(); ++k) {
+        std::smatch m;
+        if (!std::regex_match(what, m, patterns[k])) continue;
+        const std::vector<std::string> parts(m.begin() + 1, m.end());
+        const std::vector<std::string_view> args(parts.begin(), parts.end());
+        return tr(kParserMessages[k], args);
+    }
+    return what;
+}
+
 // The parser's own messages, prefixed as every message of the program is.
 std::string failure_message(const CLI::App*, const CLI::Error& e) {
-    return std::string("brixo95: ") + e.what() + "\nbrixo95: brixo95 --help shows the commands and options\n";
+    return "brixo95: " + parser_message(e.what()) + "\nbrixo95: " + tr("brixo95 --help shows the commands and options") + "\n";
 }
 
 std::string version_line() {
@@ -111,8 +148,8 @@ void describe(CLI::App& app) {
 
 std::istream& take_standard_input(Io& io, const std::string& what) {
     if (!io.stdin_taken_by.empty() && io.stdin_taken_by != what)
-        throw Failure("standard input can be read only once: " + io.stdin_taken_by + " and " + what +
-                      " both name it (-); give a file for one of them");
+        throw Failure("standard input can be read only once: {1} and {2} both name it (-); give a file for one of them",
+                      {io.stdin_taken_by, what});
     io.stdin_taken_by = what;
     return io.in;
 }

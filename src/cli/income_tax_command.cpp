@@ -31,7 +31,7 @@ void run_income_tax(Io& io, const IncomeTaxOptions& o) {
         text = std::move(encoded);
     }
     write_output(io.out, text);
-    if (!io.out.flush()) throw Failure(tr("the output cannot be written"));
+    if (!io.out.flush()) throw Failure("the output cannot be written", {});
     io.ran = true;
 }
 

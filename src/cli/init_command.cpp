@@ -119,7 +119,7 @@ fs::path running_executable() {
 
 void init_working_folder(const fs::path& from, const fs::path& to, std::ostream& out) {
     if (!has_shipped_files(from))
-        throw Failure("no installed Stamm.dat and BEDIENUNG.DOC in " + from.string());
+        throw Failure("no installed Stamm.dat and BEDIENUNG.DOC in {1}", {from.string()});
     // A name taken by anything the program cannot read as a file (a folder, a FIFO) is
     // the user's too, but it makes the folder useless for work.
     for (const char* name : kShippedFiles)

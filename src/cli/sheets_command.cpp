@@ -74,7 +74,7 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
         }
         if (heading >= 0) break;
     }
-    if (heading < 0 && o.heading_column) throw Failure(tr("the input has no heading column {1}", {in_quotes(heading_name)}));
+    if (heading < 0 && o.heading_column) throw Failure("the input has no heading column {1}", {in_quotes(heading_name)});
     if (heading >= 0) heading_name = trimmed(plan.names[static_cast<std::size_t>(heading)]);
 
     PrinterCodes codes;
@@ -112,11 +112,11 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
                 port.close();
             } catch (const std::exception& e) {
                 port.close();
-                throw Failure("the printer's bytes cannot be written to " + where + ": " + e.what());
+                throw Failure("the printer's bytes cannot be written to {1}: {2}", {where, e.what()});
             }
             ++done.sheets;
             if (io.err_is_terminal && done.sheets % kProgressEvery == 0)
-                io.err << "\rbrixo95 sheets: " << done.sheets << " sheets" << std::flush;
+                io.err << "\rbrixo95 sheets: " << tr("{1} sheets", {std::to_string(done.sheets)}) << std::flush;
         }
         from = batch.rows();
     }
@@ -127,15 +127,15 @@ Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const pay
 
 void run_sheets(Io& io, const SheetsOptions& o) {
     if (o.output.empty() == o.prn.empty())
-        throw Failure(o.output.empty() ? tr("sheets needs -o FILE.pdf or --prn FILE") : tr("-o and --prn cannot both be given"));
+        throw Failure(o.output.empty() ? message("sheets needs -o FILE.pdf or --prn FILE") : message("-o and --prn cannot both be given"));
     std::istream* in = o.input == "-" ? &take_standard_input(io, "the CSV input") : nullptr;
     const payroll::MasterData m = load_settings(o.stamm, io);
     std::ifstream file;
     if (!in) {
         std::error_code ec;
-        if (fs::is_directory(o.input, ec)) throw Failure(tr("the input {1} is a folder", {o.input}));
+        if (fs::is_directory(o.input, ec)) throw Failure("the input {1} is a folder", {o.input});
         file.open(o.input, std::ios::binary);
-        if (!file) throw Failure(tr("the input {1} cannot be opened", {o.input}));
+        if (!file) throw Failure("the input {1} cannot be opened", {o.input});
         in = &file;
     }
     io.ran = true;
@@ -145,8 +145,8 @@ void run_sheets(Io& io, const SheetsOptions& o) {
         PrinterPort port(out.file());
         const Printed p = print_sheets(*in, io, o, m, port, out.shown());
         out.finish();
-        const std::string sheets = std::to_string(p.sheets) + (p.sheets == 1 ? " sheet" : " sheets");
-        if (out.to_standard_output()) io.err << "brixo95: " << sheets << " to standard output\n";
+        const std::string sheets = tr(p.sheets == 1 ? "{1} sheet" : "{1} sheets", {std::to_string(p.sheets)});
+        if (out.to_standard_output()) io.err << "brixo95: " << tr("{1} to standard output", {sheets}) << '\n';
         else io.out << o.prn << ": " << sheets << '\n';
         io.status = p.refused.count > 0 ? status_refused : status_ok;
         return;
@@ -159,7 +159,7 @@ void run_sheets(Io& io, const SheetsOptions& o) {
     pdf.input = bytes.path().string();
     pdf.output = o.output;
     const int status = p.sheets == 0 ? status_refused : run_pdf_conversion(pdf, io.out, io.err, io.err_is_terminal);
-    if (p.sheets == 0) io.err << "brixo95: no row gave a sheet: no PDF written\n";
+    if (p.sheets == 0) io.err << "brixo95: " << tr("no row gave a sheet: no PDF written") << '\n';
     io.status = status != status_ok ? status : p.refused.count > 0 ? status_refused : status_ok;
 }
 

@@ -31,7 +31,7 @@ void run_table(Io& io, const TableOptions& o) {
     // Read as the screens read it, though no wage tax needs it.
     if (!a.table->income_tax) load_settings(o.stamm, io);
     write_table(io.out, a, o.dialect.style(format_named(o.format)));
-    if (!io.out.flush()) throw Failure(tr("the output cannot be written"));
+    if (!io.out.flush()) throw Failure("the output cannot be written", {});
     io.status = status_ok;
     io.ran = true;
 }

@@ -68,7 +68,7 @@ void refuse_look_alikes(const std::vector<std::string>& header, const std::vecto
     const std::vector<std::string> inputs = input_names();
     const std::set<std::string> given(header.begin(), header.end());
     for (const std::string& p : passed)
-        if (!given.count(p)) throw Failure(tr("--pass {1}: the header has no such column", {in_quotes(p)}));
+        if (!given.count(p)) throw Failure("--pass {1}: the header has no such column", {in_quotes(p)});
     const std::set<std::string> pass(passed.begin(), passed.end());
     std::string refused;
     for (const std::string& column : header) {
@@ -95,8 +95,8 @@ std::vector<std::string> defaulted_inputs(const std::vector<std::string>& input_
         if (!given.count(required)) missing.emplace_back(required);
     if (!missing.empty()) {
         const bool both = missing.size() > 1;
-        throw Failure(both ? tr("the input has no {1} and no {2} column: every case needs both", {missing.front(), missing.back()})
-                           : tr("the input has no {1} column: every case needs one", {missing.front()}));
+        throw Failure(both ? message("the input has no {1} and no {2} column: every case needs both", {missing.front(), missing.back()})
+                           : message("the input has no {1} column: every case needs one", {missing.front()}));
     }
     std::vector<std::string> out;
     if (!given.count(kDirection)) out.push_back(std::string(kDirection) + " 0");
@@ -124,8 +124,8 @@ CsvDialect dialect_of(const CaseListOptions& o) {
 ColumnPlan read_header(CsvReader& reader, RowBatch& head, std::vector<std::string> pass, bool euro,
                        std::ostream& err, const std::string& text_column) {
     std::vector<std::string_view> fields;
-    if (!reader.read(head, 1)) throw Failure(tr("no header: the input is empty"));
-    if (head.too_long(0)) throw Failure(too_long_row_reason(tr("the header row")));
+    if (!reader.read(head, 1)) throw Failure("no header: the input is empty", {});
+    if (head.too_long(0)) throw Failure(too_long_row_reason(true));
     head.fields(0, fields);
     const std::vector<std::string> header(fields.begin(), fields.end());
     std::vector<std::string> names;

@@ -92,7 +92,7 @@ private:
         refused_.add(b.refused);
         rows_written_ += b.rows.rows();
         if (io_.err_is_terminal && rows_written_ >= next_progress_) {
-            io_.err << "\rbrixo95 calc: " << rows_written_ << " rows" << std::flush;
+            io_.err << "\rbrixo95 calc: " << tr("{1} rows", {std::to_string(rows_written_)}) << std::flush;
             next_progress_ += kProgressEvery;
         }
     }
@@ -237,7 +237,7 @@ bool calculate(std::istream& in, const CalcStreams& io, const CalcOptions& o, co
     if (style.format == Format::jsonl) style.headings = Headings::code;  // JSON keys are the code names
     style.explain = o.explain;
     if (style.format == Format::xlsx && o.output.empty())
-        throw Failure(tr("--format xlsx needs -o FILE.xlsx (or -o - for standard output)"));
+        throw Failure("--format xlsx needs -o FILE.xlsx (or -o - for standard output)", {});
     const bool decimal_comma = o.list.decimal_comma || o.list.excel;
     style.csv.decimal_comma = decimal_comma;
     style.csv.crlf = o.list.excel;
@@ -264,10 +264,10 @@ bool calculate(std::istream& in, const CalcStreams& io, const CalcOptions& o, co
         write_output(io.out, encoded);
         Pipeline pipeline(reader, io, plan, writer, m, output);
         refused = pipeline.run(first);
-        if (!io.out.flush()) throw Failure(tr("the output cannot be written"));
+        if (!io.out.flush()) throw Failure("the output cannot be written", {});
     }
     if (io.err_is_terminal && reader.rows_read() - 1 >= kProgressEvery)
-        io.err << "\rbrixo95 calc: " << reader.rows_read() - 1 << " rows\n";
+        io.err << "\rbrixo95 calc: " << tr("{1} rows", {std::to_string(reader.rows_read() - 1)}) << '\n';
     refused.tell(io.err);
     return refused.count > 0;
 }

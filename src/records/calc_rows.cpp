@@ -70,7 +70,7 @@ CaseRow compute_batch_row(const ColumnPlan& plan, const RowBatch& rows, std::siz
     rows.fields(r, fields);
     if (!rows.too_long(r)) return compute_row(plan, fields, m, form, nullptr, proof);
     CaseRow row;
-    row.error = too_long_row_reason();
+    row.error = too_long_row_reason().in_user_language();
     return row;
 }
 

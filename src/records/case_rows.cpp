@@ -87,13 +87,13 @@ ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::v
     const std::set<std::string> taken(results.begin(), results.end());
     bool names_input = false;
     for (std::string& name : header) {
-        if (!seen.insert(name).second) throw Failure(tr("the header names the column {1} twice", {in_quotes(name)}));
+        if (!seen.insert(name).second) throw Failure("the header names the column {1} twice", {in_quotes(name)});
         if (taken.count(name))
-            throw Failure(tr("the input has a column {1}, which is a result column", {in_quotes(name)}));
+            throw Failure("the input has a column {1}, which is a result column", {in_quotes(name)});
         const bool pass = std::find(passed.begin(), passed.end(), name) != passed.end();
         const char* means = pass ? nullptr : brixo95::input_of_heading(name);
         if (means && !named.emplace(means, &name).second)
-            throw Failure(tr("the columns {1} and {2} both give {3}", {in_quotes(*named[means]), in_quotes(name), means}));
+            throw Failure("the columns {1} and {2} both give {3}", {in_quotes(*named[means]), in_quotes(name), means});
         const CaseInput* input = means ? payroll::find_case_input(means) : nullptr;
         const bool direction = means && std::string_view(means) == kDirectionColumn;
         if (direction) plan.direction = static_cast<int>(plan.inputs.size());
@@ -101,7 +101,7 @@ ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::v
         plan.inputs.push_back(input);
     }
     if (!names_input)
-        throw Failure(tr("no header: the first row names none of the case's inputs (gross_wage, tax_class, ...)"));
+        throw Failure("no header: the first row names none of the case's inputs (gross_wage, tax_class, ...)", {});
     plan.names = std::move(header);
     return plan;
 }

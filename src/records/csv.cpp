@@ -47,9 +47,21 @@ void RowBatch::append_row(const RowBatch& from, std::size_t r) {
     end_row();
 }
 
-std::string too_long_row_reason(const std::string& row) {
-    return row + " is longer than " + std::to_string(kMostRowBytes >> 20) + " MiB and was not read";
+Message too_long_row_reason(bool header) {
+    const std::string mib = std::to_string(kMostRowBytes >> 20);
+    return header ? message("the header row is longer than {1} MiB and was not read", {mib})
+                  : message("the row is longer than {1} MiB and was not read", {mib});
 }
+
+namespace {
+
+// The CSV's fault after a row, the fault in words of both languages.
+Message not_valid_after(std::uint64_t row, const Message& why) {
+    const char* english = "the input is not valid CSV after row {1}: {2}";
+    return {message(english, {std::to_string(row), why.english}).english, message(english, {std::to_string(row), why.german}).german};
+}
+
+}  // namespace
 
 void RowBatch::add_field(const char* data, std::size_t size) {
     bytes_.append(data, size);
@@ -142,8 +154,8 @@ void CsvReader::parse(std::string_view data) {
     // buffer make a long field cost linear time, not quadratic.
     csv_set_blk_size(parser_, std::max<std::size_t>(kFirstBlock, parser_->entry_size));
     if (csv_parse(parser_, data.data(), data.size(), on_field, on_row, this) != data.size())
-        throw Failure(tr("the input is not valid CSV after row {1}: {2}",
-                         {std::to_string(rows_read_), csv_strerror(csv_error(parser_))}));
+        throw Failure("the input is not valid CSV after row {1}: {2}",
+                      {std::to_string(rows_read_), csv_strerror(csv_error(parser_))});
 }
 
 namespace {
@@ -225,7 +237,7 @@ bool CsvReader::read(RowBatch& batch, std::size_t rows, std::size_t bytes) {
     while (!finished_ && batch.rows() - before < rows && batch.bytes() < bytes) {
         in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         std::size_t n = static_cast<std::size_t>(in_.gcount());
-        if (in_.bad()) throw Failure(tr("the input cannot be read after row {1}", {std::to_string(rows_read_)}));
+        if (in_.bad()) throw Failure("the input cannot be read after row {1}", {std::to_string(rows_read_)});
         std::string_view data(buffer_.data(), n);
         if (at_start_ && n > 0) start(data);
         if (recoder_ && !data.empty()) {
@@ -238,8 +250,7 @@ bool CsvReader::read(RowBatch& batch, std::size_t rows, std::size_t bytes) {
             finished_ = true;
             if (passing_over_ && !in_quotes_) end_too_long_row();
             if (passing_over_ || csv_fini(parser_, on_field, on_row, this) != 0)
-                throw Failure(tr("the input is not valid CSV after row {1}: {2}",
-                                 {std::to_string(rows_read_), tr("a quoted field is not closed")}));
+                throw Failure(not_valid_after(rows_read_, message("a quoted field is not closed")));
         }
     }
     return batch.rows() > before;

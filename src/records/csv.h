@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "records/messages.h"
 #include "records/text_encoding.h"
 
 struct csv_parser;
@@ -29,7 +30,7 @@ struct CsvDialect {
 };
 
 // Why a row longer than kMostRowBytes has no values: "the row is longer than 16 MiB ...".
-std::string too_long_row_reason(const std::string& row = "the row");
+Message too_long_row_reason(bool header = false);
 
 // Rows of fields, stored end to end so a batch of thousands of rows costs few allocations.
 class RowBatch {

@@ -19,15 +19,15 @@ payroll::MasterData load_settings_file(const std::optional<fs::path>& file) {
     const fs::path path = file.value_or("Stamm.dat");
     const brixo95::SettingsFile read = brixo95::read_settings_file(path);
     if (read.read_error != 0)
-        throw Failure(tr("no settings: {1} cannot be read: {2}", {path.string(), std::strerror(read.read_error)}));
+        throw Failure("no settings: {1} cannot be read: {2}", {path.string(), std::strerror(read.read_error)});
     if (read.missing)
-        throw Failure(file ? tr("no settings: {1} does not exist", {path.string()})
-                           : std::string(tr("no settings: Stamm.dat is not in the current folder (give --stamm FILE, "
-                                            "or start a working folder with brixo95 --init)")));
+        throw Failure(file ? message("no settings: {1} does not exist", {path.string()})
+                           : message("no settings: Stamm.dat is not in the current folder (give --stamm FILE, "
+                                     "or start a working folder with brixo95 --init)"));
     if (!read.record)
-        throw Failure(tr("no settings: {1} is damaged (not the two lines of 11 and 7 values the program reads, or not "
-                         "a regular file)",
-                         {path.string()}));
+        throw Failure("no settings: {1} is damaged (not the two lines of 11 and 7 values the program reads, or not "
+                      "a regular file)",
+                      {path.string()});
     return *read.record;
 }
 

@@ -22,29 +22,9 @@ namespace records {
 
 namespace {
 
-// The German headings of a wage tax table: von, bis, then "StKl I/0" ... "StKl IV/3".
-std::vector<std::string> german_wage_row_names() {
-    std::vector<std::string> out{"von", "bis"};
-    for (const std::string& name : tables::wage_row_names()) {
-        if (!name.starts_with("class")) continue;
-        static constexpr const char* kRoman[] = {"", "I", "II", "III", "IV", "V", "VI"};
-        std::string children = name.substr(name.find('_') + 1);
-        std::replace(children.begin(), children.end(), '.', ',');
-        out.push_back(std::string("StKl ") + kRoman[name[5] - '0'] + "/" + children);
-    }
-    return out;
-}
-constexpr const char* kGermanIncomeRowNames[] = {"von", "bis", "Steuer"};
-
-// The rows' bytes of the fast way (digits, points, minus signs, commas between, LF) in the
-// style's dialect.
+// The rows' bytes of the fast way in the style's dialect.
 void append_in_dialect(std::string& out, std::string_view rows, const TableStyle& style) {
-    for (char c : rows) {
-        if (c == ',') out += style.csv.delimiter;
-        else if (c == '.' && style.csv.decimal_comma) out += ',';
-        else if (c == '\n' && style.csv.crlf) out += "\r\n";
-        else out += c;
-    }
+    tables::append_in_dialect(out, rows, {style.csv.delimiter, style.csv.decimal_comma, style.csv.crlf});
 }
 
 bool plain_dialect(const TableStyle& style) {
@@ -145,7 +125,7 @@ void wage_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, do
     const RecordWriter writer(names, format);
     const std::int64_t step_pf = tables::step_pfennigs(t);
     std::string text;
-    RecordWriter(style.headings == Headings::german ? german_wage_row_names() : names, format, style.csv).header(text);
+    RecordWriter(style.headings == Headings::german ? tables::german_wage_row_names() : names, format, style.csv).header(text);
     write_output(out, text);
     tables::WageRowFeed rows(c, tables::first_bracket(from, t.offset, t.step), t.step, to, tables::table_last_bound,
                              {}, 0, [&] { return std::make_unique<RecordRow>(writer, format, names, step_pf); });
@@ -166,7 +146,7 @@ void wage_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, do
 void income_tax_rows(std::ostream& out, const tables::TaxTable& t, double from, double to, const TableStyle& style) {
     tables::IncomeTaxRowFeed rows(t, from, to);
     const bool german = style.headings == Headings::german;
-    RecordWriter writer(german ? std::vector<std::string>(std::begin(kGermanIncomeRowNames), std::end(kGermanIncomeRowNames))
+    RecordWriter writer(german ? std::vector<std::string>(std::begin(tables::kGermanIncomeRowNames), std::end(tables::kGermanIncomeRowNames))
                                : std::vector<std::string>(std::begin(tables::kIncomeRowNames), std::end(tables::kIncomeRowNames)),
                         style.format, style.csv);
     std::string text;

@@ -31,7 +31,7 @@ Recoder::Recoder(Encoding encoding, Direction direction) : encoding_(encoding), 
     if (encoding == Encoding::utf8) return;
     iconv_t h = direction == to_utf8 ? iconv_open("UTF-8", iconv_name(encoding)) : iconv_open(iconv_name(encoding), "UTF-8");
     if (h == reinterpret_cast<iconv_t>(-1))
-        throw Failure(std::string("the conversion to and from ") + shown_name(encoding) + " is not available");
+        throw Failure("the conversion to and from {1} is not available", {shown_name(encoding)});
     handle_ = h;
 }
 

@@ -16,7 +16,7 @@ const XlsxPlugin& excel() {
     try {
         return *static_cast<const XlsxPlugin*>(plugin::entry("xlsx", kXlsxPluginAbi));
     } catch (const plugin::LoadError& e) {
-        throw Failure(std::string("no Excel workbooks: ") + e.what());
+        throw Failure("no Excel workbooks: {1}", {e.what()});
     }
 }
 
@@ -54,8 +54,8 @@ void check_utf8(const std::vector<Cell>& cells, std::size_t row, const std::vect
 XlsxBook::XlsxBook(const std::filesystem::path& file, const std::vector<std::string>& names, const char* sheet_name)
     : book_(std::make_unique<Book>()) {
     if (names.size() > kXlsxMostColumns)
-        throw Failure("the output has " + std::to_string(names.size()) + " columns, more than the " +
-                      std::to_string(kXlsxMostColumns) + " of an Excel sheet");
+        throw Failure("the output has {1} columns, more than the {2} of an Excel sheet",
+                      {std::to_string(names.size()), std::to_string(kXlsxMostColumns)});
     Book& b = *book_;
     b.plugin = &excel();
     b.file = file.string();
@@ -63,7 +63,7 @@ XlsxBook::XlsxBook(const std::filesystem::path& file, const std::vector<std::str
     b.names = names;
     std::string error;
     b.book = b.plugin->open(b.file.c_str(), sheet_name, names.size(), &error);
-    if (!b.book) throw Failure("the workbook " + b.file + " cannot be made: " + error);
+    if (!b.book) throw Failure("the workbook {1} cannot be made: {2}", {b.file, error});
     std::vector<Cell> header;
     for (const std::string& name : names) header.push_back({Cell::text, name, 0});
     try {
@@ -83,8 +83,8 @@ XlsxBook::~XlsxBook() {
 void XlsxBook::row(const std::vector<Cell>& cells) {
     Book& b = *book_;
     if (b.rows >= kXlsxMostRows)
-        throw Failure("the output has more than the " + std::to_string(kXlsxMostRows) +
-                      " rows of an Excel sheet (the header included)");
+        throw Failure("the output has more than the {1} rows of an Excel sheet (the header included)",
+                      {std::to_string(kXlsxMostRows)});
     check_utf8(cells, b.rows, b.names);
     std::string error;
     if (!b.plugin->row(b.book, cells.data(), cells.size(), &error))
@@ -97,7 +97,7 @@ void XlsxBook::close() {
     std::string error;
     void* book = b.book;
     b.book = nullptr;
-    if (!b.plugin->close(book, &error)) throw Failure("the workbook " + b.file + " cannot be written: " + error);
+    if (!b.plugin->close(book, &error)) throw Failure("the workbook {1} cannot be written: {2}", {b.file, error});
 }
 
 }  // namespace records

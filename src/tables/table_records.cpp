@@ -55,6 +55,27 @@ std::vector<std::string> wage_row_names() {
     return names;
 }
 
+std::vector<std::string> german_wage_row_names() {
+    std::vector<std::string> out{"von", "bis"};
+    for (const std::string& name : wage_row_names()) {
+        if (!name.starts_with("class")) continue;
+        static constexpr const char* kRoman[] = {"", "I", "II", "III", "IV", "V", "VI"};
+        std::string children = name.substr(name.find('_') + 1);
+        std::replace(children.begin(), children.end(), '.', ',');
+        out.push_back(std::string("StKl ") + kRoman[name[5] - '0'] + "/" + children);
+    }
+    return out;
+}
+
+void append_in_dialect(std::string& out, std::string_view rows, const RowDialect& dialect) {
+    for (char c : rows) {
+        if (c == ',') out += dialect.delimiter;
+        else if (c == '.' && dialect.decimal_comma) out += ',';
+        else if (c == '\n' && dialect.crlf) out += "\r\n";
+        else out += c;
+    }
+}
+
 // A printed row's four lines: the bound in columns 1 to 10, on each line the tax without
 // children in 17 to 26 and six children's amounts from column 33, eleven columns apart.
 void printed_row_values(const std::array<std::string_view, 4>& lines, PrintedRowValues& values) {

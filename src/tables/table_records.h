@@ -31,6 +31,19 @@ double read_table_amount(const std::string& name, std::string_view text,
 std::vector<std::string> wage_row_names();
 // An income tax table's columns.
 inline constexpr const char* kIncomeRowNames[] = {"from", "to", "tax"};
+// The German headings, as German Excel's dialect heads the columns: von, bis, then
+// "StKl I/0" ... "StKl IV/3"; von, bis, Steuer.
+std::vector<std::string> german_wage_row_names();
+inline constexpr const char* kGermanIncomeRowNames[] = {"von", "bis", "Steuer"};
+
+// A CSV dialect of the rows: the delimiter, the decimal comma, CR LF.
+struct RowDialect {
+    char delimiter = ',';
+    bool decimal_comma = false;
+    bool crlf = false;
+};
+// Rows of digits, points, minus signs, commas between and LF ends, appended in the dialect.
+void append_in_dialect(std::string& out, std::string_view rows, const RowDialect& dialect);
 
 // The bound and the 28 wage taxes of a printed row's four lines, as printed, without
 // their padding, in the order of wage_row_names() after from.

@@ -23,7 +23,7 @@ Answer printed_pdf(std::string_view bytes, const char* title) {
     try {
         a.body = vprinter::render_pdf(bytes, vprinter::kDefaultFormLines, title);
     } catch (const vprinter::PdfError& e) {
-        return error_answer(500, std::string("no PDF: ") + e.what());
+        return error_answer(500, records::message("no PDF: {1}", {e.what()}));
     }
     return a;
 }
@@ -34,13 +34,18 @@ Answer with_message(Answer a, const brixo95::Refusal& r) {
     return json_answer(a.status, j);
 }
 
-Answer refusal_answer(const brixo95::InputError& e) { return with_message(error_answer(400, e.what(), e.field()), e.refusal()); }
+Answer refusal_answer(const brixo95::InputError& e) {
+    return with_message(error_answer(400, records::untranslated(e.what()), e.field()), e.refusal());
+}
 
-Answer error_answer(unsigned status, const std::string& message, const std::optional<std::string>& field) {
+Answer error_answer(unsigned status, const records::Message& words, const std::optional<std::string>& field) {
     ojson j = ojson::object();
-    j["error"] = message;
+    j["error"] = words.english;
     j["field"] = field ? ojson(*field) : ojson(nullptr);
+    j["message"] = words.german;
     return json_answer(status, j);
 }
+
+Answer flag_refusal(const std::string& name) { return error_answer(400, records::message("{1}: give 0 or 1", {name}), name); }
 
 }  // namespace web

@@ -10,6 +10,7 @@
 #include "payroll/schema.h"
 #include "payroll/settings.h"
 #include "payroll/types.h"
+#include "records/messages.h"
 
 namespace web {
 
@@ -20,8 +21,10 @@ struct Answer {
     std::vector<std::pair<std::string, std::string>> headers;  // Allow, Retry-After, ...
 };
 
-// {"error": message, "field": field or null}
-Answer error_answer(unsigned status, const std::string& message, const std::optional<std::string>& field = {});
+// {"error": the English words, "field": field or null, "message": the German words}
+Answer error_answer(unsigned status, const records::Message& words, const std::optional<std::string>& field = {});
+// "{1}: give 0 or 1" for a flag of the query.
+Answer flag_refusal(const std::string& name);
 // 400 with a refused input's words and name, and its German words as message.
 Answer refusal_answer(const brixo95::InputError& e);
 

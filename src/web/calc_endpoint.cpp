@@ -107,14 +107,7 @@ private:
 Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m, NumberReading strings) {
     CaseBody reader = read_cases(body);
     if (!reader.parsed || reader.cases.empty()) {
-        if (reader.error.empty()) reader.error = "the body must be one case (an object) or an array of cases";
-        Answer a = error_answer(400, reader.error);
-        if (reader.malformed) {
-            ojson j = ojson::parse(a.body);
-            j["position"] = reader.position;
-            a = json_answer(400, j);
-        }
-        return a;
+        return body_refusal(reader, "the body must be one case (an object) or an array of cases");
     }
     CaseRows rows(euro, strings, m);
     if (!reader.array) {

@@ -25,7 +25,7 @@ public:
     bool start_object(std::size_t) override {
         if (nested_ > 0 || in_case_) return start_nested("an object");
         if (level_ == 0 || (level_ == 1 && array)) {
-            if (cases.size() >= kMostCases) return fail("an array holds at most " + std::to_string(kMostCases) + " cases");
+            if (cases.size() >= kMostCases) return fail("an array holds at most {1} cases", {std::to_string(kMostCases)});
             cases.emplace_back();
             in_case_ = true;
             ++level_;
@@ -60,7 +60,7 @@ public:
     bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& e) override {
         malformed = true;
         position = pos;
-        error = "malformed JSON at byte " + std::to_string(pos) + ": " + e.what();
+        error = records::message("malformed JSON at byte {1}: {2}", {std::to_string(pos), e.what()});
         return false;
     }
 
@@ -90,8 +90,8 @@ private:
         --nested_;
         return true;
     }
-    bool fail(std::string why) {
-        error = std::move(why);
+    bool fail(const char* why, std::initializer_list<std::string_view> args = {}) {
+        error = records::message(why, args);
         return false;
     }
     int level_ = 0;   // 1 inside the top object or array, 2 inside a case of an array
@@ -123,17 +123,20 @@ const brixo95::InputError* first_in_form_order(const std::vector<brixo95::InputE
 
 brixo95::InputError wrong_type(const Given& g) { return brixo95::InputError({brixo95::RefusalCode::wrong_type, g.key, g.wrong}); }
 
+Answer body_refusal(const CaseBody& reader, const char* otherwise) {
+    Answer a = error_answer(400, reader.error.english.empty() ? records::message(otherwise) : reader.error);
+    if (reader.malformed) {
+        ojson j = ojson::parse(a.body);
+        j["position"] = reader.position;
+        a = json_answer(400, j);
+    }
+    return a;
+}
+
 std::optional<Answer> one_case(std::string_view body, Case& out) {
     CaseBody reader = read_cases(body);
     if (!reader.parsed || reader.cases.size() != 1 || reader.array) {
-        if (reader.malformed) {
-            ojson j = ojson::object();
-            j["error"] = reader.error;
-            j["field"] = nullptr;
-            j["position"] = reader.position;
-            return json_answer(400, j);
-        }
-        return error_answer(400, reader.error.empty() ? "the body must be one case (an object)" : reader.error);
+        return body_refusal(reader, "the body must be one case (an object)");
     }
     out = std::move(reader.cases.front());
     return std::nullopt;
@@ -152,7 +155,7 @@ ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view
             return out;
         }
         if (!brixo95::is_input_name(g.key)) {
-            out.refusal = with_message(error_answer(400, g.key + ": no such input", g.key), brixo95::no_input_refusal(g.key));
+            out.refusal = with_message(error_answer(400, records::untranslated(g.key + ": no such input"), g.key), brixo95::no_input_refusal(g.key));
             return out;
         }
         named.push_back({g.key, g.text, reading_of(g, strings)});

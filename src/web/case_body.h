@@ -33,11 +33,14 @@ struct CaseBody {
     bool parsed = false;
     std::vector<Case> cases;
     bool array = false;
-    std::string error;
+    records::Message error;    // empty where the body is not refused
     std::size_t position = 0;  // of malformed JSON
     bool malformed = false;
 };
 CaseBody read_cases(std::string_view body);
+
+// 400 for a body that was not read as cases: why, or `otherwise`; where, for malformed JSON.
+Answer body_refusal(const CaseBody& reader, const char* otherwise);
 
 // The one case of a body that must be an object, or why not.
 std::optional<Answer> one_case(std::string_view body, Case& out);

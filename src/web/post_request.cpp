@@ -10,27 +10,27 @@ PostRequest post_request(const Query& query, std::string_view path, std::string_
     PostRequest r;
     const std::optional<bool> euro = flag_value(query_value(query, "euro"));
     if (!euro) {
-        r.refusal = error_answer(400, "euro: give 0 or 1", "euro");
+        r.refusal = flag_refusal("euro");
         return r;
     }
     r.euro = *euro;
     const std::optional<bool> explain = flag_value(query_value(query, "explain"));
     if (!explain) {
-        r.refusal = error_answer(400, "explain: give 0 or 1", "explain");
+        r.refusal = flag_refusal("explain");
         return r;
     }
     r.explain = *explain;
     r.format = query_value(query, "format");
     const std::optional<std::string>& format = r.format;
     if (path == "/api/v1/sheet" && format && *format != "pdf" && *format != "json") {
-        r.refusal = error_answer(400, "format: " + *format + " is not one of pdf, json", "format");
+        r.refusal = error_answer(400, records::message("format: {1} is not one of {2}", {*format, "pdf, json"}), "format");
         return r;
     }
     r.csv = path == "/api/v1/calc" && is_media(type, "text/csv");
     const bool csv = r.csv;
     if (!csv && !is_media(type, "application/json")) {
-        r.refusal = error_answer(415, path == "/api/v1/calc" ? "the body must be application/json or text/csv"
-                                                             : "the body must be application/json");
+        r.refusal = error_answer(415, path == "/api/v1/calc" ? records::message("the body must be application/json or text/csv")
+                                                             : records::message("the body must be application/json"));
         return r;
     }
     const std::uint64_t limit = csv ? kCsvBodyLimit : kJsonBodyLimit;
@@ -39,8 +39,10 @@ PostRequest post_request(const Query& query, std::string_view path, std::string_
 }
 
 Answer too_large(bool csv) {
-    return error_answer(413, csv ? "a CSV body may have at most " + in_mebibytes(kCsvBodyLimit)
-                                 : "a JSON body may have at most " + in_mebibytes(kJsonBodyLimit));
+    const std::uint64_t limit = csv ? kCsvBodyLimit : kJsonBodyLimit;
+    return error_answer(413, records::message(csv ? "a CSV body may have at most {1} MiB ({2} bytes)"
+                                                  : "a JSON body may have at most {1} MiB ({2} bytes)",
+                                              {std::to_string(limit >> 20), std::to_string(limit)}));
 }
 
 }  // namespace web

@@ -489,7 +489,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                         // Not HTTP, or a header too large: say so once.
                         c->busy = true;
                         Answer a = error_answer(ec == http::error::header_limit ? 431 : 400,
-                                                "the request is not HTTP as this server reads it: " + ec.message());
+                                                records::message("the request is not HTTP as this server reads it: {1}", {ec.message()}));
                         Response res = response(Head{}, a, false);
                         co_await send(*c, std::move(res));
                     }
@@ -570,8 +570,8 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         // and the connection closes.
         if (const unsigned status = transfer_coding_refusal(head)) {
             x.has_body = true;
-            const Answer reply = error_answer(status, status == 501 ? "Transfer-Encoding: only chunked is read"
-                                                                    : "Transfer-Encoding: chunked once and last, and not in a version 1.0 request");
+            const Answer reply = error_answer(status, status == 501 ? records::message("Transfer-Encoding: only chunked is read")
+                                                                    : records::message("Transfer-Encoding: chunked once and last, and not in a version 1.0 request"));
             co_return co_await refuse(x, reply);
         }
         // Only requests for this server are answered, so that a page of another site cannot
@@ -579,12 +579,12 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         const HostName host = head.count(http::field::host) == 1 ? read_host(view(head[http::field::host])) : HostName{};
         if (!host.valid) {
             x.h.keep_alive = false;
-            const Answer reply = error_answer(400, "Host: give the server's name, once");
+            const Answer reply = error_answer(400, records::message("Host: give the server's name, once"));
             co_return co_await refuse(x, reply);
         }
         if (!names_server(host, c)) {
-            const Answer reply = error_answer(421, "Host: " + std::string(view(head[http::field::host])) +
-                                                       " is not a name of this server (brixo95 serve --host NAME adds one)");
+            const Answer reply = error_answer(421, records::message("Host: {1} is not a name of this server (brixo95 serve --host NAME adds one)",
+                                                                    {view(head[http::field::host])}));
             co_return co_await refuse(x, reply);
         }
 
@@ -598,7 +598,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         }
         const Route* route = find_route(path);
         if (!route) {
-            const Answer reply = error_answer(404, "no such path: " + std::string(path));
+            const Answer reply = error_answer(404, records::message("no such path: {1}", {path}));
             co_return co_await refuse(x, reply);
         }
         if (head.method() == http::verb::options && options.allow_origin) {
@@ -617,7 +617,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         // ?german=1: the request's texts are numbers as German writes them.
         const std::optional<bool> german = flag_value(query_value(query, "german"));
         if (!german) {
-            const Answer reply = error_answer(400, "german: give 0 or 1", "german");
+            const Answer reply = flag_refusal("german");
             co_return co_await refuse(x, reply);
         }
         const NumberReading strings = *german ? NumberReading::german : NumberReading::point;
@@ -654,13 +654,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     }
 
     static Answer not_allowed(std::string_view allow) {
-        Answer a = error_answer(405, "this path takes only " + std::string(allow));
+        Answer a = error_answer(405, records::message("this path takes only {1}", {allow}));
         a.headers.emplace_back("Allow", std::string(allow));
         return a;
     }
 
     static Answer busy() {
-        Answer a = error_answer(503, "the server is busy with other large requests; try again shortly");
+        Answer a = error_answer(503, records::message("the server is busy with other large requests; try again shortly"));
         a.headers.emplace_back("Retry-After", "1");
         return a;
     }
@@ -820,7 +820,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             } catch (const StreamError& e) {
                 if (!stream.started() && e.kind == StreamError::Kind::too_large) s.refusal = too_large(true);
             } catch (const records::Failure& e) {
-                if (!stream.started()) s.refusal = error_answer(400, e.what());
+                if (!stream.started()) s.refusal = error_answer(400, e.words);
             } catch (const std::exception&) {
             }
             return s;

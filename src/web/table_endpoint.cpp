@@ -28,12 +28,12 @@ TableRequest table_request(const Query& query, const brixo95::Settings& settings
     t.format = query_value(query, "format").value_or("csv");
     const std::string& format = t.format;
     if (format != "csv" && format != "jsonl" && format != "pdf") {
-        t.refusal = error_answer(400, "format: " + format + " is not one of csv, jsonl, pdf", "format");
+        t.refusal = error_answer(400, records::message("format: {1} is not one of {2}", {format, "csv, jsonl, pdf"}), "format");
         return t;
     }
     const std::optional<bool> excel = flag_value(query_value(query, "excel"));
     if (!excel) {
-        t.refusal = error_answer(400, "excel: give 0 or 1", "excel");
+        t.refusal = flag_refusal("excel");
         return t;
     }
     if (*excel) strings = NumberReading::german;
@@ -46,19 +46,22 @@ TableRequest table_request(const Query& query, const brixo95::Settings& settings
         static constexpr const char* kNames[] = {"table", "from", "to"};
         const std::string what = e.what();
         const char* name = kNames[static_cast<int>(e.argument)];
-        t.refusal = with_message(error_answer(400, name + what.substr(what.find(':')), name), e.refusal);
+        t.refusal = with_message(error_answer(400, records::untranslated(name + what.substr(what.find(':'))), name), e.refusal);
         return t;
     }
     if (records::table_row_count(args) > kMostTableRows) {
-        t.refusal = error_answer(400, "the table would have more than " + std::to_string(kMostTableRows) +
-                                          " rows; ask for a shorter range", "to");
+        t.refusal = error_answer(
+            400, records::message("the table would have more than {1} rows; ask for a shorter range", {std::to_string(kMostTableRows)}),
+            "to");
         return t;
     }
     if (format == "pdf") {
         const std::uint64_t per_page = static_cast<std::uint64_t>(tables::printed_rows_per_page(settings.printer_type, args.number));
         if ((records::table_row_count(args) + per_page - 1) / per_page > kMostPdfPages)
-            t.refusal = error_answer(413, "the printed table would have more than " + std::to_string(kMostPdfPages) +
-                                              " pages; ask for a shorter range", "to");
+            t.refusal = error_answer(
+                413,
+                records::message("the printed table would have more than {1} pages; ask for a shorter range", {std::to_string(kMostPdfPages)}),
+                "to");
     }
     return t;
 }

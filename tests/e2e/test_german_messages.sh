@@ -34,4 +34,14 @@ out=$(LANG=de_DE.UTF-8 "$E2E_PROGRAM" explain tax_class=9 gross_wage=4000 2>&1)
 [ "$out" = 'brixo95: Steuerklasse "9": Zulässig sind nur 0 bis 6' ] || e2e_fail "explain's refusal in German: $out"
 out=$(LANG=de_DE.UTF-8 "$E2E_PROGRAM" explain tax_class 2>&1)
 [ "$out" = 'brixo95: "tax_class" ist nicht NAME=WERT' ] || e2e_fail "explain's message in German: $out"
+# The parser's own messages: German under German, its library's words under C.
+out=$(LANG=de_DE.UTF-8 "$E2E_PROGRAM" calc --format xx 2>&1)
+[ "$out" = 'brixo95: --format: xx ist keines von {csv,jsonl,xlsx}
+brixo95: brixo95 --help zeigt die Befehle und Optionen' ] || e2e_fail "parser error in German: $out"
+out=$(LANG=de_DE.UTF-8 "$E2E_PROGRAM" table 1 2 2>&1)
+[ "$out" = 'brixo95: TO ist nötig
+brixo95: brixo95 --help zeigt die Befehle und Optionen' ] || e2e_fail "missing argument in German: $out"
+out=$(LC_ALL=C "$E2E_PROGRAM" calc a b 2>&1)
+[ "$out" = 'brixo95: The following argument was not expected: b
+brixo95: brixo95 --help shows the commands and options' ] || e2e_fail "parser error under C: $out"
 e2e_pass "German messages under a German locale, the same figures"

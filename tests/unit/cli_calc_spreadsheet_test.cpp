@@ -152,7 +152,7 @@ TEST_F(CalcSpreadsheet, EncodingsAtTheFileJsonLinesAlwaysUtf8) {
     const CliRun undefined = calc("name;tax_class;gross_wage\nM\x81;1;4000\n", {"--excel"});
     EXPECT_EQ(undefined.status, 2);
     EXPECT_NE(undefined.err.find("the input is not Windows-1252 text: the byte 0x81"), std::string::npos) << undefined.err;
-    const CliRun unwritable = calc("name,tax_class,gross_wage\n\xC5\x81\xC3\xB3d\xC5\xBA,1,4000\n", {"--encoding", "cp1252"});
+    const CliRun unwritable = calc("name,tax_class,gross_wage\n\xC5\x81\xC3\xB3" "d\xC5\xBA,1,4000\n", {"--encoding", "cp1252"});
     EXPECT_EQ(unwritable.status, 2);
 }
 

@@ -81,7 +81,7 @@ TEST_F(Calc, JsonLinesAreByteForByteTheJsonLibrarysTextOfEachRecord) {
             EXPECT_EQ(j["k\\\"ey"], "\xEF\xBF\xBD\xEF\xBF\xBD");
             EXPECT_EQ(j["trials"], 20);
         }
-        if (n == 2) EXPECT_TRUE(j["wage_tax"].is_null());
+        if (n == 2) { EXPECT_TRUE(j["wage_tax"].is_null()); }
     }
     EXPECT_EQ(n, 3);
 }

@@ -268,10 +268,11 @@ TEST_F(CliFixture, SheetsRefuseWhatTheHeadingFieldCannotTakeAndPrintTheRest) {
     EXPECT_NE(bytes.find("\r\n\xFF\xFFzwei\xFF" "Blanks\xFFvorn,\xFF\x84\xFF\xE1\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\x1B-1\r\n\r\n\x1B-0"), std::string::npos);  // the empty heading
     for (std::size_t k = 0; k < std::size(rows); ++k)
-        if (*rows[k].reason)
+        if (*rows[k].reason) {
             EXPECT_NE(run.err.find("row " + std::to_string(k + 2) + ": heading: "), std::string::npos) << run.err;
+        }
     for (const auto& r : rows)
-        if (*r.reason) EXPECT_NE(run.err.find(r.reason), std::string::npos) << r.reason;
+        if (*r.reason) { EXPECT_NE(run.err.find(r.reason), std::string::npos) << r.reason; }
 
     const struct {
         std::vector<std::string> args;

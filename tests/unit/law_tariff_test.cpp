@@ -19,7 +19,7 @@ TEST(LawTariff, EachZoneAndEachBoundOfTheTariff) {
         const double tariff_class = std::stod(r.at("tariff_class"));
         const payroll::TariffResult t = payroll::tariff_tax(std::stod(r.at("income")), tariff_class);
         EXPECT_EQ(t.tax, std::stod(r.at("tax")));
-        if (tariff_class != 0) EXPECT_EQ(t.stepped_income, std::stod(r.at("stepped_income")));
+        if (tariff_class != 0) { EXPECT_EQ(t.stepped_income, std::stod(r.at("stepped_income"))); }
     }
 }
 

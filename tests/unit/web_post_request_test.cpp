@@ -65,9 +65,9 @@ TEST(WebPostRequest, BodiesAtTheirLimitAndOneBytePast) {
     const web::PostRequest csv = post("/api/v1/calc", kCsv, web::kCsvBodyLimit + 1);
     ASSERT_TRUE(json.refusal && csv.refusal);
     EXPECT_EQ(json.refusal->status, 413u);
-    EXPECT_EQ(json.refusal->body, "{\"error\":\"a JSON body may have at most 8 MiB (8388608 bytes)\",\"field\":null}\n");
+    EXPECT_EQ(json.refusal->body, "{\"error\":\"a JSON body may have at most 8 MiB (8388608 bytes)\",\"field\":null,\"message\":\"ein JSON-Inhalt darf höchstens 8 MiB (8388608 Bytes) lang sein\"}\n");
     EXPECT_EQ(csv.refusal->status, 413u);
-    EXPECT_EQ(csv.refusal->body, "{\"error\":\"a CSV body may have at most 64 MiB (67108864 bytes)\",\"field\":null}\n");
+    EXPECT_EQ(csv.refusal->body, "{\"error\":\"a CSV body may have at most 64 MiB (67108864 bytes)\",\"field\":null,\"message\":\"ein CSV-Inhalt darf höchstens 64 MiB (67108864 Bytes) lang sein\"}\n");
     // A CSV body may be longer than a JSON one; the sheet's is JSON.
     EXPECT_FALSE(post("/api/v1/calc", kCsv, web::kJsonBodyLimit + 1).refusal);
     EXPECT_TRUE(post("/api/v1/sheet", kJson, web::kJsonBodyLimit + 1).refusal);

@@ -44,7 +44,7 @@ TEST(WebTableRequest, RefusalsNameTheArgumentTheyAreAbout) {
         const char* body;
     } kCases[] = {
         {"/api/v1/table?table=1&from=0&to=10&format=xml", 400,
-         "{\"error\":\"format: xml is not one of csv, jsonl, pdf\",\"field\":\"format\"}\n"},
+         "{\"error\":\"format: xml is not one of csv, jsonl, pdf\",\"field\":\"format\",\"message\":\"format: xml ist keines von csv, jsonl, pdf\"}\n"},
         {"/api/v1/table?from=0&to=10", 400, nullptr},
         {"/api/v1/table?table=1&to=10", 400, nullptr},
         {"/api/v1/table?table=1&from=0", 400, nullptr},
@@ -54,7 +54,7 @@ TEST(WebTableRequest, RefusalsNameTheArgumentTheyAreAbout) {
         const web::TableRequest t = request(kCases[k].target);
         ASSERT_TRUE(t.refusal) << kCases[k].target;
         EXPECT_EQ(t.refusal->status, kCases[k].status);
-        if (kCases[k].body) EXPECT_EQ(t.refusal->body, kCases[k].body);
+        if (kCases[k].body) { EXPECT_EQ(t.refusal->body, kCases[k].body); }
         EXPECT_NE(t.refusal->body.find(std::string("\"field\":\"") + fields[k] + "\""), std::string::npos) << t.refusal->body;
         EXPECT_EQ(t.refusal->body.rfind(std::string("{\"error\":\"") + fields[k] + ": ", 0), 0u) << t.refusal->body;
     }
@@ -72,11 +72,11 @@ TEST(WebTableRequest, RowsAtTheirBoundAndOnePast) {
         const web::TableRequest taken = request(query + amount(at));
         const web::TableRequest refused = request(query + amount(past));
         // A PDF of that many rows is refused for its pages first.
-        if (std::string(format) != "pdf") EXPECT_FALSE(taken.refusal) << format;
+        if (std::string(format) != "pdf") { EXPECT_FALSE(taken.refusal) << format; }
         ASSERT_TRUE(refused.refusal) << format;
         EXPECT_EQ(refused.refusal->status, 400u);
         EXPECT_EQ(refused.refusal->body,
-                  "{\"error\":\"the table would have more than 1000000 rows; ask for a shorter range\",\"field\":\"to\"}\n");
+                  "{\"error\":\"the table would have more than 1000000 rows; ask for a shorter range\",\"field\":\"to\",\"message\":\"die Tabelle hätte mehr als 1000000 Zeilen; bitte einen kürzeren Bereich wählen\"}\n");
     }
 }
 
@@ -89,7 +89,7 @@ TEST(WebTableRequest, PrintedPagesAtTheirBoundAndOnePast) {
     ASSERT_TRUE(refused.refusal);
     EXPECT_EQ(refused.refusal->status, 413u);
     EXPECT_EQ(refused.refusal->body,
-              "{\"error\":\"the printed table would have more than 2000 pages; ask for a shorter range\",\"field\":\"to\"}\n");
+              "{\"error\":\"the printed table would have more than 2000 pages; ask for a shorter range\",\"field\":\"to\",\"message\":\"die gedruckte Tabelle hätte mehr als 2000 Seiten; bitte einen kürzeren Bereich wählen\"}\n");
     // The same rows as CSV are no pages.
     EXPECT_FALSE(request("/api/v1/table?table=1&from=0&format=csv&to=" + amount(past)).refusal);
 }

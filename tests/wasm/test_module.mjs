@@ -139,6 +139,11 @@ test("the tables made in the browser are the bytes of brixo95 table", () => {
     assert.equal("brixo95: " + t.error + "\n", native.stderr);
   }
   assert.equal(core.table("1", "0", "9000000").field, "TO");  // beyond the rows the page makes
+  // German Excel's dialect, as table --excel writes it
+  for (const [n, from, to] of [["1", "4000", "4100"], ["3", "1000", "1010,5"], ["9", "0", "6000"], ["10", "50000", "52000"]]) {
+    const t = core.table(n, from, to, true);
+    assert.equal(t.csv, nativeOutput(["table", n, from, to, "--excel", "--stamm", path.join(DATA, "Stamm.dat")]), n + " " + from + " " + to);
+  }
 });
 
 test.after(() => fs.rmSync(scratch, {recursive: true, force: true}));

@@ -259,7 +259,9 @@ def test_csv_body_answers_calcs_csv(srv, chunked):
 def test_csv_calc_refuses_before_answering(srv):
     status, _, body = srv.request("POST", "/api/v1/calc", b"nothing,known\n1,2\n", CSV)
     assert status == 400
-    assert "names none of the case's inputs" in json.loads(body)["error"]
+    answer = json.loads(body)
+    assert "names none of the case's inputs" in answer["error"]
+    assert answer["message"].startswith("keine Kopfzeile: die erste Zeile nennt keine Eingabe"), answer
 
 
 @pytest.mark.parametrize("table,low,high,fmt", [
@@ -343,6 +345,8 @@ def test_errors_answer_json_with_status_and_field(srv, method, target, headers, 
     assert got == status
     assert e["error"]
     assert e.get("field") == field
+    # every error in English and in German
+    assert e["message"] and e["message"] != e["error"], e
     assert h["Content-Security-Policy"] == "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
     assert h["X-Content-Type-Options"] == "nosniff"
     assert "Access-Control-Allow-Origin" not in h

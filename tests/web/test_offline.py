@@ -204,6 +204,11 @@ def test_a_table_downloads_as_csv_made_in_the_browser(browser, page, downloads):
     browser.find_element(By.ID, "table-csv").click()
     with open(wait_download(downloads, "Tabelle.csv"), "rb") as f:
         made = f.read()
+    code, expected = cli("table", "2", "100", "120", "--excel")
+    assert code == 0 and made == expected
+    browser.find_element(By.ID, "table-csv-point").click()
+    with open(wait_download(downloads, "Tabelle-Punkt.csv"), "rb") as f:
+        made = f.read()
     code, expected = cli("table", "2", "100", "120")
     assert code == 0 and made == expected
     browser.find_element(By.ID, "t-to").send_keys("0000")

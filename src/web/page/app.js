@@ -200,18 +200,19 @@ async function printSheet(event, explain = false) {
   download(await response.blob(), "Nettolohn.pdf");
 }
 
-// Without a server the table's CSV is made here, when it is asked for.
-function tableCsv(event) {
+// Without a server the table's CSV is made here, when it is asked for: as German Excel
+// reads it, or with the decimal point.
+function tableCsv(event, excel) {
   if (!OFFLINE) return;
   event.preventDefault();
-  const t = core.table($("t-table").value, $("t-from").value.trim(), $("t-to").value.trim());
+  const t = core.table($("t-table").value, $("t-from").value.trim(), $("t-to").value.trim(), excel);
   if (!t.ok) {
     const control = {N: "t-table", FROM: "t-from", TO: "t-to"}[t.field];
     showError($("table-error"), control ? $(control) : null, t.message);
     return;
   }
   showError($("table-error"), null, "");
-  download(new Blob([t.csv], {type: "text/csv"}), "Tabelle.csv");
+  download(new Blob([t.csv], {type: "text/csv"}), excel ? "Tabelle.csv" : "Tabelle-Punkt.csv");
 }
 
 // The CSV as German Excel reads it, and as plain CSV with the decimal point.
@@ -301,7 +302,7 @@ async function settings() {
     showFunds(core.funds());
     $("stammdaten").hidden = false;
     $("nav-stammdaten").hidden = false;
-    for (const format of ["jsonl", "pdf", "csv-point"]) $("table-" + format).hidden = true;
+    for (const format of ["jsonl", "pdf"]) $("table-" + format).hidden = true;
     return;
   }
   const s = await (await fetch("/api/v1/settings")).json();
@@ -360,7 +361,8 @@ function start() {
   $("table-form").addEventListener("input", tableLinks);
   $("table-form").addEventListener("change", tableLinks);
   $("table-form").addEventListener("submit", (event) => event.preventDefault());
-  $("table-csv").addEventListener("click", tableCsv);
+  $("table-csv").addEventListener("click", (event) => tableCsv(event, true));
+  $("table-csv-point").addEventListener("click", (event) => tableCsv(event, false));
   const laterIncome = debounced(incomeTax);
   $("income-form").addEventListener("input", laterIncome);
   $("income-form").addEventListener("change", laterIncome);

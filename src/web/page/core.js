@@ -138,10 +138,11 @@ class Brixo95Core {
     })};
   }
 
-  // The rows of printed table 1-10 as `brixo95 table` writes them: {ok, csv} or a refusal.
-  table(number, from, to) {
+  // The rows of printed table 1-10 as `brixo95 table` writes them (excel: as `brixo95 table
+  // --excel` does): {ok, csv} or a refusal.
+  table(number, from, to, excel = false) {
     const [, n, f, t] = this.pack([], [number, from, to]);
-    const pointer = this.m._bx_table(n, f, t);
+    const pointer = this.m._bx_table(n, f, t, excel ? 1 : 0);
     const {lines, refusal} = this.answer(pointer);
     if (refusal) return refusal;
     return {ok: true, csv: lines.join("\n") + "\n"};
