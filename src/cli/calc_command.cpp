@@ -116,10 +116,10 @@ void add_calc_command(CLI::App& app, Io& io) {
         if (o->explain) {
             const bool other_format = format->count() > 0 && o->format != "jsonl";
             if (other_format || o->list.excel || o->list.decimal_comma)
-                throw Failure(tr("--explain writes JSON Lines: not with {1}",
-                                 {other_format     ? "--format " + o->format
-                                  : o->list.excel ? std::string("--excel")
-                                                   : std::string("--decimal-comma")}));
+                throw Failure("--explain writes JSON Lines: not with {1}",
+                              {other_format     ? "--format " + o->format
+                               : o->list.excel ? std::string("--excel")
+                                                : std::string("--decimal-comma")});
             o->format = "jsonl";
         }
         run_calc(io, *o);

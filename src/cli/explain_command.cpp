@@ -38,7 +38,7 @@ std::string explain_income(const std::map<std::string, std::string>& given, bool
             }
             if (value == "1") tariff = brixo95::Tariff::splittingtabelle;
         } else if (name != brixo95::kIncomeName) {
-            throw Failure(tr("{1}: an income tax takes only income and splitting", {name}));
+            throw Failure("{1}: an income tax takes only income and splitting", {name});
         }
     }
     const brixo95::IncomeTaxProof proof = brixo95::explain_income_tax(given.at(brixo95::kIncomeName), tariff);
@@ -50,9 +50,9 @@ void run_explain(Io& io, const ExplainOptions& o) {
     std::map<std::string, std::string> given;
     for (const std::string& a : o.assignments) {
         const std::size_t eq = a.find('=');
-        if (eq == std::string::npos || eq == 0) throw Failure(tr("{1} is not NAME=VALUE", {brixo95::in_quotes(a)}));
+        if (eq == std::string::npos || eq == 0) throw Failure("{1} is not NAME=VALUE", {brixo95::in_quotes(a)});
         if (!given.emplace(a.substr(0, eq), a.substr(eq + 1)).second)
-            throw Failure(tr("{1} is given twice", {a.substr(0, eq)}));
+            throw Failure("{1} is given twice", {a.substr(0, eq)});
     }
     const bool json = o.format == "json";
     std::string text;
@@ -73,7 +73,7 @@ void run_explain(Io& io, const ExplainOptions& o) {
         return;
     }
     write_output(io.out, text);
-    if (!io.out.flush()) throw Failure(tr("the output cannot be written"));
+    if (!io.out.flush()) throw Failure("the output cannot be written");
     io.status = status_ok;
     io.ran = true;
 }
