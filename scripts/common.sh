@@ -45,3 +45,14 @@ build_into() {
     done
     cmake -S "$BRIXO_ROOT" -B "$dir" "${configure[@]}" && cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
 }
+
+# axe-core for the page's accessibility test, a test tool only (never part of the product):
+# its pinned version from npm into .test-tools/ of the tree, where the tests look for it.
+BRIXO_AXE_VERSION=4.14.1
+install_axe() {
+    local dir="$BRIXO_ROOT/.test-tools"
+    grep -qs "\"version\": \"$BRIXO_AXE_VERSION\"" "$dir/node_modules/axe-core/package.json" && return 0
+    # Debian's nodejs comes without npm; a node.js that has its own npm keeps it.
+    command -v npm >/dev/null || install_missing_packages npm
+    npm install --prefix "$dir" --no-save --no-audit --no-fund "axe-core@$BRIXO_AXE_VERSION"
+}

@@ -7,6 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages "${BRIXO_BUILD_PACKAGES[@]}" "${BRIXO_TEST_PACKAGES[@]}"
 
 build_into "$BRIXO_ROOT/build"
+install_axe
 ctest --test-dir "$BRIXO_ROOT/build" --output-on-failure -j"$(nproc)"
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer (any

@@ -15,6 +15,7 @@
 #include "payroll/brixo95.h"
 #include "payroll/form_case.h"
 #include "cp437/cp437.h"
+#include "records/amounts.h"
 #include "tables/table_records.h"
 #include "tables/table_rows.h"
 #include "tables/wage_rows.h"
@@ -257,6 +258,12 @@ EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
     }
 }
 
+// A two-decimal DM text ("2364.63") in euro as `calc --euro` converts it ("1209.02").
+EMSCRIPTEN_KEEPALIVE const char* bx_euro(const char* dm) {
+    answer = records::euro_amount(dm);
+    return answer.c_str();
+}
+
 // The result sheet of a case as "D" prints it, with the heading (UTF-8) as the print
 // dialogue's field would hold it: "ok", then its lines in UTF-8, a printer control string's
 // line left empty (on paper it is an empty line too); or a refusal. With explain, the sheet
@@ -312,18 +319,11 @@ EMSCRIPTEN_KEEPALIVE const char* bx_pension(const unsigned char* packed, const c
     const std::vector<brixo95::NamedText> given = named_texts(packed);
     // The two fields as the comparison's window reads them, the contribution's bound by
     // the gross wage left to the comparison.
-    const brixo95::PensionInput& paid = brixo95::kDirectInsuranceContribution;
-    const brixo95::PensionInput& liability = brixo95::kDirectInsuranceLiable;
-    const std::string paid_text = brixo95::trimmed(contribution), liable_text = brixo95::trimmed(liable);
-    const brixo95::Entry e = brixo95::read_entry(contribution, paid.entry, paid.name, reading);
-    if (e.refusal) return refused(InputError(*e.refusal));
-    if (e.given)
-        if (auto r = brixo95::contribution_refusal(e.value, std::numeric_limits<double>::infinity(), paid_text))
-            return refused(InputError(std::move(*r)));
-    const brixo95::Entry l = brixo95::read_entry(liable, liability.entry, liability.name, reading);
-    if (l.refusal) return refused(InputError(*l.refusal));
-    if (l.given && !liability.accepted(l.value))
-        return refused(InputError(brixo95::not_accepted(liability.name, liable_text, liability.accepted)));
+    brixo95::PensionEntry e = brixo95::read_pension_input(brixo95::kDirectInsuranceContribution, contribution, reading);
+    if (e.refusal) return refused(InputError(std::move(*e.refusal)));
+    brixo95::PensionEntry l = brixo95::read_pension_input(brixo95::kDirectInsuranceLiable, liable, reading);
+    if (l.refusal) return refused(InputError(std::move(*l.refusal)));
+    const std::string& paid_text = e.text;
     try {
         const std::optional<Computed> c = computed(given);
         if (!c) return answer.c_str();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 
 #include "payroll/case_inputs.h"
 #include "payroll/form_case.h"
@@ -162,6 +163,23 @@ std::optional<Refusal> contribution_refusal(double contribution, double gross_wa
     r.rule = kDirectInsuranceContribution.accepted;
     r.limit = gross_wage;
     return r;
+}
+
+PensionEntry read_pension_input(const PensionInput& input, std::string_view text, NumberReading reading) {
+    PensionEntry out;
+    out.text = trimmed(text);
+    const Entry e = read_entry(text, input.entry, input.name, reading);
+    if (e.refusal) {
+        out.refusal = *e.refusal;
+        return out;
+    }
+    out.value = e.value;
+    if (!e.given) return out;
+    if (&input == &kDirectInsuranceContribution)
+        out.refusal = contribution_refusal(e.value, std::numeric_limits<double>::infinity(), out.text);
+    else if (!input.accepted(e.value))
+        out.refusal = not_accepted(input.name, out.text, input.accepted);
+    return out;
 }
 
 bool is_input_name(std::string_view name) { return name == kDirectionName || find_case_input(name) != nullptr; }

@@ -160,6 +160,16 @@ inline constexpr PensionInput kDirectInsuranceLiable{"direct_insurance_liable", 
 // The contribution's whole rule: 0 to 4200 whatever the pay period, and not above the
 // gross wage it is paid out of. `text` is the contribution as given, for the refusal.
 BRIXO95_API std::optional<Refusal> contribution_refusal(double contribution, double gross_wage, std::string_view text);
+
+// A field of the comparison as its window reads it, before the case is known (so the
+// contribution's bound by the gross wage waits for the comparison): its value and its text
+// as given, or the refusal.
+struct PensionEntry {
+    double value = 0;
+    std::string text;
+    std::optional<Refusal> refusal;
+};
+BRIXO95_API PensionEntry read_pension_input(const PensionInput& input, std::string_view text, NumberReading reading);
 inline bool contribution_accepted(double contribution, double gross_wage) {
     return kDirectInsuranceContribution.accepted(contribution) && contribution <= gross_wage;
 }

@@ -1,5 +1,4 @@
 // POST /api/v1/pension: the company pension comparison's savings window.
-#include <limits>
 
 #include "payroll/form_case.h"
 #include "web/answers.h"
@@ -18,16 +17,9 @@ Answer pension(std::string_view body, const brixo95::Settings& m, NumberReading 
         const Given* g = find_given(given, inputs[k]->name);
         if (!g) continue;
         if (g->wrong) return refusal_answer(wrong_type(*g));
-        const brixo95::Entry e = brixo95::read_entry(g->text, inputs[k]->entry, inputs[k]->name, reading_of(*g, strings));
-        if (e.refusal) return refusal_answer(brixo95::InputError(*e.refusal));
-        texts[k] = brixo95::trimmed(g->text);
-        // The contribution's bound by the gross wage waits for the case: its range first.
-        constexpr double kGrossNotRead = std::numeric_limits<double>::infinity();
-        if (k == 0 && e.given)
-            if (auto refused = brixo95::contribution_refusal(e.value, kGrossNotRead, texts[k]))
-                return refusal_answer(brixo95::InputError(std::move(*refused)));
-        if (k == 1 && e.given && !inputs[k]->accepted(e.value))
-            return refusal_answer(brixo95::InputError(brixo95::not_accepted(inputs[k]->name, texts[k], inputs[k]->accepted)));
+        brixo95::PensionEntry e = brixo95::read_pension_input(*inputs[k], g->text, reading_of(*g, strings));
+        if (e.refusal) return refusal_answer(brixo95::InputError(std::move(*e.refusal)));
+        texts[k] = std::move(e.text);
         values[k] = e.value;
     }
     ReadCase read = read_one_case(given, {inputs[0]->name, inputs[1]->name}, m, strings);

@@ -386,7 +386,7 @@ TEST_F(PensionLayout, TheSavingsWindowFromItsFigures) {
         // The frame in its colours, the texts in the window's.
         const bool edge = r == 5 || r == 19;
         EXPECT_EQ(paint(r, 6, 1) + paint(r, 72, 1) + paint(r, 39, edge ? 1 : 0), edge ? "FFF" : "FF") << "row " << r;
-        if (!edge) EXPECT_EQ(ink(r, 7, 65), ink_of(row(r, 7, 65), 'W')) << "row " << r;
+        if (!edge) { EXPECT_EQ(ink(r, 7, 65), ink_of(row(r, 7, 65), 'W')) << "row " << r; }
     }
     // Inside, the window is blanked in the frame's colours; the texts bring their own.
     EXPECT_EQ(paint(12, 6, 67), std::string(67, 'F'));

@@ -93,7 +93,7 @@ TEST(Toolkit, ClearLeftPanelAndResetScreen) {
     ClearLeftPanel(s);
     for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c) {
-            if (r >= 4 && r <= 19 && c >= 2 && c <= 38) EXPECT_EQ(s.char_at(r, c), ' ');
+            if (r >= 4 && r <= 19 && c >= 2 && c <= 38) { EXPECT_EQ(s.char_at(r, c), ' '); }
             else EXPECT_EQ(s.video().at(r, c), before.at(r, c));
         }
     ResetScreen(s);

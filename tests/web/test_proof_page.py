@@ -15,6 +15,7 @@ from selenium.webdriver.common.print_page_options import PrintOptions
 from selenium.webdriver.support.ui import WebDriverWait
 
 from server import cli
+from test_a11y import axe, violations  # noqa: F401
 from test_offline import in_browser_only, only_own_files, opened, page  # noqa: F401
 from test_page import (IN_BROWSER, browser, downloads, focused, fresh, requests_sent, srv,  # noqa: F401
                        text_of, typed, wait_download, wait_figures)
@@ -76,6 +77,20 @@ def test_a_figure_opens_its_rechenweg_by_mouse_and_keyboard_and_follows_the_case
         assert [u for u in requests_sent(browser) if "/api/" in u] == []
     typed(browser, "gross_wage", "x")
     WebDriverWait(browser, 20).until(lambda d: not d.find_element(By.ID, "proof").is_displayed())
+
+
+@pytest.mark.parametrize("width,height", [(1280, 800), (390, 844)])
+def test_the_open_rechenweg_has_no_serious_accessibility_violation(browser, srv, axe, width, height):
+    browser.set_window_size(width, height)
+    try:
+        fresh(browser, srv)
+        typed(browser, "gross_wage", "4000")
+        wait_figures(browser)
+        browser.find_element(By.ID, "wage_tax").click()
+        opens(browser, "wage_tax", explained("tax_class=1", "gross_wage=4000"))
+        assert violations(browser, axe) == []
+    finally:
+        browser.set_window_size(1280, 800)
 
 
 def test_net_to_gross_proves_the_found_gross(browser, srv):

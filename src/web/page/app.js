@@ -22,12 +22,15 @@ const DAMAGED_SETTINGS = "Die Dateien sind nicht in Ordnung";
 
 function netToGross() { return $("f-direction").value === "1"; }
 
-// The inputs of the case as the API takes them: names of the schema, texts as typed.
-function caseInputs() {
+// The inputs of the case as the API takes them: names of the schema, texts as typed; of
+// the net pay form or of another case's form (the comparison's), whose controls that do
+// not apply are disabled.
+function caseInputs(form = caseForm) {
   const inputs = {};
-  for (const control of caseForm.elements) {
-    if (!control.name || control.closest("[hidden]")) continue;
-    if (netToGross() && control.closest(".gross-only")) continue;
+  const n2g = form.elements.direction ? form.elements.direction.value === "1" : false;
+  for (const control of form.elements) {
+    if (!control.name || control.disabled || control.closest("[hidden]")) continue;
+    if (n2g && control.closest(".gross-only")) continue;
     const text = control.value.trim();
     if (control.tagName === "INPUT" && text === "" && control.name !== "gross_wage") continue;
     inputs[control.name] = text;
@@ -103,8 +106,8 @@ async function calculate() {
   const inputs = caseInputs();
   if (inputs.gross_wage === "") {
     fill(COLUMN, null);
-    proofFollows(null);
     showError($("error"), null, "");
+    computedCase(null);
     return;
   }
   let answer;
@@ -117,14 +120,19 @@ async function calculate() {
   if (mine !== asked) return;  // a later input has been sent meanwhile
   if (!answer.ok) {
     fill(COLUMN, null);
-    proofFollows(null);
     showError($("error"), caseForm.elements[answer.field] || null, answer.message);
+    computedCase(null);
     return;
   }
   showError($("error"), null, "");
   fill(COLUMN, answer.column, COLUMN_NAMES);
-  proofFollows(inputs);
   if (!netToGross()) pension();
+  computedCase(inputs);
+}
+
+// The features below the result (euro, the bar on a phone, the chart) follow the case.
+function computedCase(inputs) {
+  document.dispatchEvent(new CustomEvent("brixo95:case", {detail: inputs}));
 }
 
 function debounced(action) {
@@ -191,6 +199,9 @@ async function printSheet(event, explain = false) {
     const sheet = core.sheet(Object.entries(body), $("heading").value, explain);
     if (!sheet.ok) return printRefused(sheet);
     showPrintout(sheet.lines);
+    // the sheet alone, this once; Ctrl+P prints the page
+    document.body.classList.add("sheet-print");
+    window.addEventListener("afterprint", () => document.body.classList.remove("sheet-print"), {once: true});
     window.print();
     return;
   }

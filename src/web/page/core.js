@@ -102,6 +102,12 @@ class Brixo95Core {
     return {ok: true, amounts, found_gross: lines[r], trials: lines[r + 1], gross: lines[r + 2], addition: lines[r + 3]};
   }
 
+  // A two-decimal DM text ("2364.63") in euro as `calc --euro` converts it ("1209.02").
+  euro(dm) {
+    const [, text] = this.pack([], [dm]);
+    return this.lines(this.m._bx_euro(text))[0];
+  }
+
   // The yearly income tax of an income as typed: {ok, tax, solidarity_surcharge, rate} or a refusal.
   incomeTax(income, splitting) {
     const [, text] = this.pack([], [income]);

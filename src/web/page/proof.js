@@ -52,7 +52,8 @@ async function showProof(id) {
   for (const other of PROOF_FIGURES) document.getElementById(other).setAttribute("aria-expanded", String(other === id));
 }
 
-// After the case was computed: an open Rechenweg follows a changed case; without figures it closes.
+// After the case was computed (the page's brixo95:case): an open Rechenweg follows a changed
+// case; without figures it closes.
 function proofFollows(inputs) {
   if (inputs === null) return closeProof();
   if (!document.getElementById("proof").hidden && JSON.stringify(inputs) !== proofInputs) showProof(shownProof);
@@ -97,4 +98,5 @@ function startProof() {
     });
   }
   document.getElementById("print-explain").addEventListener("click", (event) => printSheet(event, true));
+  document.addEventListener("brixo95:case", (event) => proofFollows(event.detail));
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "netpay/sheet_heading.h"
+#include "payroll/law.h"
 #include "payroll/schema.h"
 #include "tables/table_records.h"
 
@@ -56,7 +57,12 @@ int main(int argc, char** argv) {
     refusals["net_to_gross_comparison"] = german({brixo95::RefusalCode::net_to_gross_comparison});
     refusals["heading"] = german(heading);
 
-    const ojson schema = {{"fields", fields}, {"refusals", refusals}};
+    // The law's figures by name, for what the page draws and explains (the ceilings, the
+    // child allowance of each tax class); every figure is computed by the core.
+    ojson law = ojson::object();
+    for (const payroll::law::Figure& f : payroll::law::kLawTable) law[std::string(f.name)] = f.value;
+
+    const ojson schema = {{"fields", fields}, {"refusals", refusals}, {"law", law}};
     std::ofstream out(argv[1], std::ios::binary);
     out << "// Generated at build time from the program's schema (src/web/tools/page_schema.cpp).\n"
         << "\"use strict\";\nconst SCHEMA = " << schema.dump(1) << ";\n";
