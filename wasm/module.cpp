@@ -1,9 +1,13 @@
 // The page's entry points into the core: a case goes in as the texts typed into its fields,
-// by the index of the input (no names to look up, no map), and comes out as the texts
-// `brixo95 calc` writes, one a line, in a buffer the page reads back.
+// by the index of the input (no names to look up, no map), in an area of the module's memory
+// that the page keeps from case to case; its figures come out as doubles in a table the page
+// reads through a typed view, other answers as text, one a line, in a buffer the page reads
+// back.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -14,6 +18,7 @@
 #include "netpay/sheet_heading.h"
 #include "payroll/brixo95.h"
 #include "payroll/form_case.h"
+#include "payroll/setting_entry.h"
 #include "cp437/cp437.h"
 #include "records/amounts.h"
 #include "tables/table_records.h"
@@ -37,16 +42,27 @@ unsigned input_count() { return 1 + static_cast<unsigned>(brixo95::input_fields(
 // German writes numbers (bx_german).
 brixo95::NumberReading reading = brixo95::NumberReading::point;
 
-// The texts of a case: for each given input its index + 1 in one byte, then its text up to
-// a zero byte; a zero index ends the list.
-std::vector<brixo95::NamedText> named_texts(const unsigned char* packed) {
-    std::vector<brixo95::NamedText> out;
-    while (*packed != 0 && *packed <= input_count()) {
-        const unsigned k = *packed++ - 1u;
-        const char* text = reinterpret_cast<const char*>(packed);
-        const std::string_view v(text);
-        out.push_back({input_name(k), v, reading});
-        packed += v.size() + 1;
+// The texts of a case, in the page's case area of 32-bit words: the size of a text's slot,
+// then for each given input its index + 1 in the order given, 0 ending the list (room for
+// every input and the 0), then each input's text length; after them the slots, one an
+// input, each holding its text (UTF-8). The page rewrites only the slots whose text changed.
+// The list is kept from call to call, so that a case costs no allocation.
+const std::vector<brixo95::NamedText>& named_texts(const unsigned char* area) {
+    static std::vector<brixo95::NamedText> out;
+    out.clear();
+    const unsigned n = input_count();
+    auto word = [area](unsigned k) {
+        std::uint32_t w;
+        std::memcpy(&w, area + 4 * k, 4);
+        return w;
+    };
+    const std::uint32_t slot = word(0);
+    const unsigned char* texts = area + 4 * (1 + (n + 1) + n);
+    for (unsigned at = 1; at <= n; ++at) {
+        const std::uint32_t given = word(at);
+        if (given == 0 || given > n) break;
+        const unsigned k = given - 1;
+        out.push_back({input_name(k), {reinterpret_cast<const char*>(texts + k * slot), word(1 + (n + 1) + k)}, reading});
     }
     return out;
 }
@@ -78,7 +94,7 @@ struct Computed {
     brixo95::CaseReading reading;
     brixo95::Result result;
 };
-std::optional<Computed> computed(const std::vector<brixo95::NamedText>& given, brixo95::CaseProof* proof = nullptr) {
+std::optional<Computed> computed(std::span<const brixo95::NamedText> given, brixo95::CaseProof* proof = nullptr) {
     Computed c{brixo95::read_case(given), {}};
     if (!c.reading.errors.empty()) {
         // calc's error column names every refusal.
@@ -103,6 +119,12 @@ std::optional<Computed> computed(const std::vector<brixo95::NamedText>& given, b
     }
     return c;
 }
+
+// A case's figures, in the order the page reads them by index: the amounts of
+// bx_result_names, found_gross, trials, the gross wage the sheet prints,
+// deduction_or_addition, and 1 after a search (found_gross and trials are then given).
+// The page reads them where bx_figures_at() says.
+std::vector<double> figures(brixo95::result_fields().size() + 5);
 
 // The most rows a table made in the browser may have (some 30 MB of CSV).
 constexpr long kMostTableRows = 100000;
@@ -168,11 +190,11 @@ void table_csv(std::string& out, const tables::TaxTable& t, double from, double 
     tables::append_in_dialect(out, plain, dialect);
 }
 
-const char* sheet_answer(const unsigned char* packed, const char* heading, bool explain) {
+const char* sheet_answer(const unsigned char* area, const char* heading, bool explain) {
     if (!settings) return no_settings();
     const netpay::SheetHeading typed = netpay::sheet_heading(heading);
     if (typed.fault != netpay::HeadingFault::none) return refused("heading: not a heading of the sheet", "heading", "");
-    const std::vector<brixo95::NamedText> given = named_texts(packed);
+    const std::vector<brixo95::NamedText>& given = named_texts(area);
     try {
         brixo95::CaseProof proof;
         const std::optional<Computed> c = computed(given, explain ? &proof : nullptr);
@@ -236,26 +258,40 @@ EMSCRIPTEN_KEEPALIVE const char* bx_funds() {
     return answer.c_str();
 }
 
-// A case: "ok", the ten amounts, found_gross and trials (empty from gross to net), the gross
-// wage the sheet prints and deduction_or_addition; or a refusal.
-EMSCRIPTEN_KEEPALIVE const char* bx_calc(const unsigned char* packed) {
-    if (!settings) return no_settings();
-    const std::vector<brixo95::NamedText> given = named_texts(packed);
-    try {
-        const std::optional<Computed> c = computed(given);
-        if (!c) return answer.c_str();
-        answer.clear();
-        line("ok");
-        for (const brixo95::ResultField& f : brixo95::result_fields()) line(brixo95::sheet_amount(c->result.*f.member));
-        const bool searched = c->result.end == brixo95::End::matched;
-        line(searched ? brixo95::sheet_amount(c->result.found_gross) : "");
-        line(searched ? std::to_string(c->result.trials) : "");
-        line(brixo95::sheet_amount(c->result.gross_wage));
-        line(brixo95::sheet_amount(c->reading.c.deduction_or_addition));
-        return answer.c_str();
-    } catch (const InputError& e) {
-        return refused(e);
+EMSCRIPTEN_KEEPALIVE double* bx_figures_at() { return figures.data(); }
+
+// A case: 0 with its figures in bx_figures_at(), or 1 with the refusal's texts ("refused",
+// calc's error column, the field and the page's German words) in bx_answer().
+EMSCRIPTEN_KEEPALIVE int bx_calc(const unsigned char* area) {
+    if (!settings) {
+        no_settings();
+        return 1;
     }
+    try {
+        const std::optional<Computed> c = computed(named_texts(area));
+        if (!c) return 1;
+        double* f = figures.data();
+        for (const brixo95::ResultField& r : brixo95::result_fields()) *f++ = c->result.*r.member;
+        const bool searched = c->result.end == brixo95::End::matched;
+        *f++ = c->result.found_gross;
+        *f++ = c->result.trials;
+        *f++ = c->result.gross_wage;
+        *f++ = c->reading.c.deduction_or_addition;
+        *f = searched ? 1 : 0;
+        return 0;
+    } catch (const InputError& e) {
+        refused(e);
+        return 1;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* bx_answer() { return answer.c_str(); }
+
+// An amount as the result sheet and calc write it (the page forms most amounts itself, by
+// the same steps; this gives those it leaves to the core).
+EMSCRIPTEN_KEEPALIVE const char* bx_amount(double v) {
+    answer = brixo95::sheet_amount(v);
+    return answer.c_str();
 }
 
 // A two-decimal DM text ("2364.63") in euro as `calc --euro` converts it ("1209.02").
@@ -268,19 +304,19 @@ EMSCRIPTEN_KEEPALIVE const char* bx_euro(const char* dm) {
 // dialogue's field would hold it: "ok", then its lines in UTF-8, a printer control string's
 // line left empty (on paper it is an empty line too); or a refusal. With explain, the sheet
 // and each of the case's Berechnungsnachweis pages after it end in a line of a form feed.
-EMSCRIPTEN_KEEPALIVE const char* bx_sheet(const unsigned char* packed, const char* heading) {
-    return sheet_answer(packed, heading, false);
+EMSCRIPTEN_KEEPALIVE const char* bx_sheet(const unsigned char* area, const char* heading) {
+    return sheet_answer(area, heading, false);
 }
-EMSCRIPTEN_KEEPALIVE const char* bx_explain_sheet(const unsigned char* packed, const char* heading) {
-    return sheet_answer(packed, heading, true);
+EMSCRIPTEN_KEEPALIVE const char* bx_explain_sheet(const unsigned char* area, const char* heading) {
+    return sheet_answer(area, heading, true);
 }
 
 // The proof of a case (Rechenweg): "ok", then a step a line, its fields separated by tabs:
 // group, name, label, the value as shown, its unit ("DM" or empty), the rule with its note
 // and the source, as `brixo95 explain --format json` gives them; or a refusal.
-EMSCRIPTEN_KEEPALIVE const char* bx_explain(const unsigned char* packed) {
+EMSCRIPTEN_KEEPALIVE const char* bx_explain(const unsigned char* area) {
     if (!settings) return no_settings();
-    const std::vector<brixo95::NamedText> given = named_texts(packed);
+    const std::vector<brixo95::NamedText>& given = named_texts(area);
     try {
         brixo95::CaseProof proof;
         if (!computed(given, &proof)) return answer.c_str();
@@ -314,9 +350,9 @@ EMSCRIPTEN_KEEPALIVE const char* bx_income_tax(const char* income, int splitting
 // The company pension comparison of a case with the contribution and whether it is liable
 // to social insurance, as typed: "ok", then the savings window's figures and effective_cost
 // as "name<TAB>amount"; or a refusal naming the input.
-EMSCRIPTEN_KEEPALIVE const char* bx_pension(const unsigned char* packed, const char* contribution, const char* liable) {
+EMSCRIPTEN_KEEPALIVE const char* bx_pension(const unsigned char* area, const char* contribution, const char* liable) {
     if (!settings) return no_settings();
-    const std::vector<brixo95::NamedText> given = named_texts(packed);
+    const std::vector<brixo95::NamedText>& given = named_texts(area);
     // The two fields as the comparison's window reads them, the contribution's bound by
     // the gross wage left to the comparison.
     brixo95::PensionEntry e = brixo95::read_pension_input(brixo95::kDirectInsuranceContribution, contribution, reading);
@@ -366,6 +402,43 @@ EMSCRIPTEN_KEEPALIVE const char* bx_table(const char* number, const char* from_t
         const std::string most = std::to_string(kMostTableRows);
         return refused("TO: more than " + most + " rows", "TO", "Höchstens " + most + " Zeilen: bitte den Bereich teilen");
     }
+}
+
+// The values of the settings in the settings screens' order: "name<TAB>fund<TAB>value" a
+// line (fund 0 for the fields of all funds), a name in UTF-8, a number in its shortest text.
+EMSCRIPTEN_KEEPALIVE const char* bx_setting_values() {
+    if (!settings) return no_settings();
+    answer.clear();
+    line("ok");
+    for (const brixo95::SettingValue& v : brixo95::kSettingValues) {
+        const std::string* text = brixo95::text_in(*settings, v);
+        line(std::string(v.field->name) + '\t' + std::to_string(v.fund) + '\t' +
+             (text ? cp437::to_utf8(*text) : brixo95::entry_text(*brixo95::number_in(*settings, v))));
+    }
+    return answer.c_str();
+}
+
+// One value of the settings typed on the page (fund 0-4 for a fund's field), entered as
+// the settings screens take it: "ok", or a refusal; the settings change only when taken.
+EMSCRIPTEN_KEEPALIVE const char* bx_setting(const char* name, int fund, const char* text) {
+    if (!settings) return no_settings();
+    const brixo95::SettingField* f = brixo95::find_setting_field(name);
+    if (!f || fund < 0 || static_cast<std::size_t>(fund) >= brixo95::kFunds) return refused("no such setting", name, "");
+    const brixo95::SettingValue v{f, f->per_fund() ? static_cast<std::size_t>(fund) : 0};
+    std::string typed(text);
+    bool in_code_page = true;
+    if (f->is_text()) {
+        const std::optional<std::string> cp = cp437::exact_from_utf8(typed);
+        in_code_page = cp.has_value();
+        if (cp) typed = *cp;
+    }
+    if (std::optional<brixo95::Refusal> r = brixo95::enter_setting(*settings, v, typed, reading, in_code_page)) {
+        if (f->is_text()) r->text = text;
+        return refused(InputError(std::move(*r)));
+    }
+    answer.clear();
+    line("ok");
+    return answer.c_str();
 }
 
 }  // extern "C"

@@ -1,5 +1,5 @@
-"""The page's core in headless Chromium: nanoseconds per case through the page's own
-wrapper (the offline page opened from file://), the best of a few rounds over the cases.
+"""The page's core in headless Chromium: the rounds of rounds.js in the offline page
+opened from file://, through the page's own core.
     python3 chromium_speed.py PAGE_DIR cases.json"""
 import json
 import os
@@ -15,6 +15,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 page, cases_path = sys.argv[1:3]
 with open(cases_path) as f:
     cases = json.load(f)
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "rounds.js")) as f:
+    rounds = f.read()
 profile = tempfile.mkdtemp(prefix="brixo95-bench-chromium-")
 options = webdriver.ChromeOptions()
 options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
@@ -26,15 +28,9 @@ driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/
 try:
     driver.get("file://" + os.path.abspath(page) + "/index.html")
     WebDriverWait(driver, 30).until(lambda d: "AOK" in d.find_element(By.ID, "f-fund_choice").text)
-    print("%.1f" % driver.execute_script("""
-        const cases = arguments[0];
-        let best = Infinity;
-        for (let round = 0; round < 7; ++round) {
-          const start = performance.now();
-          for (const pairs of cases) core.calc(pairs);
-          best = Math.min(best, (performance.now() - start) * 1e6 / cases.length);
-        }
-        return best;""", cases))
+    # The texts as calc reads them, as native gets them (the page itself reads German).
+    print(" ".join(str(v) for v in driver.execute_script(
+        rounds + "\ncore.german(false);\nreturn timedRounds(core, arguments[0], () => performance.now() * 1e6);", cases)))
 finally:
     driver.quit()
     shutil.rmtree(profile, ignore_errors=True)

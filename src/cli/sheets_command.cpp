@@ -5,17 +5,11 @@
 #include <memory>
 #include <optional>
 
-#include "records/calc_header.h"
-#include "records/calc_rows.h"
 #include "cli/commands.h"
-#include "records/entry.h"
-#include "records/messages.h"
 #include "cli/pdf_command.h"
-#include "netpay/proof_sheet.h"
-#include "netpay/result_sheet.h"
-#include "netpay/sheet_heading.h"
-#include "printer/printer_codes.h"
 #include "printer/printer_port.h"
+#include "records/messages.h"
+#include "records/sheet_rows.h"
 
 namespace fs = std::filesystem;
 
@@ -23,103 +17,33 @@ namespace cli {
 
 namespace {
 
-constexpr const char* kDefaultHeadingColumn = "heading";
-constexpr std::size_t kRowsPerRead = 1024;
 constexpr std::uint64_t kProgressEvery = 1000;
 
-struct SheetsOptions {
+struct SheetsOptions : SheetRowsOptions {
     std::string input = "-";
     std::optional<fs::path> stamm;
     std::string output;  // the PDF
     std::string prn;     // or the printer's bytes
-    std::optional<std::string> heading_column;
-    int printer_type = 0;  // 0: the settings'
-    CaseListOptions list;
-    bool explain = false;  // each sheet followed by the case's proof
-};
-
-// Why a heading cannot be typed into the form's heading field.
-brixo95::InputError heading_refusal(const std::string& column, std::string_view text, netpay::HeadingFault fault) {
-    using brixo95::RefusalCode;
-    brixo95::Refusal r(fault == netpay::HeadingFault::control_character ? RefusalCode::heading_control_character
-                       : fault == netpay::HeadingFault::not_in_code_page ? RefusalCode::heading_not_in_code_page
-                                                                 : RefusalCode::heading_too_long,
-                       column, text);
-    r.limit = netpay::kSheetHeadingLength;
-    return brixo95::InputError(std::move(r));
-}
-
-struct Printed {
-    std::uint64_t sheets = 0;
-    RefusedRows refused;
 };
 
 // Prints the sheet of every accepted row to the port, one printout each as the screens
 // print them; `where` names the port's file in messages.
-Printed print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const payroll::MasterData& m,
-                     PrinterPort& port, const std::string& where) {
-    CsvReader reader(in, dialect_of(o.list));
-    RowBatch batch;
-    std::string heading_name = o.heading_column.value_or(kDefaultHeadingColumn);
-    ColumnPlan plan = read_header(reader, batch, o.list.pass, false, io.err, heading_name);
-    plan.reading = o.list.reading();
-    plan.pass_over_empty_rows = plan.reading == brixo95::NumberReading::german;
-    // The column named, else heading (or its German names), else the person's name.
-    int heading = -1;
-    for (const char* names : {"", brixo95::kHeadingNames, brixo95::kPersonNames}) {
-        for (std::size_t k = 0; k < plan.names.size() && heading < 0; ++k) {
-            const std::string name = trimmed(plan.names[k]);
-            if (*names ? !o.heading_column && brixo95::heading_is(name, names) : name == heading_name)
-                heading = static_cast<int>(k);
+SheetRows print_sheets(std::istream& in, Io& io, const SheetsOptions& o, const payroll::MasterData& m,
+                       PrinterPort& port, const std::string& where) {
+    std::uint64_t printed = 0;
+    SheetRows done = sheet_rows(in, io.err, o, m, [&](const std::vector<std::string>& lines) {
+        try {
+            port.name_printout("Nettolohn");
+            for (const std::string& line : lines) port.print_line(line);
+            port.finish();
+            port.close();
+        } catch (const std::exception& e) {
+            port.close();
+            throw Failure("the printer's bytes cannot be written to {1}: {2}", {where, e.what()});
         }
-        if (heading >= 0) break;
-    }
-    if (heading < 0 && o.heading_column) throw Failure("the input has no heading column {1}", {in_quotes(heading_name)});
-    if (heading >= 0) heading_name = trimmed(plan.names[static_cast<std::size_t>(heading)]);
-
-    PrinterCodes codes;
-    SetPrinterCodes(codes, o.printer_type != 0 ? o.printer_type : m.printer_type);
-    Printed done;
-    std::vector<std::string_view> fields;
-    std::string heading_text;
-    std::uint64_t row = 1;  // the header
-    // The rows that came with the header first.
-    for (std::size_t from = 1; from < batch.rows() || (batch.clear(), from = 0, reader.read(batch, kRowsPerRead));) {
-        for (std::size_t r = from; r < batch.rows(); ++r) {
-            ++row;
-            if (passed_over(plan, batch, r, fields, done.refused)) continue;
-            payroll::PayrollCase form;
-            brixo95::CaseProof proof;
-            CaseRow c = compute_batch_row(plan, batch, r, fields, m, &form, o.explain ? &proof : nullptr);
-            if (c.error.empty() && heading >= 0 && static_cast<std::size_t>(heading) < fields.size()) {
-                const std::string_view text = fields[static_cast<std::size_t>(heading)];
-                netpay::SheetHeading typed = netpay::sheet_heading(text);
-                if (typed.fault != netpay::HeadingFault::none) c.error = heading_refusal(heading_name, text, typed.fault).what();
-                heading_text = std::move(typed.cp437);
-            } else {
-                heading_text.clear();
-            }
-            if (!c.error.empty()) {
-                done.refused.add(row, reason_in(c, message_language()));
-                continue;
-            }
-            try {
-                port.name_printout("Nettolohn");
-                for (const std::string& line : netpay::result_sheet(form, m, codes, heading_text)) port.print_line(line);
-                if (o.explain)
-                    for (const std::string& line : netpay::proof_sheet(proof, codes, heading_text)) port.print_line(line);
-                port.finish();
-                port.close();
-            } catch (const std::exception& e) {
-                port.close();
-                throw Failure("the printer's bytes cannot be written to {1}: {2}", {where, e.what()});
-            }
-            ++done.sheets;
-            if (io.err_is_terminal && done.sheets % kProgressEvery == 0)
-                io.err << "\rbrixo95 sheets: " << tr("{1} sheets", {std::to_string(done.sheets)}) << std::flush;
-        }
-        from = batch.rows();
-    }
+        if (io.err_is_terminal && ++printed % kProgressEvery == 0)
+            io.err << "\rbrixo95 sheets: " << tr("{1} sheets", {std::to_string(printed)}) << std::flush;
+    });
     if (io.err_is_terminal && done.sheets >= kProgressEvery) io.err << '\n';
     done.refused.tell(io.err);
     return done;
@@ -143,7 +67,7 @@ void run_sheets(Io& io, const SheetsOptions& o) {
         // The port appends each sheet to the output's file.
         CommandOutput out(o.prn, io.out);
         PrinterPort port(out.file());
-        const Printed p = print_sheets(*in, io, o, m, port, out.shown());
+        const SheetRows p = print_sheets(*in, io, o, m, port, out.shown());
         out.finish();
         const std::string sheets = tr(p.sheets == 1 ? "{1} sheet" : "{1} sheets", {std::to_string(p.sheets)});
         if (out.to_standard_output()) io.err << "brixo95: " << tr("{1} to standard output", {sheets}) << '\n';
@@ -154,7 +78,7 @@ void run_sheets(Io& io, const SheetsOptions& o) {
     // The bytes in a file of their own, then onto pages as `brixo95 pdf` puts them.
     output_file::Scratch bytes;
     PrinterPort port(bytes.path());
-    const Printed p = print_sheets(*in, io, o, m, port, "a temporary file");
+    const SheetRows p = print_sheets(*in, io, o, m, port, "a temporary file");
     PdfOptions pdf;
     pdf.input = bytes.path().string();
     pdf.output = o.output;

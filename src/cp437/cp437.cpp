@@ -126,4 +126,10 @@ std::string to_utf8(std::string_view bytes) {
     return out;
 }
 
+std::optional<std::string> exact_from_utf8(std::string_view utf8) {
+    std::string bytes = from_utf8(utf8);
+    if (to_utf8(bytes) != utf8) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace cp437

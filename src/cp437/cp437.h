@@ -1,6 +1,7 @@
 #pragma once
 // Code page 437 <-> Unicode. Literals in the code are UTF-8; the screen, the printer and
 // the files hold CP437 bytes.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ char32_t to_unicode(unsigned char b);
 
 // UTF-8 text -> CP437 bytes. Characters outside the code page become '?'.
 std::string from_utf8(std::string_view utf8);
+
+// UTF-8 text -> CP437 bytes, or nullopt when a character is not in the code page.
+std::optional<std::string> exact_from_utf8(std::string_view utf8);
 
 // CP437 bytes -> UTF-8 text (for terminals and test output).
 std::string to_utf8(std::string_view bytes);

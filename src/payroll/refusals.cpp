@@ -108,6 +108,9 @@ std::string english(const Refusal& r) {
                        "(Kirchensteuerpflicht) 0 or 1";
             return "the column " + quoted(r) + " gives a number of children, which is not a number of child "
                    "allowances: give child_allowances (Zahl der Kinderfreibeträge)";
+        case RefusalCode::setting_name:
+            return quoted(r) + " cannot be a fund's name: at most " + count(r.limit) +
+                   " characters of code page 437, no control character and no double quote (Stamm.dat could not keep it)";
         case RefusalCode::wrong_type: return r.text + " is no value (give a string or a number)";
     }
     return {};
@@ -171,6 +174,8 @@ std::string german(const Refusal& r) {
                        "oder 1 angeben";
             return "Die Spalte " + quoted(r) + " gibt die Zahl der Kinder an, nicht die der Kinderfreibeträge: bitte "
                    "Zahl der Kinderfreibeträge angeben";
+        case RefusalCode::setting_name:
+            return "Höchstens " + count(r.limit) + " Zeichen des PC-Zeichensatzes, ohne Anführungszeichen";
         case RefusalCode::wrong_type: return "Bitte eine Zahl eingeben";
     }
     return {};
@@ -181,7 +186,7 @@ constexpr const char* kCodeNames[] = {
     "not_given", "direction", "no_input", "no_income", "no_value", "no_table", "above_table_max",
     "contribution", "net_to_gross_comparison", "no_match", "heading", "heading_control_character",
     "heading_not_in_code_page", "heading_too_long", "ambiguous_point", "german_number", "column_means_other",
-    "wrong_type",
+    "setting_name", "wrong_type",
 };
 static_assert(std::size(kCodeNames) == static_cast<std::size_t>(RefusalCode::wrong_type) + 1, "a name for every code");
 

@@ -38,6 +38,7 @@ enum class RefusalCode {
     ambiguous_point,  // "4.000" where a point is the decimal separator: a thousand or four?
     german_number,    // a point that groups no three digits in a German number ("4.5", "1.23.456")
     column_means_other,  // a column whose values mean an input in another form (text: the column)
+    setting_name,     // a fund's name the settings screen's field cannot take (limit: its width)
     wrong_type,       // a JSON value that is neither a string nor a number (text: what it is)
     // wrong_type stays the last.
 };

@@ -22,6 +22,7 @@ struct CalcOptions {
     std::string output_delimiter;  // "," ";" "tab"; empty: the input's
     std::size_t most_row_bytes = kMostRowBytes;
     bool german_values = false;  // values as German writes numbers, whatever the CSV's dialect
+    bool german_errors = false;  // the error column in German whatever the headings (JSON Lines too)
     bool explain = false;        // JSON Lines with each case's proof
 };
 

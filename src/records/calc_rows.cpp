@@ -21,7 +21,7 @@ std::vector<std::string> output_names(const ColumnPlan& plan, const CalcStyle& s
 CalcRowWriter::CalcRowWriter(const ColumnPlan& plan, const CalcStyle& style)
     : plan_(plan),
       euro_(style.euro),
-      german_(style.headings == Headings::german),
+      german_(style.headings == Headings::german || style.german_errors),
       explain_(style.explain),
       records_(output_names(plan, style), style.format, style.csv) {
     // Every column's separator and, in JSON, its key; the amounts' digits.

@@ -19,6 +19,7 @@ struct CalcStyle {
     bool euro = false;  // each amount followed by its euro value
     CsvStyle csv;
     Headings headings = Headings::code;  // German: the results' headings and the error in German
+    bool german_errors = false;           // the error in German whatever the headings
     bool explain = false;  // JSON Lines only: each object with the steps of its proof
 };
 

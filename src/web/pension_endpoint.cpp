@@ -4,12 +4,16 @@
 #include "web/answers.h"
 #include "web/api.h"
 #include "web/case_body.h"
+#include "web/settings_body.h"
 
 namespace web {
 
-Answer pension(std::string_view body, const brixo95::Settings& m, NumberReading strings) {
+Answer pension(std::string_view body, const brixo95::Settings& server, NumberReading strings) {
     Case given;
     if (std::optional<Answer> refused = one_case(body, given)) return *refused;
+    const RequestSettings asked = settings_in_body(body, server, strings);
+    if (asked.refusal) return *asked.refusal;
+    const brixo95::Settings& m = asked.settings;
     const brixo95::PensionInput* inputs[] = {&brixo95::kDirectInsuranceContribution, &brixo95::kDirectInsuranceLiable};
     double values[2] = {0, 0};
     std::string texts[2];
@@ -22,7 +26,7 @@ Answer pension(std::string_view body, const brixo95::Settings& m, NumberReading 
         texts[k] = std::move(e.text);
         values[k] = e.value;
     }
-    ReadCase read = read_one_case(given, {inputs[0]->name, inputs[1]->name}, m, strings);
+    ReadCase read = read_one_case(given, {inputs[0]->name, inputs[1]->name, "settings"}, m, strings);
     if (read.refusal) return *read.refusal;
     payroll::PayrollCase& c = read.c;
     brixo95::DirectInsurance d;

@@ -26,11 +26,27 @@ PostRequest post_request(const Query& query, std::string_view path, std::string_
         r.refusal = error_answer(400, records::message("format: {1} is not one of {2}", {*format, "pdf, json"}), "format");
         return r;
     }
+    const bool sheets = path == "/api/v1/sheets";
+    const bool form = is_media(type, "multipart/form-data");
     r.csv = path == "/api/v1/calc" && is_media(type, "text/csv");
-    const bool csv = r.csv;
-    if (!csv && !is_media(type, "application/json")) {
-        r.refusal = error_answer(415, path == "/api/v1/calc" ? records::message("the body must be application/json or text/csv")
-                                                             : records::message("the body must be application/json"));
+    r.staff = (path == "/api/v1/calc" && form) || (sheets && (form || is_media(type, "text/csv")));
+    const bool csv = r.csv || r.staff;
+    if (!csv && (sheets || !is_media(type, "application/json"))) {
+        r.refusal = error_answer(415, records::message(path == "/api/v1/calc" ? "the body must be application/json, text/csv or multipart/form-data"
+                                                       : sheets               ? "the body must be text/csv or multipart/form-data"
+                                                                              : "the body must be application/json"));
+        return r;
+    }
+    const std::optional<bool> excel = flag_value(query_value(query, "excel"));
+    if (r.staff && !excel) {
+        r.refusal = flag_refusal("excel");
+        return r;
+    }
+    r.excel = r.staff && *excel;
+    if (r.staff && format && *format != (sheets ? "pdf" : "csv") && (sheets || *format != "jsonl")) {
+        r.refusal = error_answer(400, sheets ? records::message("format: {1} is not {2}", {*format, "pdf"})
+                                             : records::message("format: {1} is not one of {2}", {*format, "csv, jsonl"}),
+                                 "format");
         return r;
     }
     const std::uint64_t limit = csv ? kCsvBodyLimit : kJsonBodyLimit;

@@ -19,11 +19,22 @@ struct PostRequest {
     bool explain = false;               // the sheet's: its proof's pages after it
     std::optional<std::string> format;  // the sheet's: none or pdf for the PDF, json for its figures
     bool csv = false;                   // calc over a CSV body, streamed
+    // A staff list read whole: calc over a form with the list and the page's settings
+    // (multipart/form-data), or the sheets of a list (a form or text/csv).
+    bool staff = false;
+    bool excel = false;  // ?excel=1: the list read, and calc's CSV written, as German Excel has them
 };
 PostRequest post_request(const Query& query, std::string_view path, std::string_view content_type,
                          std::optional<std::uint64_t> content_length);
 
 // 413 for a body past its limit (kCsvBodyLimit, kJsonBodyLimit).
 Answer too_large(bool csv);
+
+// The staff list's answers (staff_endpoint.cpp): calc's rows (format csv or jsonl) and the
+// sheets' PDF.
+Answer staff_calc(std::string_view content_type, std::string_view body, const PostRequest& post,
+                  const brixo95::Settings& server, NumberReading strings);
+Answer staff_sheets(std::string_view content_type, std::string_view body, const PostRequest& post,
+                    const brixo95::Settings& server, NumberReading strings);
 
 }  // namespace web

@@ -108,7 +108,7 @@ constexpr std::string_view kGet = "GET, HEAD";
 constexpr Route kRoutes[] = {
     {"/healthz", kGet},           {"/api/v1/calc", "POST"},    {"/api/v1/table", kGet},
     {"/api/v1/income-tax", kGet}, {"/api/v1/settings", kGet},  {"/api/v1/sheet", "POST"},
-    {"/api/v1/pension", "POST"},  {"/api/v1/explain", "POST"},
+    {"/api/v1/pension", "POST"},  {"/api/v1/sheets", "POST"},  {"/api/v1/explain", "POST"},
 };
 
 bool takes(std::string_view allow, http::verb method) {
@@ -738,11 +738,11 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
 
         // The whole body is read before the work takes a place.
         http::request_parser<http::string_body> body(std::move(req));
-        body.body_limit(kJsonBodyLimit);
+        body.body_limit(post.staff ? kCsvBodyLimit : kJsonBodyLimit);
         BodyClock clock(options);
         const beast::error_code ec = co_await read_body(c, buffer, body, clock);
         if (ec == http::error::body_limit) {
-            Answer a = too_large(false);
+            Answer a = too_large(post.staff);
             Response res = response(h, a, false);
             co_await send(c, std::move(res));
             co_await drain(c, buffer);
@@ -756,9 +756,12 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         // The sheet as a PDF, or its figures as JSON (the page's result column).
         const bool sheet_json = sheet && format == "json";
         // Arrays and PDFs are heavy work, off the connections' threads.
-        const bool heavy_work =
-            (sheet && !sheet_json) || (path == "/api/v1/calc" && first != std::string::npos && text[first] == '[');
+        const bool heavy_work = post.staff || (sheet && !sheet_json) ||
+                                (path == "/api/v1/calc" && first != std::string::npos && text[first] == '[');
         auto work = [&] {
+            const std::string_view type = view(body.get()[http::field::content_type]);
+            if (post.staff) return path == "/api/v1/sheets" ? staff_sheets(type, text, post, settings, strings)
+                                                            : staff_calc(type, text, post, settings, strings);
             if (sheet_json) return web::sheet_figures(text, settings, strings);
             if (sheet) return web::sheet(text, settings, strings, post.explain);
             if (path == "/api/v1/pension") return web::pension(text, settings, strings);

@@ -6,13 +6,17 @@
 #include "web/answers.h"
 #include "web/api.h"
 #include "web/case_body.h"
+#include "web/settings_body.h"
 
 namespace web {
 
-SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m, NumberReading strings, bool explain) {
+SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& server, NumberReading strings, bool explain) {
     SheetBytes out;
     Case given;
     if ((out.refusal = one_case(body, given))) return out;
+    const RequestSettings asked = settings_in_body(body, server, strings);
+    if ((out.refusal = asked.refusal)) return out;
+    const brixo95::Settings& m = asked.settings;
     std::string heading;
     if (const Given* h = find_given(given, "heading")) {
         netpay::SheetHeading typed;
@@ -26,7 +30,7 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m, Number
         heading = std::move(typed.cp437);
     }
     brixo95::CaseProof proof;
-    ReadCase read = read_one_case(given, {"heading"}, m, strings, explain ? &proof : nullptr);
+    ReadCase read = read_one_case(given, {"heading", "settings"}, m, strings, explain ? &proof : nullptr);
     if (read.refusal) {
         out.refusal = std::move(read.refusal);
         return out;
@@ -49,10 +53,12 @@ Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading st
     return printed_pdf(printed.bytes, "Nettolohn");
 }
 
-Answer sheet_figures(std::string_view body, const brixo95::Settings& m, NumberReading strings) {
+Answer sheet_figures(std::string_view body, const brixo95::Settings& server, NumberReading strings) {
     Case given;
     if (std::optional<Answer> refused = one_case(body, given)) return *refused;
-    ReadCase read = read_one_case(given, {"heading"}, m, strings);
+    const RequestSettings asked = settings_in_body(body, server, strings);
+    if (asked.refusal) return *asked.refusal;
+    ReadCase read = read_one_case(given, {"heading", "settings"}, asked.settings, strings);
     if (read.refusal) return *read.refusal;
     const payroll::PayrollCase& c = read.c;
     ojson j = ojson::object();

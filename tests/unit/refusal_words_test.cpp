@@ -128,6 +128,10 @@ const Words kWords[] = {
      "child_allowances (Zahl der Kinderfreibeträge)",
      "Die Spalte \"Anzahl Kinder\" gibt die Zahl der Kinder an, nicht die der Kinderfreibeträge: bitte Zahl der "
      "Kinderfreibeträge angeben"},
+    {"setting_name", ruled(RefusalCode::setting_name, "fund_name", "Barmer GEK", {0, 0, 0}, 9),
+     "\"Barmer GEK\" cannot be a fund's name: at most 9 characters of code page 437, no control character and no "
+     "double quote (Stamm.dat could not keep it)",
+     "Höchstens 9 Zeichen des PC-Zeichensatzes, ohne Anführungszeichen"},
     {"wrong_type", Refusal(RefusalCode::wrong_type, "tax_class", "null"),
      "null is no value (give a string or a number)", "Bitte eine Zahl eingeben"},
 };

@@ -30,8 +30,17 @@ TEST(WebPostRequest, WhatEachPathTakes) {
         {"/api/v1/calc?euro=1", "Application/JSON ; charset=utf-8", 0, nullptr},
         {"/api/v1/calc", kCsv, 0, nullptr},
         {"/api/v1/calc?euro=true", kJson, 400, "euro: give 0 or 1"},
-        {"/api/v1/calc", "text/plain", 415, "the body must be application/json or text/csv"},
-        {"/api/v1/calc", "", 415, "the body must be application/json or text/csv"},
+        {"/api/v1/calc", "text/plain", 415, "the body must be application/json, text/csv or multipart/form-data"},
+        {"/api/v1/calc", "", 415, "the body must be application/json, text/csv or multipart/form-data"},
+        // A staff list as a form's file (with the page's settings), and the sheets of one.
+        {"/api/v1/calc?excel=1&format=jsonl", "multipart/form-data; boundary=x", 0, nullptr},
+        {"/api/v1/calc?format=pdf", "multipart/form-data; boundary=x", 400, "format: pdf is not one of csv, jsonl"},
+        {"/api/v1/calc?excel=2", "multipart/form-data; boundary=x", 400, "excel: give 0 or 1"},
+        {"/api/v1/calc?excel=2", kCsv, 0, nullptr},  // the streamed CSV takes no excel, as before
+        {"/api/v1/sheets?excel=1", kCsv, 0, nullptr},
+        {"/api/v1/sheets?format=pdf", "multipart/form-data; boundary=x", 0, nullptr},
+        {"/api/v1/sheets?format=json", kCsv, 400, "format: json is not pdf"},
+        {"/api/v1/sheets", kJson, 415, "the body must be text/csv or multipart/form-data"},
         {"/api/v1/sheet", kCsv, 415, "the body must be application/json"},
         {"/api/v1/pension", kCsv, 415, "the body must be application/json"},
         {"/api/v1/sheet?format=json", kJson, 0, nullptr},
@@ -56,6 +65,9 @@ TEST(WebPostRequest, WhatEachPathTakes) {
     EXPECT_EQ(post("/api/v1/sheet?format=json", kJson).format, "json");
     EXPECT_TRUE(post("/api/v1/sheet?explain=1", kJson).explain);
     EXPECT_FALSE(post("/api/v1/sheet", kJson).explain);
+    const web::PostRequest staff = post("/api/v1/calc?excel=1", "multipart/form-data; boundary=x");
+    EXPECT_TRUE(staff.staff && staff.excel && !staff.csv);
+    EXPECT_FALSE(post("/api/v1/calc?excel=1", kCsv).staff);
 }
 
 TEST(WebPostRequest, BodiesAtTheirLimitAndOneBytePast) {
@@ -71,6 +83,10 @@ TEST(WebPostRequest, BodiesAtTheirLimitAndOneBytePast) {
     // A CSV body may be longer than a JSON one; the sheet's is JSON.
     EXPECT_FALSE(post("/api/v1/calc", kCsv, web::kJsonBodyLimit + 1).refusal);
     EXPECT_TRUE(post("/api/v1/sheet", kJson, web::kJsonBodyLimit + 1).refusal);
+    // A staff list is a CSV, sent as a form or as it is.
+    EXPECT_FALSE(post("/api/v1/sheets", "multipart/form-data; boundary=x", web::kCsvBodyLimit).refusal);
+    EXPECT_EQ(post("/api/v1/calc", "multipart/form-data; boundary=x", web::kCsvBodyLimit + 1).refusal->status, 413u);
+    EXPECT_EQ(post("/api/v1/sheets", kCsv, web::kCsvBodyLimit + 1).refusal->status, 413u);
 }
 
 }  // namespace

@@ -44,6 +44,11 @@ TABLE.push(
   caseOf({tax_class: "1", gross_wage: "4000", taxable_wage: "30000000"}),
   caseOf({tax_class: "1", gross_wage: " 4 000 "}),
   caseOf({tax_class: "1", gross_wage: "Müller"}),
+  // Texts longer than the page's slots for them so far, in UTF-8 and in ASCII (padded, which
+  // the form takes), the neighbouring slot's text unchanged from the case before.
+  caseOf({tax_class: "1", gross_wage: "ÄÖÜäöüß".repeat(4), pension_payments: "300"}),
+  caseOf({tax_class: "1", gross_wage: "4000", tax_free_allowance: "250" + " ".repeat(100), pension_payments: "300"}),
+  caseOf({tax_class: "1", gross_wage: "4000", tax_free_allowance: "1234567890".repeat(20)}),
 );
 
 // Random cases: mostly valid, now and then a value the form refuses.

@@ -89,6 +89,41 @@ test("the module answers the page's extra figures: the gross wage the sheet prin
   assert.deepEqual([refused.field, refused.error], ["tax_class", 'tax_class: "9" is not accepted (0 to 6)']);
   assert.match(refused.message, /Zulässig/);
   assert.throws(() => core.calc([["Steuerklasse", "1"]]), /no input/);
+  assert.throws(() => core.calc([["tax_class", "1"], ["gross_wage", "4000"], ["tax_class", "3"]]), /twice/);
+});
+
+// The page forms the texts of most amounts itself, by the core's quick steps; every kind of
+// double must give the core's own text (sheet_amount): the everyday amounts, those next to a
+// rounding tie of the pfennig (1.005, 0.125), tiny and huge ones, -0, NaN and infinities.
+test("the page's texts of amounts are the core's", () => {
+  const values = [0, -0, NaN, Infinity, -Infinity, 5e-324, -5e-324, 0.004999, -0.004999, 0.005, -0.005, 0.0050001, -0.0050001,
+    999999999.99, 999999999.995, 1e9, 1e11, 1e12, 1e15, 1e16, 1e20, 1e300, 9007199254740993];
+  for (let k = 0; k < 20000; ++k) {
+    values.push(Math.round(random() * 1e9) / 100, k / 1000, (2 * k + 1) / 8, random() * 10 ** (random() * 14 - 3));
+    values.push(Math.round(random() * 2e6) / 1000 * 1.0000000001);
+  }
+  core.m._bx_amount(0);  // the glue's first call puts the export itself in its place
+  const long = core.m._bx_amount;
+  let asked = 0;
+  core.m._bx_amount = (v) => (++asked, long(v));
+  const all = [...values, ...values.map((v) => -v)];
+  try {
+    for (const v of all) assert.equal(core.amount(v), core.ascii(long(v)), String(v));
+  } finally {
+    core.m._bx_amount = long;
+  }
+  // The core's way only where the quick steps end (the eighths are all ties of the pfennig).
+  assert.ok(asked > 1000 && asked < all.length / 2, String(asked));
+});
+
+test("a case after the module's memory has grown", () => {
+  assert.ok(core.settings(stamm));
+  const four = core.calc([["tax_class", "1"], ["gross_wage", "4000"]]);
+  const before = core.m.HEAPU8.length;
+  assert.ok(core.table("1", "0", "300000").ok);  // some 18 MB of CSV
+  assert.ok(core.m.HEAPU8.length > before);
+  assert.deepEqual(core.calc([["tax_class", "1"], ["gross_wage", "4000"]]), four);
+  assert.deepEqual(core.calc({tax_class: "1", gross_wage: "4000"}), four);
 });
 
 test("the income tax of typed incomes gives brixo95 income-tax's rows, by both tables", () => {

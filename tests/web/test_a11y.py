@@ -3,13 +3,17 @@ page at a desktop's and a phone's width, with no violation of impact serious or 
 (a screenshot of each state kept for looking at), and the workbench's tools used with the
 keyboard alone."""
 import os
+import tempfile
 
 import pytest
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 from test_page import SHOTS, browser, downloads, srv  # noqa: F401
+from test_settings import set_setting
+from test_staff import STAFF
 from workbench import calc_row, de, field, fresh, set_control, text_of, tool, typed, wait_figures, wait_text
 
 AXE = os.environ.get("BRIXO_AXE", "")
@@ -81,9 +85,37 @@ def chart(browser, srv):
     WebDriverWait(browser, 30).until(lambda d: d.find_elements(By.CSS_SELECTOR, "#chart-marginal polyline"))
 
 
+def staff_list(browser, srv):
+    fresh(browser, srv)
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "Personal.csv")
+        with open(path, "wb") as f:
+            f.write(STAFF)  # with a refused row
+        browser.find_element(By.ID, "staff-file").send_keys(path)
+        WebDriverWait(browser, 30).until(lambda d: d.find_element(By.ID, "staff-result").is_displayed())
+
+
+def refused_setting(browser, srv):
+    fresh(browser, srv)
+    WebDriverWait(browser, 20).until(lambda d: d.find_element(By.ID, "s-care_rate").get_attribute("value") != "")
+    set_setting(browser, "s-fund_rate-0", "100")
+    WebDriverWait(browser, 20).until(
+        lambda d: d.find_element(By.ID, "s-fund_rate-0").get_attribute("aria-invalid") == "true")
+
+
+def saved_case(browser, srv):
+    result(browser, srv)
+    box = browser.find_element(By.ID, "case-name")
+    box.clear()
+    box.send_keys("Müller")
+    browser.find_element(By.ID, "case-save").click()
+    WebDriverWait(browser, 20).until(lambda d: "Müller" in d.find_element(By.ID, "case-list").text)
+
+
 # Each state, and where its screenshot looks.
 STATES = [(form, "nettolohn"), (result, "nettolohn"), (refused, "error"), (euro, "nettolohn"),
-          (comparison, "vergleich"), (couple, "steuerklassen"), (chart, "bild")]
+          (comparison, "vergleich"), (couple, "steuerklassen"), (chart, "bild"),
+          (staff_list, "personalliste"), (refused_setting, "einstellungen"), (saved_case, "faelle")]
 
 
 @pytest.mark.parametrize("width,height", [(1280, 800), (390, 844)])
@@ -102,7 +134,9 @@ def test_no_serious_violation_in_any_state(browser, srv, axe, state, seen, width
 
 def tab_to(browser, id_, limit=80, back=False):
     for _ in range(limit):
-        browser.switch_to.active_element.send_keys(Keys.SHIFT + Keys.TAB if back else Keys.TAB)
+        # Keys to the page, not to the element: a file field would take them for a file's name.
+        keys = ActionChains(browser)
+        (keys.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT) if back else keys.send_keys(Keys.TAB)).perform()
         if browser.switch_to.active_element.get_attribute("id") == id_:
             return browser.switch_to.active_element
     raise AssertionError("Tab never reached " + id_)

@@ -42,6 +42,7 @@ function caseInputs(form = caseForm) {
 function german(path) { return path + (path.includes("?") ? "&" : "?") + "german=1"; }
 
 async function post(path, body) {
+  if (Page.withSettings) body = Page.withSettings(path, body);
   const response = await fetch(german(path), {method: "POST", headers: {"Content-Type": "application/json"},
     body: JSON.stringify(body)});
   return response;
@@ -90,15 +91,12 @@ async function askServer(inputs) {
   const [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
     .map(async (asking) => (await asking).json()));
   if (answer.error || sheet.error)
-    return {ok: false, field: answer.field || sheet.field, message: answer.message || answer.error || sheet.error};
+    return {ok: false, field: answer.field || sheet.field,
+      message: answer.message || answer.error || sheet.message || sheet.error};
   return {ok: true, column: sheet};
 }
 
-function computed(inputs) {
-  const r = core.calc(Object.entries(inputs));
-  if (!r.ok) return r;
-  return {ok: true, column: {...r.amounts, gross_wage: r.gross, deduction_or_addition: r.addition}};
-}
+function computed(inputs) { return core.column(inputs); }
 
 let asked = 0;
 async function calculate() {
@@ -120,6 +118,7 @@ async function calculate() {
   if (mine !== asked) return;  // a later input has been sent meanwhile
   if (!answer.ok) {
     fill(COLUMN, null);
+    if (Page.settingsRefused && Page.settingsRefused(answer)) return;
     showError($("error"), caseForm.elements[answer.field] || null, answer.message);
     computedCase(null);
     return;
@@ -172,6 +171,7 @@ function nextOnEnter(form, last) {
 
 // A refusal of the print dialogue: at the heading, or at the case's refused field.
 function printRefused(answer) {
+  if (Page.settingsRefused && Page.settingsRefused(answer)) return;
   const control = answer.field === "heading" ? $("heading") : caseForm.elements[answer.field];
   showError($("error"), control || null,
     answer.field === "heading" ? SCHEMA.refusals.heading : answer.message || answer.error);
@@ -314,11 +314,26 @@ async function settings() {
     $("stammdaten").hidden = false;
     $("nav-stammdaten").hidden = false;
     for (const format of ["jsonl", "pdf"]) $("table-" + format).hidden = true;
+    startFeatures();
     return;
   }
   const s = await (await fetch("/api/v1/settings")).json();
+  Page.serverSettings = s;
   core = await startCore(s.file);
   showFunds(s.funds);
+  startFeatures();
+}
+
+// What the page's feature scripts (cases.js, staff.js, settings_panel.js) use of it; each
+// adds its start to window.Brixo95Features, called once the settings are there.
+const Page = {
+  get core() { return core; }, OFFLINE, $, post, german, download, showError, shownAmount, showFunds, caseInputs,
+  refigure() { calculate(); incomeTax(); },
+  withSettings: null,   // (path, body) => body with the page's changed settings
+  serverSettings: null, // GET /api/v1/settings
+};
+function startFeatures() {
+  for (const start of window.Brixo95Features || []) start(Page);
 }
 
 // Another Stamm.dat, read here and checked by the core's reader; a damaged one leaves the
@@ -333,6 +348,7 @@ async function loadSettings() {
   showError($("stamm-error"), null, "");
   $("stamm-name").textContent = "Geladen: " + file.name;
   showFunds(core.funds());
+  if (Page.settingsLoaded) Page.settingsLoaded();
   calculate();
   incomeTax();
 }

@@ -11,6 +11,7 @@
 #include "netpay/sheet_heading.h"
 #include "payroll/law.h"
 #include "payroll/schema.h"
+#include "payroll/setting_fields.h"
 #include "tables/table_records.h"
 
 namespace {
@@ -62,7 +63,16 @@ int main(int argc, char** argv) {
     ojson law = ojson::object();
     for (const payroll::law::Figure& f : payroll::law::kLawTable) law[std::string(f.name)] = f.value;
 
-    const ojson schema = {{"fields", fields}, {"refusals", refusals}, {"law", law}};
+    // The settings screens' fields (the page shows and changes them), and the results with
+    // their German column headings (the staff list's table).
+    ojson settings = ojson::array();
+    for (const brixo95::SettingField& f : brixo95::setting_fields())
+        settings.push_back({{"name", f.name}, {"label", f.label}, {"width", f.entry.width},
+                            {"per_fund", f.per_fund()}, {"text", f.is_text()}});
+    ojson results = ojson::array();
+    for (const brixo95::ResultField& f : brixo95::result_fields()) results.push_back({{"name", f.name}, {"heading", f.heading}});
+
+    const ojson schema = {{"fields", fields}, {"refusals", refusals}, {"settings", settings}, {"results", results}, {"law", law}};
     std::ofstream out(argv[1], std::ios::binary);
     out << "// Generated at build time from the program's schema (src/web/tools/page_schema.cpp).\n"
         << "\"use strict\";\nconst SCHEMA = " << schema.dump(1) << ";\n";
