@@ -624,6 +624,19 @@ def test_explain_refuses_as_calc_does(srv):
     assert json.loads(body)["field"] == "tax_class"
 
 
+def test_explain_under_the_pages_changed_settings_is_explain_with_that_stamm_dat(srv, tmp_path):
+    # The church tax rate and the first fund's rate changed, as the page's settings send them.
+    body = b'{"tax_class":1,"gross_wage":"4000","settings":{"church_tax_rate":"8","funds":[{"fund_rate":"14.9"}]}}'
+    status, _, answer = srv.request("POST", "/api/v1/explain", body, JSON)
+    assert status == 200, answer
+    stamm = tmp_path / "Stamm.dat"
+    stamm.write_bytes(b'"AOK",14.9,"BKK",12.8,"IKK",13.2,"DAK",13.6,"BEK",13.5,1\r\n8,7,.15,1000,20,1,0\r\n')
+    done = subprocess.run([os.environ["BRIXO95"], "explain", "--stamm", str(stamm), "--format", "json", "tax_class=1",
+                           "gross_wage=4000"], capture_output=True, text=True, check=True)
+    assert json.loads(answer) == json.loads(done.stdout)
+    assert json.loads(answer) != json.loads(cli("explain", "--format", "json", "tax_class=1", "gross_wage=4000")[1])
+
+
 def test_sheet_with_explain_carries_the_proof_pages(srv):
     body = b'{"tax_class":1,"gross_wage":4000,"heading":"Muster"}'
     pages = {}
