@@ -389,21 +389,22 @@ bool compute(const CaseReading& reading, const Settings& settings, Result& out, 
 bool searched(const CaseReading& reading) { return reading.c.direction == brixo95::Direction::net_to_gross; }
 
 template <class Amount>
-py::dict result_dict(const Result& r, bool search, Amount&& amount) {
-    // The names made once, for every call.
+py::dict result_dict(const Result& r, bool search, Amount&& amount, bool employer) {
+    // The names made once, for every call: every result's, then the search's two.
     static const std::vector<py::str> names = [] {
         std::vector<py::str> out;
-        for (const brixo95::ResultField& f : brixo95::result_fields()) out.emplace_back(f.name);
+        for (const brixo95::ResultField& f : brixo95::result_fields(true)) out.emplace_back(f.name);
         out.emplace_back(brixo95::kFoundGrossName);
         out.emplace_back(brixo95::kTrialsName);
         return out;
     }();
-    const auto fields = brixo95::result_fields();
+    const std::size_t found = std::size(brixo95::kResultTable);
+    const auto fields = brixo95::result_fields(employer);
     py::dict d;
     for (std::size_t k = 0; k < fields.size(); ++k) d[names[k]] = amount(r.*fields[k].member);
     if (search) {
-        d[names[fields.size()]] = amount(r.found_gross);
-        d[names[fields.size() + 1]] = r.trials;
+        d[names[found]] = amount(r.found_gross);
+        d[names[found + 1]] = r.trials;
     }
     return d;
 }
@@ -418,15 +419,15 @@ py::object decimal_amount(double v) {
     return py::reinterpret_steal<py::object>(amount);
 }
 
-py::dict calculate_one(py::handle settings, py::handle inputs, bool raw, bool german) {
+py::dict calculate_one(py::handle settings, py::handle inputs, bool raw, bool german, bool employer) {
     const SettingsArg s(settings);
     const std::vector<NamedInput> given = inputs_of_dict(inputs);
     CaseReading reading;
     std::string error;
     Result r;
     if (!read_inputs(given, reading, error, german) || !compute(reading, *s, r, error)) refuse(error);
-    if (raw) return result_dict(r, searched(reading), [](double v) { return py::float_(v); });
-    return result_dict(r, searched(reading), decimal_amount);
+    if (raw) return result_dict(r, searched(reading), [](double v) { return py::float_(v); }, employer);
+    return result_dict(r, searched(reading), decimal_amount, employer);
 }
 
 // ---- The proof --------------------------------------------------------------------
@@ -477,7 +478,7 @@ py::dict explain_one(py::handle settings, py::handle inputs, bool german) {
         steps.append(d);
     }
     py::dict out;
-    out["result"] = result_dict(proof.result, searched(reading), decimal_amount);
+    out["result"] = result_dict(proof.result, searched(reading), decimal_amount, false);
     out["steps"] = steps;
     return out;
 }
@@ -772,9 +773,10 @@ py::object zero_array(const char* code, std::size_t n, T*& items) {
 // The result columns of a batch: pfennigs as the sheet rounds them ("q") or raw doubles ("d").
 class BatchResults {
 public:
-    BatchResults(std::size_t n, bool raw, bool with_errors) : raw_(raw) {
-        const auto fields = brixo95::result_fields();
-        for (std::size_t k = 0; k < kAmounts; ++k) {
+    BatchResults(std::size_t n, bool raw, bool with_errors, bool employer)
+        : raw_(raw), fields_(brixo95::result_fields(employer)), amounts_(fields_.size() + 1) {
+        const auto fields = fields_;
+        for (std::size_t k = 0; k < amounts_; ++k) {
             const char* name = k < fields.size() ? fields[k].name : brixo95::kFoundGrossName;
             out_[name] = raw ? zero_array("d", n, doubles_[k]) : zero_array("q", n, pfennigs_[k]);
         }
@@ -789,8 +791,8 @@ public:
     // Case i's figures; false with the refusal when an amount does not fit whole pfennigs.
     // Runs without the interpreter lock.
     bool put(std::size_t i, const Result& r, std::string& error) {
-        const auto fields = brixo95::result_fields();
-        for (std::size_t k = 0; k < kAmounts; ++k) {
+        const auto fields = fields_;
+        for (std::size_t k = 0; k < amounts_; ++k) {
             const double v = k < fields.size() ? r.*fields[k].member : r.found_gross;
             if (raw_) {
                 doubles_[k][i] = v;
@@ -809,8 +811,11 @@ public:
     py::dict dict() const { return out_; }
 
 private:
-    static constexpr std::size_t kAmounts = brixo95::kShownResultCount + 1;  // the amounts and found_gross
+    // The amounts and found_gross; with the employer's, all of the results.
+    static constexpr std::size_t kAmounts = std::size(brixo95::kResultTable) + 1;
     bool raw_;
+    std::span<const brixo95::ResultField> fields_;
+    std::size_t amounts_;
     py::dict out_;
     std::array<double*, kAmounts> doubles_{};
     std::array<std::int64_t*, kAmounts> pfennigs_{};
@@ -821,13 +826,14 @@ private:
 // The cases are read a chunk at a time with the interpreter lock and computed without it.
 // A refused case raises ValueError naming it, or with errors kept is marked in the error
 // column, its amounts 0.
-py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool keep_errors, bool german) {
+py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool keep_errors, bool german,
+                        bool employer) {
     const SettingsArg settings_arg(settings);
     const Settings& s = *settings_arg;
     const BatchCases cases(cases_in, german);
     if (!keep_errors && !cases.refusal().empty()) refuse(cases.refusal());
     const std::size_t n = cases.size();
-    BatchResults results(n, raw, keep_errors);
+    BatchResults results(n, raw, keep_errors, employer);
 
     constexpr std::size_t kChunk = 4096;
     std::vector<CaseReading> readings(std::min(n, kChunk));
@@ -1032,18 +1038,18 @@ PYBIND11_MODULE(_core, mod) {
                         [](const py::dict& values) { return SettingsRecord{settings_from(values)}; }));
 
     mod.def("read_settings", [](py::handle path) { return SettingsRecord{read_settings_file(path)}; });
-    mod.def("calculate", [](py::handle settings, py::handle inputs, bool german) {
-        return calculate_one(settings, inputs, false, german);
+    mod.def("calculate", [](py::handle settings, py::handle inputs, bool german, bool employer) {
+        return calculate_one(settings, inputs, false, german, employer);
     });
-    mod.def("calculate_raw", [](py::handle settings, py::handle inputs, bool german) {
-        return calculate_one(settings, inputs, true, german);
+    mod.def("calculate_raw", [](py::handle settings, py::handle inputs, bool german, bool employer) {
+        return calculate_one(settings, inputs, true, german, employer);
     });
     mod.def("explain", explain_one);
-    mod.def("calculate_batch", [](py::handle settings, py::handle cases, bool keep_errors, bool german) {
-        return calculate_many(settings, cases, false, keep_errors, german);
+    mod.def("calculate_batch", [](py::handle settings, py::handle cases, bool keep_errors, bool german, bool employer) {
+        return calculate_many(settings, cases, false, keep_errors, german, employer);
     });
-    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases, bool keep_errors, bool german) {
-        return calculate_many(settings, cases, true, keep_errors, german);
+    mod.def("calculate_batch_raw", [](py::handle settings, py::handle cases, bool keep_errors, bool german, bool employer) {
+        return calculate_many(settings, cases, true, keep_errors, german, employer);
     });
     mod.def("result_sheet", [](py::handle settings, py::handle heading, py::handle inputs, bool printer_bytes) {
         return result_sheet_of(settings, heading, inputs, printer_bytes);

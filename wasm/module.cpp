@@ -42,6 +42,14 @@ unsigned input_count() { return 1 + static_cast<unsigned>(brixo95::input_fields(
 // German writes numbers (bx_german).
 brixo95::NumberReading reading = brixo95::NumberReading::point;
 
+// Whether a case's figures hold the employer's shares and total cost too (bx_employer).
+bool employer = false;
+
+// The results shown only on request: the employer's, after the others.
+std::span<const brixo95::ResultField> employer_fields() {
+    return brixo95::result_fields(true).subspan(brixo95::kShownResultCount);
+}
+
 // The texts of a case, in the page's case area of 32-bit words: the size of a text's slot,
 // then for each given input its index + 1 in the order given, 0 ending the list (room for
 // every input and the 0), then each input's text length; after them the slots, one an
@@ -124,7 +132,7 @@ std::optional<Computed> computed(std::span<const brixo95::NamedText> given, brix
 // bx_result_names, found_gross, trials, the gross wage the sheet prints,
 // deduction_or_addition, and 1 after a search (found_gross and trials are then given).
 // The page reads them where bx_figures_at() says.
-std::vector<double> figures(brixo95::result_fields().size() + 5);
+std::vector<double> figures(brixo95::result_fields(true).size() + 5);
 
 // The most rows a table made in the browser may have (some 30 MB of CSV).
 constexpr long kMostTableRows = 100000;
@@ -240,6 +248,17 @@ EMSCRIPTEN_KEEPALIVE const char* bx_result_names() {
     return answer.c_str();
 }
 
+// 1: the answer of a case ends with the employer's shares and total cost (bx_employer_names);
+// 0: without them, as calc without --employer.
+EMSCRIPTEN_KEEPALIVE void bx_employer(int on) { employer = on != 0; }
+
+// The names of the employer's figures, one a line.
+EMSCRIPTEN_KEEPALIVE const char* bx_employer_names() {
+    answer.clear();
+    for (const brixo95::ResultField& f : employer_fields()) line(f.name);
+    return answer.c_str();
+}
+
 // The settings from the bytes of a Stamm.dat, checked by the core's reader: 0 taken, 1 the
 // file is damaged (the settings before stay).
 EMSCRIPTEN_KEEPALIVE int bx_settings(const char* bytes, int size) {
@@ -277,7 +296,9 @@ EMSCRIPTEN_KEEPALIVE int bx_calc(const unsigned char* area) {
         *f++ = c->result.trials;
         *f++ = c->result.gross_wage;
         *f++ = c->reading.c.deduction_or_addition;
-        *f = searched ? 1 : 0;
+        *f++ = searched ? 1 : 0;
+        if (employer)
+            for (const brixo95::ResultField& r : employer_fields()) *f++ = c->result.*r.member;
         return 0;
     } catch (const InputError& e) {
         refused(e);

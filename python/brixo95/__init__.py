@@ -103,7 +103,15 @@ def read_settings(path: StrPath) -> Settings:
     return Settings._of(_core.read_settings(path))
 
 
-def calculate(settings: SettingsLike, /, *, german: bool = False, **inputs: Number) -> dict[str, Any]:
+def _employer(employer: object) -> bool:
+    # A flag, never a text: "no" would count as true.
+    if not (employer is True or employer is False or (type(employer) is int and employer in (0, 1))):
+        raise ValueError(f"employer must be True or False, not {employer!r}")
+    return bool(employer)
+
+
+def calculate(settings: SettingsLike, /, *, german: bool = False, employer: bool = False,
+              **inputs: Number) -> dict[str, Any]:
     """One payroll case from its inputs by name.
 
     direction is 0 (gross to net) or 1 (net to gross: gross_wage is the wanted net wage);
@@ -128,16 +136,22 @@ def calculate(settings: SettingsLike, /, *, german: bool = False, **inputs: Numb
     Returns wage_tax, solidarity_surcharge, church_tax, health_contribution,
     pension_contribution, unemployment_contribution, care_contribution,
     chamber_contribution, net_wage and payout as decimal.Decimal in DM, rounded as the
-    printed result sheet rounds them; net to gross adds found_gross and trials. A value
-    the net pay form refuses, or a search that finds no gross wage, raises ValueError
-    with the words of calc's error column.
+    printed result sheet rounds them; employer=True adds after them the employer's shares
+    employer_health_contribution, employer_pension_contribution,
+    employer_unemployment_contribution, employer_care_contribution (each by the rule of
+    the employee's share, none to the Arbeitskammer) and employer_total_cost (the gross
+    wage, the one found net to gross, and those four shares), as `brixo95 calc --employer`;
+    net to gross adds found_gross and trials. A value the net pay form refuses, or a
+    search that finds no gross wage, raises ValueError with the words of calc's error
+    column; so does an employer other than True or False.
     """
-    return _core.calculate(_record(settings), inputs, german)
+    return _core.calculate(_record(settings), inputs, german, _employer(employer))
 
 
-def calculate_raw(settings: SettingsLike, /, *, german: bool = False, **inputs: Number) -> dict[str, Any]:
+def calculate_raw(settings: SettingsLike, /, *, german: bool = False, employer: bool = False,
+                  **inputs: Number) -> dict[str, Any]:
     """As calculate(), with the raw doubles the calculation holds (not rounded)."""
-    return _core.calculate_raw(_record(settings), inputs, german)
+    return _core.calculate_raw(_record(settings), inputs, german, _employer(employer))
 
 
 Cases = Union[Mapping[str, Any], Sequence[Mapping[str, Any]]]
@@ -164,7 +178,8 @@ def _keep_errors(errors: str) -> bool:
     return errors == "return"
 
 
-def calculate_batch(settings: SettingsLike, cases: Cases, *, errors: Errors = "raise", german: bool = False) -> dict[str, Any]:
+def calculate_batch(settings: SettingsLike, cases: Cases, *, errors: Errors = "raise", german: bool = False,
+                    employer: bool = False) -> dict[str, Any]:
     """Many cases at once.
 
     cases is a mapping of columns (input name -> a list, array('d') or other sequence of
@@ -183,16 +198,18 @@ float64 or int64 column) is read straight from it, with the same outcome. A name
     for a computed case, the refusal for a refused one, whose amounts are then 0. A typed
     column of complex numbers, dates or times is refused whole: with errors="raise" a
     ValueError names it before any case is computed, with errors="return" every case
-    carries its refusal. german=True reads texts as calculate(german=True) does.
+    carries its refusal. german=True reads texts as calculate(german=True) does;
+    employer=True adds the employer's columns of calculate(employer=True) after the
+    amounts.
     """
-    return _core.calculate_batch(_record(settings), cases, _keep_errors(errors), german)
+    return _core.calculate_batch(_record(settings), cases, _keep_errors(errors), german, _employer(employer))
 
 
 def calculate_batch_raw(
-    settings: SettingsLike, cases: Cases, *, errors: Errors = "raise", german: bool = False
+    settings: SettingsLike, cases: Cases, *, errors: Errors = "raise", german: bool = False, employer: bool = False
 ) -> dict[str, Any]:
     """As calculate_batch(), with array('d') columns of the raw doubles in DM."""
-    return _core.calculate_batch_raw(_record(settings), cases, _keep_errors(errors), german)
+    return _core.calculate_batch_raw(_record(settings), cases, _keep_errors(errors), german, _employer(employer))
 
 
 def result_sheet(settings: SettingsLike, /, heading: str = "", *, printer_bytes: bool = False,

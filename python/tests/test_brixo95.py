@@ -364,10 +364,10 @@ def test_the_calls_have_python_signatures_and_a_version():
     import pydoc
     assert re.fullmatch(r"\d+\.\d+\.\d+", brixo95.__version__)
     expected = {
-        "read_settings": ["path"], "calculate": ["settings", "german", "inputs"],
-        "calculate_raw": ["settings", "german", "inputs"],
-        "calculate_batch": ["settings", "cases", "errors", "german"],
-        "calculate_batch_raw": ["settings", "cases", "errors", "german"],
+        "read_settings": ["path"], "calculate": ["settings", "german", "employer", "inputs"],
+        "calculate_raw": ["settings", "german", "employer", "inputs"],
+        "calculate_batch": ["settings", "cases", "errors", "german", "employer"],
+        "calculate_batch_raw": ["settings", "cases", "errors", "german", "employer"],
         "income_tax": ["income", "splitting"], "income_tax_details": ["income", "splitting"],
         "result_sheet": ["settings", "heading", "printer_bytes", "inputs"],
         "table_rows": ["settings", "table", "low", "high"],
@@ -378,7 +378,8 @@ def test_the_calls_have_python_signatures_and_a_version():
         assert list(signature.parameters) == parameters, name
         assert all(p.annotation is not inspect.Parameter.empty for p in signature.parameters.values()), name
         assert call.__doc__ and name in brixo95.__all__
-    assert "calculate(settings: 'SettingsLike', /, *, german: 'bool' = False, **inputs: 'Number')" in pydoc.render_doc(brixo95.calculate, renderer=pydoc.plaintext)
+    assert ("calculate(settings: 'SettingsLike', /, *, german: 'bool' = False, employer: 'bool' = False, "
+            "**inputs: 'Number')") in pydoc.render_doc(brixo95.calculate, renderer=pydoc.plaintext)
 
 
 def test_batch_keeps_refused_cases_with_errors_return(settings, calc):

@@ -33,6 +33,18 @@ def test_payroll_cases(settings, case):
         assert str(got[name]) == expected, (name, case["working"])
 
 
+@pytest.mark.parametrize("case", cases("employer_shares.csv"), ids=lambda c: c["case"])
+def test_employer_shares(settings, case):
+    inputs = inputs_of(case["inputs"])
+    got = brixo95.calculate(settings, employer=True, **inputs)
+    batch = brixo95.calculate_batch(settings, [inputs], employer=True)
+    for name, expected in case.items():
+        if name in NOT_FIGURES:
+            continue
+        assert str(got[name]) == expected, (name, case["working"])
+        assert batch[name][0] == int(got[name] * 100), name
+
+
 @pytest.mark.parametrize("case", cases("settings_files.csv"), ids=lambda c: c["case"])
 def test_settings_files(tmp_path, case):
     path = tmp_path / "Stamm.dat"

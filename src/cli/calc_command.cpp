@@ -73,6 +73,8 @@ void add_calc_command(CLI::App& app, Io& io) {
     format->check(CLI::IsMember({"csv", "jsonl", "xlsx"}));
     calc->add_option("-o,--output", o->output, "Write the output to this file (- for standard output, the default)");
     calc->add_flag("--euro", o->euro, "Follow each amount column by its euro value (..._eur)");
+    calc->add_flag("--employer", o->employer,
+                   "Add the employer's shares of the four insurances and the employer's total cost after payout");
     add_case_list_options(*calc, o->list);
     add_headings_option(*calc, o->list.headings);
     calc->add_option("--output-delimiter", o->output_delimiter,
@@ -88,6 +90,9 @@ void add_calc_command(CLI::App& app, Io& io) {
     std::vector<std::string> inputs, results;
     for (const payroll::CaseInput& in : payroll::case_inputs()) inputs.emplace_back(in.name);
     for (const brixo95::ResultField& r : brixo95::result_fields()) results.emplace_back(r.name);
+    std::vector<std::string> employers;
+    for (const brixo95::ResultField& r : brixo95::result_fields(true).subspan(brixo95::kShownResultCount))
+        employers.emplace_back(r.name);
     calc->footer(
         "Input columns (any order; tax_class and gross_wage are required, any other missing\n"
         "one takes the form's start value and is named on standard error, a missing\n"
@@ -102,6 +107,8 @@ void add_calc_command(CLI::App& app, Io& io) {
         "standard error.\n"
         "Output: the input columns, then\n" +
         wrapped(results, ",") +
+        "  with --employer then\n" +
+        wrapped(employers, ",") +
         "  with a direction column also found_gross and trials, then error. Amounts have\n"
         "  two decimals, rounded as the printed result sheet rounds them (strings in JSONL).\n"
         "CSV keeps the input's delimiter and character set; JSON Lines are UTF-8.\n"

@@ -45,6 +45,7 @@ PassEnd calculate_case_of(T& t, PayrollCase& c, const MasterData& m) {
     church_tax_step(c, m, t);
     social_insurance_step(c, m, t);
     chamber_step(c, m, t);
+    employer_step(c, t);
     if (c.silent_run) {
         c.silent_run = false;
         return PassEnd::after_contributions;

@@ -126,6 +126,17 @@ void social_insurance_step(PayrollCase& c, const MasterData& m, trace::Trace& t)
 void chamber_step(PayrollCase& c, const MasterData& m);
 void chamber_step(PayrollCase& c, const MasterData& m, trace::Trace& t);
 
+// ---- The employer's share -------------------------------------------------------------
+
+// The employer's shares of the four insurances and the employer's total cost of the period,
+// DM: writes the employer_... fields after social_insurance_step. In 1995 the employer bore
+// the other half of each contribution on the same base up to the same ceiling, at the same
+// half of the rate, factor and rounding, so each share is the employee's share that step
+// wrote; none goes to the Arbeitskammer. The total cost is the (trial) gross wage and the
+// four shares, without the deduction or addition.
+void employer_step(PayrollCase& c);
+void employer_step(PayrollCase& c, trace::Trace& t);
+
 // ---- The driver -------------------------------------------------------------------
 
 // The net wage in DM: the gross wage less the taxes and the employee's contributions, in

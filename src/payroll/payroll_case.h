@@ -48,6 +48,12 @@ struct PayrollCase {
     double chamber_contribution = 0;
     double net_wage = 0;
     double payout = 0;
+    // The employer's side of the pass (shown only where a face asks for it).
+    double employer_health_contribution = 0;
+    double employer_pension_contribution = 0;
+    double employer_unemployment_contribution = 0;
+    double employer_care_contribution = 0;
+    double employer_total_cost = 0;
 
     // Net-to-gross search.
     double wanted_net = 0;

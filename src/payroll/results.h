@@ -6,6 +6,9 @@
 // form record's figures and the sheet's column are all made from this list; the form's
 // record (PayrollCase) keeps each result under the same name.
 //
+// The results shown only on request follow all the others: the employer's shares of the four
+// insurances and the employer's total cost (the gross wage and those shares).
+//
 // BRIXO95_RESULTS(X) calls X(name, label, heading, on_request) for each result.
 #define BRIXO95_RESULTS(X)                                                           \
     X(wage_tax, "Lohnsteuer", "Lohnsteuer", false)                                   \
@@ -17,4 +20,9 @@
     X(care_contribution, "Pflegeversicherung", "PV-Beitrag", false)                  \
     X(chamber_contribution, "Arbeitskammer", "Arbeitskammer-Beitrag", false)         \
     X(net_wage, "Nettolohn", "Nettolohn", false)                                     \
-    X(payout, "Auszahlung", "Auszahlung", false)
+    X(payout, "Auszahlung", "Auszahlung", false)                                     \
+    X(employer_health_contribution, "Arbeitgeberanteil Krankenversicherung", "AG-Anteil KV", true) \
+    X(employer_pension_contribution, "Arbeitgeberanteil Rentenversicherung", "AG-Anteil RV", true) \
+    X(employer_unemployment_contribution, "Arbeitgeberanteil Arbeitslosenversicherung", "AG-Anteil AV", true) \
+    X(employer_care_contribution, "Arbeitgeberanteil Pflegeversicherung", "AG-Anteil PV", true) \
+    X(employer_total_cost, "Gesamtkosten des Arbeitgebers", "Gesamtkosten AG", true)

@@ -186,6 +186,17 @@ bool is_input_name(std::string_view name) { return name == kDirectionName || fin
 
 std::span<const ResultField> result_fields() { return kShownResults; }
 
+// The results shown on request follow the others, so that the shown ones begin the table.
+static_assert([] {
+    for (std::size_t k = 0; k < std::size(kResultTable); ++k)
+        if (kResultTable[k].on_request != (k >= kShownResultCount)) return false;
+    return true;
+}());
+
+std::span<const ResultField> result_fields(bool employer) {
+    return employer ? std::span<const ResultField>(kResultTable) : result_fields();
+}
+
 std::string folded_heading(std::string_view heading) {
     std::string out;
     for (std::size_t i = 0; i < heading.size(); ++i) {

@@ -131,6 +131,9 @@ inline constexpr std::size_t kShownResultCount = [] {
 // The results every face shows unasked (the amounts of `brixo95 calc`, the module, the
 // API and the result sheet), in the table's order.
 BRIXO95_API std::span<const ResultField> result_fields();
+// With employer, those and after them the results shown only on request: the employer's
+// shares and total cost (calc --employer, ?employer=1, employer=True, the page).
+BRIXO95_API std::span<const ResultField> result_fields(bool employer);
 
 // Net to gross adds the gross wage found (DM) and the trials run; their German headings.
 inline constexpr const char* kFoundGrossName = "found_gross";

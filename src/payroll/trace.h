@@ -181,6 +181,7 @@ inline void social_insurance_step(PayrollCase& c, const MasterData& m, trace::No
     social_insurance_step(c, m);
 }
 inline void chamber_step(PayrollCase& c, const MasterData& m, trace::NoTrace&) { chamber_step(c, m); }
+inline void employer_step(PayrollCase& c, trace::NoTrace&) { employer_step(c); }
 inline PassEnd calculate_case(PayrollCase& c, const MasterData& m, trace::NoTrace&) { return calculate_case(c, m); }
 
 }  // namespace payroll

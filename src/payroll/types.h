@@ -75,7 +75,8 @@ enum class End {
 // DM of the pay period.
 struct Result {
     End end = End::computed;
-    // The amounts of results.h, in its order: wage_tax, ..., net_wage, payout.
+    // The amounts of results.h, in its order: wage_tax, ..., net_wage, payout, then the
+    // employer's employer_health_contribution, ..., employer_total_cost.
 #define BRIXO95_RESULT_MEMBER(name, label, heading, on_request) double name = 0;
     BRIXO95_RESULTS(BRIXO95_RESULT_MEMBER)
 #undef BRIXO95_RESULT_MEMBER

@@ -122,7 +122,7 @@ CsvDialect dialect_of(const CaseListOptions& o) {
 }
 
 ColumnPlan read_header(CsvReader& reader, RowBatch& head, std::vector<std::string> pass, bool euro,
-                       std::ostream& err, const std::string& text_column) {
+                       std::ostream& err, const std::string& text_column, bool employer) {
     std::vector<std::string_view> fields;
     if (!reader.read(head, 1)) throw Failure("no header: the input is empty", {});
     if (head.too_long(0)) throw Failure(too_long_row_reason(true));
@@ -133,7 +133,7 @@ ColumnPlan read_header(CsvReader& reader, RowBatch& head, std::vector<std::strin
     if (!text_column.empty() && std::find(names.begin(), names.end(), text_column) != names.end())
         pass.push_back(text_column);
     refuse_look_alikes(names, pass);
-    ColumnPlan plan = plan_columns(names, euro, pass);
+    ColumnPlan plan = plan_columns(names, euro, pass, employer);
     plan.names = header;
     std::vector<std::string> input_columns;
     for (std::size_t k = 0; k < names.size(); ++k) {

@@ -32,9 +32,10 @@ char delimiter_named(const std::string& name);
 // Reads the header row into `head` and plans its columns: names matched without the
 // blanks around them (plan.names keeps them as they came), look-alikes refused, the
 // passed columns no inputs, the required inputs there; the other inputs without a column
-// named once on `err`; `text_column`, where the header has it, is passed too. Throws Failure.
+// named once on `err`; `text_column`, where the header has it, is passed too; with employer
+// the employer's results follow the others. Throws Failure.
 ColumnPlan read_header(CsvReader& reader, RowBatch& head, std::vector<std::string> pass, bool euro,
-                       std::ostream& err, const std::string& text_column = {});
+                       std::ostream& err, const std::string& text_column = {}, bool employer = false);
 
 // Throws Failure for a column that is no input but looks like one (the same name but for
 // case, `-`, `_` and blanks, within two edits of it, or the form's German label for it)

@@ -229,7 +229,7 @@ bool calculate(std::istream& in, const CalcStreams& io, const CalcOptions& o, co
     dialect.most_row_bytes = o.most_row_bytes;
     CsvReader reader(in, dialect);
     RowBatch head;
-    ColumnPlan plan = read_header(reader, head, o.list.pass, o.euro, io.err);
+    ColumnPlan plan = read_header(reader, head, o.list.pass, o.euro, io.err, {}, o.employer);
     plan.reading = o.german_values ? brixo95::NumberReading::german : o.list.reading();
     plan.pass_over_empty_rows = o.list.reading() == brixo95::NumberReading::german;
 
@@ -274,12 +274,13 @@ bool calculate(std::istream& in, const CalcStreams& io, const CalcOptions& o, co
 }
 
 bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m,
-                   brixo95::NumberReading values) {
+                   brixo95::NumberReading values, bool employer) {
     std::ostream quiet(nullptr);
     const CalcStreams io{out, quiet};
     CalcOptions o;  // calc's defaults, as `brixo95 calc` without options
     o.format = style.format == Format::jsonl ? "jsonl" : "csv";
     o.euro = style.euro;
+    o.employer = employer;
     o.german_values = values == brixo95::NumberReading::german;
     // The faces that stream calc bound their bodies: a row is as long as a body may be.
     o.most_row_bytes = SIZE_MAX;

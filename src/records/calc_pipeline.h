@@ -18,6 +18,7 @@ struct CalcOptions {
     std::string format = "csv";
     std::string output;  // -o: a file, - standard output; empty: standard output
     bool euro = false;
+    bool employer = false;  // the employer's shares and total cost after the other results
     CaseListOptions list;
     std::string output_delimiter;  // "," ";" "tab"; empty: the input's
     std::size_t most_row_bytes = kMostRowBytes;

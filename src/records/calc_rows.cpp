@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::string> output_names(const ColumnPlan& plan, const CalcStyle& style) {
     std::vector<std::string> out = plan.names;
-    for (std::string& name : result_columns(plan.searches(), style.euro, style.headings)) out.push_back(std::move(name));
+    for (std::string& name : result_columns(plan.searches(), style.euro, style.headings, plan.employer))
+        out.push_back(std::move(name));
     return out;
 }
 
@@ -40,7 +41,8 @@ void CalcRowWriter::row(std::string& out, const std::vector<std::string_view>& f
         else records_.none(out);
     }
     const bool computed = r.error.empty();
-    for (double a : r.amounts) amount(out, computed, a);
+    const std::size_t shown = brixo95::result_fields(plan_.employer).size();
+    for (std::size_t k = 0; k < shown; ++k) amount(out, computed, r.amounts[k]);
     if (plan_.searches()) {
         const bool searched = computed && r.trials > 0;
         amount(out, searched, r.found_gross);

@@ -85,8 +85,9 @@ void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& 
                      const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused);
 
 // calc over a whole CSV, header and rows in, header and rows out, for faces that stream
-// it (the HTTP API). Returns whether a row was refused; throws Failure as calc fails.
+// it (the HTTP API); with employer as calc --employer. Returns whether a row was refused;
+// throws Failure as calc fails.
 bool calculate_csv(std::istream& in, std::ostream& out, const CalcStyle& style, const payroll::MasterData& m,
-                   brixo95::NumberReading values = brixo95::NumberReading::point);
+                   brixo95::NumberReading values = brixo95::NumberReading::point, bool employer = false);
 
 }  // namespace records

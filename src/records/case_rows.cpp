@@ -48,14 +48,14 @@ bool compute_case(const brixo95::CaseReading& reading, const payroll::MasterData
     return false;
 }
 
-std::vector<std::string> result_columns(bool searches, bool euro, Headings headings) {
+std::vector<std::string> result_columns(bool searches, bool euro, Headings headings, bool employer) {
     const bool german = headings == Headings::german;
     std::vector<std::string> out;
     auto amount = [&](const char* name, const char* heading) {
         out.push_back(german ? heading : name);
         if (euro) out.push_back(german ? std::string(heading) + kEuroHeading : std::string(name) + "_eur");
     };
-    for (const brixo95::ResultField& f : brixo95::result_fields()) amount(f.name, f.heading);
+    for (const brixo95::ResultField& f : brixo95::result_fields(employer)) amount(f.name, f.heading);
     if (searches) {
         amount(kFoundGrossColumn, brixo95::kFoundGrossHeading);
         out.push_back(german ? brixo95::kTrialsHeading : kTrialsColumn);
@@ -78,12 +78,14 @@ std::string german_error(const std::vector<brixo95::InputError>& refusals) {
     return out;
 }
 
-ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::vector<std::string>& passed) {
+ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::vector<std::string>& passed,
+                        bool employer) {
     ColumnPlan plan;
+    plan.employer = employer;
     std::set<std::string> seen;
     std::map<std::string_view, const std::string*> named;  // input -> the column naming it
     // Whether rows search is only known at the end of the header: refuse the search's names always.
-    const std::vector<std::string> results = result_columns(true, euro);
+    const std::vector<std::string> results = result_columns(true, euro, Headings::code, employer);
     const std::set<std::string> taken(results.begin(), results.end());
     bool names_input = false;
     for (std::string& name : header) {
@@ -148,7 +150,7 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
         *form = reading.c;
         brixo95::take_result(*form, result);
     }
-    const auto results = brixo95::result_fields();
+    const auto results = brixo95::result_fields(true);
     for (std::size_t k = 0; k < results.size(); ++k) row.amounts[k] = result.*results[k].member;
     return row;
 }

@@ -35,11 +35,15 @@ struct ColumnPlan {
     bool pass_over_empty_rows = false;
     // With a direction column rows may search net to gross: found_gross and trials follow.
     bool searches() const { return direction >= 0; }
+    // The employer's shares and total cost follow the other results (calc --employer).
+    bool employer = false;
 };
 
 // The names of the columns after the input columns (with euro: each amount followed by
-// its ..._eur column), or their German headings.
-std::vector<std::string> result_columns(bool searches, bool euro, Headings headings = Headings::code);
+// its ..._eur column; with employer the employer's results after the others), or their
+// German headings.
+std::vector<std::string> result_columns(bool searches, bool euro, Headings headings = Headings::code,
+                                        bool employer = false);
 
 // A row's refusals in German, each after the input's German label: the error column under
 // German headings.
@@ -48,13 +52,14 @@ std::string german_error(const std::vector<brixo95::InputError>& refusals);
 // The plan of a header: a column is the input its heading names (brixo95::input_of_heading:
 // the input's name, or one of its German names) unless `passed` names it. Throws Failure for
 // a header naming no input, a name given twice, two columns naming one input, or an input
-// column named like a result column of this output.
-ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::vector<std::string>& passed = {});
+// column named like a result column of this output (with employer, the employer's too).
+ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::vector<std::string>& passed = {},
+                        bool employer = false);
 
 struct CaseRow {
     std::string error;  // plain words with the column; empty when the case was computed
     std::vector<brixo95::InputError> refusals;  // the refusals behind error, in the order of error
-    std::array<double, brixo95::kShownResultCount> amounts{};  // brixo95::result_fields()
+    std::array<double, std::size(brixo95::kResultTable)> amounts{};  // brixo95::result_fields(true)
     double found_gross = 0;            // net to gross only
     int trials = 0;                    // net to gross only, 0 otherwise
 };

@@ -32,9 +32,10 @@ Answer refusal_answer(const brixo95::InputError& e);
 // as German writes numbers; JSON numbers as the form's field reads their text.
 using brixo95::NumberReading;
 
-// POST /api/v1/calc with a JSON body: one case (an object) or an array of cases.
+// POST /api/v1/calc with a JSON body: one case (an object) or an array of cases; employer
+// as calc --employer.
 Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m,
-                 NumberReading strings = NumberReading::point);
+                 NumberReading strings = NumberReading::point, bool employer = false);
 
 // POST /api/v1/sheet: the case's inputs and `heading`; the result sheet as the screens
 // print it with D, through the virtual printer, as application/pdf; with explain, the
@@ -43,9 +44,10 @@ Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading st
              bool explain = false);
 
 // POST /api/v1/sheet?format=json: the sheet's column of figures as its amounts: the gross
-// wage it prints (the one found, net to gross), the results, deduction_or_addition.
+// wage it prints (the one found, net to gross), the results, deduction_or_addition; with
+// employer, the employer's shares and total cost after them (?employer=1).
 Answer sheet_figures(std::string_view body, const brixo95::Settings& m,
-                     NumberReading strings = NumberReading::point);
+                     NumberReading strings = NumberReading::point, bool employer = false);
 
 // POST /api/v1/explain: one case as /api/v1/calc takes it; its proof (Rechenweg) as
 // {"result": ..., "inputs": ..., "steps": [...]}, the structure of `brixo95 explain

@@ -32,7 +32,8 @@ struct CaseAnswer {
 // The case's rows in one writer, kept while the cases of an array name the same inputs.
 class CaseRows {
 public:
-    CaseRows(bool euro, brixo95::NumberReading strings, const brixo95::Settings& m) : euro_(euro), strings_(strings), m_(m) {}
+    CaseRows(bool euro, bool employer, brixo95::NumberReading strings, const brixo95::Settings& m)
+        : euro_(euro), employer_(employer), strings_(strings), m_(m) {}
 
     CaseAnswer answer(const Case& c) {
         keys_.clear();
@@ -48,7 +49,7 @@ public:
             writer_.reset();
             plan_.reset();
             try {
-                plan_ = std::make_unique<records::ColumnPlan>(records::plan_columns(keys_, euro_));
+                plan_ = std::make_unique<records::ColumnPlan>(records::plan_columns(keys_, euro_, {}, employer_));
                 writer_ = std::make_unique<records::CalcRowWriter>(*plan_, records::CalcStyle{records::Format::jsonl, euro_, {}});
             } catch (const records::Failure& e) {
                 plan_.reset();
@@ -92,6 +93,7 @@ private:
     }
 
     bool euro_;
+    bool employer_;
     brixo95::NumberReading strings_;
     const brixo95::Settings& m_;
     std::unique_ptr<records::ColumnPlan> plan_;
@@ -104,12 +106,12 @@ private:
 
 }  // namespace
 
-Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m, NumberReading strings) {
+Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m, NumberReading strings, bool employer) {
     CaseBody reader = read_cases(body);
     if (!reader.parsed || reader.cases.empty()) {
         return body_refusal(reader, "the body must be one case (an object) or an array of cases");
     }
-    CaseRows rows(euro, strings, m);
+    CaseRows rows(euro, employer, strings, m);
     if (!reader.array) {
         CaseAnswer c = rows.answer(reader.cases.front());
         if (!c.refused) return {200, "application/json", c.row + "\n", {}};

@@ -33,7 +33,8 @@ constexpr PageFile kFiles[] = {{"index.html", "/"},           {"app.js", "/app.j
                                {"many.js", "/many.js"},       {"euro.js", "/euro.js"},       {"compare.js", "/compare.js"},
                                {"couple.js", "/couple.js"},   {"chart.js", "/chart.js"},     {"phone.js", "/phone.js"},
                                {"workbench.css", "/workbench.css"}, {"print.css", "/print.css"},
-                               {"cases.js", "/cases.js"}, {"staff.js", "/staff.js"}, {"settings_panel.js", "/settings_panel.js"}};
+                               {"cases.js", "/cases.js"}, {"staff.js", "/staff.js"}, {"settings_panel.js", "/settings_panel.js"},
+                               {"employer.js", "/employer.js"}};
 
 void replace_mark(std::string& text, std::string_view mark, std::string_view with) {
     const std::size_t at = text.find(mark);

@@ -21,6 +21,15 @@ PostRequest post_request(const Query& query, std::string_view path, std::string_
     }
     r.explain = *explain;
     r.format = query_value(query, "format");
+    // Only calc and the sheet's figures take it; the other paths answer as they always did.
+    if (path == "/api/v1/calc" || (path == "/api/v1/sheet" && r.format == "json")) {
+        const std::optional<bool> employer = flag_value(query_value(query, "employer"));
+        if (!employer) {
+            r.refusal = flag_refusal("employer");
+            return r;
+        }
+        r.employer = *employer;
+    }
     const std::optional<std::string>& format = r.format;
     if (path == "/api/v1/sheet" && format && *format != "pdf" && *format != "json") {
         r.refusal = error_answer(400, records::message("format: {1} is not one of {2}", {*format, "pdf, json"}), "format");

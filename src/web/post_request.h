@@ -17,6 +17,7 @@ struct PostRequest {
     std::optional<Answer> refusal;
     bool euro = false;
     bool explain = false;               // the sheet's: its proof's pages after it
+    bool employer = false;              // calc: the employer's shares and total cost too
     std::optional<std::string> format;  // the sheet's: none or pdf for the PDF, json for its figures
     bool csv = false;                   // calc over a CSV body, streamed
     // A staff list read whole: calc over a form with the list and the page's settings

@@ -734,7 +734,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             c.stream.expires_after(options.header_timeout);
             co_await net::async_write(c.stream, net::buffer(kContinue), use_awaitable);
         }
-        if (csv) co_return co_await calc_csv(x, euro, strings);
+        if (csv) co_return co_await calc_csv(x, euro, strings, post.employer);
 
         // The whole body is read before the work takes a place.
         http::request_parser<http::string_body> body(std::move(req));
@@ -762,11 +762,11 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             const std::string_view type = view(body.get()[http::field::content_type]);
             if (post.staff) return path == "/api/v1/sheets" ? staff_sheets(type, text, post, settings, strings)
                                                             : staff_calc(type, text, post, settings, strings);
-            if (sheet_json) return web::sheet_figures(text, settings, strings);
+            if (sheet_json) return web::sheet_figures(text, settings, strings, post.employer);
             if (sheet) return web::sheet(text, settings, strings, post.explain);
             if (path == "/api/v1/pension") return web::pension(text, settings, strings);
             if (path == "/api/v1/explain") return web::explain(text, settings, strings);
-            return calc_json(text, euro, settings, strings);
+            return calc_json(text, euro, settings, strings, post.employer);
         };
         Answer a;
         if (heavy_work) {
@@ -782,7 +782,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         co_return keep;
     }
 
-    awaitable<bool> calc_csv(Exchange& ex, bool euro, NumberReading strings) {
+    awaitable<bool> calc_csv(Exchange& ex, bool euro, NumberReading strings, bool employer) {
         Connection& c = ex.c;
         beast::flat_buffer& buffer = ex.buffer;
         Request& req = ex.req;
@@ -816,7 +816,8 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 AnswerBuffer answer(stream);
                 std::ostream out(&answer);
                 out.exceptions(std::ios::badbit);
-                records::calculate_csv(in, out, records::CalcStyle{records::Format::csv, euro, {}}, settings, strings);
+                records::calculate_csv(in, out, records::CalcStyle{records::Format::csv, euro, {}}, settings, strings,
+                                       employer);
                 out.flush();
                 stream.finish();
                 s.done = true;

@@ -53,7 +53,7 @@ Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading st
     return printed_pdf(printed.bytes, "Nettolohn");
 }
 
-Answer sheet_figures(std::string_view body, const brixo95::Settings& server, NumberReading strings) {
+Answer sheet_figures(std::string_view body, const brixo95::Settings& server, NumberReading strings, bool employer) {
     Case given;
     if (std::optional<Answer> refused = one_case(body, given)) return *refused;
     const RequestSettings asked = settings_in_body(body, server, strings);
@@ -65,6 +65,9 @@ Answer sheet_figures(std::string_view body, const brixo95::Settings& server, Num
     j["gross_wage"] = brixo95::sheet_amount(netpay::sheet_gross(c));
     for (const brixo95::ResultField& f : brixo95::result_fields()) j[f.name] = brixo95::sheet_amount(read.result.*f.member);
     j["deduction_or_addition"] = brixo95::sheet_amount(c.deduction_or_addition);
+    if (employer)
+        for (const brixo95::ResultField& f : brixo95::result_fields(true).subspan(brixo95::kShownResultCount))
+            j[f.name] = brixo95::sheet_amount(read.result.*f.member);
     return json_answer(200, j);
 }
 

@@ -2,6 +2,7 @@
 // command line; the module's and the API's tests run the same files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "records/amounts.h"
 #include "cli_support.h"
 #include "payroll/brixo95.h"
+#include "payroll/form_case.h"
 #include "payroll/settings_file.h"
 
 namespace {
@@ -54,6 +56,16 @@ std::map<std::string, std::string> inputs_of(const std::string& text) {
     return out;
 }
 
+// The inputs as a CSV of a header and one row.
+std::string csv_of(const std::map<std::string, std::string>& inputs) {
+    std::string header, row;
+    for (const auto& [name, text] : inputs) {
+        header += (header.empty() ? "" : ",") + name;
+        row += (row.empty() ? "" : ",") + text;
+    }
+    return header + "\n" + row + "\n";
+}
+
 std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -76,13 +88,8 @@ TEST_F(Cases, PayrollCasesThroughTheCallByNameAndCalcInCsvAndJsonLines) {
     for (const Record& c : cases("payroll_cases.csv")) {
         SCOPED_TRACE(c.at("case") + ": " + c.at("working"));
         const auto inputs = inputs_of(c.at("inputs"));
-        std::string header, row;
-        for (const auto& [name, text] : inputs) {
-            header += (header.empty() ? "" : ",") + name;
-            row += (row.empty() ? "" : ",") + text;
-        }
-        const CliRun csv = calc(header + "\n" + row + "\n", {"--euro"});
-        const CliRun jsonl = calc(header + "\n" + row + "\n", {"--euro", "--format", "jsonl"});
+        const CliRun csv = calc(csv_of(inputs), {"--euro"});
+        const CliRun jsonl = calc(csv_of(inputs), {"--euro", "--format", "jsonl"});
         EXPECT_EQ(csv.status, c.at("error").empty() ? 0 : 1) << csv.err;
         const std::vector<Record> out = csv_records(csv.out);
         ASSERT_EQ(out.size(), 1u);
@@ -109,6 +116,35 @@ TEST_F(Cases, PayrollCasesThroughTheCallByNameAndCalcInCsvAndJsonLines) {
     }
 }
 
+// The employer's shares through calc --employer (CSV and JSON Lines) and the library's Result.
+TEST_F(Cases, EmployerSharesThroughCalcAndTheLibrary) {
+    const brixo95::Settings settings = brixo95::read_settings(stamm);
+    for (const Record& c : cases("employer_shares.csv")) {
+        SCOPED_TRACE(c.at("case") + ": " + c.at("working"));
+        const auto inputs = inputs_of(c.at("inputs"));
+        const CliRun csv = calc(csv_of(inputs), {"--employer"});
+        const CliRun jsonl = calc(csv_of(inputs), {"--employer", "--format", "jsonl"});
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        const Record out = csv_records(csv.out).at(0);
+        const nlohmann::json line = nlohmann::json::parse(jsonl.out);
+        std::vector<brixo95::NamedText> named;
+        for (const auto& [name, text] : inputs) named.push_back({name, text});
+        const brixo95::CaseReading reading = brixo95::read_case(named);
+        ASSERT_TRUE(reading.errors.empty());
+        const brixo95::Result r = brixo95::calculate(reading, settings);
+        for (const auto& [name, expected] : c) {
+            if (!is_expected_column(name)) continue;
+            SCOPED_TRACE(name);
+            EXPECT_EQ(out.at(name), expected);
+            EXPECT_EQ(line.at(name).get<std::string>(), expected);
+            const auto field = std::find_if(std::begin(brixo95::kResultTable), std::end(brixo95::kResultTable),
+                                            [&](const brixo95::ResultField& f) { return f.name == name; });
+            ASSERT_NE(field, std::end(brixo95::kResultTable));
+            EXPECT_EQ(brixo95::sheet_amount(r.*field->member), expected);
+        }
+    }
+}
+
 // The law's wage tax rows as cases: the taxable wage as the gross wage.
 TEST_F(Cases, WageTaxRowsThroughCalcAndTheCallByName) {
     const brixo95::Settings settings = brixo95::read_settings(stamm);
@@ -121,12 +157,7 @@ TEST_F(Cases, WageTaxRowsThroughCalcAndTheCallByName) {
         for (const char* name : names) inputs[name] = c.at(name);
         const std::string shown = brixo95::sheet_amount(std::stod(c.at("wage_tax")));
         EXPECT_EQ(brixo95::calculate_named(settings, inputs).at("wage_tax"), shown);
-        std::string header, row;
-        for (const auto& [name, text] : inputs) {
-            header += (header.empty() ? "" : ",") + name;
-            row += (row.empty() ? "" : ",") + text;
-        }
-        const CliRun r = calc(header + "\n" + row + "\n");
+        const CliRun r = calc(csv_of(inputs));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(csv_records(r.out).at(0).at("wage_tax"), shown);
     }

@@ -140,8 +140,8 @@ TEST(GermanHeadings, EachHeadingIsTheInputItNames) {
 // German output read back in is never taken for inputs: no result's heading, in either
 // language, names an input or means one in another form.
 TEST(GermanHeadings, NoResultHeadingNamesAnInput) {
-    std::vector<std::string> headings = records::result_columns(true, true);
-    for (const std::string& h : records::result_columns(true, true, records::Headings::german)) headings.push_back(h);
+    std::vector<std::string> headings = records::result_columns(true, true, records::Headings::code, true);
+    for (const std::string& h : records::result_columns(true, true, records::Headings::german, true)) headings.push_back(h);
     EXPECT_GT(headings.size(), 20u);
     for (const std::string& h : headings) {
         EXPECT_EQ(brixo95::input_of_heading(h), nullptr) << h;

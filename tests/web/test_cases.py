@@ -36,6 +36,17 @@ def test_payroll_cases(srv, case):
         assert (str(got) if name == "trials" else got) == expected, (name, case["working"])
 
 
+def test_employer_shares(srv):
+    table = cases("employer_shares.csv")
+    status, _, body = srv.request("POST", "/api/v1/calc?employer=1", json.dumps([inputs_of(c["inputs"]) for c in table]),
+                                  {"Content-Type": "application/json"})
+    assert status == 200, body
+    for case, answer in zip(table, json.loads(body), strict=True):
+        for name, expected in case.items():
+            if name not in NOT_FIGURES:
+                assert answer[name] == expected, (case["case"], name, case["working"])
+
+
 @pytest.mark.parametrize("inputs,shown,working", wage_tax_cases())
 def test_wage_tax_rows(srv, inputs, shown, working):
     status, _, body = srv.request("POST", "/api/v1/calc", json.dumps(inputs).encode(), {"Content-Type": "application/json"})

@@ -252,7 +252,7 @@ def test_every_figure_is_shown_by_the_one_amount_format(browser, srv):
     figures = browser.execute_script(
         "return [...document.querySelectorAll('td[id]')].filter(c => !c.closest('[hidden]'))"
         ".map(c => [c.id, c.textContent])")
-    assert len(figures) == 22
+    assert len(figures) == 28  # with the employer's six under the result
     assert [id_ for id_, text in figures if not (text.startswith("<") and text.endswith(">"))] == []
 
 

@@ -100,3 +100,28 @@ def test_after_drucken_without_a_server_ctrl_p_prints_the_page_again(browser):
         assert "2364,63" in page and "2364.63" not in page
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_a_staff_list_shown_prints_as_its_table(browser, srv):
+    """A staff list on the page goes onto paper as its table (names, figures, the refused row's
+    reason, the sums), within A4 and with no word over another; its controls do not."""
+    from test_staff import STAFF
+    opened(browser, srv, PATHS[0])
+    with tempfile.TemporaryDirectory() as folder:
+        path = folder + "/Personal.csv"
+        with open(path, "wb") as f:
+            f.write(STAFF)
+        browser.find_element(By.ID, "staff-file").send_keys(path)
+        WebDriverWait(browser, 30).until(lambda d: d.find_element(By.ID, "staff-result").is_displayed())
+    pdf = base64.b64decode(browser.execute_cdp_cmd("Page.printToPDF", {"preferCSSPageSize": True})["data"])
+    pages = pages_of(pdf)
+    text = " ".join(word for _, words in pages for _, word in words)
+    for (w, h), words in pages:
+        assert (round(w), round(h)) in ((595, 842), (842, 595))  # A4, the list's pages across
+        assert overlaps(words) == []
+        assert all(0 <= x0 and x1 <= w and 0 <= y0 and y1 <= h for (x0, y0, x1, y1), _ in words)
+    assert (842, 595) in [(round(w), round(h)) for (w, h), _ in pages]
+    for shown in ["Müller", "Schröder", "5.200,50", "720,50", "Summe", "1671,33", "Zulässig"]:
+        assert shown in text, shown
+    for absent in ["CSV speichern", "Lohnzettel (PDF)", "Semikolon", "Gespeicherte", "Einstellungen"]:
+        assert absent not in text, absent

@@ -88,8 +88,8 @@ const COLUMN_NAMES = {gross: "gross_wage", found_gross: "gross_wage", addition: 
 // The server's answer for the case: calc's row for the refusal's words, the sheet's column
 // for the figures, in the module's form.
 async function askServer(inputs) {
-  const [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs), post("/api/v1/sheet?format=json", inputs)]
-    .map(async (asking) => (await asking).json()));
+  const [answer, sheet] = await Promise.all([post("/api/v1/calc", inputs),
+    post("/api/v1/sheet?format=json&employer=1", inputs)].map(async (asking) => (await asking).json()));
   if (answer.error || sheet.error)
     return {ok: false, field: answer.field || sheet.field,
       message: answer.message || answer.error || sheet.message || sheet.error};
@@ -98,12 +98,19 @@ async function askServer(inputs) {
 
 function computed(inputs) { return core.column(inputs); }
 
+// The result column shown, or emptied (null); other parts of the page (employer.js) show
+// more of it on the event.
+function showColumn(column) {
+  fill(COLUMN, column, COLUMN_NAMES);
+  document.dispatchEvent(new CustomEvent("brixo95-result", {detail: column}));
+}
+
 let asked = 0;
 async function calculate() {
   const mine = ++asked;
   const inputs = caseInputs();
   if (inputs.gross_wage === "") {
-    fill(COLUMN, null);
+    showColumn(null);
     showError($("error"), null, "");
     computedCase(null);
     return;
@@ -117,14 +124,14 @@ async function calculate() {
   }
   if (mine !== asked) return;  // a later input has been sent meanwhile
   if (!answer.ok) {
-    fill(COLUMN, null);
+    showColumn(null);
     if (Page.settingsRefused && Page.settingsRefused(answer)) return;
     showError($("error"), caseForm.elements[answer.field] || null, answer.message);
     computedCase(null);
     return;
   }
   showError($("error"), null, "");
-  fill(COLUMN, answer.column, COLUMN_NAMES);
+  showColumn(answer.column);
   if (!netToGross()) pension();
   computedCase(inputs);
 }
@@ -297,6 +304,7 @@ async function startCore(file) {
   const started = await Brixo95Core.start(Brixo95Module, Brixo95Wasm);
   if (!started.settings(Uint8Array.from(file))) return null;
   started.german(true);  // the page reads every number as German writes it
+  started.employer(true);  // and shows the employer's figures (employer.js)
   return started;
 }
 

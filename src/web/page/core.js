@@ -23,6 +23,8 @@ class Brixo95Core {
     this.views();
     this.inputs = this.lines(module._bx_input_names()).slice(0, -1);
     this.results = this.lines(module._bx_result_names()).slice(0, -1);
+    this.employerResults = this.lines(module._bx_employer_names()).slice(0, -1);
+    this.withEmployer = false;
     // The index of each input by name (without a prototype, which would answer other names).
     this.index = Object.assign(Object.create(null), Object.fromEntries(this.inputs.map((name, k) => [name, k])));
     this.encoder = new TextEncoder();
@@ -201,6 +203,9 @@ class Brixo95Core {
     for (let k = 0; k < r; ++k) column[this.results[k]] = this.amount(f[at + k]);
     column.gross_wage = this.amount(f[at + r + Brixo95Core.FIGURES.gross]);
     column.deduction_or_addition = this.amount(f[at + r + Brixo95Core.FIGURES.addition]);
+    // after the figures above, the employer's (bx_employer)
+    const employerAt = at + r + Object.keys(Brixo95Core.FIGURES).length;
+    if (this.withEmployer) this.employerResults.forEach((name, k) => { column[name] = this.amount(f[employerAt + k]); });
     return {ok: true, column};
   }
 
@@ -208,6 +213,12 @@ class Brixo95Core {
   figures() {
     this.heap();
     return this.f64;
+  }
+
+  // Whether a case's figures from now on hold the employer's shares and total cost too.
+  employer(on) {
+    this.withEmployer = on;
+    this.m._bx_employer(on ? 1 : 0);
   }
 
   // A case: {ok, amounts by name, found_gross, trials (both "" from gross to net), gross

@@ -8,7 +8,7 @@
 
 (window.Brixo95Features = window.Brixo95Features || []).push((page) => {
   const $ = page.$;
-  const results = SCHEMA.results;
+  const results = SCHEMA.results.filter((r) => !r.on_request);
   let file = null;
 
   if (page.OFFLINE) {

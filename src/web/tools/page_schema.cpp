@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
         settings.push_back({{"name", f.name}, {"label", f.label}, {"width", f.entry.width},
                             {"per_fund", f.per_fund()}, {"text", f.is_text()}});
     ojson results = ojson::array();
-    for (const brixo95::ResultField& f : brixo95::result_fields()) results.push_back({{"name", f.name}, {"heading", f.heading}});
+    // with the German label and whether a face shows it only when asked (the employer's)
+    for (const brixo95::ResultField& f : brixo95::kResultTable)
+        results.push_back({{"name", f.name}, {"heading", f.heading}, {"label", f.label}, {"on_request", f.on_request}});
 
     const ojson schema = {{"fields", fields}, {"refusals", refusals}, {"settings", settings}, {"results", results}, {"law", law}};
     std::ofstream out(argv[1], std::ios::binary);
