@@ -1,6 +1,8 @@
 // Speed of the payroll calculation: one wage tax, one full pass, one printed table row
 // (28 passes) and a whole monthly general wage tax table from 0 to 20000 DM.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -120,5 +122,50 @@ void BM_MonthlyGeneralTable(benchmark::State& state) {
     state.counters["rows"] = benchmark::Counter(static_cast<double>(rows) / state.iterations());
 }
 BENCHMARK(BM_MonthlyGeneralTable)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// 4,096 gross-to-net monthly cases as a DataFrame of the Python module's benchmark holds
+// them: varied wages, every class, 0 to 2 child allowances.
+std::vector<payroll::PayrollCase> varied_cases() {
+    std::vector<payroll::PayrollCase> cases;
+    for (int i = 0; i < 4096; ++i) {
+        payroll::PayrollCase c = monthly_class_i_case(std::round(100 * (500 + std::fmod(i * 37.17, 9500))) / 100);
+        c.tax_class = 1 + i % 6;
+        c.child_allowances = (i % 5) / 2.0;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// One pass a case, a case after the other.
+void BM_CasesOneByOne(benchmark::State& state) {
+    const payroll::MasterData m = payroll_test_master_data();
+    std::vector<payroll::PayrollCase> cases = varied_cases();
+    for (auto _ : state) {
+        for (payroll::PayrollCase& c : cases) payroll::calculate_case(c, m);
+        benchmark::DoNotOptimize(cases.data());
+    }
+    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CasesOneByOne);
+
+// The same cases in turns, as a batch computes them.
+void BM_CasesInTurns(benchmark::State& state) {
+    const payroll::MasterData m = payroll_test_master_data();
+    std::vector<payroll::PayrollCase> cases = varied_cases();
+    std::vector<payroll::PayrollCase*> each;
+    for (payroll::PayrollCase& c : cases) each.push_back(&c);
+    for (auto _ : state) {
+        payroll::calculate_cases(each, m);
+        benchmark::DoNotOptimize(cases.data());
+    }
+    state.counters["ns/case"] = benchmark::Counter(static_cast<double>(cases.size() * state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CasesInTurns);
 
 }  // namespace

@@ -1,7 +1,7 @@
 # cmake --install and the Debian packages. cpack -G DEB makes one package per component,
 # split as Debian splits a library:
 #   brixo95          the program, its shipped files, man page, bash completion, systemd unit
-#   libbrixo95-2     the shared calculation library libbrixo95.so.2
+#   libbrixo95-3     the shared calculation library libbrixo95.so.3
 #   libbrixo95-dev   headers, static library, CMake package, brixo95.pc
 #   python3-brixo95  the Python module (python/ installs into this component)
 include(CMakePackageConfigHelpers)
@@ -60,7 +60,7 @@ set(BRIXO_CMAKE_DIR ${BRIXO_LIBDIR}/cmake/Brixo95)
 install(FILES ${BRIXO_PUBLIC_HEADERS} ${BRIXO_VERSION_HEADER}
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brixo95 COMPONENT libbrixo95-dev)
 install(TARGETS brixo95_shared EXPORT Brixo95Targets
-        LIBRARY DESTINATION ${BRIXO_LIBDIR} COMPONENT libbrixo95-2 NAMELINK_SKIP)
+        LIBRARY DESTINATION ${BRIXO_LIBDIR} COMPONENT libbrixo95-3 NAMELINK_SKIP)
 install(TARGETS brixo95_shared EXPORT Brixo95Targets
         LIBRARY DESTINATION ${BRIXO_LIBDIR} COMPONENT libbrixo95-dev NAMELINK_ONLY)
 install(TARGETS payroll EXPORT Brixo95Targets
@@ -81,7 +81,7 @@ install(FILES ${CMAKE_BINARY_DIR}/brixo95.pc DESTINATION ${BRIXO_LIBDIR}/pkgconf
         COMPONENT libbrixo95-dev)
 
 # ---- Every package's copyright and changelog -------------------------------------------
-set(BRIXO_PACKAGES brixo95 libbrixo95-2 libbrixo95-dev)
+set(BRIXO_PACKAGES brixo95 libbrixo95-3 libbrixo95-dev)
 if(TARGET brixo95_python)
   list(APPEND BRIXO_PACKAGES python3-brixo95)
 endif()
@@ -136,17 +136,17 @@ program's 80 x 25 screens on a terminal, prints result sheets and tax tables
 This package holds the program, its settings, man page, bash completion and a
 systemd unit for its web server (installed, not enabled).]])
 
-set(CPACK_DEBIAN_LIBBRIXO95-2_PACKAGE_NAME libbrixo95-2)
-set(CPACK_DEBIAN_LIBBRIXO95-2_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_LIBBRIXO95-2_DESCRIPTION [[German 1995 payroll calculation library of BRIXO 95
+set(CPACK_DEBIAN_LIBBRIXO95-3_PACKAGE_NAME libbrixo95-3)
+set(CPACK_DEBIAN_LIBBRIXO95-3_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_LIBBRIXO95-3_DESCRIPTION [[German 1995 payroll calculation library of BRIXO 95
 The library computes the German wage tax, solidarity surcharge, church tax,
 social insurance and net wage of the pay year 1995 exact to the pfennig, the
 same figures as the BRIXO 95 program.
-This package holds the shared library libbrixo95.so.2.]])
+This package holds the shared library libbrixo95.so.3.]])
 
 set(CPACK_DEBIAN_LIBBRIXO95-DEV_PACKAGE_NAME libbrixo95-dev)
 set(CPACK_DEBIAN_LIBBRIXO95-DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_LIBBRIXO95-DEV_PACKAGE_DEPENDS "libbrixo95-2 (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_LIBBRIXO95-DEV_PACKAGE_DEPENDS "libbrixo95-3 (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_LIBBRIXO95-DEV_DESCRIPTION [[German 1995 payroll calculation library of BRIXO 95 (development files)
 The library computes the German wage tax, solidarity surcharge, church tax,
 social insurance and net wage of the pay year 1995 exact to the pfennig, the

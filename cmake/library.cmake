@@ -1,4 +1,4 @@
-# The calculation library as it is installed: Brixo95::payroll, the shared libbrixo95.so.2
+# The calculation library as it is installed: Brixo95::payroll, the shared libbrixo95.so.3
 # exporting only what the public headers mark BRIXO95_API, and Brixo95::payroll_static, the
 # core's own static library, libbrixo95.a. Both require C++20, as their headers do.
 

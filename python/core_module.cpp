@@ -386,6 +386,13 @@ bool compute(const CaseReading& reading, const Settings& settings, Result& out, 
     return false;
 }
 
+// False with the refusal where the case's search found no gross wage.
+bool searched_out(const payroll::PayrollCase& c, const Result& r, std::string& error) {
+    const std::optional<brixo95::InputError> refused = records::search_refusal(c, r);
+    if (refused) error = refused->what();
+    return !refused;
+}
+
 bool searched(const CaseReading& reading) { return reading.c.direction == brixo95::Direction::net_to_gross; }
 
 template <class Amount>
@@ -648,20 +655,23 @@ public:
     // The refusal of the columns that cannot be read, which every case carries; empty when none.
     const std::string& refusal() const { return refusal_; }
 
-    // Case i read and checked as calculate() reads it; false with the refusal in words.
-    // Needs the interpreter lock.
-    bool read(std::size_t i, CaseReading& reading, std::string& error) const {
+    // Case i read and checked as calculate() reads it, settled as a reading without
+    // errors holds it; false with the refusal in words. Needs the interpreter lock.
+    bool read(std::size_t i, payroll::PayrollCase& c, std::string& error) const {
         if (!refusal_.empty()) {
             error = refusal_;
             return false;
         }
-        if (typed_ && read_typed(i, reading)) return true;
+        if (typed_ && read_typed(i, c)) return true;
+        CaseReading reading;
         try {
-            return read_inputs(inputs(i), reading, error, german_);
+            if (!read_inputs(inputs(i), reading, error, german_)) return false;
         } catch (py::value_error& e) {
             error = e.what();
             return false;
         }
+        c = reading.c;
+        return true;
     }
 
 private:
@@ -677,10 +687,9 @@ private:
     // Case i read straight from the columns' buffers where every value is taken as it is
     // and the case needs none of the form's refusals: what read_case makes of the same
     // texts. False for anything else, which is then read from its texts.
-    bool read_typed(std::size_t i, CaseReading& reading) const {
-        payroll::PayrollCase& c = reading.c;
-        c = payroll::PayrollCase{};
-        reading.errors.clear();
+    bool read_typed(std::size_t i, payroll::PayrollCase& c) const {
+        static payroll::PayrollCase fresh{};  // copied: quicker than building it anew
+        std::memcpy(static_cast<void*>(&c), &fresh, sizeof c);
         const std::span<const payroll::CaseInput> inputs = payroll::case_inputs();
         payroll::GivenInputs given = 0;
         for (const Column& col : cols_) {
@@ -778,6 +787,7 @@ public:
         const auto fields = fields_;
         for (std::size_t k = 0; k < amounts_; ++k) {
             const char* name = k < fields.size() ? fields[k].name : brixo95::kFoundGrossName;
+            members_[k] = k < fields.size() ? fields[k].member : &Result::found_gross;
             out_[name] = raw ? zero_array("d", n, doubles_[k]) : zero_array("q", n, pfennigs_[k]);
         }
         out_[brixo95::kTrialsName] = zero_array("q", n, trials_);
@@ -791,19 +801,20 @@ public:
     // Case i's figures; false with the refusal when an amount does not fit whole pfennigs.
     // Runs without the interpreter lock.
     bool put(std::size_t i, const Result& r, std::string& error) {
-        const auto fields = fields_;
-        for (std::size_t k = 0; k < amounts_; ++k) {
-            const double v = k < fields.size() ? r.*fields[k].member : r.found_gross;
-            if (raw_) {
-                doubles_[k][i] = v;
-            } else if (!sheet_pfennigs(v, pfennigs_[k][i])) {
-                for (std::size_t z = 0; z <= k; ++z) pfennigs_[z][i] = 0;
-                error = std::string(k < fields.size() ? fields[k].name : brixo95::kFoundGrossName) +
-                        ": too large for whole pfennigs in 64 bits (use calculate_batch_raw)";
-                return false;
-            }
-        }
         trials_[i] = r.trials;
+        if (raw_) {
+            for (std::size_t k = 0; k < amounts_; ++k) doubles_[k][i] = r.*members_[k];
+            return true;
+        }
+        for (std::size_t k = 0; k < amounts_; ++k) {
+            if (sheet_pfennigs(r.*members_[k], pfennigs_[k][i])) continue;
+            for (std::size_t z = 0; z <= k; ++z) pfennigs_[z][i] = 0;
+            trials_[i] = 0;
+            const auto fields = fields_;
+            error = std::string(k < fields.size() ? fields[k].name : brixo95::kFoundGrossName) +
+                    ": too large for whole pfennigs in 64 bits (use calculate_batch_raw)";
+            return false;
+        }
         return true;
     }
 
@@ -817,6 +828,7 @@ private:
     std::span<const brixo95::ResultField> fields_;
     std::size_t amounts_;
     py::dict out_;
+    std::array<double Result::*, kAmounts> members_{};
     std::array<double*, kAmounts> doubles_{};
     std::array<std::int64_t*, kAmounts> pfennigs_{};
     std::int64_t* trials_ = nullptr;
@@ -835,23 +847,26 @@ py::dict calculate_many(py::handle settings, py::handle cases_in, bool raw, bool
     const std::size_t n = cases.size();
     BatchResults results(n, raw, keep_errors, employer);
 
-    constexpr std::size_t kChunk = 4096;
-    std::vector<CaseReading> readings(std::min(n, kChunk));
-    std::vector<std::string> errors(readings.size());
-    std::vector<char> read_ok(readings.size());
+    constexpr std::size_t kChunk = 512;  // the chunk's cases and results stay in the cache
+    const std::size_t chunk = std::min(n, kChunk);
+    std::vector<payroll::PayrollCase> settled(chunk);  // the chunk's cases read, in their order
+    std::vector<std::size_t> at(chunk);                 // where in the chunk each of them is
+    std::vector<Result> figures(chunk);
+    std::vector<std::string> errors(chunk);
+    std::vector<char> ok(chunk);
     for (std::size_t first = 0; first < n; first += kChunk) {
-        std::size_t count = std::min(kChunk, n - first);
+        std::size_t count = std::min(kChunk, n - first), read = 0;
         for (std::size_t j = 0; j < count; ++j) {
-            read_ok[j] = cases.read(first + j, readings[j], errors[j]);
-            if (!read_ok[j] && !keep_errors) count = j + 1;  // nothing after the first refusal counts
+            ok[j] = cases.read(first + j, settled[read], errors[j]);
+            if (ok[j]) at[read++] = j;
+            else if (!keep_errors) count = j + 1;  // nothing after the first refusal counts
         }
-        std::vector<char> ok(read_ok.begin(), read_ok.begin() + static_cast<std::ptrdiff_t>(count));
         {
             py::gil_scoped_release free;
-            for (std::size_t j = 0; j < count; ++j) {
-                if (!ok[j]) continue;
-                Result r;
-                ok[j] = compute(readings[j], s, r, errors[j]) && results.put(first + j, r, errors[j]);
+            brixo95::calculate_cases({settled.data(), read}, s, {figures.data(), read});
+            for (std::size_t k = 0; k < read; ++k) {
+                const std::size_t j = at[k];
+                ok[j] = searched_out(settled[k], figures[k], errors[j]) && results.put(first + j, figures[k], errors[j]);
                 if (!ok[j] && !keep_errors) break;
             }
         }

@@ -47,7 +47,7 @@ SERVER = "src/web/server.cpp"
 # scratch build's brixo95 serve) and of the module.
 AREAS = {
     "euro": ("Calc.*:Cases*:CalcSpreadsheet.*", ["tests/web/test_cases.py"], ["python/tests/test_cases.py"]),
-    "dialect": ("Calc.*:CalcSpreadsheet.*:Cases*:CalcHeader.*", ["tests/web/test_cases.py"], []),
+    "dialect": ("Calc.*:CalcSpreadsheet.*:Cases*:CalcHeader.*:CalcPieces.*", ["tests/web/test_cases.py"], []),
     "encoding": ("CalcSpreadsheet.*:Cases*", [], []),
     "xlsx": ("CalcXlsx*", [], []),
     "settings": ("MasterDataFile*:Cases*", ["tests/web/test_cases.py"], ["python/tests/test_cases.py"]),
@@ -117,6 +117,16 @@ MUTANTS = [
       "dialect.detect_delimiter = o.delimiter.empty();", "--excel finds the delimiter instead of taking ;"),
     m("dialect", CALC, "                          : decimal_comma && found == ','  ? ';'",
       "                          : decimal_comma ? ';'", "--decimal-comma turns a tab into ;"),
+    # The input cut into pieces after a row, the pieces' rows numbered in the whole input.
+    m("dialect", CSV, "    while (quoted) {", "    while (false) {", "a piece cut at a quoted line break"),
+    m("dialect", CSV, "for (; k + 8 <= text.size(); k += 8) n += top_bits(bytes_equal(word_at(text.data() + k), '\"'));",
+      "for (; k + 8 <= text.size(); k += 8) n += top_bits(bytes_equal(word_at(text.data() + k), '\"')) > 0;",
+      "two quotes within eight bytes counted as one"),
+    m("dialect", CSV, "        if (seen + n > most) break;\n", "", "more rows in a piece than its bound"),
+    m("dialect", CALC, "                throw e.after(rows_before_ - job.origin);", "                throw;",
+      "a fault's row counted from its piece's start"),
+    m("dialect", CALC, "        refused_.add(job.refused, rows_before_ + 1);", "        refused_.add(job.refused, 2);",
+      "refused rows numbered from their piece's start"),
 
     # The encodings.
     m("encoding", ENC, "return e == Encoding::cp1252 ? \"CP1252\" : e == Encoding::cp437 ? \"IBM437\" : \"ISO-8859-1\";",

@@ -328,6 +328,28 @@ def test_batch_by_columns_equals_batch_by_rows(settings):
     assert brixo95.calculate_batch(settings, {"gross_wage": []})["net_wage"] == array("q")
 
 
+def test_batch_over_several_chunks_keeps_each_case_in_its_place(settings):
+    # More cases than the batch reads and computes at a time, the last chunk short, with
+    # refusals and searches (one finding no gross wage) among them: every row as the single
+    # call gives it, a refused row with its words and amounts of 0.
+    cases = [dict(c, taxable_wage=c["gross_wage"], insurable_wage=c["gross_wage"]) for c in varied_cases(1100)]
+    for i in range(5, len(cases), 101):
+        cases[i]["tax_class"] = 9
+    cases[700].update(direction=1, gross_wage=-100)
+    columns = {name: array("d", [c[name] for c in cases]) for name in cases[0]}
+    result = brixo95.calculate_batch(settings, columns, errors="return")
+    for i, case in enumerate(cases):
+        try:
+            single = brixo95.calculate(settings, **case)
+        except ValueError as refused:
+            assert result["error"][i] == str(refused), i
+            assert result["net_wage"][i] == result["trials"][i] == 0, i
+            continue
+        assert result["error"][i] is None, i
+        assert result["net_wage"][i] == single["net_wage"] * 100 and result["wage_tax"][i] == single["wage_tax"] * 100, i
+        assert result["trials"][i] == single.get("trials", 1), i
+
+
 @pytest.mark.parametrize("cases, message", [
     ({"tax_class": [1, 1, 9], "gross_wage": [1, 1, 1]}, 'case 2: tax_class: "9" is not accepted (0 to 6)'),
     ({"tax_class": array("d", [1, 9]), "gross_wage": [1, 1]}, 'case 1: tax_class: "9" is not accepted'),

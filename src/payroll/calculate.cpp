@@ -1,6 +1,9 @@
 // The library's calculation: typed or named inputs in, a result out.
 #include "payroll/brixo95.h"
 
+#include <array>
+#include <iterator>
+
 #include "payroll/case_inputs.h"
 #include "payroll/form_case.h"
 #include "payroll/payroll.h"
@@ -17,7 +20,7 @@ using payroll::PayrollCase;
 
 Result figures_of(const PayrollCase& c) {
     Result r;
-    for (const ResultField& f : kResultTable) r.*f.member = c.*record_of(f);
+    for (std::size_t k = 0; k < std::size(kResultTable); ++k) r.*kResultTable[k].member = c.*kResultRecords[k];
     r.gross_wage = c.gross_wage;
     r.taxable_wage = c.taxable_wage;
     r.insurable_wage = c.insurable_wage;
@@ -169,6 +172,34 @@ CaseProof explain(const Inputs& in, const Settings& settings) {
 CaseProof explain(const CaseReading& reading, const Settings& settings) {
     if (!reading.errors.empty()) throw reading.errors.front();
     return proof_of(reading.c, settings);
+}
+
+void calculate_cases(std::span<PayrollCase> cases, const Settings& settings, std::span<Result> results) {
+    // Gross to net through payroll::calculate_cases, each case prepared as run() prepares
+    // its copy; each search on its own.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        PayrollCase& c = cases[i];
+        c.wage_tax_only = false;
+        c.silent_run = false;
+        if (c.direction == Direction::net_to_gross) results[i] = run(c, settings, {});
+    }
+    constexpr std::size_t kPart = 256;
+    std::array<PayrollCase*, kPart> part;
+    std::array<std::size_t, kPart> at;
+    for (std::size_t i = 0; i < cases.size();) {
+        std::size_t n = 0;
+        for (; i < cases.size() && n < kPart; ++i) {
+            if (cases[i].direction == Direction::net_to_gross) continue;
+            part[n] = &cases[i];
+            at[n++] = i;
+        }
+        payroll::calculate_cases({part.data(), n}, settings);
+        for (std::size_t k = 0; k < n; ++k) {
+            Result& r = results[at[k]];
+            r = figures_of(*part[k]);
+            r.trials = 1;  // the one full pass
+        }
+    }
 }
 
 DirectInsurance compare_direct_insurance(const Inputs& in, const Settings& settings, double contribution,

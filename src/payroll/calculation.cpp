@@ -1,5 +1,8 @@
 // Nettolohnberechnung: one pass over the case, and the net-to-gross search.
 #include "payroll/payroll.h"
+
+#include <algorithm>
+
 #include "payroll/rounding.h"
 #include "payroll/law.h"
 #include "payroll/trace.h"
@@ -34,10 +37,9 @@ void record_inputs(trace::Trace& t, const PayrollCase& c) {
     t.begin_pass(std::move(inputs));
 }
 
+// The pass after the wage tax.
 template <class T>
-PassEnd calculate_case_of(T& t, PayrollCase& c, const MasterData& m) {
-    record_inputs(t, c);
-    c.wage_tax = period_wage_tax(wage_tax_inputs_of(c), t);
+PassEnd after_wage_tax(T& t, PayrollCase& c, const MasterData& m) {
     if (c.wage_tax_only) return PassEnd::after_wage_tax;
 
     c.solidarity_surcharge =
@@ -58,6 +60,13 @@ PassEnd calculate_case_of(T& t, PayrollCase& c, const MasterData& m) {
     return PassEnd::complete;
 }
 
+template <class T>
+PassEnd calculate_case_of(T& t, PayrollCase& c, const MasterData& m) {
+    record_inputs(t, c);
+    c.wage_tax = period_wage_tax(wage_tax_inputs_of(c), t);
+    return after_wage_tax(t, c, m);
+}
+
 }  // namespace
 
 double net_wage_of(const PayrollCase& c) {
@@ -70,6 +79,22 @@ PassEnd calculate_case(PayrollCase& c, const MasterData& m) {
     return calculate_case_of(t, c, m);
 }
 PassEnd calculate_case(PayrollCase& c, const MasterData& m, trace::Trace& t) { return calculate_case_of(t, c, m); }
+
+void calculate_cases(std::span<PayrollCase* const> cases, const MasterData& m) {
+    trace::NoTrace t;
+    constexpr std::size_t kStage = 256;
+    WageTaxInputs in[kStage];
+    double tax[kStage];
+    for (std::size_t first = 0; first < cases.size(); first += kStage) {
+        const std::span<PayrollCase* const> part = cases.subspan(first, std::min(kStage, cases.size() - first));
+        for (std::size_t i = 0; i < part.size(); ++i) in[i] = wage_tax_inputs_of(*part[i]);
+        period_wage_taxes({in, part.size()}, {tax, part.size()});
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            part[i]->wage_tax = tax[i];
+            after_wage_tax(t, *part[i], m);
+        }
+    }
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 // keeps its operation order and its odd decimal factors.
 #include <array>
 #include <functional>
+#include <span>
 
 #include "master_data.h"
 #include "pay_period.h"
@@ -74,6 +75,9 @@ double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances);
 // The wage tax of the pay period in DM (all days or weeks together), low-tax relief included.
 double period_wage_tax(const WageTaxInputs& in);
 double period_wage_tax(const WageTaxInputs& in, trace::Trace& t);
+// period_wage_tax of each of `in` into the same place of `out` (as long), bit for bit, the
+// cases' steps worked in turns so that the processor overlaps them.
+void period_wage_taxes(std::span<const WageTaxInputs> in, std::span<double> out);
 
 // The same two (whole DM per year; DM of the period) from the case's fields in their order.
 double annual_wage_tax(double wage, double tax_class, double table_kind, double pay_period_table,
@@ -153,6 +157,8 @@ enum class PassEnd {
 // results after an early end keep their previous values.
 PassEnd calculate_case(PayrollCase& c, const MasterData& m);
 PassEnd calculate_case(PayrollCase& c, const MasterData& m, trace::Trace& t);
+// calculate_case of each case, bit for bit, the wage taxes worked as period_wage_taxes does.
+void calculate_cases(std::span<PayrollCase* const> cases, const MasterData& m);
 
 enum class CalculationEnd {
     full_pass,  // gross to net: one complete pass

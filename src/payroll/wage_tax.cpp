@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <span>
 
 #include "payroll/payroll.h"
 #include "payroll/rounding.h"
@@ -358,11 +359,10 @@ double annual_on(T& t, double stepped_wage, const WageTaxInputs& in) {
                       in.tax_class);
 }
 
+// The relief's second pass, on the wage with the age allowances left in: the yearly tax a0
+// itself where both stepped wages are the same bits; then the tax of the period.
 template <class T>
-double period_wage_tax_of(T& t, const WageTaxInputs& in) {
-    t.group("Lohnsteuer");
-    const SteppedWages w = stepped_wages(t, in);
-    const double a0 = annual_on(t, w.with_allowances, in);
+double relieved_period_tax(T& t, double a0, const SteppedWages& w, const WageTaxInputs& in) {
     const double t0 = relieved(t, a0, in.tax_class, in.table_kind, [&] {
         // The same wage gives the same tax.
         if (same_bits(w.with_allowances, w.without_allowances)) return std::pair{a0, "annual_wage_tax"};
@@ -374,6 +374,13 @@ double period_wage_tax_of(T& t, const WageTaxInputs& in) {
         return std::pair{annual_on(t, w.without_allowances, in), "without_allowances_annual_wage_tax"};
     });
     return of_the_period(t, t0, in.pay_period, in.period_count);
+}
+
+template <class T>
+double period_wage_tax_of(T& t, const WageTaxInputs& in) {
+    t.group("Lohnsteuer");
+    const SteppedWages w = stepped_wages(t, in);
+    return relieved_period_tax(t, annual_on(t, w.with_allowances, in), w, in);
 }
 
 }  // namespace
@@ -400,6 +407,26 @@ double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances) {
 double period_wage_tax(const WageTaxInputs& in) {
     NoTrace t;
     return period_wage_tax_of(t, in);
+}
+
+// Flattened: the steps' calls inlined, so that no value of a case waits in memory across a call.
+[[gnu::flatten]] void period_wage_taxes(std::span<const WageTaxInputs> in, std::span<double> out) {
+    // The steps of period_wage_tax, each over a few cases before the next: a case's steps
+    // wait on one another, the cases' do not, so the processor works on several at once.
+    NoTrace nt;
+    constexpr std::size_t kStage = 32;
+    SteppedWages w[kStage];
+    double t[kStage];
+    for (std::size_t first = 0; first < in.size(); first += kStage) {
+        const std::size_t n = std::min(kStage, in.size() - first);
+        const WageTaxInputs* c = in.data() + first;
+        for (std::size_t i = 0; i < n; ++i) w[i] = stepped_wages(nt, c[i]);
+        for (std::size_t i = 0; i < n; ++i)
+            t[i] = taxable_income(nt, less_class_deductions(nt, w[i].with_allowances, c[i].tax_class, c[i].table_kind),
+                                  c[i].tax_class, c[i].child_allowances);
+        for (std::size_t i = 0; i < n; ++i) t[i] = yearly_tax(nt, t[i], c[i].tax_class);
+        for (std::size_t i = 0; i < n; ++i) out[first + i] = relieved_period_tax(nt, t[i], w[i], c[i]);
+    }
 }
 
 double period_wage_tax(const WageTaxInputs& in, Trace& t) { return period_wage_tax_of(t, in); }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
-#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "records/calc_rows.h"
@@ -20,177 +20,415 @@ namespace records {
 namespace {
 
 constexpr std::size_t kRowsPerBatch = 4096;
-// A batch's input and output together, about; and all batches read and not yet written.
-// Memory follows these, not the core count or the row width.
+// A batch's input and output together, about, where the rows are read in turn.
 constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
-constexpr std::size_t kBytesInFlight = std::size_t{16} << 20;
+// A piece of the input: read to this size, then cut after its last whole row; its rows
+// also at most as many as make this much output, about. A piece in flight holds both.
+constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
+constexpr std::size_t kPieceOutput = std::size_t{256} << 10;
+// No row's end within this many bytes: the rest of the input is read in turn, where the
+// bound on a row's length keeps a longer row out of memory.
+constexpr std::size_t kMostPieceBytes = std::size_t{4} << 20;
+// Pieces in flight (read and not yet written): two for each worker, so that while one is
+// held up on the piece due next (by other programs on a busy machine) the others run on
+// ahead; and some to spare. Each slot of the window keeps its buffers.
+constexpr unsigned kPiecesPerWorker = 2;
+constexpr unsigned kSpareJobs = 4;
+// And the pieces done and waiting to be written at most about this many bytes for each
+// worker, input and output: wide rows make large pieces.
+constexpr std::size_t kWaitingBytesPerWorker = std::size_t{512} << 10;
+// A worker parses and computes a piece this much at a time; the first piece, which the
+// header's reader parses, is read to this size too.
+constexpr std::size_t kSliceBytes = std::size_t{64} << 10;
 constexpr std::uint64_t kProgressEvery = 1 << 17;
 
-struct Batch {
+// Rows to compute and write: a piece of the input cut after a row, or rows read in turn.
+struct Job {
+    std::string raw;
     RowBatch rows;
+    bool parsed = false;       // rows, not raw
+    bool last = false;         // the input ends with the piece
+    std::uint64_t origin = 0;  // rows its reader had read before it: its faults count from there
+    // The worker's.
     std::string out;
-    RefusedRows refused;
-    std::uint64_t first_row = 0;  // the number of its first row in the input
-    std::size_t weight = 0;       // its bytes in the budget
-    std::future<void> done;
+    RefusedRows refused;  // rows numbered from 0, the job's first
+    std::uint64_t rows_read = 0;
+    std::exception_ptr failed;
+    bool done = false;
+    std::size_t weight = 0;  // its bytes, once done
 };
 
-// Reads, computes and writes the rows in order: batches computed on every usable core
-// while the next ones are read and the finished ones written, within a budget of bytes.
+// The input stream tied to no output while calc runs.
+class Untied {
+public:
+    explicit Untied(std::istream& in) : in_(in), tied_(in.tie(nullptr)) {}
+    ~Untied() { in_.tie(tied_); }
+    Untied(const Untied&) = delete;
+    Untied& operator=(const Untied&) = delete;
+
+private:
+    std::istream& in_;
+    std::ostream* tied_;
+};
+
+bool holds_a_row(std::string_view raw) {
+    if (raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
+    return raw.find_first_not_of("\r\n") != std::string_view::npos;
+}
+
+// The input, read by one thread at a time: cut into pieces after a row for the workers to
+// parse while its rows fit a piece; else read in turn, through a reader, from the row too
+// long for a piece on (and wholly so for a workbook).
+class Input {
+public:
+    Input(std::istream& in, const CsvDialect& dialect) : in_(in), dialect_(dialect) {}
+
+    // The reader of the header: of the first piece when the input is read in pieces.
+    CsvReader& start(bool in_pieces) {
+        if (!in_pieces) {
+            reader_.emplace(in_, dialect_);
+            in_turn_ = true;
+            return *reader_;
+        }
+        std::string raw;
+        const std::size_t cut = fill_piece(raw, SIZE_MAX, true);
+        if (cut == 0) {
+            reader_.emplace(in_, dialect_, CsvResume{std::move(raw)});
+            in_turn_ = true;
+            return *reader_;
+        }
+        carry_.assign(raw, cut);
+        raw.resize(cut);
+        // The piece ends at a row's end, or the input's: its reader's input ends there too.
+        reader_.emplace(none_, dialect_, CsvResume{std::move(raw)});
+        return *reader_;
+    }
+
+    // After the header: the rows of the first piece, or those that came with the header.
+    void take_first(RowBatch& first) {
+        if (!in_turn_)
+            while (reader_->read(first, SIZE_MAX)) {
+            }
+    }
+
+    // Whether rows may follow those of the first piece.
+    bool more() const { return in_turn_ || !ended_ || !carry_.empty(); }
+
+    // The next rows into the job; false at the input's end. Throws as reading fails.
+    bool next(Job& job, std::size_t most_breaks, std::size_t batch_rows) {
+        job.rows.clear();
+        job.raw.clear();
+        job.last = false;
+        if (in_turn_) {
+            job.parsed = true;
+            job.origin = reader_->rows_read();
+            return reader_->read(job.rows, batch_rows, kBatchBytes / 2);
+        }
+        job.parsed = false;
+        job.origin = 0;
+        if (ended_ && carry_.empty()) return false;
+        const std::size_t cut = fill_piece(job.raw, most_breaks, false);
+        if (ended_ && cut == job.raw.size()) {
+            job.last = true;
+            return cut > 0;
+        }
+        if (cut == 0) {
+            // A row too long for a piece: the rest in turn, from its start.
+            CsvDialect found = reader_->dialect();
+            found.detect_delimiter = false;
+            reader_.reset();
+            reader_.emplace(in_, found, CsvResume{std::move(job.raw), true});
+            in_turn_ = true;
+            return next(job, most_breaks, batch_rows);
+        }
+        // Read about what the next piece takes: what is read past a cut is copied again.
+        const std::size_t carried = job.raw.size() - cut;
+        target_ = carried > job.raw.size() / 16 ? std::max(kSliceBytes, cut + cut / 8) : std::min(kPieceBytes, 2 * target_);
+        carry_.assign(job.raw, cut);
+        job.raw.resize(cut);
+        return true;
+    }
+
+private:
+    // The carried bytes and more into raw, until it holds a whole row; where to cut it, 0
+    // when no row ends within kMostPieceBytes. At the input's end all of it.
+    std::size_t fill_piece(std::string& raw, std::size_t most_breaks, bool first) {
+        raw.swap(carry_);
+        carry_.clear();
+        for (std::size_t want = target_;; want = raw.size() + kPieceBytes) {
+            if (!ended_ && raw.size() < want) read(raw, want - raw.size());
+            if (ended_) return raw.size();
+            std::size_t cut = whole_rows_end(raw, most_breaks);
+            // A row of many line breaks is still one row.
+            if (cut == 0 && most_breaks != SIZE_MAX) cut = whole_rows_end(raw);
+            if (cut > 0 && (!first || holds_a_row(std::string_view(raw).substr(0, cut)))) return cut;
+            if (raw.size() >= kMostPieceBytes) return 0;
+        }
+    }
+
+    void read(std::string& raw, std::size_t n) {
+        const std::size_t had = raw.size();
+        raw.resize(had + n);
+        in_.read(raw.data() + had, static_cast<std::streamsize>(n));
+        const std::size_t got = static_cast<std::size_t>(in_.gcount());
+        raw.resize(had + got);
+        if (in_.bad()) throw InputFault(InputFault::unreadable, 0);
+        if (got < n || in_.eof()) ended_ = true;
+    }
+
+    std::istream& in_;
+    CsvDialect dialect_;
+    std::istringstream none_;
+    std::optional<CsvReader> reader_;
+    bool in_turn_ = false;
+    bool ended_ = false;
+    std::string carry_;  // read after the last cut
+    std::size_t target_ = kSliceBytes;
+};
+
+// Reads, computes and writes the rows in order on a pool of workers made once: each
+// takes the next piece of the input (one at a time), parses and computes it, and writes
+// what is next in order (one at a time), within a window of pieces in flight.
 class Pipeline {
 public:
-    Pipeline(CsvReader& reader, const CalcStreams& io, const ColumnPlan& plan, const CalcRowWriter& writer, const payroll::MasterData& m,
-             Encoding output)
-        : reader_(reader), io_(io), plan_(plan), writer_(writer), m_(m), recoder_(output, Recoder::from_utf8) {
+    Pipeline(Input& input, const CalcStreams& io, const ColumnPlan& plan, const CalcRowWriter& writer,
+             const payroll::MasterData& m, Encoding output, CsvDialect found, unsigned workers)
+        : input_(input), io_(io), plan_(plan), writer_(writer), m_(m), output_(output), found_(found),
+          workers_(workers), window_(kPiecesPerWorker * workers + kSpareJobs), slots_(window_) {
         // A row's weight: its input bytes, once read and once written, and its own output.
         rows_per_batch_ = std::clamp<std::size_t>(kBatchBytes / std::max<std::size_t>(1, writer.row_overhead()), 1,
                                                   kRowsPerBatch);
+        most_breaks_ = std::max<std::size_t>(64, kPieceOutput / std::max<std::size_t>(1, writer.row_overhead()));
+        for (auto& slot : slots_) slot = std::make_unique<Job>();
     }
 
     const RefusedRows& run(RowBatch& first) {
-        const unsigned cores = tables::usable_cores();
-        if (cores <= 1) return run_here(first);
-        std::thread output([this] { write_in_order(); });
+        Job& job = *slots_[0];
+        std::swap(job.rows, first);
+        job.parsed = true;
+        job.origin = 0;
+        next_index_ = 1;
+        in_flight_ = 1;
+        first_pending_ = true;
+        std::vector<std::thread> threads;
         try {
-            read_batches(first, 2 * cores);
+            // An input the first piece holds is computed here.
+            const unsigned count = input_.more() ? workers_ : 1;
+            for (unsigned k = 1; k < count; ++k) threads.emplace_back([this] { work(); });
         } catch (...) {
-            finish_reading(output);
-            throw;
+            stop(std::current_exception());
         }
-        finish_reading(output);
+        work();
+        for (std::thread& t : threads) t.join();
         if (failed_) std::rethrow_exception(failed_);
         return refused_;
     }
 
+    std::uint64_t rows() const { return rows_before_ - 1; }
+
 private:
-    bool fill(Batch& b, RowBatch* first) {
-        b.rows.clear();
-        b.out.clear();
-        b.refused = {};
-        b.first_row = next_row_;
-        if (first)
-            for (std::size_t r = 0; r < first->rows(); ++r) b.rows.append_row(*first, r);
-        if (b.rows.rows() < rows_per_batch_) reader_.read(b.rows, rows_per_batch_ - b.rows.rows(), kBatchBytes / 2);
-        b.weight = 2 * b.rows.bytes() + b.rows.rows() * writer_.row_overhead();
-        next_row_ += b.rows.rows();
-        return b.rows.rows() > 0;
-    }
-
-    void compute(Batch& b) const {
-        CalcRowWriter writer = writer_;
-        write_calc_rows(b.out, writer, plan_, b.rows, m_, b.first_row, b.refused);
-    }
-
-    void write(const Batch& b) {
-        if (recoder_.copies()) {
-            write_output(io_.out, b.out);
-        } else {
-            encoded_.clear();
-            recoder_.append(encoded_, b.out, "the output");
-            write_output(io_.out, encoded_);
+    struct Worker {
+        Worker(const Pipeline& p)
+            : parser(p.found_.delimiter, p.found_.most_row_bytes), encoder(p.output_, Recoder::from_utf8),
+              writer(p.writer_) {
+            if (p.found_.encoding != Encoding::utf8) decoder = std::make_unique<Recoder>(p.found_.encoding, Recoder::to_utf8);
         }
-        refused_.add(b.refused);
-        rows_written_ += b.rows.rows();
-        if (io_.err_is_terminal && rows_written_ >= next_progress_) {
-            io_.err << "\rbrixo95 calc: " << tr("{1} rows", {std::to_string(rows_written_)}) << std::flush;
+        CsvRows parser;
+        std::unique_ptr<Recoder> decoder;
+        Recoder encoder;
+        CalcRowWriter writer;
+        RowBatch batch;
+        std::string decoded, text;
+    };
+
+    void work() {
+        std::unique_ptr<Worker> w;
+        try {
+            w = std::make_unique<Worker>(*this);
+        } catch (...) {
+            stop(std::current_exception());
+            return;
+        }
+        while (Job* job = take()) {
+            if (!job->failed) compute(*w, *job);
+            commit(*job);
+        }
+    }
+
+    Job& slot(std::uint64_t index) { return *slots_[index % window_]; }
+
+    // The next job, read while this thread holds the input; null when there is none.
+    Job* take() {
+        std::unique_lock lock(mutex_);
+        if (first_pending_) {
+            first_pending_ = false;
+            return &slot(0);
+        }
+        changed_.wait(lock, [&] {
+            return stopped_ || input_done_ ||
+                   (!reading_ && in_flight_ < window_ && waiting_bytes_ < kWaitingBytesPerWorker * workers_);
+        });
+        if (stopped_ || input_done_) return nullptr;
+        reading_ = true;
+        Job& job = slot(next_index_);
+        lock.unlock();
+        bool got = true;
+        job.failed = nullptr;
+        try {
+            got = input_.next(job, most_breaks_, rows_per_batch_);
+        } catch (...) {
+            job.failed = std::current_exception();
+        }
+        lock.lock();
+        reading_ = false;
+        if (job.failed || !got) input_done_ = true;
+        changed_.notify_all();
+        if (!got && !job.failed) return nullptr;
+        ++next_index_;
+        ++in_flight_;
+        return &job;
+    }
+
+    void compute(Worker& w, Job& job) {
+        job.out.clear();
+        job.refused = {};
+        try {
+            if (job.parsed) {
+                write_rows(w, job, job.rows, 0);
+                job.rows_read = job.rows.rows();
+                return;
+            }
+            w.parser.restart();
+            const std::string_view raw = job.raw;
+            for (std::size_t at = 0; at < raw.size(); at += kSliceBytes) {
+                std::string_view text = raw.substr(at, kSliceBytes);
+                if (w.decoder) {
+                    w.decoded.clear();
+                    w.decoder->append(w.decoded, text, "the input");
+                    text = w.decoded;
+                }
+                const std::uint64_t before = w.parser.rows();
+                w.parser.feed(text, w.batch);
+                write_rows(w, job, w.batch, before);
+                w.batch.clear();
+            }
+            if (job.last) {
+                const std::uint64_t before = w.parser.rows();
+                w.parser.finish(w.batch);
+                write_rows(w, job, w.batch, before);
+                w.batch.clear();
+            }
+            job.rows_read = w.parser.rows();
+        } catch (...) {
+            w.batch.clear();
+            job.failed = std::current_exception();
+        }
+    }
+
+    void write_rows(Worker& w, Job& job, const RowBatch& rows, std::uint64_t first_row) {
+        if (w.encoder.copies()) {
+            write_calc_rows(job.out, w.writer, plan_, rows, m_, first_row, job.refused);
+            return;
+        }
+        w.text.clear();
+        write_calc_rows(w.text, w.writer, plan_, rows, m_, first_row, job.refused);
+        w.encoder.append(job.out, w.text, "the output");
+    }
+
+    // The job is done: whoever finds the next one in order done writes it and those after.
+    void commit(Job& job) {
+        job.weight = job.raw.size() + job.rows.bytes() + job.out.size();
+        std::unique_lock lock(mutex_);
+        job.done = true;
+        waiting_bytes_ += job.weight;
+        if (writing_ || &job != &slot(next_write_)) return;
+        writing_ = true;
+        for (;;) {
+            Job& next = slot(next_write_);
+            if (next_write_ == next_index_ || !next.done) break;
+            const bool ended = failed_ != nullptr;
+            lock.unlock();
+            std::exception_ptr failed;
+            if (!ended) {
+                try {
+                    write(next);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            }
+            give_back(next);
+            lock.lock();
+            if (failed) {
+                failed_ = failed;
+                stopped_ = true;
+            }
+            next.done = false;
+            waiting_bytes_ -= next.weight;
+            ++next_write_;
+            --in_flight_;
+            changed_.notify_all();
+        }
+        writing_ = false;
+    }
+
+    // In order: its output, its refusals numbered in the input, or the fault that ends the run.
+    void write(const Job& job) {
+        if (job.failed) {
+            try {
+                std::rethrow_exception(job.failed);
+            } catch (const InputFault& e) {
+                throw e.after(rows_before_ - job.origin);
+            }
+        }
+        write_output(io_.out, job.out);
+        refused_.add(job.refused, rows_before_ + 1);
+        rows_before_ += job.rows_read;
+        if (io_.err_is_terminal && rows() >= next_progress_) {
+            io_.err << "\rbrixo95 calc: " << tr("{1} rows", {std::to_string(rows())}) << std::flush;
             next_progress_ += kProgressEvery;
         }
     }
 
-    const RefusedRows& run_here(RowBatch& first) {
-        Batch b;
-        for (RowBatch* f = &first; fill(b, f); f = nullptr) {
-            compute(b);
-            write(b);
-        }
-        return refused_;
+    // A job keeps its buffers for the next one in its slot, but not those of large pieces
+    // (wide rows): the window holds many slots.
+    static void give_back(Job& job) {
+        if (job.raw.capacity() > kPieceBytes + kSliceBytes) std::string().swap(job.raw);
+        if (job.out.capacity() > kPieceOutput) std::string().swap(job.out);
+        if (job.rows.bytes() > kBatchBytes) job.rows = RowBatch();
+        job.failed = nullptr;
     }
 
-    void read_batches(RowBatch& first, std::size_t most_batches) {
-        for (RowBatch* f = &first;; f = nullptr) {
-            std::unique_ptr<Batch> b;
-            {
-                std::unique_lock lock(mutex_);
-                // One batch always fits, however wide its rows.
-                changed_.wait(lock, [&] {
-                    return failed_ || queue_.empty() ||
-                           (bytes_in_flight_ < kBytesInFlight && queue_.size() < most_batches);
-                });
-                if (failed_) return;
-                if (spare_.empty()) {
-                    b = std::make_unique<Batch>();
-                } else {
-                    b = std::move(spare_.back());
-                    spare_.pop_back();
-                }
-            }
-            if (!fill(*b, f)) return;
-            Batch* raw = b.get();
-            raw->done = std::async(std::launch::async, [this, raw] { compute(*raw); });
-            std::lock_guard lock(mutex_);
-            bytes_in_flight_ += raw->weight;
-            queue_.push_back(std::move(b));
-            changed_.notify_all();
-        }
+    void stop(std::exception_ptr failed) {
+        std::lock_guard lock(mutex_);
+        if (!failed_) failed_ = failed;
+        stopped_ = true;
+        changed_.notify_all();
     }
 
-    void finish_reading(std::thread& output) {
-        {
-            std::lock_guard lock(mutex_);
-            reading_done_ = true;
-            changed_.notify_all();
-        }
-        output.join();
-    }
-
-    void write_in_order() {
-        for (;;) {
-            Batch* b;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return !queue_.empty() || reading_done_; });
-                if (queue_.empty()) return;
-                b = queue_.front().get();
-            }
-            try {
-                b->done.get();
-                if (!failed_) write(*b);
-            } catch (...) {
-                std::lock_guard lock(mutex_);
-                if (!failed_) failed_ = std::current_exception();
-            }
-            std::lock_guard lock(mutex_);
-            bytes_in_flight_ -= b->weight;
-            std::unique_ptr<Batch> done = std::move(queue_.front());
-            queue_.pop_front();
-            // A batch that held a very wide row gives its memory back.
-            if (done->rows.bytes() <= kBatchBytes && done->out.capacity() <= 2 * kBatchBytes)
-                spare_.push_back(std::move(done));
-            changed_.notify_all();
-        }
-    }
-
-    CsvReader& reader_;
+    Input& input_;
     CalcStreams io_;
     const ColumnPlan& plan_;
     const CalcRowWriter& writer_;
     const payroll::MasterData& m_;
-    std::size_t rows_per_batch_;
-    std::uint64_t next_row_ = 2;  // the header is row 1
+    const Encoding output_;
+    const CsvDialect found_;
+    const unsigned workers_;
+    const std::size_t window_;
+    std::size_t rows_per_batch_, most_breaks_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::unique_ptr<Batch>> queue_;  // read, in input order; the front is written next
-    std::vector<std::unique_ptr<Batch>> spare_;
-    std::size_t bytes_in_flight_ = 0;
-    bool reading_done_ = false;
+    std::vector<std::unique_ptr<Job>> slots_;  // job i in slot i % window_
+    std::uint64_t next_index_ = 0, next_write_ = 0;
+    std::size_t in_flight_ = 0;      // taken and not yet written
+    std::size_t waiting_bytes_ = 0;  // of those done and not yet written
+    bool first_pending_ = false, reading_ = false, writing_ = false, input_done_ = false, stopped_ = false;
     std::exception_ptr failed_;
 
-    // The writer's own.
-    Recoder recoder_;
-    std::string encoded_;
+    // The writer's (one at a time).
     RefusedRows refused_;
-    std::uint64_t rows_written_ = 0, next_progress_ = kProgressEvery;
+    std::uint64_t rows_before_ = 1;  // the header is row 1
+    std::uint64_t next_progress_ = kProgressEvery;
 };
 
 void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, CalcRowWriter& writer,
@@ -225,15 +463,21 @@ void write_workbook(CsvReader& reader, RowBatch& batch, const ColumnPlan& plan, 
 
 bool calculate(std::istream& in, const CalcStreams& io, const CalcOptions& o, const payroll::MasterData& m,
                CommandOutput* out) {
+    // Standard input flushes standard output before each read: from the thread reading,
+    // while another writes.
+    const Untied untied(in);
     CsvDialect dialect = dialect_of(o.list);
     dialect.most_row_bytes = o.most_row_bytes;
-    CsvReader reader(in, dialect);
+    const Format format = format_named(o.format);
+    // A workbook is written in turn; its rows are read so.
+    Input input(in, dialect);
+    CsvReader& reader = input.start(format != Format::xlsx);
     RowBatch head;
     ColumnPlan plan = read_header(reader, head, o.list.pass, o.euro, io.err, {}, o.employer);
     plan.reading = o.german_values ? brixo95::NumberReading::german : o.list.reading();
     plan.pass_over_empty_rows = o.list.reading() == brixo95::NumberReading::german;
 
-    CalcStyle style{format_named(o.format), o.euro, {}, o.list.output_headings()};
+    CalcStyle style{format, o.euro, {}, o.list.output_headings()};
     if (style.format == Format::jsonl) style.headings = Headings::code;  // JSON keys are the code names
     style.explain = o.explain;
     style.german_errors = o.german_errors;
@@ -256,19 +500,23 @@ bool calculate(std::istream& in, const CalcStreams& io, const CalcOptions& o, co
     RowBatch first;
     for (std::size_t r = 1; r < head.rows(); ++r) first.append_row(head, r);
     RefusedRows refused;
+    std::uint64_t rows = 0;
     if (style.format == Format::xlsx) {
         write_workbook(reader, first, plan, writer, m, *out, refused, style.headings == Headings::german);
+        rows = reader.rows_read() - 1;
     } else {
+        input.take_first(first);
+        CsvDialect found = reader.dialect();
         std::string text, encoded;
         writer.header(text);
         Recoder(output, Recoder::from_utf8).append(encoded, text, "the header");
         write_output(io.out, encoded);
-        Pipeline pipeline(reader, io, plan, writer, m, output);
+        Pipeline pipeline(input, io, plan, writer, m, output, found, o.workers ? o.workers : tables::usable_cores());
         refused = pipeline.run(first);
-        if (!io.out.flush()) throw Failure("the output cannot be written", {});
+        rows = pipeline.rows();
+        if (!io.out.flush()) throw Failure("the output cannot be written");
     }
-    if (io.err_is_terminal && reader.rows_read() - 1 >= kProgressEvery)
-        io.err << "\rbrixo95 calc: " << tr("{1} rows", {std::to_string(reader.rows_read() - 1)}) << '\n';
+    if (io.err_is_terminal && rows >= kProgressEvery) io.err << "\rbrixo95 calc: " << tr("{1} rows", {std::to_string(rows)}) << '\n';
     refused.tell(io.err);
     return refused.count > 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// calc over a CSV: the header planned, the rows read, computed on every usable core and
-// written in order (CSV, JSON Lines or a workbook), within a budget of bytes.
+// calc over a CSV: the header planned, the rows read in pieces, parsed and computed on
+// every usable core and written in order (CSV, JSON Lines; a workbook in turn), within a
+// window of pieces in flight.
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -25,6 +26,7 @@ struct CalcOptions {
     bool german_values = false;  // values as German writes numbers, whatever the CSV's dialect
     bool german_errors = false;  // the error column in German whatever the headings (JSON Lines too)
     bool explain = false;        // JSON Lines with each case's proof
+    unsigned workers = 0;  // threads that read, compute and write the rows; 0: one for each usable core
 };
 
 // Where the rows go, and where notices and progress go.

@@ -115,9 +115,9 @@ void RefusedRows::add(std::uint64_t row, const std::string& reason) {
     ++count;
 }
 
-void RefusedRows::add(const RefusedRows& later) {
+void RefusedRows::add(const RefusedRows& later, std::uint64_t first_row) {
     for (const auto& [row, reason] : later.first)
-        if (first.size() < kListed) first.emplace_back(row, reason);
+        if (first.size() < kListed) first.emplace_back(first_row + row, reason);
     count += later.count;
     empty += later.empty;
 }

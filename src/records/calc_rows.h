@@ -30,7 +30,8 @@ struct RefusedRows {
     std::vector<std::pair<std::uint64_t, std::string>> first;  // row number (the header is row 1), reason
     std::uint64_t empty = 0;  // rows empty in every column, passed over
     void add(std::uint64_t row, const std::string& reason);
-    void add(const RefusedRows& later);
+    // Those of later rows, numbered there from `first_row` on.
+    void add(const RefusedRows& later, std::uint64_t first_row = 0);
     // "2 rows refused (the header is row 1): row 3: ...; row 7: ..."
     std::string summary() const;
     // The lines on standard error: how many empty rows were passed over, then the summary.

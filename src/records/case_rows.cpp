@@ -40,12 +40,16 @@ void add_refusal(std::string& words, const brixo95::InputError& e) {
     words += e.field() + ": " + e.message();
 }
 
+std::optional<brixo95::InputError> search_refusal(const payroll::PayrollCase& c, const brixo95::Result& result) {
+    if (result.end != brixo95::End::no_match) return std::nullopt;
+    return brixo95::InputError(brixo95::no_match_refusal(c.gross_wage, result.trials));
+}
+
 bool compute_case(const brixo95::CaseReading& reading, const payroll::MasterData& m, brixo95::Result& result,
                   std::optional<brixo95::InputError>& refusal, brixo95::CaseProof* proof) {
     result = proof ? (*proof = brixo95::explain(reading, m)).result : brixo95::calculate(reading, m);
-    if (result.end != brixo95::End::no_match) return true;
-    refusal.emplace(brixo95::no_match_refusal(reading.c.gross_wage, result.trials));
-    return false;
+    refusal = search_refusal(reading.c, result);
+    return !refusal;
 }
 
 std::vector<std::string> result_columns(bool searches, bool euro, Headings headings, bool employer) {

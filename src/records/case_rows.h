@@ -72,6 +72,8 @@ void add_refusal(std::string& words, const brixo95::InputError& e);
 // With `proof`, the case is computed by its proof (the same figures) and the proof kept there.
 bool compute_case(const brixo95::CaseReading& reading, const payroll::MasterData& m, brixo95::Result& result,
                   std::optional<brixo95::InputError>& refusal, brixo95::CaseProof* proof = nullptr);
+// The refusal of a computed case c whose search found no gross wage; none for any other.
+std::optional<brixo95::InputError> search_refusal(const payroll::PayrollCase& c, const brixo95::Result& result);
 
 // Reads, checks and computes one row of the plan's columns; with `form`, also the form's
 // record of the computed case, as the screens hold it for the result sheet. `readings`,

@@ -4,6 +4,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <cstring>
 #include <istream>
 
 #include "records/failure.h"
@@ -68,8 +69,13 @@ void RowBatch::add_field(const char* data, std::size_t size) {
     field_ends_.push_back(bytes_.size());
 }
 
-CsvReader::CsvReader(std::istream& in, const CsvDialect& dialect)
-    : in_(in), dialect_(dialect), parser_(new csv_parser), buffer_(1 << 16) {
+InputFault::InputFault(Kind kind, std::uint64_t rows, Message reason)
+    : Failure(kind == not_csv ? not_valid_after(rows, reason)
+                              : message("the input cannot be read after row {1}", {std::to_string(rows)})),
+      kind(kind), rows(rows), reason(std::move(reason)) {}
+
+CsvRows::CsvRows(char delimiter, std::size_t most_row_bytes)
+    : delimiter_(delimiter), most_row_bytes_(most_row_bytes), parser_(new csv_parser) {
     try {
         new_parser();
     } catch (...) {
@@ -78,26 +84,41 @@ CsvReader::CsvReader(std::istream& in, const CsvDialect& dialect)
     }
 }
 
-void CsvReader::new_parser() {
+void CsvRows::new_parser() {
     if (csv_init(parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) throw Failure("out of memory");
     // A blank outside quotes is part of its field: what passes through comes out as it came.
     csv_set_space_func(parser_, [](unsigned char) { return 0; });
-    csv_set_delim(parser_, static_cast<unsigned char>(dialect_.delimiter));
+    csv_set_delim(parser_, static_cast<unsigned char>(delimiter_));
 }
 
-CsvReader::~CsvReader() {
+CsvRows::~CsvRows() {
     csv_free(parser_);
     delete parser_;
 }
 
-void CsvReader::on_field(void* data, std::size_t size, void* self) {
-    auto* r = static_cast<CsvReader*>(self);
+void CsvRows::set_delimiter(char delimiter) {
+    delimiter_ = delimiter;
+    csv_set_delim(parser_, static_cast<unsigned char>(delimiter));
+}
+
+void CsvRows::restart() {
+    csv_free(parser_);
+    new_parser();
+    row_bytes_.clear();
+    row_field_ends_.clear();
+    rows_ = 0;
+    row_size_ = 0;
+    in_quotes_ = passing_over_ = false;
+}
+
+void CsvRows::on_field(void* data, std::size_t size, void* self) {
+    auto* r = static_cast<CsvRows*>(self);
     r->row_bytes_.append(static_cast<const char*>(data), size);
     r->row_field_ends_.push_back(r->row_bytes_.size());
 }
 
-void CsvReader::on_row(int, void* self) {
-    auto* r = static_cast<CsvReader*>(self);
+void CsvRows::on_row(int, void* self) {
+    auto* r = static_cast<CsvRows*>(self);
     std::size_t start = 0;
     for (std::size_t end : r->row_field_ends_) {
         r->batch_->add_field(r->row_bytes_.data() + start, end - start);
@@ -106,7 +127,7 @@ void CsvReader::on_row(int, void* self) {
     r->batch_->end_row();
     r->row_bytes_.clear();
     r->row_field_ends_.clear();
-    ++r->rows_read_;
+    ++r->rows_;
 }
 
 namespace {
@@ -128,52 +149,30 @@ char delimiter_of(std::string_view text) {
     return ',';
 }
 
-}  // namespace
-
-void CsvReader::start(std::string_view& data) {
-    at_start_ = false;
-    // A byte order mark, as some spreadsheets write, is no part of the first name, and says
-    // the text is UTF-8.
-    if (data.substr(0, 3) == "\xEF\xBB\xBF") {
-        data.remove_prefix(3);
-        dialect_.encoding = Encoding::utf8;
-    }
-    if (dialect_.detect_delimiter) dialect_.delimiter = delimiter_of(data);
-    csv_set_delim(parser_, static_cast<unsigned char>(dialect_.delimiter));
-    if (dialect_.encoding != Encoding::utf8) recoder_ = std::make_unique<Recoder>(dialect_.encoding, Recoder::to_utf8);
-}
-
-namespace {
-
 constexpr std::size_t kFirstBlock = 128;  // the parser's own
-
-}  // namespace
-
-void CsvReader::parse(std::string_view data) {
-    // The parser grows a field's buffer by one block at a time: blocks as large as the
-    // buffer make a long field cost linear time, not quadratic.
-    csv_set_blk_size(parser_, std::max<std::size_t>(kFirstBlock, parser_->entry_size));
-    if (csv_parse(parser_, data.data(), data.size(), on_field, on_row, this) != data.size())
-        throw Failure("the input is not valid CSV after row {1}: {2}",
-                      {std::to_string(rows_read_), csv_strerror(csv_error(parser_))});
-}
-
-namespace {
 
 bool ends_row(char c) { return c == '\n' || c == '\r'; }
 
 }  // namespace
 
+void CsvRows::parse(std::string_view text) {
+    // The parser grows a field's buffer by one block at a time: blocks as large as the
+    // buffer make a long field cost linear time, not quadratic.
+    csv_set_blk_size(parser_, std::max<std::size_t>(kFirstBlock, parser_->entry_size));
+    if (csv_parse(parser_, text.data(), text.size(), on_field, on_row, this) != text.size())
+        throw InputFault(InputFault::not_csv, rows_, untranslated(csv_strerror(csv_error(parser_))));
+}
+
 // Quotes counted as the parser takes them: in a valid file every quote opens or closes a
 // quoted field or is one of a doubled pair, so a line break outside quotes ends the row.
-std::size_t CsvReader::within_bound(std::string_view data) {
+std::size_t CsvRows::within_bound(std::string_view text) {
     // In locals: the bytes read could alias the members.
     std::size_t size = row_size_;
     bool quoted = in_quotes_;
-    const std::size_t most = dialect_.most_row_bytes;
+    const std::size_t most = most_row_bytes_;
     std::size_t k = 0;
-    for (; k < data.size(); ++k) {
-        const char c = data[k];
+    for (; k < text.size(); ++k) {
+        const char c = text[k];
         if (!quoted && ends_row(c)) {
             size = 0;
             continue;
@@ -187,7 +186,7 @@ std::size_t CsvReader::within_bound(std::string_view data) {
     return k;
 }
 
-void CsvReader::start_passing_over() {
+void CsvRows::start_passing_over() {
     passing_over_ = true;
     // What the parser and the row hold of it goes.
     csv_free(parser_);
@@ -196,10 +195,10 @@ void CsvReader::start_passing_over() {
     row_field_ends_.clear();
 }
 
-std::size_t CsvReader::pass_over(std::string_view data) {
+std::size_t CsvRows::pass_over(std::string_view text) {
     bool quoted = in_quotes_;
-    for (std::size_t k = 0; k < data.size(); ++k) {
-        const char c = data[k];
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
         if (!quoted && ends_row(c)) {
             in_quotes_ = false;
             end_too_long_row();
@@ -208,52 +207,149 @@ std::size_t CsvReader::pass_over(std::string_view data) {
         quoted ^= c == '"';
     }
     in_quotes_ = quoted;
-    return data.size();
+    return text.size();
 }
 
-void CsvReader::end_too_long_row() {
+void CsvRows::end_too_long_row() {
     passing_over_ = false;
     row_size_ = 0;
     batch_->add_too_long_row();
-    ++rows_read_;
+    ++rows_;
 }
 
-void CsvReader::feed(std::string_view data) {
-    while (!data.empty()) {
+void CsvRows::feed(std::string_view text, RowBatch& batch) {
+    batch_ = &batch;
+    while (!text.empty()) {
         if (passing_over_) {
-            data.remove_prefix(pass_over(data));
+            text.remove_prefix(pass_over(text));
             continue;
         }
-        const std::size_t n = within_bound(data);
-        parse(data.substr(0, n));
-        data.remove_prefix(n);
-        if (!data.empty()) start_passing_over();
+        const std::size_t n = within_bound(text);
+        parse(text.substr(0, n));
+        text.remove_prefix(n);
+        if (!text.empty()) start_passing_over();
     }
 }
 
-bool CsvReader::read(RowBatch& batch, std::size_t rows, std::size_t bytes) {
+void CsvRows::finish(RowBatch& batch) {
     batch_ = &batch;
+    if (passing_over_ && !in_quotes_) end_too_long_row();
+    if (passing_over_ || csv_fini(parser_, on_field, on_row, this) != 0)
+        throw InputFault(InputFault::not_csv, rows_, message("a quoted field is not closed"));
+}
+
+CsvReader::CsvReader(std::istream& in, const CsvDialect& dialect, CsvResume resume)
+    : in_(in), dialect_(dialect), rows_(dialect.delimiter, dialect.most_row_bytes), buffer_(1 << 16),
+      ahead_(std::move(resume.read_ahead)), at_start_(!resume.within) {
+    if (resume.within && dialect_.encoding != Encoding::utf8)
+        recoder_ = std::make_unique<Recoder>(dialect_.encoding, Recoder::to_utf8);
+}
+
+void CsvReader::start(std::string_view& data) {
+    at_start_ = false;
+    // A byte order mark, as some spreadsheets write, is no part of the first name, and says
+    // the text is UTF-8.
+    if (data.substr(0, 3) == "\xEF\xBB\xBF") {
+        data.remove_prefix(3);
+        dialect_.encoding = Encoding::utf8;
+    }
+    if (dialect_.detect_delimiter) dialect_.delimiter = delimiter_of(data);
+    rows_.set_delimiter(dialect_.delimiter);
+    if (dialect_.encoding != Encoding::utf8) recoder_ = std::make_unique<Recoder>(dialect_.encoding, Recoder::to_utf8);
+}
+
+bool CsvReader::read(RowBatch& batch, std::size_t rows, std::size_t bytes) {
     const std::size_t before = batch.rows();
     while (!finished_ && batch.rows() - before < rows && batch.bytes() < bytes) {
-        in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        std::size_t n = static_cast<std::size_t>(in_.gcount());
-        if (in_.bad()) throw Failure("the input cannot be read after row {1}", {std::to_string(rows_read_)});
-        std::string_view data(buffer_.data(), n);
-        if (at_start_ && n > 0) start(data);
+        std::string_view data;
+        bool ended = false;
+        if (ahead_taken_ < ahead_.size()) {
+            // The bytes read ahead, a buffer's worth at a time as from the stream.
+            data = std::string_view(ahead_).substr(ahead_taken_, buffer_.size());
+            ahead_taken_ += data.size();
+        } else {
+            if (!ahead_.empty()) std::string().swap(ahead_);
+            in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+            const std::size_t n = static_cast<std::size_t>(in_.gcount());
+            if (in_.bad()) throw InputFault(InputFault::unreadable, rows_.rows());
+            data = std::string_view(buffer_.data(), n);
+            ended = n == 0 || in_.eof();
+        }
+        if (at_start_ && !data.empty()) start(data);
         if (recoder_ && !data.empty()) {
             decoded_.clear();
             recoder_->append(decoded_, data, "the input");
             data = decoded_;
         }
-        if (!data.empty()) feed(data);
-        if (n == 0 || in_.eof()) {
+        if (!data.empty()) rows_.feed(data, batch);
+        if (ended) {
             finished_ = true;
-            if (passing_over_ && !in_quotes_) end_too_long_row();
-            if (passing_over_ || csv_fini(parser_, on_field, on_row, this) != 0)
-                throw Failure(not_valid_after(rows_read_, message("a quoted field is not closed")));
+            rows_.finish(batch);
         }
     }
     return batch.rows() > before;
+}
+
+namespace {
+
+// Each byte of the word that equals c, as its top bit.
+std::uint64_t bytes_equal(std::uint64_t word, unsigned char c) {
+    constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t x = word ^ (0x0101010101010101ull * c);
+    return ~(((x & kLow) + kLow) | x | kLow);
+}
+
+// The number of top bits set.
+unsigned top_bits(std::uint64_t marks) { return static_cast<unsigned>(((marks >> 7) * 0x0101010101010101ull) >> 56); }
+
+std::uint64_t word_at(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Quotes in the text, eight bytes at a time: the cut counts every byte of the input.
+std::size_t quotes_in(std::string_view text) {
+    std::size_t n = 0, k = 0;
+    for (; k + 8 <= text.size(); k += 8) n += top_bits(bytes_equal(word_at(text.data() + k), '"'));
+    for (; k < text.size(); ++k) n += text[k] == '"';
+    return n;
+}
+
+// The length of the longest start of the text with at most `most` line break bytes.
+std::size_t within_breaks(std::string_view text, std::size_t most) {
+    std::size_t seen = 0, k = 0;
+    for (; k + 8 <= text.size(); k += 8) {
+        const std::uint64_t w = word_at(text.data() + k);
+        const unsigned n = top_bits(bytes_equal(w, '\n') | bytes_equal(w, '\r'));
+        if (seen + n > most) break;
+        seen += n;
+    }
+    for (; k < text.size(); ++k) {
+        if (ends_row(text[k]) && seen++ == most) return k;
+    }
+    return text.size();
+}
+
+}  // namespace
+
+std::size_t whole_rows_end(std::string_view raw, std::size_t most_breaks) {
+    std::size_t end = most_breaks >= raw.size() ? raw.size() : within_breaks(raw, most_breaks);
+    // Back from the last break, each one's quotedness from the quotes before it.
+    auto previous_break = [&](std::size_t before) {
+        while (before > 0 && !ends_row(raw[before - 1])) --before;
+        return before;  // just past the break, 0 for none
+    };
+    std::size_t at = previous_break(end);
+    if (at == 0) return 0;
+    bool quoted = quotes_in(raw.substr(0, at - 1)) % 2 != 0;
+    while (quoted) {
+        const std::size_t earlier = previous_break(at - 1);
+        if (earlier == 0) return 0;
+        quoted ^= quotes_in(raw.substr(earlier - 1, at - earlier)) % 2 != 0;
+        at = earlier;
+    }
+    return at;
 }
 
 void append_csv_field(std::string& out, std::string_view field, char delimiter) {

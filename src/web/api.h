@@ -1,6 +1,8 @@
 #pragma once
 // The JSON API's answers that need no connection: each takes what the request gave and
 // returns the status, type and body of the answer. The server adds the common headers.
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +34,15 @@ Answer refusal_answer(const brixo95::InputError& e);
 // as German writes numbers; JSON numbers as the form's field reads their text.
 using brixo95::NumberReading;
 
-// POST /api/v1/calc with a JSON body: one case (an object) or an array of cases; employer
-// as calc --employer.
+// Runs part(0) to part(n - 1), some perhaps on other threads at once; returns when all are
+// done, and throws what a part threw.
+using Spread = std::function<void(std::size_t n, const std::function<void(std::size_t)>& part)>;
+
+// POST /api/v1/calc with a JSON body: one case (an object) or an array of cases, whose
+// cases `spread` may compute in parts (empty: one after another here); employer as calc
+// --employer.
 Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m,
-                 NumberReading strings = NumberReading::point, bool employer = false);
+                 NumberReading strings = NumberReading::point, bool employer = false, const Spread& spread = {});
 
 // POST /api/v1/sheet: the case's inputs and `heading`; the result sheet as the screens
 // print it with D, through the virtual printer, as application/pdf; with explain, the

@@ -1,5 +1,6 @@
 // POST /api/v1/calc with a JSON body: each case computed and written as calc's JSON Lines
 // write its row.
+#include <algorithm>
 #include <memory>
 
 #include "records/calc_rows.h"
@@ -29,7 +30,52 @@ struct CaseAnswer {
     std::string message;  // the form's words for the refusal (German)
 };
 
-// The case's rows in one writer, kept while the cases of an array name the same inputs.
+// A case's columns planned, with their writer.
+struct Planned {
+    std::vector<std::string> keys;
+    bool euro = false;
+    bool employer = false;
+    std::unique_ptr<records::ColumnPlan> plan;
+    std::unique_ptr<records::CalcRowWriter> writer;
+};
+
+// The plans of the inputs this thread's cases named lately: most requests name the same few,
+// and planning them costs more than computing the case.
+class PlanCache {
+public:
+    // The plan of these inputs; throws Failure as plan_columns does.
+    Planned& find(const std::vector<std::string>& keys, bool euro, bool employer) {
+        for (std::size_t k = 0; k < plans_.size(); ++k)
+            if (plans_[k].euro == euro && plans_[k].employer == employer && plans_[k].keys == keys) {
+                if (k > 0) std::rotate(plans_.begin(), plans_.begin() + static_cast<std::ptrdiff_t>(k), plans_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+                return plans_.front();
+            }
+        Planned p;
+        p.keys = keys;
+        p.euro = euro;
+        p.employer = employer;
+        p.plan = std::make_unique<records::ColumnPlan>(records::plan_columns(keys, euro, {}, employer));
+        p.writer = std::make_unique<records::CalcRowWriter>(*p.plan, records::CalcStyle{records::Format::jsonl, euro, {}});
+        if (plans_.size() == kKept) plans_.pop_back();
+        plans_.insert(plans_.begin(), std::move(p));
+        return plans_.front();
+    }
+
+private:
+    static constexpr std::size_t kKept = 16;
+    std::vector<Planned> plans_;  // the latest first
+};
+
+PlanCache& plans() {
+    thread_local PlanCache cache;
+    return cache;
+}
+
+// The cases an array's part holds: enough that handing a part to a thread costs little
+// beside computing it, few enough that the threads finish together.
+constexpr std::size_t kCasesPerPart = 256;
+
+// The case's rows, each written by the plan of the inputs it names.
 class CaseRows {
 public:
     CaseRows(bool euro, bool employer, brixo95::NumberReading strings, const brixo95::Settings& m)
@@ -45,22 +91,17 @@ public:
             readings_.push_back(reading_of(g, strings_));
         }
         CaseAnswer a;
-        if (!plan_ || keys_ != plan_->names) {
-            writer_.reset();
-            plan_.reset();
-            try {
-                plan_ = std::make_unique<records::ColumnPlan>(records::plan_columns(keys_, euro_, {}, employer_));
-                writer_ = std::make_unique<records::CalcRowWriter>(*plan_, records::CalcStyle{records::Format::jsonl, euro_, {}});
-            } catch (const records::Failure& e) {
-                plan_.reset();
-                return header_refused(c, e.what());
-            }
+        Planned* planned = nullptr;
+        try {
+            planned = &plans().find(keys_, euro_, employer_);
+        } catch (const records::Failure& e) {
+            return header_refused(c, e.what());
         }
-        records::CaseRow row = records::compute_row(*plan_, values_, m_, nullptr, &readings_);
+        records::CaseRow row = records::compute_row(*planned->plan, values_, m_, nullptr, &readings_);
         for (const Given& g : c)
             if (g.wrong) records::add_refusal(row.error, wrong_type(g));
         out_.clear();
-        writer_->row(out_, values_, row);
+        planned->writer->row(out_, values_, row);
         if (!out_.empty() && out_.back() == '\n') out_.pop_back();
         a.row = out_;
         if (!row.error.empty()) {
@@ -96,8 +137,6 @@ private:
     bool employer_;
     brixo95::NumberReading strings_;
     const brixo95::Settings& m_;
-    std::unique_ptr<records::ColumnPlan> plan_;
-    std::unique_ptr<records::CalcRowWriter> writer_;
     std::vector<std::string> keys_;
     std::vector<std::string_view> values_;
     std::vector<brixo95::NumberReading> readings_;
@@ -106,7 +145,8 @@ private:
 
 }  // namespace
 
-Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m, NumberReading strings, bool employer) {
+Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m, NumberReading strings, bool employer,
+                 const Spread& spread) {
     CaseBody reader = read_cases(body);
     if (!reader.parsed || reader.cases.empty()) {
         return body_refusal(reader, "the body must be one case (an object) or an array of cases");
@@ -120,13 +160,28 @@ Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m, N
         j["message"] = c.message;
         return json_answer(400, j);
     }
+    // The rows of each part of the array, joined in order.
+    const std::size_t n = reader.cases.size();
+    const std::size_t parts = spread ? (n + kCasesPerPart - 1) / kCasesPerPart : 1;
+    const std::size_t per_part = (n + parts - 1) / parts;
+    std::vector<std::string> rows_of(parts);
+    auto part = [&](std::size_t p) {
+        CaseRows part_rows(euro, employer, strings, m);
+        std::string& out = rows_of[p];
+        out.reserve(per_part * 512);
+        for (std::size_t k = p * per_part; k < std::min(n, (p + 1) * per_part); ++k) {
+            if (k > 0) out += ',';
+            out += part_rows.answer(reader.cases[k]).row;
+        }
+    };
+    if (parts > 1) spread(parts, part);
+    else part(0);
     Answer a;
-    a.body.reserve(reader.cases.size() * 512);
+    std::size_t size = 3;
+    for (const std::string& r : rows_of) size += r.size();
+    a.body.reserve(size);
     a.body += '[';
-    for (std::size_t k = 0; k < reader.cases.size(); ++k) {
-        if (k > 0) a.body += ',';
-        a.body += rows.answer(reader.cases[k]).row;
-    }
+    for (const std::string& r : rows_of) a.body += r;
     a.body += "]\n";
     return a;
 }

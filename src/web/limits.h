@@ -22,6 +22,8 @@ inline constexpr auto kDrainTime = std::chrono::seconds(3);
 // Of a CSV body, what arrives before the request takes a place for heavy work: a small
 // body whole, so that a client slow to send it holds no place meanwhile.
 inline constexpr std::size_t kFirstPiece = 64 * 1024;
+// What one read of a body takes at most.
+inline constexpr std::size_t kBodyPiece = 64 * 1024;
 // Heavy requests in flight at most (computing, or waiting for a thread or their client).
 inline constexpr unsigned kHeavyPlaces = 32;
 // Connections at most, where the limit of open files leaves room for more.

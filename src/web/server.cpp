@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstring>
 #include <utility>
 #include <boost/asio.hpp>
@@ -63,7 +64,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
     }
     beast::tcp_stream stream;
     net::ip::address peer, local;
-    // Only touched on the connection's strand:
+    // Only touched on the connection's thread:
     bool busy = false;       // a request is being answered
     bool head_only = false;  // it is a HEAD: the answer goes without its body
 };
@@ -163,7 +164,7 @@ struct StreamedBody {
 };
 
 // A connection as work on the heavy pool sees it: every step runs on the connection's
-// strand while the work waits, without its permit.
+// thread while the work waits, without its permit.
 class ConnectionExchange : public Exchange {
 public:
     ConnectionExchange(Connection& c, StreamedBody* body, const ServerOptions& options, Permits& permits, Response head)
@@ -184,7 +185,7 @@ public:
             auto& b = body_->parser.get().body();
             b.data = data;
             b.size = size;
-            beast::error_code ec = on_strand([&](auto done) {
+            beast::error_code ec = on_connection([&](auto done) {
                 body_->clock.reading();
                 c_.stream.expires_after(body_->clock.left());
                 http::async_read(c_.stream, body_->buffer, body_->parser, [this, done](beast::error_code e, std::size_t n) {
@@ -204,7 +205,7 @@ public:
         if (bytes.empty()) return;
         start();
         const auto chunk = http::make_chunk(net::const_buffer(bytes.data(), bytes.size()));
-        check(on_strand([&](auto done) {
+        check(on_connection([&](auto done) {
             c_.stream.expires_after(allowance(options_, bytes.size()));
             net::async_write(c_.stream, chunk, [done](beast::error_code e, std::size_t) { done(e); });
         }));
@@ -214,7 +215,7 @@ public:
     void finish() {
         start();
         const auto last = http::make_chunk_last();
-        check(on_strand([&](auto done) {
+        check(on_connection([&](auto done) {
             c_.stream.expires_after(options_.header_timeout);
             net::async_write(c_.stream, last, [done](beast::error_code e, std::size_t) { done(e); });
         }));
@@ -227,7 +228,7 @@ private:
         if (started_) return;
         started_ = true;
         http::response_serializer<http::string_body> sr(head_);
-        check(on_strand([&](auto done) {
+        check(on_connection([&](auto done) {
             c_.stream.expires_after(options_.header_timeout);
             http::async_write_header(c_.stream, sr, [done](beast::error_code e, std::size_t) { done(e); });
         }));
@@ -238,7 +239,7 @@ private:
     }
 
     template <class Start>
-    beast::error_code on_strand(Start start_op) {
+    beast::error_code on_connection(Start start_op) {
         std::promise<beast::error_code> p;
         auto done = [&p](beast::error_code ec) { p.set_value(ec); };
         permits_.release();
@@ -283,7 +284,8 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
           io_threads(o.io_threads ? o.io_threads : tables::usable_cores()),
           heavy_threads(o.heavy_threads ? o.heavy_threads : std::clamp(tables::usable_cores() / 2, 1u, 4u)),
           heavy_limit(heavy_threads + (o.heavy_waiting ? o.heavy_waiting : std::max(kHeavyPlaces - heavy_threads, heavy_threads))),
-          control(net::make_strand(ioc)),
+          contexts(make_contexts(io_threads)),
+          control(net::make_strand(*contexts.front())),
           acceptor(control),
           grace_timer(control),
           heavy(heavy_limit),
@@ -316,7 +318,12 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     const brixo95::Settings settings;
     const unsigned io_threads, heavy_threads, heavy_limit;
     std::size_t max_connections = 0;
-    net::io_context ioc;
+    // One for each I/O thread, run by it alone: a connection lives on one thread from accept
+    // to close, and what it waits for wakes no other thread.
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    // Keep the contexts running while connections may still be handed to them.
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> keep_running;
+    std::size_t next_context = 0;  // the control strand's: where the next connection goes
     net::strand<net::io_context::executor_type> control;
     tcp::acceptor acceptor;
     net::steady_timer grace_timer;
@@ -366,6 +373,49 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         return HeavySlot(this, client);
     }
 
+    // Spreads a heavy request's parts over the heavy threads free to compute. The request's
+    // own thread takes parts until none is left; another thread helps only while it holds a
+    // permit, so that no more threads compute than there are permits, and the request never
+    // waits for a part that no thread has taken.
+    void spread(std::size_t n, const std::function<void(std::size_t)>& part) {
+        struct Parts {
+            std::atomic<std::size_t> next{0};
+            std::size_t n = 0;
+            const std::function<void(std::size_t)>* part = nullptr;  // only while parts are left
+            std::mutex mutex;
+            std::condition_variable finished;
+            std::size_t done = 0;
+            std::exception_ptr failed;
+            void take() {
+                for (std::size_t p; (p = next.fetch_add(1)) < n;) {
+                    std::exception_ptr e;
+                    try {
+                        (*part)(p);
+                    } catch (...) {
+                        e = std::current_exception();
+                    }
+                    std::lock_guard lock(mutex);
+                    if (e && !failed) failed = e;
+                    if (++done == n) finished.notify_all();
+                }
+            }
+        };
+        auto parts = std::make_shared<Parts>();
+        parts->n = n;
+        parts->part = &part;
+        const std::size_t helpers = std::min<std::size_t>(n, heavy_threads) - 1;
+        for (std::size_t k = 0; k < helpers; ++k)
+            net::post(heavy, [parts, this] {
+                if (parts->next.load() >= parts->n || !permits.try_acquire()) return;
+                parts->take();
+                permits.release();
+            });
+        parts->take();
+        std::unique_lock lock(parts->mutex);
+        parts->finished.wait(lock, [&] { return parts->done == parts->n; });
+        if (parts->failed) std::rethrow_exception(parts->failed);
+    }
+
     // Whether a request's Host names this server.
     bool names_server(const HostName& h, const Connection& c) const {
         if (h.address)
@@ -378,7 +428,8 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         auto self = shared_from_this();
         for (;;) {
             beast::error_code ec;
-            tcp::socket socket = co_await acceptor.async_accept(net::make_strand(ioc), net::redirect_error(use_awaitable, ec));
+            net::io_context& home = *contexts[next_context];
+            tcp::socket socket = co_await acceptor.async_accept(home, net::redirect_error(use_awaitable, ec));
             if (stopping) co_return;
             if (ec) {
                 // Out of files for a moment (or another passing fault): wait, go on.
@@ -392,8 +443,22 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 if (connections.size() >= max_connections) continue;  // closed as it goes
                 connections.insert(c);
             }
+            next_context = (next_context + 1) % contexts.size();
             net::co_spawn(c->stream.get_executor(), session(c.get()), net::detached);
         }
+    }
+
+    static std::vector<std::unique_ptr<net::io_context>> make_contexts(unsigned n) {
+        std::vector<std::unique_ptr<net::io_context>> v;
+        for (unsigned k = 0; k < std::max(n, 1u); ++k) v.push_back(std::make_unique<net::io_context>(1));
+        return v;
+    }
+
+    // On the control strand, once stopping and every connection is closed: the threads end
+    // when their last work is done.
+    void let_threads_end() {
+        keep_running.clear();
+        grace_timer.cancel();
     }
 
     void begin_stop() {
@@ -411,7 +476,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             net::post(c->stream.get_executor(), [c] {
                 if (!c->busy) c->stream.socket().close();
             });
-        if (open.empty()) return;
+        if (open.empty()) return let_threads_end();
         grace_timer.expires_after(options.grace);
         grace_timer.async_wait([self = shared_from_this()](beast::error_code e) {
             if (e) return;
@@ -424,7 +489,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     void closed(const std::shared_ptr<Connection>& c) {
         std::lock_guard lock(mutex);
         connections.erase(c);
-        if (stopping && connections.empty()) net::post(control, [self = shared_from_this()] { self->grace_timer.cancel(); });
+        if (stopping && connections.empty()) net::post(control, [self = shared_from_this()] { self->let_threads_end(); });
     }
 
     void add_common_headers(Response& res, const Head& h) const {
@@ -498,6 +563,8 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
                 c->busy = true;
                 c->stream.expires_never();
                 if (!co_await answer(*c, buffer, req)) break;
+                // An idle connection keeps no room a large body needed.
+                if (buffer.capacity() > kHeaderLimit) buffer.shrink_to_fit();
             }
         } catch (const std::exception&) {
             // The connection failed mid-answer: nothing to tell anyone.
@@ -523,7 +590,20 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     template <class Body>
     static awaitable<beast::error_code> read_body(Connection& c, beast::flat_buffer& buffer, http::request_parser<Body>& body,
                                                   BodyClock& clock) {
+        // Room to read the body in large pieces: left to itself the buffer stays at the size
+        // of the header, as the parser takes each piece out, and a body comes 512 bytes a read.
+        const std::uint64_t left = body.content_length_remaining().value_or(kBodyPiece);
+        const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBodyPiece));
+        if (buffer.capacity() - buffer.size() < room) buffer.reserve(buffer.size() + room);
         beast::error_code ec;
+        // What came with the header is parsed at once, without a read and its timer: a
+        // small body usually comes whole with it.
+        while (!body.is_done() && buffer.size() > 0) {
+            const std::size_t used = body.put(buffer.data(), ec);
+            buffer.consume(used);
+            if (ec == http::error::need_more) ec = {};
+            if (ec || used == 0) break;
+        }
         while (!ec && !body.is_done()) {
             clock.reading();
             c.stream.expires_after(clock.left());
@@ -766,7 +846,9 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             if (sheet) return web::sheet(text, settings, strings, post.explain);
             if (path == "/api/v1/pension") return web::pension(text, settings, strings);
             if (path == "/api/v1/explain") return web::explain(text, settings, strings);
-            return calc_json(text, euro, settings, strings, post.employer);
+            if (!heavy_work) return calc_json(text, euro, settings, strings, post.employer);
+            return calc_json(text, euro, settings, strings, post.employer,
+                             [this](std::size_t n, const std::function<void(std::size_t)>& part) { spread(n, part); });
         };
         Answer a;
         if (heavy_work) {
@@ -856,10 +938,11 @@ void Server::catch_signals() {
 }
 
 void Server::run() {
+    for (auto& context : s_->contexts) s_->keep_running.push_back(net::make_work_guard(*context));
     net::co_spawn(s_->control, s_->accept_loop(), net::detached);
     std::vector<std::thread> threads;
-    for (unsigned k = 1; k < s_->io_threads; ++k) threads.emplace_back([this] { s_->ioc.run(); });
-    s_->ioc.run();
+    for (std::size_t k = 1; k < s_->contexts.size(); ++k) threads.emplace_back([this, k] { s_->contexts[k]->run(); });
+    s_->contexts.front()->run();
     for (std::thread& t : threads) t.join();
     s_->heavy.join();
 }

@@ -41,7 +41,8 @@ protected:
 
 private:
     Exchange& x_;
-    std::array<char, 1 << 16> buffer_;
+    // Large, so that the work waits for the connection seldom: each read is a round trip to its thread.
+    std::array<char, 1 << 18> buffer_;
 };
 
 class AnswerBuffer : public std::streambuf {

@@ -21,8 +21,8 @@ source_dir=$(cd "$(dirname "$0")/consumer" && pwd)
 expected="$(sed -n 's/^#define BRIXO95_VERSION "\(.*\)"$/\1/p' "$prefix/include/brixo95/version.h"): net wage 2364.63,\
  wage tax 720.50 in 1 trial, refused tax_class, income tax 2943.00, 17 inputs from pay_period_table"
 stamm=$prefix/share/brixo95/Stamm.dat
-library=$(find "$prefix" -name libbrixo95.so.2 | head -n 1)
-[ -n "$library" ] || fail "no libbrixo95.so.2 under $prefix"
+library=$(find "$prefix" -name libbrixo95.so.3 | head -n 1)
+[ -n "$library" ] || fail "no libbrixo95.so.3 under $prefix"
 libdir=$(dirname "$library")
 
 # The public headers, and only they: the typed API, never the law, the rounding, the form's
@@ -55,7 +55,7 @@ check() {  # check <program> <how it links: shared|static>
     out=$(LD_LIBRARY_PATH=$libdir "$1" "$stamm") || fail "$1 failed"
     [ "$out" = "$expected" ] || fail "$1 printed '$out', not '$expected'"
     if [ "$2" = shared ]; then
-        readelf -d "$1" | grep -q 'NEEDED.*\[libbrixo95\.so\.2\]' || fail "$1 does not link libbrixo95.so.2"
+        readelf -d "$1" | grep -q 'NEEDED.*\[libbrixo95\.so\.3\]' || fail "$1 does not link libbrixo95.so.3"
     else
         ! readelf -d "$1" | grep -q 'libbrixo95' || fail "$1 links libbrixo95 though static"
     fi

@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log"; fail "cpack failed"; }
-packages=(brixo95 libbrixo95-2 libbrixo95-dev)
+packages=(brixo95 libbrixo95-3 libbrixo95-dev)
 [ "$with_python" = 1 ] && packages+=(python3-brixo95)
 version=$("$build/brixo95" --version | cut -d' ' -f2)
 
@@ -43,8 +43,8 @@ has_depend brixo95 libncursesw6
 has_depend brixo95 libfontconfig1
 has_depend brixo95 libdeflate0
 has_depend brixo95 libstdc\\+\\+6
-has_depend libbrixo95-2 libstdc\\+\\+6
-has_depend libbrixo95-dev "libbrixo95-2 \\(= $version\\)"
+has_depend libbrixo95-3 libstdc\\+\\+6
+has_depend libbrixo95-dev "libbrixo95-3 \\(= $version\\)"
 if [ "$with_python" = 1 ]; then
     python=$(/usr/bin/python3 -c 'import sys; print(f"{sys.version_info[0]}.{sys.version_info[1]}")')
     has_depend python3-brixo95 "python3 \(>= $python~\)"
@@ -68,10 +68,10 @@ unit=$root/usr/lib/systemd/system/brixo95.service
 grep -qx 'ExecStart=/usr/bin/brixo95 serve --stamm /etc/brixo95/Stamm.dat' "$unit" || fail "the unit's ExecStart"
 grep -qx 'DynamicUser=yes' "$unit" || fail "the unit does not run as a dynamic user"
 
-library=$(find "$root/usr/lib" -name 'libbrixo95.so.2.*' -type f)
-[ -n "$library" ] || fail "no libbrixo95.so.2.* in libbrixo95-2"
+library=$(find "$root/usr/lib" -name 'libbrixo95.so.3.*' -type f)
+[ -n "$library" ] || fail "no libbrixo95.so.3.* in libbrixo95-3"
 soname=$(readelf -d "$library" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')
-[ "$soname" = libbrixo95.so.2 ] || fail "the SONAME is '$soname'"
+[ "$soname" = libbrixo95.so.3 ] || fail "the SONAME is '$soname'"
 # Hidden visibility: the library exports its API, not every helper it is made of (the
 # consumer test below checks that each symbol is the public API's).
 exported=$(nm -D --defined-only "$library" | grep -c ' T ' || true)

@@ -29,7 +29,7 @@ if [ -f "$build/web/index.html" ]; then
     grep -q "^var Brixo95Settings = \[34,65,79,75,34," "$prefix/share/brixo95/web/settings.js" ||
         e2e_fail "the installed page lacks the shipped settings"
 fi
-for file in libbrixo95.a libbrixo95.so libbrixo95.so.2 brixo95.pc Brixo95Config.cmake \
+for file in libbrixo95.a libbrixo95.so libbrixo95.so.3 brixo95.pc Brixo95Config.cmake \
         Brixo95ConfigVersion.cmake Brixo95Targets.cmake; do
     [ -n "$(find "$prefix/lib" -name "$file")" ] || e2e_fail "not installed: $file"
 done
@@ -70,7 +70,7 @@ cmp -s "$build_work/Stamm.dat" "$source_dir/data/Stamm.dat" || e2e_fail "--init 
 
 page=$(MANWIDTH=80 man -P cat -l "$prefix/share/man/man1/brixo95.1.gz" 2>&1) || e2e_fail "man -l failed: $page"
 for text in NAME SYNOPSIS "EXIT STATUS" EXAMPLES "OUTPUT COLUMNS" found_gross trials error \
-        libbrixo95.so.2 "pkg-config --cflags --libs brixo95" "Python module" --init --version --pdf "brixo95 calc" \
+        libbrixo95.so.3 "pkg-config --cflags --libs brixo95" "Python module" --init --version --pdf "brixo95 calc" \
         "brixo95 table" "brixo95 income-tax" "brixo95 pdf" Stamm.dat Direkt.dat LPT1.PRN BEDIENUNG.DOC; do
     grep -qF -- "$text" <<<"$page" || e2e_fail "the man page lacks: $text"
 done

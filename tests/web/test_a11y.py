@@ -96,7 +96,8 @@ def staff_list(browser, srv):
 
 
 def refused_setting(browser, srv):
-    fresh(browser, srv)
+    # with a case, so that a page without the module hears the server's refusal too
+    result(browser, srv)
     WebDriverWait(browser, 20).until(lambda d: d.find_element(By.ID, "s-care_rate").get_attribute("value") != "")
     set_setting(browser, "s-fund_rate-0", "100")
     WebDriverWait(browser, 20).until(
@@ -130,6 +131,8 @@ def test_no_serious_violation_in_any_state(browser, srv, axe, state, seen, width
         browser.save_screenshot(os.path.join(SHOTS, f"{state.__name__}-{width}x{height}.png"))
     finally:
         browser.set_window_size(1280, 800)
+        # changed settings last until the page is closed: none for the next state
+        browser.execute_script("sessionStorage.clear(); localStorage.clear()")
 
 
 def tab_to(browser, id_, limit=80, back=False):
