@@ -35,6 +35,6 @@ target_link_options(brixo95_shared PRIVATE "LINKER:--version-script=${CMAKE_CURR
 # The installed headers, flat under include/brixo95/: the typed API and what it includes,
 # nothing else of src/payroll (the law, the rounding, the form's record, the quick masks and
 # the old positional entry points stay inside the tree). Each includes only these.
-set(BRIXO_PUBLIC_HEADERS amount_text.h brixo95.h export.h field_rules.h refusals.h results.h schema.h setting_fields.h
+set(BRIXO_PUBLIC_HEADERS amount_text.h brixo95.h export.h field_rules.h proof.h refusals.h results.h schema.h setting_fields.h
                          settings.h settings_file.h types.h)
 list(TRANSFORM BRIXO_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/src/payroll/)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <bit>
 #include <cstdint>
@@ -434,6 +435,59 @@ py::dict calculate_one(py::handle settings, py::handle inputs, bool raw, bool ge
     if (!read_inputs(given, reading, error, german) || !compute(reading, *s, r, error)) refuse(error);
     if (raw) return result_dict(r, searched(reading), [](double v) { return py::float_(v); }, employer);
     return result_dict(r, searched(reading), decimal_amount, employer);
+}
+
+// ---- The proof --------------------------------------------------------------------
+
+// A double as the Decimal of the shortest text that reads back as it.
+py::object exact_decimal(double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return decimal_type()(std::string(buf, r.ptr));
+}
+
+py::object text_or_none(const std::string& s) { return s.empty() ? py::object(py::none()) : py::object(py::str(s)); }
+
+py::dict explain_one(py::handle settings, py::handle inputs, bool german) {
+    const SettingsArg s(settings);
+    const std::vector<NamedInput> given = inputs_of_dict(inputs);
+    CaseReading reading;
+    std::string error;
+    if (!read_inputs(given, reading, error, german)) refuse(error);
+    const brixo95::CaseProof proof = brixo95::explain(reading, *s);
+    if (proof.result.end == brixo95::End::no_match)
+        refuse(std::string("gross_wage: ") + brixo95::no_match_message(reading.c.gross_wage, proof.result.trials));
+    py::list steps;
+    for (const brixo95::Step& step : proof.steps) {
+        py::list operands;
+        for (const brixo95::Operand& o : step.operands) {
+            py::dict d;
+            d["kind"] = brixo95::source_kind_name(o.kind);
+            d["name"] = text_or_none(o.name);
+            d["value"] = exact_decimal(o.value);
+            operands.append(d);
+        }
+        py::dict source;
+        source["kind"] = brixo95::source_kind_name(step.source_kind);
+        source["name"] = text_or_none(step.source);
+        source["text"] = brixo95::source_text(step);
+        py::dict d;
+        d["group"] = step.group;
+        d["name"] = step.name;
+        d["label"] = step.label;
+        d["value"] = exact_decimal(step.value);
+        d["shown"] = brixo95::shown_value(step);
+        d["unit"] = step.amount ? py::object(py::str("DM")) : py::object(py::none());
+        d["rule"] = brixo95::rule_text(step);
+        d["note"] = text_or_none(step.note);
+        d["source"] = source;
+        d["operands"] = operands;
+        steps.append(d);
+    }
+    py::dict out;
+    out["result"] = result_dict(proof.result, searched(reading), decimal_amount, false);
+    out["steps"] = steps;
+    return out;
 }
 
 // ---- Many cases --------------------------------------------------------------------
@@ -1005,6 +1059,7 @@ PYBIND11_MODULE(_core, mod) {
     mod.def("calculate_raw", [](py::handle settings, py::handle inputs, bool german, bool employer) {
         return calculate_one(settings, inputs, true, german, employer);
     });
+    mod.def("explain", explain_one);
     mod.def("calculate_batch", [](py::handle settings, py::handle cases, bool keep_errors, bool german, bool employer) {
         return calculate_many(settings, cases, false, keep_errors, german, employer);
     });

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "netpay/proof_sheet.h"
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
 #include "payroll/brixo95.h"
@@ -101,7 +102,7 @@ struct Computed {
     brixo95::CaseReading reading;
     brixo95::Result result;
 };
-std::optional<Computed> computed(std::span<const brixo95::NamedText> given) {
+std::optional<Computed> computed(std::span<const brixo95::NamedText> given, brixo95::CaseProof* proof = nullptr) {
     Computed c{brixo95::read_case(given), {}};
     if (!c.reading.errors.empty()) {
         // calc's error column names every refusal.
@@ -119,7 +120,7 @@ std::optional<Computed> computed(std::span<const brixo95::NamedText> given) {
         refused(all, first.field(), brixo95::words(first.refusal(), brixo95::Language::german));
         return std::nullopt;
     }
-    c.result = brixo95::calculate(c.reading, *settings);
+    c.result = proof ? (*proof = brixo95::explain(c.reading, *settings)).result : brixo95::calculate(c.reading, *settings);
     if (c.reading.c.direction == payroll::Direction::net_to_gross && c.result.end != brixo95::End::matched) {
         refused(InputError(brixo95::no_match_refusal(c.reading.c.gross_wage, c.result.trials)));
         return std::nullopt;
@@ -195,6 +196,34 @@ void table_csv(std::string& out, const tables::TaxTable& t, double from, double 
         }
     }
     tables::append_in_dialect(out, plain, dialect);
+}
+
+const char* sheet_answer(const unsigned char* area, const char* heading, bool explain) {
+    if (!settings) return no_settings();
+    const netpay::SheetHeading typed = netpay::sheet_heading(heading);
+    if (typed.fault != netpay::HeadingFault::none) return refused("heading: not a heading of the sheet", "heading", "");
+    const std::vector<brixo95::NamedText>& given = named_texts(area);
+    try {
+        brixo95::CaseProof proof;
+        const std::optional<Computed> c = computed(given, explain ? &proof : nullptr);
+        if (!c) return answer.c_str();
+        payroll::PayrollCase form = c->reading.c;
+        brixo95::take_result(form, c->result);
+        std::vector<std::string> sheet = netpay::result_sheet(form, *settings, PrinterCodes{}, typed.cp437);
+        if (explain) {
+            PrinterCodes codes;
+            codes.PrinterPageEject = "\f";
+            sheet.push_back(codes.PrinterPageEject);  // the sheet on a page of its own
+            for (std::string& l : netpay::proof_sheet(proof, codes, typed.cp437)) sheet.push_back(std::move(l));
+        }
+        answer.clear();
+        line("ok");
+        // The page eject as it is: code page 437 would show the byte as a sign.
+        for (const std::string& l : sheet) line(l == "\f" ? l : cp437::to_utf8(l));
+        return answer.c_str();
+    } catch (const InputError& e) {
+        return refused(e);
+    }
 }
 
 }  // namespace
@@ -294,21 +323,29 @@ EMSCRIPTEN_KEEPALIVE const char* bx_euro(const char* dm) {
 
 // The result sheet of a case as "D" prints it, with the heading (UTF-8) as the print
 // dialogue's field would hold it: "ok", then its lines in UTF-8, a printer control string's
-// line left empty (on paper it is an empty line too); or a refusal.
+// line left empty (on paper it is an empty line too); or a refusal. With explain, the sheet
+// and each of the case's Berechnungsnachweis pages after it end in a line of a form feed.
 EMSCRIPTEN_KEEPALIVE const char* bx_sheet(const unsigned char* area, const char* heading) {
+    return sheet_answer(area, heading, false);
+}
+EMSCRIPTEN_KEEPALIVE const char* bx_explain_sheet(const unsigned char* area, const char* heading) {
+    return sheet_answer(area, heading, true);
+}
+
+// The proof of a case (Rechenweg): "ok", then a step a line, its fields separated by tabs:
+// group, name, label, the value as shown, its unit ("DM" or empty), the rule with its note
+// and the source, as `brixo95 explain --format json` gives them; or a refusal.
+EMSCRIPTEN_KEEPALIVE const char* bx_explain(const unsigned char* area) {
     if (!settings) return no_settings();
-    const netpay::SheetHeading typed = netpay::sheet_heading(heading);
-    if (typed.fault != netpay::HeadingFault::none) return refused("heading: not a heading of the sheet", "heading", "");
     const std::vector<brixo95::NamedText>& given = named_texts(area);
     try {
-        const std::optional<Computed> c = computed(given);
-        if (!c) return answer.c_str();
-        payroll::PayrollCase form = c->reading.c;
-        brixo95::take_result(form, c->result);
-        const std::vector<std::string> sheet = netpay::result_sheet(form, *settings, PrinterCodes{}, typed.cp437);
+        brixo95::CaseProof proof;
+        if (!computed(given, &proof)) return answer.c_str();
         answer.clear();
         line("ok");
-        for (const std::string& l : sheet) line(cp437::to_utf8(l));
+        for (const brixo95::Step& step : proof.steps)
+            line(step.group + '\t' + step.name + '\t' + step.label + '\t' + brixo95::shown_value(step) + '\t' +
+                 (step.amount ? "DM" : "") + '\t' + brixo95::rule_with_note(step) + '\t' + brixo95::source_text(step));
         return answer.c_str();
     } catch (const InputError& e) {
         return refused(e);

@@ -25,6 +25,7 @@ from . import _core
 __version__: str = _core.__version__
 
 __all__ = [
+    "explain",
     "Settings", "read_settings", "calculate", "calculate_raw", "calculate_batch", "calculate_batch_raw",
     "result_sheet", "table_rows", "income_tax", "income_tax_details", "__version__",
 ]
@@ -155,6 +156,20 @@ def calculate_raw(settings: SettingsLike, /, *, german: bool = False, employer: 
 
 Cases = Union[Mapping[str, Any], Sequence[Mapping[str, Any]]]
 Errors = Literal["raise", "return"]
+
+
+def explain(settings: SettingsLike, /, *, german: bool = False, **inputs: Number) -> dict[str, Any]:
+    """The proof of one case (Rechenweg): its result and the steps that made it.
+
+    Takes and refuses the inputs as calculate() does (german=True too). Returns {"result": ..., "steps":
+    [...]}: result as calculate() gives it; each step a dict with group, name (stable,
+    English), label (German), value (the double the calculation used, as the Decimal of
+    the shortest text that reads back as it), shown (the text the proof displays), unit
+    ("DM" or None), rule (German, with the numbers filled in), note, source (kind "law",
+    "own" or "setting", name and German text) and operands (kind, name, value), in the
+    order the calculation took them.
+    """
+    return _core.explain(_record(settings), inputs, german)
 
 
 def _keep_errors(errors: str) -> bool:

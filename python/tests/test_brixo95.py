@@ -6,6 +6,7 @@ import pathlib
 import math
 import random
 import re
+import json
 import subprocess
 from array import array
 from collections.abc import Mapping
@@ -458,3 +459,32 @@ def test_income_tax_details_as_the_command_line_gives_them(program, splitting):
         details = brixo95.income_tax_details(income, splitting=splitting)
         assert details == {name: D(row[name]) for name in ("tax", "solidarity_surcharge", "rate")}, income
         assert brixo95.income_tax(float(income), splitting=splitting) == details["tax"]
+
+
+@pytest.mark.parametrize("case", [dict(tax_class=1, gross_wage=4000),
+                                  dict(tax_class=3, gross_wage="5000,50", child_allowances=1.5),
+                                  dict(direction=1, tax_class=1, gross_wage=2000)])
+def test_explain_gives_the_command_lines_proof(program, stamm, settings, case):
+    proof = brixo95.explain(settings, **case)
+    done = subprocess.run([program, "explain", "--stamm", stamm, "--format", "json",
+                           *(f"{k}={v}" for k, v in case.items())], capture_output=True, text=True)
+    expected = json.loads(done.stdout)
+    assert proof["result"] == brixo95.calculate(settings, **case)
+    assert [s["name"] for s in proof["steps"]] == [s["name"] for s in expected["steps"]]
+    for got, want in zip(proof["steps"], expected["steps"]):
+        assert got["value"] == D(want["value"])
+        assert (got["label"], got["shown"], got["rule"], got["source"]["text"]) == \
+            (want["label"], want["shown"], want["rule"], want["source"]["text"])
+        assert [o["value"] for o in got["operands"]] == [D(o["value"]) for o in want["operands"]]
+    last = {s["name"]: s["value"] for s in proof["steps"]}
+    assert float(last["net_wage"]) == float(brixo95.calculate_raw(settings, **case)["net_wage"])
+
+
+def test_explain_refuses_as_calculate_does(settings):
+    with pytest.raises(ValueError, match="tax_class"):
+        brixo95.explain(settings, tax_class=9, gross_wage=4000)
+    # German numbers as calculate(german=True) reads them: "4.000" is 4000 there, ambiguous here.
+    assert brixo95.explain(settings, german=True, tax_class=1, gross_wage="4.000,00") == \
+        brixo95.explain(settings, tax_class=1, gross_wage=4000)
+    with pytest.raises(ValueError, match="ambiguous"):
+        brixo95.explain(settings, tax_class=1, gross_wage="4.000")

@@ -68,8 +68,9 @@ void add_calc_command(CLI::App& app, Io& io) {
     calc->add_option("input", o->input, "CSV file with a header row, or - for standard input (the default)")
         ->type_name("FILE");
     add_stamm_option(*calc, o->stamm);
-    calc->add_option("--format", o->format, "Output format: csv (default), jsonl or xlsx (with -o FILE.xlsx)")
-        ->check(CLI::IsMember({"csv", "jsonl", "xlsx"}));
+    CLI::Option* format =
+        calc->add_option("--format", o->format, "Output format: csv (default), jsonl or xlsx (with -o FILE.xlsx)");
+    format->check(CLI::IsMember({"csv", "jsonl", "xlsx"}));
     calc->add_option("-o,--output", o->output, "Write the output to this file (- for standard output, the default)");
     calc->add_flag("--euro", o->euro, "Follow each amount column by its euro value (..._eur)");
     calc->add_flag("--employer", o->employer,
@@ -116,7 +117,20 @@ void add_calc_command(CLI::App& app, Io& io) {
         "  brixo95 calc staff.csv --stamm Stamm.dat --euro > results.csv\n"
         "  printf 'tax_class,gross_wage\\n1,4000\\n' | brixo95 calc\n"
         "  brixo95 calc --excel Personal.csv > Ergebnis.csv   (German Excel, both ways)");
-    calc->callback([&io, o] { run_calc(io, *o); });
+    calc->add_flag("--explain", o->explain,
+                   "JSON Lines with each case's proof: calc's object and its steps (see brixo95 explain)");
+    calc->callback([&io, o, format] {
+        if (o->explain) {
+            const bool other_format = format->count() > 0 && o->format != "jsonl";
+            if (other_format || o->list.excel || o->list.decimal_comma)
+                throw Failure("--explain writes JSON Lines: not with {1}",
+                              {other_format     ? "--format " + o->format
+                               : o->list.excel ? std::string("--excel")
+                                                : std::string("--decimal-comma")});
+            o->format = "jsonl";
+        }
+        run_calc(io, *o);
+    });
 }
 
 }  // namespace cli

@@ -202,6 +202,7 @@ int run_command_line(const std::vector<std::string>& args, Io& io) {
     add_table_command(app, io);
     add_income_tax_command(app, io);
     add_law_command(app, io);
+    add_explain_command(app, io);
     add_pdf_command(app, io);
     add_pdf_flag(app, io);
     add_serve_command(app, io);

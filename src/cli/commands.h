@@ -43,6 +43,7 @@ void add_sheets_command(CLI::App& app, Io& io);
 void add_table_command(CLI::App& app, Io& io);
 void add_income_tax_command(CLI::App& app, Io& io);
 void add_law_command(CLI::App& app, Io& io);
+void add_explain_command(CLI::App& app, Io& io);
 void add_pdf_command(CLI::App& app, Io& io);
 void add_pdf_flag(CLI::App& app, Io& io);
 void add_serve_command(CLI::App& app, Io& io);

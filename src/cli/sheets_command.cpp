@@ -104,6 +104,8 @@ void add_sheets_command(CLI::App& app, Io& io) {
     sheets->add_option("--printer-type", o->printer_type, "Printer type 1-4 (default: the settings')")
         ->check(CLI::Range(1, 4));
     add_case_list_options(*sheets, o->list);
+    sheets->add_flag("--explain", o->explain,
+                     "After each sheet its proof (Berechnungsnachweis): every step with its rule and source");
     sheets->add_flag("--excel", o->list.excel,
                      "CSV as German Excel writes it: ; delimiter, Windows-1252, numbers as with --decimal-comma");
     sheets->add_flag("--decimal-comma", o->list.decimal_comma,

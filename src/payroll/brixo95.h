@@ -12,6 +12,7 @@
 
 #include "amount_text.h"
 #include "export.h"
+#include "proof.h"
 #include "schema.h"
 #include "setting_fields.h"
 #include "settings.h"
@@ -33,6 +34,13 @@ BRIXO95_API Result calculate(const Inputs& inputs, const Settings& settings, con
 BRIXO95_API std::map<std::string, std::string> calculate_named(const Settings& settings,
                                                                const std::map<std::string, std::string>& inputs);
 
+// The proof of a case (Rechenweg): the result calculate gives, bit for bit, and the steps
+// of its pass as the calculation took them; after a search, of its last trial, with the
+// search's own steps. Refuses as calculate does.
+BRIXO95_API CaseProof explain(const Inputs& inputs, const Settings& settings);
+// The same by name, refusing as calculate_named does (a search without match too).
+BRIXO95_API CaseProof explain_named(const Settings& settings, const std::map<std::string, std::string>& inputs);
+
 // The search's refusal when no gross wage gives the wanted net wage, and its English words.
 BRIXO95_API Refusal no_match_refusal(double wanted_net, int trials);
 BRIXO95_API std::string no_match_message(double wanted_net, int trials);
@@ -52,6 +60,13 @@ BRIXO95_API IncomeTax income_tax(double income, Tariff tariff = Tariff::grundtab
 // (as a text, "80.000" is refused as ambiguous).
 BRIXO95_API IncomeTax income_tax(std::string_view income, Tariff tariff = Tariff::grundtabelle,
                                  NumberReading reading = NumberReading::point);
+
+// The proof of an income tax: the figures income_tax gives and the steps that made them.
+struct IncomeTaxProof : Proof {
+    IncomeTax result;
+};
+BRIXO95_API IncomeTaxProof explain_income_tax(std::string_view income, Tariff tariff = Tariff::grundtabelle,
+                                              NumberReading reading = NumberReading::point);
 
 // The company pension comparison (Direktversicherung) of a gross-to-net case: the case
 // as it is, the case with the contribution taken out of its gross and taxable wage (and

@@ -8,6 +8,7 @@
 #include "payroll/form_case.h"
 #include "payroll/payroll.h"
 #include "payroll/pension_savings.h"
+#include "payroll/trace.h"
 
 namespace brixo95 {
 
@@ -26,8 +27,10 @@ Result figures_of(const PayrollCase& c) {
     return r;
 }
 
-// A settled case through the 1995 driver, on a copy.
-Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_trial) {
+// A settled case through the 1995 driver, on the caller's copy; start(c, observer) runs it
+// (recording its steps or not).
+template <class Start>
+Result run_with(PayrollCase& c, const TrialObserver& on_trial, Start start) {
     c.wage_tax_only = false;
     c.silent_run = false;
     const bool searching = c.direction == Direction::net_to_gross;
@@ -40,7 +43,7 @@ Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_tria
             if (searching) r.found_gross = trial.gross_wage;
             on_trial(r);
         };
-    const payroll::CalculationResult end = payroll::start_calculation(c, settings, observer);
+    const payroll::CalculationResult end = start(c, observer);
     Result r = figures_of(c);
     r.trials = end.trials;
     if (searching) {
@@ -50,6 +53,14 @@ Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_tria
     }
     return r;
 }
+
+// The plain run on the caller's case itself, and on a copy.
+Result run_on(PayrollCase& c, const Settings& settings, const TrialObserver& on_trial) {
+    return run_with(c, on_trial, [&](PayrollCase& k, const std::function<void(const PayrollCase&)>& observer) {
+        return payroll::start_calculation(k, settings, observer);
+    });
+}
+Result run(PayrollCase c, const Settings& settings, const TrialObserver& on_trial) { return run_on(c, settings, on_trial); }
 
 }  // namespace
 
@@ -111,8 +122,10 @@ void take_result(PayrollCase& c, const Result& r) {
     }
 }
 
-Result calculate(const Inputs& in, const Settings& settings, const TrialObserver& on_trial) {
-    PayrollCase c = case_of(in);
+namespace {
+
+// The case of typed inputs (case_of) settled as the form settles it; a refused value throws.
+void settle(PayrollCase& c, const Inputs& in) {
     const std::span<const CaseInput> inputs = case_inputs();
     payroll::GivenInputs given = 0;
     for (std::size_t k = 0; k < inputs.size(); ++k) {
@@ -126,12 +139,39 @@ Result calculate(const Inputs& in, const Settings& settings, const TrialObserver
             throw InputError(not_accepted(inputs[k].name, entry_text(c.*inputs[k].member), inputs[k].accepted));
     if (!in.tax_class) throw InputError(not_given("tax_class"));
     if (!in.gross_wage) throw InputError(not_given("gross_wage"));
-    return run(c, settings, on_trial);
+}
+
+CaseProof proof_of(PayrollCase c, const Settings& settings) {
+    CaseProof proof;
+    payroll::trace::Trace trace(proof);
+    proof.result = run_with(c, {}, [&](PayrollCase& k, const std::function<void(const PayrollCase&)>& observer) {
+        return payroll::start_calculation(k, settings, observer, trace);
+    });
+    return proof;
+}
+
+}  // namespace
+
+Result calculate(const Inputs& in, const Settings& settings, const TrialObserver& on_trial) {
+    PayrollCase c = case_of(in);
+    settle(c, in);
+    return run_on(c, settings, on_trial);
 }
 
 Result calculate(const CaseReading& reading, const Settings& settings, const TrialObserver& on_trial) {
     if (!reading.errors.empty()) throw reading.errors.front();
     return run(reading.c, settings, on_trial);
+}
+
+CaseProof explain(const Inputs& in, const Settings& settings) {
+    PayrollCase c = case_of(in);
+    settle(c, in);
+    return proof_of(c, settings);
+}
+
+CaseProof explain(const CaseReading& reading, const Settings& settings) {
+    if (!reading.errors.empty()) throw reading.errors.front();
+    return proof_of(reading.c, settings);
 }
 
 void calculate_cases(std::span<PayrollCase> cases, const Settings& settings, std::span<Result> results) {
@@ -197,19 +237,33 @@ std::string no_match_message(double wanted_net, int trials) {
     return words(no_match_refusal(wanted_net, trials), Language::english);
 }
 
-std::map<std::string, std::string> calculate_named(const Settings& settings,
-                                                   const std::map<std::string, std::string>& inputs) {
+namespace {
+
+// The case of texts by name, read as calc reads a row; whether a direction was given.
+CaseReading named_case(const std::map<std::string, std::string>& inputs, bool& direction_given) {
     std::vector<NamedText> fields;
-    bool direction_given = false;
+    direction_given = false;
     for (const auto& [name, text] : inputs) {
         direction_given = direction_given || name == kDirectionName;
         if (!is_input_name(name))
             throw InputError(no_input_refusal(name));
         fields.push_back({name, text});
     }
-    const CaseReading reading = read_case(fields);
-    const Result r = calculate(reading, settings);
+    return read_case(fields);
+}
+
+void refuse_no_match(const CaseReading& reading, const Result& r) {
     if (r.end == End::no_match) throw InputError(no_match_refusal(reading.c.gross_wage, r.trials));
+}
+
+}  // namespace
+
+std::map<std::string, std::string> calculate_named(const Settings& settings,
+                                                   const std::map<std::string, std::string>& inputs) {
+    bool direction_given = false;
+    const CaseReading reading = named_case(inputs, direction_given);
+    const Result r = calculate(reading, settings);
+    refuse_no_match(reading, r);
 
     std::map<std::string, std::string> out;
     for (const ResultField& f : result_fields()) out[f.name] = sheet_amount(r.*f.member);
@@ -221,17 +275,60 @@ std::map<std::string, std::string> calculate_named(const Settings& settings,
     return out;
 }
 
-IncomeTax income_tax(std::string_view income, Tariff tariff, NumberReading reading) {
+CaseProof explain_named(const Settings& settings, const std::map<std::string, std::string>& inputs) {
+    bool direction_given = false;
+    const CaseReading reading = named_case(inputs, direction_given);
+    CaseProof proof = explain(reading, settings);
+    refuse_no_match(reading, proof.result);
+    return proof;
+}
+
+namespace {
+
+double read_income(std::string_view income, NumberReading reading) {
     const Entry e = read_entry(income, kIncomeEntry, kIncomeName, reading);
     if (e.refusal) throw InputError(std::move(*e.refusal));
     if (!e.given) throw InputError({RefusalCode::no_income, kIncomeName, income});
+    return e.value;
+}
+
+// The yearly tax and surcharge of the income screen: the tariff, the surcharge by the
+// yearly table, and both together in percent of the income.
+template <class T>
+IncomeTax income_tax_of(T& t, double income, Tariff tariff) {
     const double tariff_class = static_cast<double>(tariff);
-    IncomeTax t;
-    t.income = e.value;
-    t.tax = payroll::tariff_tax(e.value, tariff_class).tax;
-    t.solidarity_surcharge = payroll::solidarity_surcharge_of(t.tax, tariff_class, 4, 0);
-    t.rate = e.value == 0 ? 0 : 100 * (t.tax + t.solidarity_surcharge) / e.value;
-    return t;
+    IncomeTax r;
+    r.income = income;
+    t.group("Einkommensteuer");
+    r.tax = payroll::tariff_tax(t, {income, tariff_class}, nullptr).tax;
+    r.solidarity_surcharge = payroll::solidarity_surcharge({r.tax, tariff_class, payroll::PayPeriod::year, 0, "tariff_tax"}, t);
+    t.group("Steuersatz");
+    auto s = t.step("rate", "Einkommensteuer und Zuschlag in % des Einkommens", payroll::trace::own(), false);
+    if (income == 0) {
+        s.note("kein Einkommen");
+        r.rate = s.done(s.constant(0));
+    } else {
+        r.rate = s.done(s.constant(100) *
+                        (s.ref(r.tax, "tariff_tax") + s.ref(r.solidarity_surcharge, "solidarity_surcharge")) /
+                        s.input(income, kIncomeName));
+    }
+    return r;
+}
+
+}  // namespace
+
+IncomeTax income_tax(std::string_view income, Tariff tariff, NumberReading reading) {
+    payroll::trace::NoTrace t;
+    return income_tax_of(t, read_income(income, reading), tariff);
+}
+
+IncomeTaxProof explain_income_tax(std::string_view income, Tariff tariff, NumberReading reading) {
+    IncomeTaxProof proof;
+    payroll::trace::Trace t(proof);
+    const double value = read_income(income, reading);
+    proof.inputs = {{kIncomeName, value}};
+    proof.result = income_tax_of(t, value, tariff);
+    return proof;
 }
 
 IncomeTax income_tax(double income, Tariff tariff) {

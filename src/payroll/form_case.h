@@ -34,6 +34,8 @@ CaseReading read_case(std::span<const NamedText> fields);
 
 // The case read so, computed as calculate computes typed inputs (its errors empty).
 Result calculate(const CaseReading& reading, const Settings& settings, const TrialObserver& on_trial = {});
+// Its proof, as explain gives that of typed inputs.
+CaseProof explain(const CaseReading& reading, const Settings& settings);
 // Many such cases (each as a reading without errors holds it), results[i] as calculate
 // gives it for cases[i], bit for bit; the cases are worked in turns, which is quicker, and
 // in place: afterwards each holds its pass, as calculate's copy of it does.

@@ -13,6 +13,10 @@
 
 namespace payroll {
 
+namespace trace {
+class Trace;  // trace.h: the recorder of a proof
+}
+
 // ---- Income tax tariff ------------------------------------------------------------
 
 struct TariffResult {
@@ -29,6 +33,10 @@ struct TariffInputs {
 
 // The yearly income tax of a yearly taxable income: whole DM, and the stepped income in DM.
 TariffResult tariff_tax(const TariffInputs& in);
+// The same, its steps recorded by the tracer (trace.h); the income is the step of that
+// name, or the input "income" when the name is null.
+template <class T>
+TariffResult tariff_tax(T& t, const TariffInputs& in, const char* income_name);
 // The same from the income (DM per year) and the tariff class.
 TariffResult tariff_tax(double income, double tariff_class);
 
@@ -66,6 +74,7 @@ double annual_wage_tax(const WageTaxInputs& in, bool without_age_allowances);
 
 // The wage tax of the pay period in DM (all days or weeks together), low-tax relief included.
 double period_wage_tax(const WageTaxInputs& in);
+double period_wage_tax(const WageTaxInputs& in, trace::Trace& t);
 // period_wage_tax of each of `in` into the same place of `out` (as long), bit for bit, the
 // cases' steps worked in turns so that the processor overlaps them.
 void period_wage_taxes(std::span<const WageTaxInputs> in, std::span<double> out);
@@ -96,25 +105,30 @@ struct SurchargeInputs {
     double tax_class = 0;
     PayPeriod pay_period = PayPeriod::month;
     double period_count = 0; // days or weeks: the Freigrenze counts once for each
+    const char* tax_step = "wage_tax";  // the proof's step of the tax
 };
 
 // The Solidaritätszuschlag on the period's wage tax, DM for the pay period.
 double solidarity_surcharge(const SurchargeInputs& in);
+double solidarity_surcharge(const SurchargeInputs& in, trace::Trace& t);
 // The same from arguments: wage tax (DM), tax class, pay_period_table, day or week count.
 double solidarity_surcharge_of(double tax, double tax_class, double pay_period, double count);
 
 // The Kirchensteuer of the period, DM: writes church_child_reduction and church_tax from
 // wage_tax.
 void church_tax_step(PayrollCase& c, const MasterData& m);
+void church_tax_step(PayrollCase& c, const MasterData& m, trace::Trace& t);
 
 // ---- Social insurance and Arbeitskammer -------------------------------------------
 
 // The employee's insurance shares of the period, DM: writes health_ceiling, pension_ceiling
 // and the four shares.
 void social_insurance_step(PayrollCase& c, const MasterData& m);
+void social_insurance_step(PayrollCase& c, const MasterData& m, trace::Trace& t);
 
 // The Arbeitskammer contribution of the period, DM: writes chamber_contribution.
 void chamber_step(PayrollCase& c, const MasterData& m);
+void chamber_step(PayrollCase& c, const MasterData& m, trace::Trace& t);
 
 // ---- The employer's share -------------------------------------------------------------
 
@@ -125,6 +139,7 @@ void chamber_step(PayrollCase& c, const MasterData& m);
 // wrote; none goes to the Arbeitskammer. The total cost is the (trial) gross wage and the
 // four shares, without the deduction or addition.
 void employer_step(PayrollCase& c);
+void employer_step(PayrollCase& c, trace::Trace& t);
 
 // ---- The driver -------------------------------------------------------------------
 
@@ -141,6 +156,7 @@ enum class PassEnd {
 // One pass over the case in the fixed order, writing its results in DM of the pay period;
 // results after an early end keep their previous values.
 PassEnd calculate_case(PayrollCase& c, const MasterData& m);
+PassEnd calculate_case(PayrollCase& c, const MasterData& m, trace::Trace& t);
 // calculate_case of each case, bit for bit, the wage taxes worked as period_wage_taxes does.
 void calculate_cases(std::span<PayrollCase* const> cases, const MasterData& m);
 
@@ -169,5 +185,8 @@ inline constexpr int max_search_trials = 200;
 // wages; brixo95::calculate hands it on to its TrialObserver as a Result.
 CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
                                     const std::function<void(const PayrollCase&)>& on_pass = {});
+// The same with its steps recorded: those of the search and of its last trial.
+CalculationResult start_calculation(PayrollCase& c, const MasterData& m,
+                                    const std::function<void(const PayrollCase&)>& on_pass, trace::Trace& t);
 
 }  // namespace payroll

@@ -479,6 +479,7 @@ bool calculate(std::istream& in, const CalcStreams& io, const CalcOptions& o, co
 
     CalcStyle style{format, o.euro, {}, o.list.output_headings()};
     if (style.format == Format::jsonl) style.headings = Headings::code;  // JSON keys are the code names
+    style.explain = o.explain;
     style.german_errors = o.german_errors;
     if (style.format == Format::xlsx && o.output.empty())
         throw Failure("--format xlsx needs -o FILE.xlsx (or -o - for standard output)", {});

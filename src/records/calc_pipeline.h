@@ -25,6 +25,7 @@ struct CalcOptions {
     std::size_t most_row_bytes = kMostRowBytes;
     bool german_values = false;  // values as German writes numbers, whatever the CSV's dialect
     bool german_errors = false;  // the error column in German whatever the headings (JSON Lines too)
+    bool explain = false;        // JSON Lines with each case's proof
     unsigned workers = 0;  // threads that read, compute and write the rows; 0: one for each usable core
 };
 

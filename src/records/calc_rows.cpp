@@ -4,6 +4,7 @@
 
 #include "records/amounts.h"
 #include "records/messages.h"
+#include "records/proof_json.h"
 
 namespace records {
 
@@ -22,11 +23,15 @@ CalcRowWriter::CalcRowWriter(const ColumnPlan& plan, const CalcStyle& style)
     : plan_(plan),
       euro_(style.euro),
       german_(style.headings == Headings::german || style.german_errors),
+      explain_(style.explain),
       records_(output_names(plan, style), style.format, style.csv) {
     // Every column's separator and, in JSON, its key; the amounts' digits.
     constexpr std::size_t kPerColumn = 16;
     const std::vector<std::string> names = output_names(plan, style);
     for (const std::string& name : names) overhead_ += kPerColumn + (style.format == Format::jsonl ? name.size() : 0);
+    // A proof's steps, about.
+    constexpr std::size_t kProofBytes = 40000;
+    if (explain_) overhead_ += kProofBytes;
 }
 
 void CalcRowWriter::row(std::string& out, const std::vector<std::string_view>& fields, const CaseRow& r) {
@@ -63,9 +68,9 @@ void CalcRowWriter::amount(std::string& out, bool shown, double v) {
 
 CaseRow compute_batch_row(const ColumnPlan& plan, const RowBatch& rows, std::size_t r,
                           std::vector<std::string_view>& fields, const payroll::MasterData& m,
-                          payroll::PayrollCase* form) {
+                          payroll::PayrollCase* form, brixo95::CaseProof* proof) {
     rows.fields(r, fields);
-    if (!rows.too_long(r)) return compute_row(plan, fields, m, form);
+    if (!rows.too_long(r)) return compute_row(plan, fields, m, form, nullptr, proof);
     CaseRow row;
     row.error = too_long_row_reason().in_user_language();
     return row;
@@ -89,11 +94,19 @@ void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& 
                      const payroll::MasterData& m, std::uint64_t first_row, RefusedRows& refused) {
     const brixo95::Language language = message_language();
     std::vector<std::string_view> fields;
+    brixo95::CaseProof proof;
     for (std::size_t r = 0; r < rows.rows(); ++r) {
         if (passed_over(plan, rows, r, fields, refused)) continue;
-        const CaseRow row = compute_batch_row(plan, rows, r, fields, m);
+        const CaseRow row = compute_batch_row(plan, rows, r, fields, m, nullptr, writer.explains() ? &proof : nullptr);
         if (!row.error.empty()) refused.add(first_row + r, reason_in(row, language));
         writer.row(out, fields, row);
+        if (writer.explains()) {
+            // The object's steps before its closing brace and line end.
+            out.resize(out.size() - 2);
+            out += ",\"steps\":";
+            out += row.error.empty() ? proof_steps_json(proof).dump() : "null";
+            out += "}\n";
+        }
     }
 }
 

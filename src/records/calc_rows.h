@@ -20,6 +20,7 @@ struct CalcStyle {
     CsvStyle csv;
     Headings headings = Headings::code;  // German: the results' headings and the error in German
     bool german_errors = false;           // the error in German whatever the headings
+    bool explain = false;  // JSON Lines only: each object with the steps of its proof
 };
 
 // The rows refused: how many, and the first few with their reasons.
@@ -60,6 +61,7 @@ public:
 
     // About how many output bytes a row adds besides its input values, for budgets.
     std::size_t row_overhead() const { return overhead_; }
+    bool explains() const { return explain_; }
 
 private:
     void amount(std::string& out, bool shown, double v);
@@ -67,6 +69,7 @@ private:
     const ColumnPlan& plan_;
     const bool euro_;
     const bool german_;
+    const bool explain_;
     RecordWriter records_;
     std::size_t overhead_ = 0;
     std::string german_error_;  // the error's cell until the next row
@@ -76,7 +79,7 @@ private:
 // compute_row does; a row too long to be read is refused.
 CaseRow compute_batch_row(const ColumnPlan& plan, const RowBatch& rows, std::size_t r,
                           std::vector<std::string_view>& fields, const payroll::MasterData& m,
-                          payroll::PayrollCase* form = nullptr);
+                          payroll::PayrollCase* form = nullptr, brixo95::CaseProof* proof = nullptr);
 
 // Computes and writes every row of the batch, whose first row has the number first_row.
 void write_calc_rows(std::string& out, CalcRowWriter& writer, const ColumnPlan& plan, const RowBatch& rows,

@@ -46,8 +46,8 @@ std::optional<brixo95::InputError> search_refusal(const payroll::PayrollCase& c,
 }
 
 bool compute_case(const brixo95::CaseReading& reading, const payroll::MasterData& m, brixo95::Result& result,
-                  std::optional<brixo95::InputError>& refusal) {
-    result = brixo95::calculate(reading, m);
+                  std::optional<brixo95::InputError>& refusal, brixo95::CaseProof* proof) {
+    result = proof ? (*proof = brixo95::explain(reading, m)).result : brixo95::calculate(reading, m);
     refusal = search_refusal(reading.c, result);
     return !refusal;
 }
@@ -113,7 +113,8 @@ ColumnPlan plan_columns(std::vector<std::string> header, bool euro, const std::v
 }
 
 CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m,
-                    payroll::PayrollCase* form, const std::vector<brixo95::NumberReading>* readings) {
+                    payroll::PayrollCase* form, const std::vector<brixo95::NumberReading>* readings,
+                    brixo95::CaseProof* proof) {
     CaseRow row;
     if (fields.size() != plan.names.size()) {
         row.error = "the row has " + std::to_string(fields.size()) + " values, the header " +
@@ -140,7 +141,7 @@ CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>&
 
     brixo95::Result result;
     std::optional<brixo95::InputError> refused;
-    if (!compute_case(reading, m, result, refused)) {
+    if (!compute_case(reading, m, result, refused, proof)) {
         row.refusals.push_back(std::move(*refused));
         row.error = row.refusals.back().what();
         return row;

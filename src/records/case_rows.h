@@ -10,6 +10,7 @@
 
 #include "payroll/master_data.h"
 #include "payroll/form_case.h"
+#include "payroll/proof.h"
 
 namespace records {
 
@@ -68,15 +69,18 @@ void add_refusal(std::string& words, const brixo95::InputError& e);
 
 // The case of a reading computed as the net pay form computes it; a search that finds no
 // gross wage is refused (false, with `refusal`). Every face that reads cases computes them so.
+// With `proof`, the case is computed by its proof (the same figures) and the proof kept there.
 bool compute_case(const brixo95::CaseReading& reading, const payroll::MasterData& m, brixo95::Result& result,
-                  std::optional<brixo95::InputError>& refusal);
+                  std::optional<brixo95::InputError>& refusal, brixo95::CaseProof* proof = nullptr);
 // The refusal of a computed case c whose search found no gross wage; none for any other.
 std::optional<brixo95::InputError> search_refusal(const payroll::PayrollCase& c, const brixo95::Result& result);
 
 // Reads, checks and computes one row of the plan's columns; with `form`, also the form's
 // record of the computed case, as the screens hold it for the result sheet. `readings`,
-// where given, reads each field its own way in place of the plan's reading.
+// where given, reads each field its own way in place of the plan's reading; `proof` as for
+// compute_case.
 CaseRow compute_row(const ColumnPlan& plan, const std::vector<std::string_view>& fields, const payroll::MasterData& m,
-                    payroll::PayrollCase* form = nullptr, const std::vector<brixo95::NumberReading>* readings = nullptr);
+                    payroll::PayrollCase* form = nullptr, const std::vector<brixo95::NumberReading>* readings = nullptr,
+                    brixo95::CaseProof* proof = nullptr);
 
 }  // namespace records

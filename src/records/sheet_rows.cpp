@@ -1,5 +1,6 @@
 #include "records/sheet_rows.h"
 
+#include "netpay/proof_sheet.h"
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
 #include "printer/printer_codes.h"
@@ -60,7 +61,8 @@ SheetRows sheet_rows(std::istream& in, std::ostream& err, const SheetRowsOptions
             ++row;
             if (passed_over(plan, batch, r, fields, done.refused)) continue;
             payroll::PayrollCase form;
-            CaseRow c = compute_batch_row(plan, batch, r, fields, m, &form);
+            brixo95::CaseProof proof;
+            CaseRow c = compute_batch_row(plan, batch, r, fields, m, &form, o.explain ? &proof : nullptr);
             if (c.error.empty() && heading >= 0 && static_cast<std::size_t>(heading) < fields.size()) {
                 const std::string_view text = fields[static_cast<std::size_t>(heading)];
                 netpay::SheetHeading typed = netpay::sheet_heading(text);
@@ -73,7 +75,10 @@ SheetRows sheet_rows(std::istream& in, std::ostream& err, const SheetRowsOptions
                 done.refused.add(row, reason_in(c, message_language()));
                 continue;
             }
-            sheet(netpay::result_sheet(form, m, codes, heading_text));
+            std::vector<std::string> lines = netpay::result_sheet(form, m, codes, heading_text);
+            if (o.explain)
+                for (std::string& line : netpay::proof_sheet(proof, codes, heading_text)) lines.push_back(std::move(line));
+            sheet(lines);
             ++done.sheets;
         }
         from = batch.rows();

@@ -18,6 +18,7 @@ struct SheetRowsOptions {
     CaseListOptions list;
     std::optional<std::string> heading_column;  // default: heading or its German names, else a person's name
     int printer_type = 0;                       // 0: the settings'
+    bool explain = false;                       // each sheet followed by its case's Berechnungsnachweis pages
 };
 
 struct SheetRows {

@@ -45,8 +45,10 @@ Answer calc_json(std::string_view body, bool euro, const brixo95::Settings& m,
                  NumberReading strings = NumberReading::point, bool employer = false, const Spread& spread = {});
 
 // POST /api/v1/sheet: the case's inputs and `heading`; the result sheet as the screens
-// print it with D, through the virtual printer, as application/pdf.
-Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading strings = NumberReading::point);
+// print it with D, through the virtual printer, as application/pdf; with explain, the
+// case's Berechnungsnachweis pages after it (as sheets --explain prints them).
+Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading strings = NumberReading::point,
+             bool explain = false);
 
 // POST /api/v1/sheet?format=json: the sheet's column of figures as its amounts: the gross
 // wage it prints (the one found, net to gross), the results, deduction_or_addition; with
@@ -54,13 +56,18 @@ Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading st
 Answer sheet_figures(std::string_view body, const brixo95::Settings& m,
                      NumberReading strings = NumberReading::point, bool employer = false);
 
+// POST /api/v1/explain: one case as /api/v1/calc takes it; its proof (Rechenweg) as
+// {"result": ..., "inputs": ..., "steps": [...]}, the structure of `brixo95 explain
+// --format json`.
+Answer explain(std::string_view body, const brixo95::Settings& m, NumberReading strings = NumberReading::point);
+
 // The printer bytes of that sheet (what LPT1.PRN would get), or a refusal.
 struct SheetBytes {
     std::optional<Answer> refusal;
     std::string bytes;
 };
 SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& m,
-                       NumberReading strings = NumberReading::point);
+                       NumberReading strings = NumberReading::point, bool explain = false);
 
 // GET /api/v1/table?...&format=pdf: table 1-10 from..to as the screens print it, for the
 // settings' printer type, through the virtual printer, as application/pdf.

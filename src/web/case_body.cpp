@@ -143,7 +143,7 @@ std::optional<Answer> one_case(std::string_view body, Case& out) {
 }
 
 ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view> extra, const brixo95::Settings& m,
-                       brixo95::NumberReading strings) {
+                       brixo95::NumberReading strings, brixo95::CaseProof* proof) {
     ReadCase out;
     std::vector<brixo95::NamedText> named;
     for (const Given& g : given) {
@@ -167,7 +167,7 @@ ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view
     }
     brixo95::Result r;
     std::optional<brixo95::InputError> no_match;
-    if (!records::compute_case(reading, m, r, no_match)) {
+    if (!records::compute_case(reading, m, r, no_match, proof)) {
         out.refusal = refusal_answer(*no_match);
         return out;
     }

@@ -53,14 +53,15 @@ const brixo95::InputError* first_in_form_order(const std::vector<brixo95::InputE
 brixo95::InputError wrong_type(const Given& g);
 
 // A case read as the form reads it; `extra` names inputs of the request that are not the
-// case's (the heading, the comparison's inputs).
+// case's (the heading, the comparison's inputs). With `proof`, the case is computed by its
+// proof (the same figures), kept there.
 struct ReadCase {
     std::optional<Answer> refusal;
     payroll::PayrollCase c;
     brixo95::Result result;  // taken into c
 };
 ReadCase read_one_case(const Case& given, std::initializer_list<std::string_view> extra, const brixo95::Settings& m,
-                       brixo95::NumberReading strings);
+                       brixo95::NumberReading strings, brixo95::CaseProof* proof = nullptr);
 
 // The input of that name, or nullptr.
 const Given* find_given(const Case& c, std::string_view key);

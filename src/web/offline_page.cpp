@@ -28,7 +28,7 @@ struct PageFile {
 };
 constexpr PageFile kFiles[] = {{"index.html", "/"},           {"app.js", "/app.js"},         {"core.js", "/core.js"},
                                {"schema.js", "/schema.js"},   {"style.css", "/style.css"},   {"brixo95.js", "/brixo95.js"},
-                               {"brixo95-wasm.js", "/brixo95-wasm.js"},
+                               {"brixo95-wasm.js", "/brixo95-wasm.js"}, {"proof.js", "/proof.js"},
                                // the workbench's features
                                {"many.js", "/many.js"},       {"euro.js", "/euro.js"},       {"compare.js", "/compare.js"},
                                {"couple.js", "/couple.js"},   {"chart.js", "/chart.js"},     {"phone.js", "/phone.js"},

@@ -14,6 +14,12 @@ PostRequest post_request(const Query& query, std::string_view path, std::string_
         return r;
     }
     r.euro = *euro;
+    const std::optional<bool> explain = flag_value(query_value(query, "explain"));
+    if (!explain) {
+        r.refusal = flag_refusal("explain");
+        return r;
+    }
+    r.explain = *explain;
     r.format = query_value(query, "format");
     // Only calc and the sheet's figures take it; the other paths answer as they always did.
     if (path == "/api/v1/calc" || (path == "/api/v1/sheet" && r.format == "json")) {

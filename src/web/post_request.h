@@ -1,5 +1,5 @@
 #pragma once
-// POST /api/v1/calc, /api/v1/sheet and /api/v1/pension: the query and the body's header
+// POST /api/v1/calc, /api/v1/sheet, /api/v1/pension and /api/v1/explain: the query and the body's header
 // checked before a byte of the body is read.
 #include <cstdint>
 #include <optional>
@@ -16,6 +16,7 @@ namespace web {
 struct PostRequest {
     std::optional<Answer> refusal;
     bool euro = false;
+    bool explain = false;               // the sheet's: its proof's pages after it
     bool employer = false;              // calc: the employer's shares and total cost too
     std::optional<std::string> format;  // the sheet's: none or pdf for the PDF, json for its figures
     bool csv = false;                   // calc over a CSV body, streamed

@@ -109,7 +109,7 @@ constexpr std::string_view kGet = "GET, HEAD";
 constexpr Route kRoutes[] = {
     {"/healthz", kGet},           {"/api/v1/calc", "POST"},    {"/api/v1/table", kGet},
     {"/api/v1/income-tax", kGet}, {"/api/v1/settings", kGet},  {"/api/v1/sheet", "POST"},
-    {"/api/v1/pension", "POST"},  {"/api/v1/sheets", "POST"},
+    {"/api/v1/pension", "POST"},  {"/api/v1/sheets", "POST"},  {"/api/v1/explain", "POST"},
 };
 
 bool takes(std::string_view allow, http::verb method) {
@@ -843,8 +843,9 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
             if (post.staff) return path == "/api/v1/sheets" ? staff_sheets(type, text, post, settings, strings)
                                                             : staff_calc(type, text, post, settings, strings);
             if (sheet_json) return web::sheet_figures(text, settings, strings, post.employer);
-            if (sheet) return web::sheet(text, settings, strings);
+            if (sheet) return web::sheet(text, settings, strings, post.explain);
             if (path == "/api/v1/pension") return web::pension(text, settings, strings);
+            if (path == "/api/v1/explain") return web::explain(text, settings, strings);
             if (!heavy_work) return calc_json(text, euro, settings, strings, post.employer);
             return calc_json(text, euro, settings, strings, post.employer,
                              [this](std::size_t n, const std::function<void(std::size_t)>& part) { spread(n, part); });

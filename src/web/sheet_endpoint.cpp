@@ -1,4 +1,5 @@
 // POST /api/v1/sheet: the result sheet as the screens print it, as a PDF or its figures.
+#include "netpay/proof_sheet.h"
 #include "netpay/result_sheet.h"
 #include "netpay/sheet_heading.h"
 #include "printer/printer_codes.h"
@@ -9,7 +10,7 @@
 
 namespace web {
 
-SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& server, NumberReading strings) {
+SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& server, NumberReading strings, bool explain) {
     SheetBytes out;
     Case given;
     if ((out.refusal = one_case(body, given))) return out;
@@ -28,22 +29,26 @@ SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& server, N
         }
         heading = std::move(typed.cp437);
     }
-    ReadCase read = read_one_case(given, {"heading", "settings"}, m, strings);
+    brixo95::CaseProof proof;
+    ReadCase read = read_one_case(given, {"heading", "settings"}, m, strings, explain ? &proof : nullptr);
     if (read.refusal) {
         out.refusal = std::move(read.refusal);
         return out;
     }
     PrinterCodes codes;
     SetPrinterCodes(codes, m.printer_type);
-    for (const std::string& line : netpay::result_sheet(read.c, m, codes, heading)) {
+    std::vector<std::string> lines = netpay::result_sheet(read.c, m, codes, heading);
+    if (explain)
+        for (std::string& line : netpay::proof_sheet(proof, codes, heading)) lines.push_back(std::move(line));
+    for (const std::string& line : lines) {
         out.bytes += line;
         out.bytes += "\r\n";
     }
     return out;
 }
 
-Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading strings) {
-    SheetBytes printed = sheet_bytes(body, m, strings);
+Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading strings, bool explain) {
+    SheetBytes printed = sheet_bytes(body, m, strings, explain);
     if (printed.refusal) return *printed.refusal;
     return printed_pdf(printed.bytes, "Nettolohn");
 }

@@ -30,6 +30,10 @@ out=$(LANG=de_DE.UTF-8 "$E2E_PROGRAM" table 1 5.000 6000 2>&1)
 [ "$out" = 'brixo95: FROM: "5.000" ist mehrdeutig: 5000 oder 5,0 schreiben' ] || e2e_fail "table in German: $out"
 out=$(LANG=de_DE.UTF-8 "$E2E_PROGRAM" calc nix.csv 2>&1)
 [ "$out" = 'brixo95: die Eingabe nix.csv lässt sich nicht öffnen' ] || e2e_fail "file error in German: $out"
+out=$(LANG=de_DE.UTF-8 "$E2E_PROGRAM" explain tax_class=9 gross_wage=4000 2>&1)
+[ "$out" = 'brixo95: Steuerklasse "9": Zulässig sind nur 0 bis 6' ] || e2e_fail "explain's refusal in German: $out"
+out=$(LANG=de_DE.UTF-8 "$E2E_PROGRAM" explain tax_class 2>&1)
+[ "$out" = 'brixo95: "tax_class" ist nicht NAME=WERT' ] || e2e_fail "explain's message in German: $out"
 # The parser's own messages: German under German, its library's words under C.
 out=$(LANG=de_DE.UTF-8 "$E2E_PROGRAM" calc --format xx 2>&1)
 [ "$out" = 'brixo95: --format: xx ist keines von {csv,jsonl,xlsx}

@@ -27,7 +27,7 @@ libdir=$(dirname "$library")
 
 # The public headers, and only they: the typed API, never the law, the rounding, the form's
 # record, the quick masks or the positional entry points.
-public_headers=(amount_text.h brixo95.h export.h field_rules.h refusals.h results.h schema.h setting_fields.h
+public_headers=(amount_text.h brixo95.h export.h field_rules.h proof.h refusals.h results.h schema.h setting_fields.h
     settings.h settings_file.h types.h version.h)
 installed=$(cd "$prefix/include/brixo95" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
 [ "$installed" = "${public_headers[*]} " ] || fail "include/brixo95/ holds: $installed"
@@ -46,6 +46,8 @@ foreign=$(grep -vE '^((typeinfo( name)?|vtable) for )?brixo95::' <<<"$symbols" |
 [ -z "$foreign" ] || fail "$library exports more than the public API:"$'\n'"$foreign"
 ! grep -q 'brixo95::detail::' <<<"$symbols" || fail "$library exports brixo95::detail"
 grep -qx 'brixo95::calculate_named(.*)' <<<"$symbols" || fail "$library does not export calculate_named"
+grep -qx 'brixo95::explain(brixo95::Inputs const&, brixo95::Settings const&)' <<<"$symbols" ||
+    fail "$library does not export explain"
 echo "ok: $(wc -l <<<"$symbols") symbols exported, all of namespace brixo95"
 
 check() {  # check <program> <how it links: shared|static>

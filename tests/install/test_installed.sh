@@ -23,7 +23,7 @@ cmp -s "$prefix/share/brixo95/Stamm.dat" "$source_dir/data/Stamm.dat" || e2e_fai
 cmp -s "$prefix/share/brixo95/BEDIENUNG.DOC" "$source_dir/data/BEDIENUNG.DOC" || e2e_fail "BEDIENUNG.DOC differs"
 # Built with the page's WebAssembly core: the page without a server, with the shipped settings.
 if [ -f "$build/web/index.html" ]; then
-    for file in index.html app.js core.js schema.js style.css brixo95.js brixo95-wasm.js settings.js; do
+    for file in index.html app.js core.js schema.js style.css brixo95.js brixo95-wasm.js settings.js proof.js; do
         cmp -s "$prefix/share/brixo95/web/$file" "$build/web/$file" || e2e_fail "share/brixo95/web/$file not installed"
     done
     grep -q "^var Brixo95Settings = \[34,65,79,75,34," "$prefix/share/brixo95/web/settings.js" ||

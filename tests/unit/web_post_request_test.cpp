@@ -47,6 +47,9 @@ TEST(WebPostRequest, WhatEachPathTakes) {
         {"/api/v1/sheet?format=pdf", kJson, 0, nullptr},
         {"/api/v1/sheet?format=csv", kJson, 400, "format: csv is not one of pdf, json"},
         {"/api/v1/calc?format=csv", kJson, 0, nullptr},  // calc has no format of its own
+        {"/api/v1/sheet?explain=1", kJson, 0, nullptr},
+        {"/api/v1/sheet?explain=2", kJson, 400, "explain: give 0 or 1"},
+        {"/api/v1/explain", kCsv, 415, "the body must be application/json"},
     };
     for (const auto& c : kCases) {
         const web::PostRequest r = post(c.target, c.type);
@@ -60,6 +63,8 @@ TEST(WebPostRequest, WhatEachPathTakes) {
     EXPECT_TRUE(post("/api/v1/calc", kCsv).csv);
     EXPECT_FALSE(post("/api/v1/sheet", kJson).csv);
     EXPECT_EQ(post("/api/v1/sheet?format=json", kJson).format, "json");
+    EXPECT_TRUE(post("/api/v1/sheet?explain=1", kJson).explain);
+    EXPECT_FALSE(post("/api/v1/sheet", kJson).explain);
     const web::PostRequest staff = post("/api/v1/calc?excel=1", "multipart/form-data; boundary=x");
     EXPECT_TRUE(staff.staff && staff.excel && !staff.csv);
     EXPECT_FALSE(post("/api/v1/calc?excel=1", kCsv).staff);

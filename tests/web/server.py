@@ -73,7 +73,7 @@ def running(*args):
 
 def run_cli(*args, stdin=None):
     """brixo95 ARGS with the shipped settings."""
-    return subprocess.run([BRIXO95, *args, "--stamm", os.path.join(DATA, "Stamm.dat")] if args[0] in ("calc", "table")
+    return subprocess.run([BRIXO95, *args, "--stamm", os.path.join(DATA, "Stamm.dat")] if args[0] in ("calc", "table", "explain")
                           else [BRIXO95, *args], input=stdin, capture_output=True, timeout=120)
 
 

@@ -603,3 +603,49 @@ def test_missing_settings_stop_the_start():
                            timeout=30)
     assert r.returncode == 2
     assert r.stderr.startswith("brixo95: no settings")
+
+
+@pytest.mark.parametrize("case", [c for c in CASES if "note" not in dict(c)])
+def test_explain_answers_the_proof_of_explain(srv, case):
+    status, headers, body = srv.request("POST", "/api/v1/explain", body_of(case), JSON)
+    assert status == 200
+    assert headers["Content-Type"] == "application/json"
+    args = [k + "=" + v.strip('"') for k, v in case]
+    code, text = cli("explain", "--format", "json", *args)
+    assert code == 0
+    assert json.loads(body) == json.loads(text)
+    row = json.loads(cli("calc", "--format", "jsonl", stdin=csv_of(case))[1])
+    assert {k: json.loads(body)["result"][k] for k in RESULTS} == {k: row[k] for k in RESULTS}
+
+
+def test_explain_refuses_as_calc_does(srv):
+    status, _, body = srv.request("POST", "/api/v1/explain", b'{"tax_class":9,"gross_wage":4000}', JSON)
+    assert status == 400
+    assert json.loads(body)["field"] == "tax_class"
+
+
+def test_explain_under_the_pages_changed_settings_is_explain_with_that_stamm_dat(srv, tmp_path):
+    # The church tax rate and the first fund's rate changed, as the page's settings send them.
+    body = b'{"tax_class":1,"gross_wage":"4000","settings":{"church_tax_rate":"8","funds":[{"fund_rate":"14.9"}]}}'
+    status, _, answer = srv.request("POST", "/api/v1/explain", body, JSON)
+    assert status == 200, answer
+    stamm = tmp_path / "Stamm.dat"
+    stamm.write_bytes(b'"AOK",14.9,"BKK",12.8,"IKK",13.2,"DAK",13.6,"BEK",13.5,1\r\n8,7,.15,1000,20,1,0\r\n')
+    done = subprocess.run([os.environ["BRIXO95"], "explain", "--stamm", str(stamm), "--format", "json", "tax_class=1",
+                           "gross_wage=4000"], capture_output=True, text=True, check=True)
+    assert json.loads(answer) == json.loads(done.stdout)
+    assert json.loads(answer) != json.loads(cli("explain", "--format", "json", "tax_class=1", "gross_wage=4000")[1])
+
+
+def test_sheet_with_explain_carries_the_proof_pages(srv):
+    body = b'{"tax_class":1,"gross_wage":4000,"heading":"Muster"}'
+    pages = {}
+    for explain in ("0", "1"):
+        status, headers, pdf = srv.request("POST", "/api/v1/sheet?explain=" + explain, body, JSON)
+        assert status == 200 and headers["Content-Type"] == "application/pdf"
+        pages[explain] = subprocess.run(["pdftotext", "-layout", "-", "-"], input=pdf, capture_output=True).stdout.decode()
+    assert "Berechnungsnachweis" not in pages["0"]
+    assert pages["1"].startswith(pages["0"].rstrip("\f"))
+    assert "Seite 1 von" in pages["1"] and "2.364,63 DM" in pages["1"]
+    status, _, answer = srv.request("POST", "/api/v1/sheet?explain=2", body, JSON)
+    assert status == 400 and json.loads(answer)["field"] == "explain"

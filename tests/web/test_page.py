@@ -338,8 +338,9 @@ def test_keyboard_alone(browser, srv, downloads):
     focused(browser).send_keys(Keys.ENTER)
     expected = calc_row({"tax_class": "3", "gross_wage": "5000"})
     WebDriverWait(browser, 20).until(lambda d: text_of(d, "net_wage") == de(expected["net_wage"]))
-    # Tab on to the heading, type it, Enter prints.
-    for _ in range(10):
+    # Tab on to the heading (past the figures, each of which opens its Rechenweg), type it,
+    # Enter prints.
+    for _ in range(25):
         focused(browser).send_keys(Keys.TAB)
         if focused(browser).get_attribute("id") == "heading":
             break

@@ -196,14 +196,16 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
-async function print(event) {
+// With explain, the sheet's Berechnungsnachweis pages after it (proof.js). Not named print:
+// a script's function of that name would take the place of the browser's window.print.
+async function printSheet(event, explain = false) {
   event.preventDefault();
   const body = caseInputs();
   if (OFFLINE) {
     // The browser prints the sheet's lines in the print style sheet's layout.
-    const sheet = core.sheet(Object.entries(body), $("heading").value);
+    const sheet = core.sheet(Object.entries(body), $("heading").value, explain);
     if (!sheet.ok) return printRefused(sheet);
-    $("printout").textContent = sheet.lines.join("\n");
+    showPrintout(sheet.lines);
     // the sheet alone, this once; Ctrl+P prints the page
     document.body.classList.add("sheet-print");
     window.addEventListener("afterprint", () => document.body.classList.remove("sheet-print"), {once: true});
@@ -211,7 +213,7 @@ async function print(event) {
     return;
   }
   body.heading = $("heading").value;
-  const response = await post("/api/v1/sheet", body);
+  const response = await post(explain ? "/api/v1/sheet?explain=1" : "/api/v1/sheet", body);
   if (!response.ok) return printRefused(await response.json());
   download(await response.blob(), "Nettolohn.pdf");
 }
@@ -388,7 +390,8 @@ function start() {
     calculate();
   });
   nextOnEnter(caseForm, calculate);
-  $("print-form").addEventListener("submit", print);
+  $("print-form").addEventListener("submit", printSheet);
+  startProof();
   $("stamm-file").addEventListener("change", loadSettings);
   $("table-form").addEventListener("input", tableLinks);
   $("table-form").addEventListener("change", tableLinks);

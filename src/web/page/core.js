@@ -257,12 +257,24 @@ class Brixo95Core {
     });
   }
 
-  // The result sheet's lines of a case with its heading: {ok, lines} or a refusal.
-  sheet(inputs, heading) {
+  // The result sheet's lines of a case with its heading: {ok, lines} or a refusal; with
+  // explain, its Berechnungsnachweis pages after it, each ended by a line "\f".
+  sheet(inputs, heading, explain = false) {
     const [at, h] = this.pack(inputs, [heading]);
-    const {lines, refusal} = this.answer(this.m._bx_sheet(at, h));
+    const {lines, refusal} = this.answer((explain ? this.m._bx_explain_sheet : this.m._bx_sheet)(at, h));
     if (refusal) return refusal;
     return {ok: true, lines};
+  }
+
+  // The proof of a case (Rechenweg): {ok, steps: [{group, name, label, shown, unit, rule_with_note,
+  // source: {text}}]} as the API's explain answer names them, or a refusal.
+  explain(inputs) {
+    const {lines, refusal} = this.answer(this.m._bx_explain(this.caseArea(inputs)));
+    if (refusal) return refusal;
+    return {ok: true, steps: lines.map((line) => {
+      const [group, name, label, shown, unit, rule, source] = line.split("\t");
+      return {group, name, label, shown, unit: unit || null, rule_with_note: rule, source: {text: source}};
+    })};
   }
 
   // The rows of printed table 1-10 as `brixo95 table` writes them (excel: as `brixo95 table

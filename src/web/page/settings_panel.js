@@ -154,11 +154,11 @@
     page.refigure();
   }
 
-  // Requests for sheets, comparisons and staff lists carry the changed settings; a refusal
-  // of them is shown at its field.
+  // Requests for sheets, comparisons, proofs and staff lists carry the changed settings; a
+  // refusal of them is shown at its field.
   page.withSettings = (path, body) => {
     const s = object();
-    return s && /\/api\/v1\/(sheet|pension)\b/.test(path) ? {...body, settings: s} : body;
+    return s && /\/api\/v1\/(sheet|pension|explain)\b/.test(path) ? {...body, settings: s} : body;
   };
   page.settingsObject = object;
   page.settingsRefused = (answer) => {
