@@ -9,12 +9,10 @@
 namespace web {
 
 Answer explain(std::string_view body, const brixo95::Settings& server, NumberReading strings) {
-    Case given;
-    if (std::optional<Answer> refused = one_case(body, given)) return *refused;
-    const RequestSettings asked = settings_in_body(body, server, strings);
+    const CaseWithSettings asked = case_with_settings(body, server, strings);
     if (asked.refusal) return *asked.refusal;
     brixo95::CaseProof proof;
-    const ReadCase read = read_one_case(given, {"settings"}, asked.settings, strings, &proof);
+    const ReadCase read = read_one_case(asked.given, {"settings"}, asked.settings, strings, &proof);
     if (read.refusal) return *read.refusal;
     const bool searched = read.c.direction == payroll::Direction::net_to_gross;
     return json_answer(200, records::case_proof_json(proof, searched));

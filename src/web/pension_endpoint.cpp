@@ -9,10 +9,9 @@
 namespace web {
 
 Answer pension(std::string_view body, const brixo95::Settings& server, NumberReading strings) {
-    Case given;
-    if (std::optional<Answer> refused = one_case(body, given)) return *refused;
-    const RequestSettings asked = settings_in_body(body, server, strings);
+    const CaseWithSettings asked = case_with_settings(body, server, strings);
     if (asked.refusal) return *asked.refusal;
+    const Case& given = asked.given;
     const brixo95::Settings& m = asked.settings;
     const brixo95::PensionInput* inputs[] = {&brixo95::kDirectInsuranceContribution, &brixo95::kDirectInsuranceLiable};
     double values[2] = {0, 0};

@@ -88,6 +88,15 @@ RequestSettings settings_of(const json& object, const brixo95::Settings& base, N
     return out;
 }
 
+CaseWithSettings case_with_settings(std::string_view body, const brixo95::Settings& server, NumberReading strings) {
+    CaseWithSettings out;
+    if ((out.refusal = one_case(body, out.given))) return out;
+    RequestSettings asked = settings_in_body(body, server, strings);
+    out.refusal = std::move(asked.refusal);
+    out.settings = std::move(asked.settings);
+    return out;
+}
+
 RequestSettings settings_in_body(std::string_view body, const brixo95::Settings& base, NumberReading strings) {
     const json j = json::parse(body, nullptr, false);
     if (!j.is_object() || !j.contains("settings")) return {std::nullopt, base};

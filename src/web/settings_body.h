@@ -11,6 +11,7 @@
 
 #include "payroll/settings.h"
 #include "web/api.h"
+#include "web/case_body.h"
 
 namespace web {
 
@@ -22,5 +23,15 @@ RequestSettings settings_of(const nlohmann::json& object, const brixo95::Setting
 
 // The settings of a JSON body's top-level `settings` key; the server's without one.
 RequestSettings settings_in_body(std::string_view body, const brixo95::Settings& base, NumberReading strings);
+
+// The one case of a body and the settings it is computed with (the server's, with the
+// body's `settings` entered), or the refusal of either: what the sheet, its figures, the
+// comparison and the proof read first.
+struct CaseWithSettings {
+    std::optional<Answer> refusal;
+    Case given;
+    brixo95::Settings settings;
+};
+CaseWithSettings case_with_settings(std::string_view body, const brixo95::Settings& server, NumberReading strings);
 
 }  // namespace web

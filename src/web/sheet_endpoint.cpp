@@ -12,10 +12,9 @@ namespace web {
 
 SheetBytes sheet_bytes(std::string_view body, const brixo95::Settings& server, NumberReading strings, bool explain) {
     SheetBytes out;
-    Case given;
-    if ((out.refusal = one_case(body, given))) return out;
-    const RequestSettings asked = settings_in_body(body, server, strings);
+    const CaseWithSettings asked = case_with_settings(body, server, strings);
     if ((out.refusal = asked.refusal)) return out;
+    const Case& given = asked.given;
     const brixo95::Settings& m = asked.settings;
     std::string heading;
     if (const Given* h = find_given(given, "heading")) {
@@ -54,11 +53,9 @@ Answer sheet(std::string_view body, const brixo95::Settings& m, NumberReading st
 }
 
 Answer sheet_figures(std::string_view body, const brixo95::Settings& server, NumberReading strings, bool employer) {
-    Case given;
-    if (std::optional<Answer> refused = one_case(body, given)) return *refused;
-    const RequestSettings asked = settings_in_body(body, server, strings);
+    const CaseWithSettings asked = case_with_settings(body, server, strings);
     if (asked.refusal) return *asked.refusal;
-    ReadCase read = read_one_case(given, {"heading", "settings"}, asked.settings, strings);
+    ReadCase read = read_one_case(asked.given, {"heading", "settings"}, asked.settings, strings);
     if (read.refusal) return *read.refusal;
     const payroll::PayrollCase& c = read.c;
     ojson j = ojson::object();
